@@ -1,0 +1,23 @@
+# Every outside library the runtime uses, gathered into one interface target.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PV_PKG REQUIRED IMPORTED_TARGET
+  sdl2 SDL2_image SDL2_mixer
+  cairo pangocairo pango fontconfig
+  sqlite3 libcurl libzip libturbojpeg
+  libavformat libavcodec libavutil libswscale libswresample)
+find_package(OpenSSL REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+
+add_library(pivvora_deps INTERFACE)
+target_link_libraries(pivvora_deps INTERFACE
+  PkgConfig::PV_PKG OpenSSL::Crypto OpenSSL::SSL nlohmann_json::nlohmann_json Threads::Threads)
+
+# cpp-httplib is header-only; only tests and benchmarks use it (local servers).
+find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+add_library(pivvora_httplib INTERFACE)
+target_include_directories(pivvora_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
+target_compile_definitions(pivvora_httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
+target_link_libraries(pivvora_httplib INTERFACE OpenSSL::SSL OpenSSL::Crypto Threads::Threads)

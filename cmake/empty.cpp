@@ -1,0 +1,1 @@
+// Placeholder so that a library target is never empty.

@@ -1,0 +1,179 @@
+#include "runtime/core/Application.h"
+
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+
+#include "runtime/core/Log.h"
+#include "runtime/display/Stage.h"
+#include "runtime/events/EventDispatcher.h"
+
+namespace runtime {
+
+namespace {
+Application* g_current = nullptr;
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        w = std::stoi(s.substr(0, x));
+        h = std::stoi(s.substr(x + 1));
+    } catch (const std::exception&) {
+        return false;
+    }
+    return w > 0 && h > 0;
+}
+}  // namespace
+
+AppOptions parseAppOptions(int argc, char** argv) {
+    AppOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](const char* flag) -> std::string {
+            if (i + 1 >= argc) throw std::invalid_argument(std::string(flag) + " needs a value");
+            return argv[++i];
+        };
+        try {
+            if (a == "--headless") o.headless = true;
+            else if (a == "--frames") o.frames = std::stoi(next("--frames"));
+            else if (a == "--screenshot") o.screenshot = next("--screenshot");
+            else if (a == "--window") {
+                if (!parseSize(next("--window"), o.windowWidth, o.windowHeight))
+                    throw std::invalid_argument("--window wants WIDTHxHEIGHT");
+            } else if (a == "--screen") {
+                if (!parseSize(next("--screen"), o.screenWidth, o.screenHeight))
+                    throw std::invalid_argument("--screen wants WIDTHxHEIGHT");
+            } else if (a == "--dpi") o.dpi = std::stod(next("--dpi"));
+            else if (a == "--fps") o.frameRate = std::stod(next("--fps"));
+            else o.args.push_back(a);
+        } catch (const std::invalid_argument& e) {
+            throw std::invalid_argument(std::string("bad value for ") + a + ": " + e.what());
+        } catch (const std::out_of_range&) {
+            throw std::invalid_argument(std::string("value out of range for ") + a);
+        }
+    }
+    return o;
+}
+
+Application::Application(AppOptions options, std::unique_ptr<Clock> clock)
+    : _options(std::move(options)),
+      _clock(clock ? std::move(clock) : std::make_unique<RealClock>()),
+      _scheduler(*_clock),
+      _frameRate(_options.frameRate > 0 ? _options.frameRate : 24),
+      _previous(g_current) {
+    g_current = this;
+    _stage = std::make_shared<Stage>(this);
+    _stage->setStageSize(_options.windowWidth, _options.windowHeight);
+    _stage->setScreen(_options.screenWidth > 0 ? _options.screenWidth : _options.windowWidth,
+                      _options.screenHeight > 0 ? _options.screenHeight : _options.windowHeight, _options.dpi);
+}
+
+Application::~Application() {
+    _scheduler.cancelAll();
+    _stage->removeChildren();
+    _stage.reset();
+    if (g_current == this) g_current = _previous;
+}
+
+Application* Application::current() { return g_current; }
+
+ManualClock* Application::manualClock() { return _clock->isManual() ? static_cast<ManualClock*>(_clock.get()) : nullptr; }
+
+void Application::setFrameRate(double fps) {
+    if (fps > 0 && fps < 1000) _frameRate = fps;
+}
+
+HookId Application::addFrameHook(FramePhase phase, std::function<void()> fn) {
+    HookId id = _nextHook++;
+    _hooks.push_back(std::make_shared<Hook>(Hook{id, phase, std::move(fn), false}));
+    return id;
+}
+
+void Application::removeFrameHook(HookId id) {
+    for (auto& h : _hooks)
+        if (h->id == id) h->removed = true;
+}
+
+void Application::post(std::function<void()> fn) {
+    std::lock_guard lock(_postMutex);
+    _posted.push_back(std::move(fn));
+}
+
+void Application::drainPosted() {
+    {
+        std::lock_guard lock(_postMutex);
+        if (_posted.empty()) return;
+        std::swap(_running, _posted);
+    }
+    for (auto& fn : _running) guarded("posted completion", fn);
+    _running.clear();
+}
+
+void Application::guarded(const char* where, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        logLine(std::string("[ Application ] uncaught error in ") + where + ": " + e.what());
+    } catch (...) {
+        logLine(std::string("[ Application ] uncaught non-standard error in ") + where);
+    }
+}
+
+void Application::runPhase(FramePhase phase) {
+    // Index loop: hooks may be added while one runs; they start next frame.
+    std::size_t n = _hooks.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (_hooks[i]->phase != phase || _hooks[i]->removed) continue;
+        auto hook = _hooks[i];  // keeps the callable alive if the list changes
+        try {
+            hook->fn();
+        } catch (const std::exception& e) {
+            logLine(std::string("[ Application ] uncaught error in frame hook: ") + e.what());
+        } catch (...) {
+            logLine("[ Application ] uncaught non-standard error in frame hook");
+        }
+    }
+}
+
+void Application::runFrame() {
+    static Event enterFrame(Event::ENTER_FRAME);
+    static Event exitFrame(Event::EXIT_FRAME);
+
+    runPhase(FramePhase::Input);
+    guarded("timer", [this] { _scheduler.runDue(); });
+    runPhase(FramePhase::Timers);
+    drainPosted();
+    runPhase(FramePhase::Completions);
+    guarded("enterFrame", [] { EventDispatcher::broadcast(enterFrame); });
+    runPhase(FramePhase::EnterFrame);
+    runPhase(FramePhase::Timeline);
+    runPhase(FramePhase::Tweens);
+    runPhase(FramePhase::Render);
+    guarded("exitFrame", [] { EventDispatcher::broadcast(exitFrame); });
+    runPhase(FramePhase::ExitFrame);
+    std::erase_if(_hooks, [](const std::shared_ptr<Hook>& h) { return h->removed; });
+    ++_frameCount;
+}
+
+void Application::step(double ms) {
+    if (ms < 0) ms = 1000.0 / _frameRate;
+    if (auto* m = manualClock()) m->advance(ms);
+    runFrame();
+}
+
+int Application::run() {
+    double next = _clock->nowMs();
+    while (!_quit) {
+        runFrame();
+        if (_options.frames >= 0 && static_cast<int>(_frameCount) >= _options.frames) break;
+        next += 1000.0 / _frameRate;
+        double now = _clock->nowMs();
+        // After a long stall, start counting again instead of racing to catch up.
+        if (next < now - 1000.0) next = now;
+        _clock->sleepUntil(next);
+    }
+    return _quitCode;
+}
+
+}  // namespace runtime

@@ -1,0 +1,109 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "runtime/core/Clock.h"
+#include "runtime/core/Scheduler.h"
+
+namespace runtime {
+
+class Stage;
+
+// Settings the app is started with (command line or test set-up).
+struct AppOptions {
+    bool headless = false;
+    int frames = -1;            // stop after this many frames; -1 runs until quit
+    std::string screenshot;     // PNG of the window written after the last frame
+    int windowWidth = 1600;
+    int windowHeight = 900;
+    int screenWidth = 0;        // physical screen in pixels; 0 = the window's size
+    int screenHeight = 0;
+    double dpi = 160;
+    double frameRate = 24;
+    std::vector<std::string> args;  // everything not understood here
+};
+
+// Parses the runtime's own flags (--headless, --frames N, --screenshot FILE,
+// --window WxH, --screen WxH, --dpi N, --fps N); the rest stays in args.
+AppOptions parseAppOptions(int argc, char** argv);
+
+// The work of one frame, in this order.
+enum class FramePhase { Input, Timers, Completions, EnterFrame, Timeline, Tweens, Render, ExitFrame, Count };
+
+using HookId = std::uint64_t;
+
+// The one-thread frame loop. Device layers (window, renderer, HTTP, SQL, ...)
+// plug into the phases as hooks; worker threads hand results back with post().
+class Application {
+public:
+    explicit Application(AppOptions options = {}, std::unique_ptr<Clock> clock = nullptr);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The most recently constructed application still alive, or nullptr.
+    static Application* current();
+
+    const AppOptions& options() const { return _options; }
+    Clock& clock() { return *_clock; }
+    // The manual clock when the application was made with one, else nullptr.
+    ManualClock* manualClock();
+    Scheduler& scheduler() { return _scheduler; }
+    const std::shared_ptr<Stage>& stage() const { return _stage; }
+
+    double frameRate() const { return _frameRate; }
+    void setFrameRate(double fps);
+    std::uint64_t frameCount() const { return _frameCount; }
+
+    HookId addFrameHook(FramePhase phase, std::function<void()> fn);
+    void removeFrameHook(HookId id);
+
+    // Thread-safe: fn runs on the loop thread in the Completions phase, in
+    // the order posted.
+    void post(std::function<void()> fn);
+
+    // Runs one frame now.
+    void runFrame();
+    // Manual clock: advances it by ms (default one frame) and runs a frame.
+    void step(double ms = -1);
+    // Runs frames at the frame rate until quit() or the frame limit.
+    int run();
+    void quit(int code = 0) { _quitCode = code; _quit = true; }
+    bool quitting() const { return _quit; }
+
+    // Runs fn, catching and logging anything it throws, so that one failing
+    // callback never stops the app.
+    static void guarded(const char* where, const std::function<void()>& fn);
+
+private:
+    struct Hook {
+        HookId id;
+        FramePhase phase;
+        std::function<void()> fn;
+        bool removed;
+    };
+    void runPhase(FramePhase phase);
+    void drainPosted();
+
+    AppOptions _options;
+    std::unique_ptr<Clock> _clock;
+    Scheduler _scheduler;
+    std::shared_ptr<Stage> _stage;
+    double _frameRate;
+    std::uint64_t _frameCount = 0;
+    std::vector<std::shared_ptr<Hook>> _hooks;
+    HookId _nextHook = 1;
+    std::mutex _postMutex;
+    std::vector<std::function<void()>> _posted;
+    std::vector<std::function<void()>> _running;
+    std::atomic<bool> _quit{false};
+    int _quitCode = 0;
+    Application* _previous;
+};
+
+}  // namespace runtime

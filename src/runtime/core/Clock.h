@@ -1,0 +1,44 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+
+namespace runtime {
+
+// Time source of the loop. Everything that schedules work reads time through
+// the application's clock, so a manual clock makes frames, timers and tweens
+// exact in tests.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since the clock started.
+    virtual double nowMs() const = 0;
+    // Waits until the clock reads at least `ms` (a manual clock just jumps).
+    virtual void sleepUntil(double ms) = 0;
+    virtual bool isManual() const { return false; }
+};
+
+class RealClock final : public Clock {
+public:
+    RealClock() : _start(std::chrono::steady_clock::now()) {}
+    double nowMs() const override {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _start).count();
+    }
+    void sleepUntil(double ms) override;
+
+private:
+    std::chrono::steady_clock::time_point _start;
+};
+
+class ManualClock final : public Clock {
+public:
+    double nowMs() const override { return _now; }
+    void sleepUntil(double ms) override { if (ms > _now) _now = ms; }
+    void advance(double ms) { _now += ms; }
+    void set(double ms) { _now = ms; }
+    bool isManual() const override { return true; }
+
+private:
+    double _now = 0;
+};
+
+}  // namespace runtime

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+
+#include "runtime/geom/Geom.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace runtime {
+
+// Pixels a display object draws itself (vector shapes, text, bitmaps), kept
+// by the object in a cairo image surface (ARGB32, premultiplied). The
+// compositor uploads it as a texture and reuses the texture while `version`
+// stays the same.
+struct RasterContent {
+    cairo_surface_t* surface = nullptr;
+    // The local-space rectangle the surface covers.
+    Rectangle localRect;
+    std::uint64_t version = 0;
+    bool smoothing = true;
+};
+
+}  // namespace runtime

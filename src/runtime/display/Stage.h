@@ -1,0 +1,68 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "runtime/display/DisplayObjectContainer.h"
+#include "runtime/input/InputEvent.h"
+
+namespace runtime {
+
+class Application;
+
+enum class StageQuality { Low, Medium, High, Best };
+StageQuality stageQualityFromString(const std::string& s);  // unknown texts give High
+std::string toString(StageQuality q);
+
+// Root of the display list. Its coordinates are device (window) pixels, like
+// the platform's unscaled, top-left aligned stage: the app scales its own
+// 1600 x 900 design container into it.
+class Stage : public DisplayObjectContainer {
+public:
+    explicit Stage(Application* app = nullptr);
+    ~Stage() override;
+
+    Application* application() const { return _app; }
+
+    int stageWidth() const { return _stageWidth; }
+    int stageHeight() const { return _stageHeight; }
+    // Changes the window size; sends "resize" when it differs.
+    void setStageSize(int width, int height);
+    // The physical screen in pixels and its density, from settings.
+    int fullScreenWidth() const { return _fullScreenWidth; }
+    int fullScreenHeight() const { return _fullScreenHeight; }
+    double screenDPI() const { return _dpi; }
+    void setScreen(int fullWidth, int fullHeight, double dpi);
+
+    double frameRate() const;
+    void setFrameRate(double fps);
+    StageQuality quality() const { return _quality; }
+    void setQuality(StageQuality q);
+    std::uint32_t color() const { return _color; }
+    void setColor(std::uint32_t rgb) { _color = rgb; invalidate(); }
+
+    // The pointer's last position in stage pixels.
+    double mouseX() const { return _mouseX; }
+    double mouseY() const { return _mouseY; }
+
+    // Turns one device input record into display-list events.
+    virtual void handleInput(const input::InputEvent& ev);
+
+    // The object that pointer input at a stage point would reach, or nullptr.
+    DisplayObject* hitTarget(double stageX, double stageY);
+
+protected:
+    double _mouseX = 0, _mouseY = 0;
+
+private:
+    Application* _app;
+    int _stageWidth = 1600, _stageHeight = 900;
+    int _fullScreenWidth = 1600, _fullScreenHeight = 900;
+    double _dpi = 160;
+    double _frameRate = 24;
+    StageQuality _quality = StageQuality::High;
+    std::uint32_t _color = 0xFFFFFF;
+};
+
+using StagePtr = std::shared_ptr<Stage>;
+
+}  // namespace runtime

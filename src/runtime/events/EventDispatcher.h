@@ -1,0 +1,72 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/events/Event.h"
+#include "runtime/events/Listener.h"
+
+namespace runtime {
+
+// Listener registry with capture, target and bubble phases and priorities.
+// A dispatch works on a copy of the listener list, so a listener may add or
+// remove listeners or destroy any object, its own target included; a
+// listener removed during a dispatch is not called afterwards.
+class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
+public:
+    EventDispatcher();
+    virtual ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    // Adding the same listener again for the same type and phase does nothing
+    // (it keeps its first priority). Weak registrations never keep the owner
+    // alive; a listener built with an owner guard is dropped once it expires.
+    void addEventListener(const std::string& type, Listener listener, bool useCapture = false,
+                          int priority = 0, bool useWeakReference = false);
+    void removeEventListener(const std::string& type, const Listener& listener, bool useCapture = false);
+    void removeAllEventListeners();
+    // Removes every listener whose identity names this owner object.
+    void removeEventListenersOf(const void* owner);
+    bool hasEventListener(const std::string& type) const;
+    // True when this object or an ancestor listens for the type.
+    bool willTrigger(const std::string& type) const;
+    std::size_t listenerCount(const std::string& type) const;
+
+    // Returns false when a listener called preventDefault().
+    bool dispatchEvent(Event& event);
+    template <class E, class... A>
+    bool dispatch(A&&... args) { E e(std::forward<A>(args)...); return dispatchEvent(e); }
+
+    // The ancestors an event travels through, nearest first (display objects).
+    virtual EventDispatcher* eventParent() const { return nullptr; }
+
+    // Sends an event to every object that listens for a broadcast type
+    // (enterFrame, exitFrame, frameConstructed, activate, deactivate).
+    static void broadcast(Event& event);
+    static bool isBroadcastType(const std::string& type);
+    static std::size_t broadcastListenerCount(const std::string& type);
+
+    // Answers "gone" once this object is destroyed.
+    std::weak_ptr<void> aliveToken() const { return _alive; }
+
+private:
+    struct Entry {
+        Listener listener;
+        int priority;
+        bool capture;
+        bool removed = false;
+    };
+    using EntryPtr = std::shared_ptr<Entry>;
+
+    // Calls the listeners of one phase; false when this object died meanwhile.
+    bool invoke(Event& event, bool capture);
+    void purgeExpired(std::vector<EntryPtr>& list);
+    void updateBroadcastRegistration(const std::string& type);
+
+    std::unordered_map<std::string, std::vector<EntryPtr>> _listeners;
+    std::shared_ptr<int> _alive;
+};
+
+}  // namespace runtime

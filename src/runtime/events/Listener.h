@@ -1,0 +1,106 @@
+#pragma once
+// A listener is a callable with an identity. Two listeners are the same when
+// they name the same object and member function, or the same function id, so
+// removing "this listener" and refusing duplicates work like the platform's
+// method closures.
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "runtime/events/Event.h"
+
+namespace runtime {
+
+class Listener {
+public:
+    using Fn = std::function<void(Event&)>;
+
+    Listener() = default;
+
+    // obj->method(event); the method may take Event& or a subclass reference.
+    // Events of another class than the method expects are not delivered.
+    template <class T, class E>
+    static Listener member(T* obj, void (T::*method)(E&)) {
+        static_assert(std::is_base_of_v<Event, E>);
+        Listener l;
+        l._object = obj;
+        l.setMethodKey(method);
+        l._fn = [obj, method](Event& e) {
+            if constexpr (std::is_same_v<E, Event>) (obj->*method)(e);
+            else if (auto* typed = dynamic_cast<E*>(&e)) (obj->*method)(*typed);
+        };
+        return l;
+    }
+    // obj->method() for listeners that ignore the event.
+    template <class T>
+    static Listener member(T* obj, void (T::*method)()) {
+        Listener l;
+        l._object = obj;
+        l.setMethodKey(method);
+        l._fn = [obj, method](Event&) { (obj->*method)(); };
+        return l;
+    }
+    // A member listener that also stops being called once the owner is gone.
+    template <class T, class M>
+    static Listener member(const std::shared_ptr<T>& obj, M method) {
+        Listener l = member(obj.get(), method);
+        l._guard = obj;
+        l._hasGuard = true;
+        return l;
+    }
+    // A free function or lambda, identified by owner pointer and a key text.
+    static Listener function(const void* owner, std::string key, Fn fn) {
+        Listener l;
+        l._object = owner;
+        l._key = std::move(key);
+        l._fn = std::move(fn);
+        return l;
+    }
+    // A lambda identified only by itself: each call makes a distinct listener.
+    static Listener lambda(Fn fn) {
+        static std::uint64_t next = 0;
+        return function(nullptr, "#" + std::to_string(++next), std::move(fn));
+    }
+
+    // Ties the listener to an owner's lifetime without keeping it alive.
+    Listener& guardedBy(std::weak_ptr<const void> owner) { _guard = std::move(owner); _hasGuard = true; return *this; }
+
+    bool sameAs(const Listener& o) const { return _object == o._object && _method == o._method && _key == o._key; }
+    bool operator==(const Listener& o) const { return sameAs(o); }
+    bool expired() const { return _hasGuard && _guard.expired(); }
+    explicit operator bool() const { return static_cast<bool>(_fn); }
+    const void* object() const { return _object; }
+    const std::string& key() const { return _key; }
+
+    void operator()(Event& e) const {
+        if (!_fn) return;
+        if (_hasGuard) {
+            auto keep = _guard.lock();
+            if (!keep) return;
+            _fn(e);
+        } else {
+            _fn(e);
+        }
+    }
+
+private:
+    template <class M>
+    void setMethodKey(M method) {
+        static_assert(sizeof(M) <= sizeof(_method));
+        _method.fill(0);
+        std::memcpy(_method.data(), &method, sizeof(M));
+    }
+
+    const void* _object = nullptr;
+    std::array<unsigned char, 2 * sizeof(void*)> _method{};
+    std::string _key;
+    Fn _fn;
+    std::weak_ptr<const void> _guard;
+    bool _hasGuard = false;
+};
+
+}  // namespace runtime
