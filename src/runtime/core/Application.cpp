@@ -72,6 +72,12 @@ Application::Application(AppOptions options, std::unique_ptr<Clock> clock)
 Application::~Application() {
     _scheduler.cancelAll();
     _stage->removeChildren();
+    // A service's teardown may still ask for another; keep going until none is left.
+    while (!_services.empty()) {
+        auto last = std::move(_services.back());
+        _services.pop_back();
+        last.second.reset();
+    }
     _stage.reset();
     if (g_current == this) g_current = _previous;
 }
