@@ -40,8 +40,9 @@ struct URLRequest {
     // A reply body larger than this ends the load with a "too large"
     // error; 0 means no limit.
     std::uint64_t maxBodyBytes = 0;
-    // A PEM file of extra certificate authorities to trust for https:
-    // beside the system's own; empty trusts the system store only.
+    // A PEM file of the certificate authorities to trust for https: in
+    // place of the system's store (pinning a private authority); empty
+    // trusts the system store. Verification is never switched off.
     std::string caFile;
 
     // The URL with GET/HEAD data appended to the query string.
