@@ -23,7 +23,10 @@ std::string toString(StageQuality q) {
     return "high";
 }
 
-Stage::Stage(Application* app) : _app(app) {}
+Stage::Stage(Application* app) : _app(app) {
+    // The stage is on itself, so that the children it takes are on a stage.
+    setStageRecursive(this);
+}
 Stage::~Stage() = default;
 
 void Stage::setStageSize(int width, int height) {
