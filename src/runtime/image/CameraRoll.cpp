@@ -9,6 +9,7 @@
 
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/fs/FileError.h"
+#include "runtime/image/BitmapPixels.h"
 #include "runtime/image/JPEGEncoder.h"
 
 namespace runtime {
@@ -52,5 +53,7 @@ File CameraRoll::addBitmapData(const ArgbPixels& image) {
     tmp.deleteFile();
     throw FileError("photo roll has no free name for " + std::string(stamp), EEXIST);
 }
+
+File CameraRoll::addBitmapData(const BitmapData& bitmap) { return addBitmapData(BitmapPixels(bitmap).view()); }
 
 }  // namespace runtime

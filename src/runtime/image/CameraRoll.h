@@ -6,6 +6,8 @@
 
 namespace runtime {
 
+class BitmapData;
+
 // The device's photo roll: on this platform the folder "Pivvora" inside the
 // pictures folder (DeviceFolders::picturesDirectory, overridable). Each
 // picture becomes a new JPEG file with a name no earlier picture has.
@@ -21,6 +23,7 @@ public:
     // until the name is free) and returns the file. The file appears whole
     // or not at all. Throws FileError or std::invalid_argument.
     static File addBitmapData(const ArgbPixels& image);
+    static File addBitmapData(const BitmapData& bitmap);
 };
 
 }  // namespace runtime

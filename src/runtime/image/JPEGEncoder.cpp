@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "runtime/image/BitmapPixels.h"
 #include "runtime/image/ImageLimits.h"
 
 namespace runtime {
@@ -33,5 +34,7 @@ std::string JPEGEncoder::encode(const ArgbPixels& image) const {
     tjFree(jpeg);
     return out;
 }
+
+std::string JPEGEncoder::encode(const BitmapData& bitmap) const { return encode(BitmapPixels(bitmap).view()); }
 
 }  // namespace runtime

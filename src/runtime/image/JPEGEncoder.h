@@ -5,6 +5,8 @@
 
 namespace runtime {
 
+class BitmapData;
+
 // Baseline JPEG files on libjpeg-turbo. Alpha is ignored, as JPEG has none.
 class JPEGEncoder {
 public:
@@ -15,6 +17,7 @@ public:
     // Throws std::invalid_argument for an empty or oversized image and
     // std::runtime_error when the encoder fails.
     std::string encode(const ArgbPixels& image) const;
+    std::string encode(const BitmapData& bitmap) const;
 
 private:
     int _quality;

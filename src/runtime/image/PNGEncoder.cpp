@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "runtime/image/BitmapPixels.h"
 #include "runtime/image/ImageLimits.h"
 
 namespace runtime {
@@ -86,6 +87,10 @@ std::string PNGEncoder::encode(const ArgbPixels& image, int compressionLevel) {
     png_destroy_write_struct(&png, &info);
     if (!ok) throw std::runtime_error(std::string("PNG encoding failed: ") + err.text);
     return out;
+}
+
+std::string PNGEncoder::encode(const BitmapData& bitmap, int compressionLevel) {
+    return encode(BitmapPixels(bitmap).view(), compressionLevel);
 }
 
 }  // namespace runtime

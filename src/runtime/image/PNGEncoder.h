@@ -5,6 +5,8 @@
 
 namespace runtime {
 
+class BitmapData;
+
 // PNG files (8-bit RGBA, or RGB when every pixel is opaque) on libpng.
 class PNGEncoder {
 public:
@@ -12,6 +14,7 @@ public:
     // Throws std::invalid_argument for an empty or oversized image and
     // std::runtime_error when libpng fails.
     static std::string encode(const ArgbPixels& image, int compressionLevel = -1);
+    static std::string encode(const BitmapData& bitmap, int compressionLevel = -1);
 };
 
 }  // namespace runtime

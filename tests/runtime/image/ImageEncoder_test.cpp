@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "runtime/display/BitmapData.h"
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/fs/FileError.h"
 #include "runtime/image/CameraRoll.h"
@@ -131,4 +132,25 @@ TEST(CameraRoll, AnUnusableFolderIsReportedNotHidden) {
     EXPECT_FALSE(CameraRoll::supportsAddBitmapData());
     EXPECT_THROW(CameraRoll::addBitmapData({px.data(), 2, 2}), FileError);
     DeviceFolders::reset();
+}
+
+TEST(ImageEncoders, EncodeBitmapDataAsItsStraightPixels) {
+    BitmapData opaque(5, 3, false, 0xff102030);
+    opaque.setPixel32(4, 2, 0xffabcdef);
+    BitmapData clear(4, 2, true, 0x00000000);
+    clear.setPixel32(1, 1, 0x80ff8040);
+    for (const BitmapData* bmp : {&opaque, &clear}) {
+        int w, h;
+        auto back = decodePng(PNGEncoder::encode(*bmp), w, h);
+        ASSERT_EQ(w, bmp->width());
+        ASSERT_EQ(h, bmp->height());
+        EXPECT_EQ(back, bmp->getVector(bmp->rect()));
+    }
+    int w, h;
+    auto jpeg = decodeJpeg(JPEGEncoder(95).encode(opaque), w, h);
+    EXPECT_LE(channelDistance(jpeg[0], 0xff102030), 3);
+
+    BitmapData gone(2, 2);
+    gone.dispose();
+    EXPECT_THROW(PNGEncoder::encode(gone), std::invalid_argument);
 }
