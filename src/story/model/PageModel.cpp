@@ -45,13 +45,15 @@ private:
     std::unordered_set<std::string> _seen;
 };
 
-// The word files of one narration. Names of three characters or fewer, and a
-// lone non-clickable character, are never real recordings.
+// The word files of one narration: one per item of the sentence's split
+// list, which is what a tap on the narration box names. (The timed word list
+// can be shorter: it leaves out the empty items of a leading or doubled em
+// dash, so counting by it would lose the last words' files.) Names of three
+// characters or fewer, and a lone non-clickable character, are no recordings.
 void addWordFiles(NameList& list, const NarrationModel& narration) {
-    const auto items = NarrationUtils::stripEmDashTextIntoArray(Utf16Utils::fromUtf8(narration.sentenceFromJson()));
-    const auto count = static_cast<std::size_t>(narration.numWords());
-    for (std::size_t i = 0; i < count && i < items.size(); ++i) {
-        const std::u16string name = NarrationUtils::audioFileNameOfItem(items[i]);
+    if (narration.numWords() == 0) return;
+    for (const auto& item : NarrationUtils::stripEmDashTextIntoArray(Utf16Utils::fromUtf8(narration.sentenceFromJson()))) {
+        const std::u16string name = NarrationUtils::audioFileNameOfItem(item);
         if (name.size() <= 3) continue;
         if (name.size() == 5 && NarrationUtils::isNonClickChar(std::u16string_view(name).substr(0, 1)) &&
             name.substr(1) == u".mp3") {
