@@ -279,6 +279,18 @@ TEST(EventDispatcher, BroadcastsReachObjectsOffTheStageAndSurviveFailingListener
     EXPECT_NE(g_logged[0].find("listener broke"), std::string::npos);
     EXPECT_EQ(EventDispatcher::broadcastListenerCount(Event::ENTER_FRAME), 2u);
 
+    // Broadcasts go to each listener at its target, never through its parents.
+    int parentCalls = 0;
+    app.stage()->addEventListener(Event::ENTER_FRAME, Listener::lambda([&](Event& e) {
+        ++parentCalls;
+        EXPECT_EQ(e.target(), app.stage().get());
+    }), true);
+    app.stage()->addEventListener(Event::ENTER_FRAME, Listener::lambda([&](Event&) { ++parentCalls; }));
+    log.clear();
+    app.step();
+    EXPECT_EQ(parentCalls, 1) << "only the stage's own non-capture listener, once";
+    app.stage()->removeAllEventListeners();
+
     offStage->removeAllEventListeners();
     onStage.reset();
     app.stage()->removeChildren();
