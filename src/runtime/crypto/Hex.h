@@ -1,0 +1,17 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace runtime {
+
+// Hexadecimal text of byte strings.
+class Hex {
+public:
+    // Lower-case, two digits per byte.
+    static std::string encode(std::string_view bytes);
+    // Accepts either case; nullopt for an odd length or a non-hex digit.
+    static std::optional<std::string> decode(std::string_view text);
+};
+
+}  // namespace runtime
