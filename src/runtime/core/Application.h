@@ -40,6 +40,30 @@ enum class FramePhase { Input, Timers, Completions, EnterFrame, Timeline, Tweens
 
 using HookId = std::uint64_t;
 
+class Application;
+
+// A handle on an application's post queue that worker threads may keep past
+// the application's life: posts made after its end are dropped, never run
+// on freed memory.
+class PostHandle {
+public:
+    PostHandle() = default;
+    // Thread-safe. False when the application is gone (fn is then dropped).
+    bool post(std::function<void()> fn) const;
+    // Loop thread only: the application while it lives, else nullptr.
+    Application* application() const;
+    explicit operator bool() const { return static_cast<bool>(_target); }
+
+private:
+    friend class Application;
+    struct Target {
+        std::mutex mutex;
+        Application* app;
+    };
+    explicit PostHandle(std::shared_ptr<Target> target) : _target(std::move(target)) {}
+    std::shared_ptr<Target> _target;
+};
+
 // The one-thread frame loop. Device layers (window, renderer, HTTP, SQL, ...)
 // plug into the phases as hooks; worker threads hand results back with post().
 class Application {
@@ -88,6 +112,8 @@ public:
     // Thread-safe: fn runs on the loop thread in the Completions phase, in
     // the order posted.
     void post(std::function<void()> fn);
+    // The same queue through a handle that outlives the application safely.
+    PostHandle postHandle() const { return PostHandle(_postTarget); }
 
     // Runs one frame now.
     void runFrame();
@@ -127,6 +153,7 @@ private:
     std::atomic<bool> _quit{false};
     int _quitCode = 0;
     Application* _previous;
+    std::shared_ptr<PostHandle::Target> _postTarget;
 };
 
 }  // namespace runtime
