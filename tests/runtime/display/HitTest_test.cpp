@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/Application.h"
+#include "runtime/display/Bitmap.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/display/Stage.h"
 
@@ -85,6 +86,14 @@ protected:
         flip->setX(1400);
         flip->setScaleX(-1);  // covers 1350..1400
         s.addChild(flip);
+        auto frame = Sprite::create();  // a picture inside an undrawn sprite
+        frame->setName("frame");
+        frame->setY(300);
+        auto picture = Bitmap::create(BitmapData::create(40, 40));
+        picture->setName("picture");
+        frame->addChild(picture);
+        s.addChild(frame);
+
         auto flat = rect("flat", 0, 0, 50, 50);
         flat->setX(1450);
         flat->setScaleY(0);
@@ -125,6 +134,8 @@ TEST_F(PointerTargets, ProbesReachTheDeepestEnabledObject) {
         {1375, 25, "flip"},
         {1401, 25, "stage"},
         {1460, 0, "stage"},           // scaled to nothing
+        {20, 320, "frame"},           // a bitmap is part of its parent's area
+        {40, 320, "stage"},
     };
     for (auto& p : probes) {
         DisplayObject* t = app.stage()->hitTarget(p.x, p.y);
