@@ -179,3 +179,49 @@ TEST(HitTestPoint, BoundsAgainstDrawnShapeInStageCoordinates) {
     other->setX(221);
     EXPECT_FALSE(disc->hitTestObject(*other));
 }
+
+// The pointer search skips containers by cached boxes; each change that moves
+// what can be hit must show in the next search.
+TEST(PointerSearch, FollowsEveryChangeBeneathItsCachedBoxes) {
+    Application app({}, std::make_unique<ManualClock>());
+    auto& stage = *app.stage();
+    auto outer = Sprite::create();
+    auto inner = Sprite::create();
+    auto leaf = rect("leaf", 0, 0, 10, 10);
+    stage.addChild(outer);
+    outer->addChild(inner);
+    inner->addChild(leaf);
+    auto at = [&](double x, double y) { return stage.hitTarget(x, y)->name(); };
+    stage.setName("stage");
+    ASSERT_EQ(at(5, 5), "leaf");
+
+    leaf->setX(200);  // a grandchild moves
+    EXPECT_EQ(at(5, 5), "stage");
+    EXPECT_EQ(at(205, 5), "leaf");
+    inner->setScale(2);  // its parent scales
+    EXPECT_EQ(at(415, 15), "leaf");
+    leaf->graphics().beginFill(0);
+    leaf->graphics().drawRect(0, 100, 10, 10);  // the drawing grows
+    EXPECT_EQ(at(405, 205), "leaf");
+    leaf->setVisible(false);
+    EXPECT_EQ(at(405, 205), "stage");
+    leaf->setVisible(true);
+    auto late = rect("late", 900, 800, 10, 10);  // a child added far away
+    inner->addChild(late);
+    EXPECT_EQ(at(1799, 1599), "stage");
+    EXPECT_EQ(at(1801, 1601), "late");
+    inner->removeChild(late.get());
+    EXPECT_EQ(at(1801, 1601), "stage");
+
+    // A hit area far outside everything drawn still takes the point.
+    auto zone = rect("zone", 1000, 0, 100, 100);
+    zone->setVisible(false);
+    stage.addChild(zone);
+    auto button = rect("button", 0, 500, 10, 10);
+    outer->addChild(button);
+    EXPECT_EQ(at(1050, 50), "stage");
+    button->setHitArea(zone);
+    EXPECT_EQ(at(1050, 50), "button");
+    button->setHitArea(nullptr);
+    EXPECT_EQ(at(1050, 50), "stage");
+}
