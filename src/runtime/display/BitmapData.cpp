@@ -12,7 +12,9 @@
 #include <stdexcept>
 
 #include "runtime/display/Bitmap.h"
+#include "runtime/display/Stage.h"
 #include "runtime/render/FilterRenderer.h"
+#include "runtime/render/OffscreenRenderer.h"
 #include "runtime/render/Pixels.h"
 
 namespace runtime {
@@ -339,6 +341,39 @@ void BitmapData::applyFilter(const BitmapData& source, const Rectangle& sourceRe
             dst.at(dx, dy) = _transparent ? p : (pixels::unpremultiply(p) | 0xFF000000u);
         }
     changed();
+}
+
+void BitmapData::draw(DisplayObject& source, const Matrix& matrix, const std::optional<ColorTransform>& ct,
+                      const std::optional<Rectangle>& clipRect, bool smoothing) {
+    drawWithQuality(source, matrix, ct, clipRect, smoothing, StageQuality::High);
+}
+
+void BitmapData::drawWithQuality(DisplayObject& source, const Matrix& matrix, const std::optional<ColorTransform>& ct,
+                                 const std::optional<Rectangle>& clipRect, bool smoothing, StageQuality quality) {
+    if (!_surface) return;
+    IRect area{0, 0, _width, _height};
+    if (clipRect) area = clipTo(toIRect(*clipRect), _width, _height);
+    if (area.empty()) return;
+    RenderParams params;
+    params.matrix = matrix.concat(Matrix::translation(-area.x0, -area.y0));
+    params.colorTransform = ct.value_or(ColorTransform{});
+    params.quality = quality;
+    params.smoothing = smoothing;
+    params.ownTransform = false;
+    cairo_surface_t* drawn = OffscreenRenderer::getInstance().render(source, params, area.width(), area.height());
+    if (!drawn) return;
+    pixels::View dst = pixels::viewOf(_surface);
+    pixels::View sub{dst.row(area.y0) + area.x0, area.width(), area.height(), dst.stride};
+    pixels::blendOver(sub, pixels::viewOf(drawn));
+    cairo_surface_destroy(drawn);
+    changed();
+}
+
+void BitmapData::draw(const std::shared_ptr<BitmapData>& source, const Matrix& matrix,
+                      const std::optional<ColorTransform>& ct, const std::optional<Rectangle>& clipRect, bool smoothing) {
+    if (!source || !source->_surface) return;
+    auto holder = Bitmap::create(source, PixelSnapping::Never, smoothing);
+    draw(*holder, matrix, ct, clipRect, smoothing);
 }
 
 Rectangle BitmapData::getColorBoundsRect(std::uint32_t mask, std::uint32_t color, bool findColor) const {

@@ -120,6 +120,8 @@ TEST(NarrationUtils, WordRangesTable) {
         {"don\u2019t stop", 0, 0, 5},
         {"the dogs\u2019 bone", 4, 4, 8},
         {"10:30 am", 0, 0, 5},
+        // Only the first apostrophe is looked at, even when a later one stands before an end character.
+        {"a\u2019b\u2019:x", 0, 0, 0},
         {"Wait\u2026what", 5, 5, 0},
         {"no end here", 8, 7, 0},
         {"(Hi) there", 1, 1, 3},
