@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 #include "runtime/display/Bitmap.h"
@@ -107,6 +108,13 @@ std::shared_ptr<BitmapData> BitmapData::fromSurface(cairo_surface_t* surface, bo
 
 namespace {
 
+// SDL_image loads its codecs on first use; do it once, so that decoding on
+// several worker threads at a time does not race on that.
+void initCodecs() {
+    static std::once_flag once;
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+}
+
 std::shared_ptr<BitmapData> fromSdlSurface(SDL_Surface* decoded) {
     if (!decoded) throw std::runtime_error(std::string("BitmapData: cannot decode image: ") + IMG_GetError());
     struct Free { void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); } };
@@ -141,6 +149,7 @@ std::shared_ptr<BitmapData> fromSdlSurface(SDL_Surface* decoded) {
 }  // namespace
 
 std::shared_ptr<BitmapData> BitmapData::fromFile(const std::string& path) {
+    initCodecs();
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) throw std::runtime_error("BitmapData: cannot open image file " + path);
     return fromSdlSurface(IMG_Load_RW(rw, 1));
@@ -149,6 +158,7 @@ std::shared_ptr<BitmapData> BitmapData::fromFile(const std::string& path) {
 std::shared_ptr<BitmapData> BitmapData::fromBytes(const void* data, std::size_t size) {
     if (!data || size == 0) throw std::runtime_error("BitmapData: cannot decode image: no data");
     if (size > static_cast<std::size_t>(INT_MAX)) throw std::runtime_error("BitmapData: image data too large");
+    initCodecs();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) throw std::runtime_error(std::string("BitmapData: cannot read image data: ") + SDL_GetError());
     return fromSdlSurface(IMG_Load_RW(rw, 1));

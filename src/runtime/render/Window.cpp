@@ -95,6 +95,12 @@ void Window::updateOutputSize() {
     _pixelH = h;
 }
 
+double Window::pixelsPerPoint() const {
+    int w = 0, h = 0;
+    if (_window) SDL_GetWindowSize(_window, &w, &h);
+    return w > 0 ? double(_pixelW) / w : 1.0;
+}
+
 std::optional<input::InputEvent> Window::basicInputEvent(const SDL_Event& e) const {
     if (e.type == SDL_QUIT) return input::QuitRequested{};
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)

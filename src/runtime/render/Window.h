@@ -36,6 +36,9 @@ public:
     // Output size in pixels (the stage's size).
     int pixelWidth() const { return _pixelW; }
     int pixelHeight() const { return _pixelH; }
+    // Output pixels per window point (above 1 on high-density displays):
+    // SDL reports pointer positions in points, the stage works in pixels.
+    double pixelsPerPoint() const;
 
     // Draws the stage now (if anything changed, or always when forced) and presents.
     void renderFrame(bool force = false);

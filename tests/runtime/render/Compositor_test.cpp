@@ -577,3 +577,47 @@ TEST(Compositor, DrawScalesDownWithSmoothing) {
     EXPECT_GT(p & 0xff, 0x40u) << std::hex << p;
     EXPECT_LT(p & 0xff, 0xC0u);
 }
+
+TEST(Compositor, BitmapSmoothingFollowsTheBitmapAndTheQuality) {
+    auto two = BitmapData::create(2, 1, false, 0);
+    two->setPixel32(1, 0, 0xFFFFFFFF);
+    struct Case { bool smoothing; StageQuality quality; bool blended; };
+    for (Case c : {Case{false, StageQuality::High, false}, Case{true, StageQuality::High, true},
+                   Case{true, StageQuality::Low, false}, Case{false, StageQuality::Best, true}}) {
+        Canvas canvas(8, 1);
+        auto root = Sprite::create();
+        auto b = Bitmap::create(two, PixelSnapping::Never, c.smoothing);
+        b->setScaleX(4);
+        root->addChild(b);
+        RenderParams p;
+        p.quality = c.quality;
+        canvas.render(*root, 0xFFFF0000, p);
+        int grey = 0;
+        for (int x = 0; x < 8; ++x) {
+            int v = canvas.at(x, 0) & 0xff;
+            if (v > 0x10 && v < 0xF0) ++grey;
+        }
+        EXPECT_EQ(grey > 0, c.blended) << c.smoothing << " " << toString(c.quality);
+    }
+}
+
+TEST(Compositor, DrawTheWholeStage) {
+    Stage stage;
+    auto a = Bitmap::create(rtest::solid(2, 2, 0xFF0000));
+    auto b = Bitmap::create(rtest::solid(2, 2, 0x0000FF));
+    b->setX(2);
+    b->setY(1);
+    stage.addChild(a);
+    stage.addChild(b);
+    // A capture: opaque, filled black first, the stage drawn over it.
+    auto capture = BitmapData::create(4, 3, false, 0);
+    capture->draw(stage);
+    EXPECT_EQ(capture->getPixel32(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(capture->getPixel32(3, 2), 0xFF0000FFu);
+    EXPECT_EQ(capture->getPixel32(3, 0), 0xFF000000u);
+    // A draw shifted left, as a capture of part of the stage.
+    auto part = BitmapData::create(2, 2, false, 0xFFFFFF);
+    part->draw(stage, Matrix::translation(-2, 0));
+    EXPECT_EQ(part->getPixel32(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(part->getPixel32(1, 1), 0xFF0000FFu);
+}
