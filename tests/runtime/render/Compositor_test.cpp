@@ -357,23 +357,34 @@ TEST(Compositor, CachedMaskAppliesItsAlpha) {
 }
 
 TEST(Compositor, ScrollRectShiftsAndClips) {
-    Canvas canvas(4, 2);
     auto strip = BitmapData::create(4, 1, false, 0);
     strip->setPixel32(0, 0, 0xFFFF0000);
     strip->setPixel32(1, 0, 0xFF00FF00);
     strip->setPixel32(2, 0, 0xFF0000FF);
-    auto root = Sprite::create();
-    auto view = Sprite::create();
-    view->addChild(Bitmap::create(strip));
-    view->setScrollRect(Rectangle{1, 0, 2, 1});
-    view->setX(1);
-    root->addChild(view);
-    canvas.render(*root);
-    EXPECT_TRUE(near(canvas.at(0, 0), 0xFFFFFFFF)) << canvas.picture();
-    EXPECT_TRUE(near(canvas.at(1, 0), 0xFF00FF00));
-    EXPECT_TRUE(near(canvas.at(2, 0), 0xFF0000FF));
-    EXPECT_TRUE(near(canvas.at(3, 0), 0xFFFFFFFF));
-    EXPECT_TRUE(near(canvas.at(1, 1), 0xFFFFFFFF));
+    // Drawn directly, through a cache, and through a (round) mask layer.
+    for (int variant = 0; variant < 3; ++variant) {
+        Canvas canvas(4, 2);
+        auto root = Sprite::create();
+        auto view = Sprite::create();
+        view->addChild(Bitmap::create(strip));
+        view->setScrollRect(Rectangle{1, 0, 2, 1});
+        view->setX(1);
+        root->addChild(view);
+        if (variant == 1) view->setCacheAsBitmap(true);
+        if (variant == 2) {
+            auto round = Shape::create();
+            round->graphics().beginFill(0);
+            round->graphics().drawEllipse(0, -1, 4, 3);
+            root->addChild(round);
+            view->setMask(round);
+        }
+        canvas.render(*root);
+        EXPECT_TRUE(near(canvas.at(0, 0), 0xFFFFFFFF)) << variant << "\n" << canvas.picture();
+        EXPECT_TRUE(near(canvas.at(1, 0), 0xFF00FF00)) << variant;
+        EXPECT_TRUE(near(canvas.at(2, 0), 0xFF0000FF)) << variant;
+        EXPECT_TRUE(near(canvas.at(3, 0), 0xFFFFFFFF)) << variant;
+        EXPECT_TRUE(near(canvas.at(1, 1), 0xFFFFFFFF)) << variant;
+    }
 
     // Turned, the window is cut through a layer instead of a clip rectangle.
     Canvas turned(8, 8);

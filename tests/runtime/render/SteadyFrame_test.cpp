@@ -8,6 +8,9 @@
 
 #include "Canvas.h"
 
+// Plain malloc and free behind new and delete; GCC cannot see they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
