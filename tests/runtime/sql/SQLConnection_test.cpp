@@ -4,14 +4,15 @@
 
 #include <fstream>
 
-#include "SqlTestSupport.h"
+#include "support/LoopWait.h"
+#include "support/TempFolder.h"
 #include "runtime/sql/SQLConnection.h"
 #include "runtime/sql/SQLErrorEvent.h"
 #include "runtime/sql/SQLEvent.h"
 #include "runtime/sql/SQLStatement.h"
 
 using namespace runtime;
-using sqltest::TempDir;
+using TempDir = testsupport::TempFolder;
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include <limits>
 
-#include "SqlTestSupport.h"
+#include "support/LoopWait.h"
+#include "support/TempFolder.h"
 #include "runtime/sql/SQLConnection.h"
 #include "runtime/sql/SQLEvent.h"
 #include "runtime/sql/SQLStatement.h"
@@ -27,7 +28,7 @@ protected:
     }
     std::int64_t count() { return exec("SELECT count(*) AS n FROM t")->data.at(0)["n"].asInteger(); }
 
-    sqltest::TempDir dir;
+    testsupport::TempFolder dir;
     std::shared_ptr<SQLConnection> conn;
 };
 
