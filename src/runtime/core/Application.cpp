@@ -78,6 +78,12 @@ Application::~Application() {
     }
     _scheduler.cancelAll();
     _stage->removeChildren();
+    // A service's teardown may still ask for another; keep going until none is left.
+    while (!_services.empty()) {
+        auto last = std::move(_services.back());
+        _services.pop_back();
+        last.second.reset();
+    }
     _stage.reset();
     if (g_current == this) g_current = _previous;
 }

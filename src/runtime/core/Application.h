@@ -5,6 +5,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/Clock.h"
@@ -84,6 +87,25 @@ public:
     void setFrameRate(double fps);
     std::uint64_t frameCount() const { return _frameCount; }
 
+    // A runtime service owned by this application (the timeline driver, the
+    // tween engine, ...): made on first use as T(Application&), destroyed with
+    // the application, newest first, after the stage has been emptied.
+    template <class T>
+    T& service() {
+        if (T* s = findService<T>()) return *s;
+        auto owned = std::shared_ptr<T>(new T(*this));
+        T* raw = owned.get();
+        _services.emplace_back(std::type_index(typeid(T)), std::move(owned));
+        return *raw;
+    }
+    // The service when it has been made, else nullptr.
+    template <class T>
+    T* findService() const {
+        for (auto& [type, s] : _services)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+        return nullptr;
+    }
+
     HookId addFrameHook(FramePhase phase, std::function<void()> fn);
     void removeFrameHook(HookId id);
 
@@ -123,6 +145,7 @@ private:
     double _frameRate;
     std::uint64_t _frameCount = 0;
     std::vector<std::shared_ptr<Hook>> _hooks;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _services;
     HookId _nextHook = 1;
     std::mutex _postMutex;
     std::vector<std::function<void()>> _posted;

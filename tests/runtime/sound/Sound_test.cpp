@@ -6,7 +6,7 @@
 #include "SoundTestSupport.h"
 #include "runtime/core/Log.h"
 #include "runtime/sound/SoundIOErrorEvent.h"
-#include "support/LoopWait.h"
+#include "support/RunLoop.h"
 #include "support/TempFolder.h"
 
 using namespace runtime;
@@ -70,9 +70,9 @@ TEST_F(SoundTest, EachFormatDecodesToItsLength) {
 
 TEST_F(SoundTest, LoadsAnswerOnTheLoop) {
     testsupport::TempFolder dir;
-    auto spaced = dir.file("a b.wav");
+    auto spaced = (dir / "a b.wav").string();
     std::ofstream(spaced, std::ios::binary).write(reinterpret_cast<const char*>(wav(300).data()), static_cast<std::streamsize>(wav(300).size()));
-    auto notSound = dir.file("text.mp3");
+    auto notSound = (dir / "text.mp3").string();
     std::ofstream(notSound) << "not a sound at all";
     struct Case {
         std::string url;
@@ -82,8 +82,8 @@ TEST_F(SoundTest, LoadsAnswerOnTheLoop) {
     const Case cases[] = {
         {fixture("tone.mp3"), true, 1000},
         {"file://" + fixture("tone.ogg"), true, 1000},
-        {"file://" + dir.file("a%20b.wav"), true, 300},
-        {"file://localhost" + dir.file("a%20b.wav"), true, 300},
+        {"file://" + (dir / "a%20b.wav").string(), true, 300},
+        {"file://localhost" + (dir / "a%20b.wav").string(), true, 300},
         {spaced, true, 300},
         {fixture("missing.mp3"), false, 0},
         {notSound, false, 0},
@@ -99,7 +99,7 @@ TEST_F(SoundTest, LoadsAnswerOnTheLoop) {
         s->load(c.url);
         EXPECT_TRUE(s->isLoading());
         EXPECT_FALSE(watch.answered()) << "answers never come before the loop runs";
-        ASSERT_TRUE(testsupport::runFramesUntil(app, [&] { return watch.answered(); }));
+        ASSERT_TRUE(testsupport::runUntil(app, [&] { return watch.answered(); }));
         EXPECT_EQ(watch.complete, c.ok) << watch.error;
         EXPECT_FALSE(s->isLoading());
         EXPECT_NEAR(s->length(), c.length, 60);
@@ -119,7 +119,7 @@ TEST_F(SoundTest, PlayingWhileLoadingStartsWhenTheDataArrives) {
     ASSERT_TRUE(ch);
     app.step(500);  // time passes while the file loads
     EXPECT_EQ(ch->position(), 250);
-    ASSERT_TRUE(testsupport::runFramesUntil(app, [&] { return watch.answered(); }));
+    ASSERT_TRUE(testsupport::runUntil(app, [&] { return watch.answered(); }));
     ASSERT_TRUE(watch.complete);
     EXPECT_TRUE(ch->isPlaying());
     app.step(100);
@@ -132,7 +132,7 @@ TEST_F(SoundTest, PlayingWhileLoadingStartsWhenTheDataArrives) {
     auto waiting = broken->play();
     int completes = 0;
     countCompletes(*waiting, completes);
-    ASSERT_TRUE(testsupport::runFramesUntil(app, [&] { return brokenWatch.answered(); }));
+    ASSERT_TRUE(testsupport::runUntil(app, [&] { return brokenWatch.answered(); }));
     EXPECT_EQ(completes, 1);
     EXPECT_FALSE(waiting->isPlaying());
 }
@@ -148,7 +148,7 @@ TEST_F(SoundTest, CloseDropsALoadInFlight) {
     auto other = Sound::create();
     LoadWatch otherWatch(*other);
     other->load(fixture("tone.mp3"));
-    ASSERT_TRUE(testsupport::runFramesUntil(app, [&] { return otherWatch.answered(); }));
+    ASSERT_TRUE(testsupport::runUntil(app, [&] { return otherWatch.answered(); }));
     for (int i = 0; i < 5; ++i) app.runFrame();
     EXPECT_FALSE(watch.answered());
     EXPECT_FALSE(s->isLoaded());
@@ -166,7 +166,7 @@ TEST_F(SoundTest, NetworkURLsGoThroughTheInstalledFetcher) {
     LoadWatch goodWatch(*good), badWatch(*bad);
     good->load("https://cdn.example/good.wav");
     bad->load("http://cdn.example/bad.wav");
-    ASSERT_TRUE(testsupport::runFramesUntil(app, [&] { return goodWatch.answered() && badWatch.answered(); }));
+    ASSERT_TRUE(testsupport::runUntil(app, [&] { return goodWatch.answered() && badWatch.answered(); }));
     Sound::setUrlFetcher(nullptr);
     EXPECT_TRUE(goodWatch.complete);
     EXPECT_EQ(good->length(), 200);

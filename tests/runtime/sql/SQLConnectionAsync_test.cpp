@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "support/LoopWait.h"
+#include "support/RunLoop.h"
 #include "support/TempFolder.h"
 #include "runtime/sql/SQLConnection.h"
 #include "runtime/sql/SQLErrorEvent.h"
@@ -10,7 +10,7 @@
 #include "runtime/sql/SQLStatement.h"
 
 using namespace runtime;
-using testsupport::runFramesUntil;
+using testsupport::runUntil;
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
                {SQLEvent::OPEN, SQLEvent::CLOSE, SQLEvent::BEGIN, SQLEvent::COMMIT, SQLEvent::ROLLBACK, SQLErrorEvent::ERROR});
         conn->openAsync(path, mode);
     }
-    bool settle() { return runFramesUntil(app, [this] { return conn->pendingCount() == 0; }); }
+    bool settle() { return runUntil(app, [this] { return conn->pendingCount() == 0; }); }
     std::int64_t syncCount(const std::string& table = "t") {
         auto c = SQLConnection::create();
         c->open(path, SQLMode::Read);
@@ -51,7 +51,7 @@ protected:
 
     Application app;
     testsupport::TempFolder dir;
-    std::string path = dir.file("async.sqlite");
+    std::string path = (dir / "async.sqlite").string();
     std::shared_ptr<SQLConnection> conn = SQLConnection::create();
     std::vector<std::string> log;
     std::thread::id mainThread = std::this_thread::get_id();
@@ -207,7 +207,7 @@ TEST_F(SQLAsyncTest, QueuedWritesLandBeforeTheConnectionCloses) {
     other->openAsync(path, SQLMode::Update);
     auto s = SQLStatement::create(other, "INSERT INTO t VALUES (99)");
     s->execute();
-    ASSERT_TRUE(runFramesUntil(app, [&] { return other->pendingCount() == 0; }));
+    ASSERT_TRUE(runUntil(app, [&] { return other->pendingCount() == 0; }));
     s.reset();
     other.reset();
     EXPECT_EQ(syncCount(), 51);

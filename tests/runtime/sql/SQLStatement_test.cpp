@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "support/LoopWait.h"
 #include "support/TempFolder.h"
 #include "runtime/sql/SQLConnection.h"
 #include "runtime/sql/SQLEvent.h"
@@ -17,7 +16,7 @@ class SQLStatementTest : public ::testing::Test {
 protected:
     void SetUp() override {
         conn = SQLConnection::create();
-        conn->open(dir.file("s.sqlite"), SQLMode::Create);
+        conn->open((dir / "s.sqlite").string(), SQLMode::Create);
         exec("CREATE TABLE t(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, v)");
     }
     std::shared_ptr<const SQLResult> exec(const std::string& text, SQLParameters params = {}) {

@@ -1,0 +1,68 @@
+#pragma once
+// Shared set-up of the story engine tests: fresh engine singletons per test
+// and a capture of the engine's log lines.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/core/Log.h"
+#include "story/model/PveConfig.h"
+#include "story/model/StoryModel.h"
+#include "story/model/enumerators/AppDimensions.h"
+#include "story/utils/AppDebugger.h"
+
+namespace storytest {
+
+inline std::vector<std::string>& capturedLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+inline void captureSink(std::string_view line) { capturedLines().emplace_back(line); }
+
+// Engine singletons start fresh, and log lines are kept instead of printed.
+class StoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetEngine();
+        capturedLines().clear();
+        _previousSink = runtime::setLogSink(&captureSink);
+    }
+    void TearDown() override {
+        runtime::setLogSink(_previousSink);
+        resetEngine();
+    }
+
+    static void resetEngine() {
+        story::StoryModel::destroySingleton();
+        story::StoryModel::setAssetLocationResolver(nullptr);
+        story::PveConfig::destroySingleton();
+        story::AppDimensions::destroySingleton();
+        story::AppDebugger::destroySingleton();
+    }
+
+    static bool logged(std::string_view needle) {
+        for (const auto& line : capturedLines()) {
+            if (line.find(needle) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    static nlohmann::ordered_json loadFixture(const std::string& name) {
+        std::ifstream in(std::string(PIVVORA_TEST_DATA) + "/stories/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return nlohmann::ordered_json::parse(text.str());
+    }
+
+private:
+    runtime::LogSink _previousSink = nullptr;
+};
+
+}  // namespace storytest
