@@ -9,14 +9,12 @@
 #include "runtime/core/Log.h"
 #include "runtime/sound/SoundChannel.h"
 #include "runtime/sound/SoundData.h"
-#include "runtime/sound/SoundIOErrorEvent.h"
+#include "runtime/net/URLLoader.h"
 #include "runtime/sound/SoundMixer.h"
 
 namespace runtime {
 
 namespace {
-
-Sound::UrlFetcher g_fetcher;
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -80,8 +78,6 @@ Sound::Sound() = default;
 
 Sound::~Sound() = default;
 
-void Sound::setUrlFetcher(UrlFetcher fetcher) { g_fetcher = std::move(fetcher); }
-
 std::shared_ptr<Sound> Sound::fromBytes(const Bytes& bytes) {
     if (!SoundMixer::getInstance().ensureDevice()) throw std::runtime_error("Sound: audio decoding is unavailable");
     auto s = create();
@@ -110,24 +106,35 @@ void Sound::load(const std::string& url) {
     auto post = app->postHandle();
     std::weak_ptr<Sound> self = std::static_pointer_cast<Sound>(shared_from_this());
     auto& mixer = SoundMixer::getInstance();
-    auto answer = [post, self, id](const std::string& error) {
-        post.post([self, id, error] {
-            if (auto s = self.lock()) s->loaded(id, nullptr, error);
+    // Failures found here still answer through the loop, like every other.
+    auto answer = [post, self, id](const std::string& error, IOErrorKind kind) {
+        post.post([self, id, error, kind] {
+            if (auto s = self.lock()) s->loaded(id, nullptr, error, kind);
         });
     };
-    if (!mixer.ensureDevice()) return answer("audio decoding is unavailable");
+    if (!mixer.ensureDevice()) return answer("audio decoding is unavailable", IOErrorKind::Network);
     if (startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://")) {
-        if (!g_fetcher) return answer("no network loader is installed");
-        g_fetcher(url, [post, self, id](Bytes bytes, const std::string& error) {
-            auto s = self.lock();
-            if (!s || s->_loadId != id || !s->_loading) return;
-            if (!error.empty() || bytes.empty()) return s->loaded(id, nullptr, error.empty() ? "no data" : error);
-            SoundMixer::getInstance().queueLoad({post, self, id, {}, std::move(bytes)});
-        });
+        _request = std::make_shared<URLLoader>();
+        std::weak_ptr<URLLoader> request = _request;
+        _request->addEventListener(Event::COMPLETE, Listener::lambda([post, self, id, request](Event&) {
+                                       auto s = self.lock();
+                                       auto r = request.lock();
+                                       if (!s || !r || s->_loadId != id) return;
+                                       const std::string& body = r->data();
+                                       Bytes bytes(body.begin(), body.end());
+                                       SoundMixer::getInstance().queueLoad({post, self, id, {}, std::move(bytes)});
+                                   }));
+        _request->addEventListener(IOErrorEvent::IO_ERROR, Listener::lambda([self, id](Event& e) {
+                                       auto* err = e.as<IOErrorEvent>();
+                                       if (auto s = self.lock())
+                                           s->loaded(id, nullptr, err ? err->text() : "network error",
+                                                     err ? err->kind() : IOErrorKind::Network, err ? err->errorID() : 0);
+                                   }));
+        _request->load(URLRequest(url));
         return;
     }
     std::string path = filePath(url);
-    if (path.empty()) return answer("unsupported URL");
+    if (path.empty()) return answer("unsupported URL", IOErrorKind::BadRequest);
     mixer.queueLoad({post, self, id, path, {}});
 }
 
@@ -135,11 +142,13 @@ void Sound::close() {
     if (!_loading) return;
     _loading = false;
     ++_loadId;
+    if (_request) _request->destroy();
+    _request.reset();
     for (auto& ch : _waiting) ch->stop();
     _waiting.clear();
 }
 
-void Sound::fail(const std::string& reason) {
+void Sound::fail(const std::string& reason, IOErrorKind kind, int errorID) {
     _failed = true;
     // Channels asked for before the failure end at once, so whoever waits
     // for their end is not left waiting.
@@ -151,15 +160,19 @@ void Sound::fail(const std::string& reason) {
         Event done(Event::SOUND_COMPLETE);
         Application::guarded("soundComplete", [&] { ch->dispatchEvent(done); });
     }
-    SoundIOErrorEvent e("Sound load failed: " + reason + " (URL: " + _url + ")");
+    IOErrorEvent e(kind, "Sound load failed: " + reason + " (URL: " + _url + ")", errorID);
     dispatchEvent(e);
 }
 
-void Sound::loaded(std::uint64_t loadId, std::shared_ptr<SoundData> data, const std::string& error) {
+void Sound::loaded(std::uint64_t loadId, std::shared_ptr<SoundData> data, const std::string& error, IOErrorKind kind,
+                   int errorID) {
     if (loadId != _loadId || !_loading) return;
     _loading = false;
     auto keep = shared_from_this();
-    if (!data) return fail(error.empty() ? "no data" : error);
+    // The request's last events are still being dispatched: drop it later.
+    if (_request)
+        if (auto* app = Application::current()) app->post([request = std::move(_request)] {});
+    if (!data) return fail(error.empty() ? "no data" : error, kind, errorID);
     _data = std::move(data);
     auto waiting = std::move(_waiting);
     _waiting.clear();

@@ -6,23 +6,22 @@
 #include <vector>
 
 #include "runtime/events/EventDispatcher.h"
+#include "runtime/net/IOErrorEvent.h"
 #include "runtime/sound/SoundTransform.h"
 
 namespace runtime {
 
 class SoundChannel;
 class SoundData;
+class URLLoader;
 
 // A sound held in memory (WAV, MP3 or Ogg Vorbis). It is made at once from
 // bytes or a file, or loaded in the background from a file path, a file: URL
-// or, through the network fetcher, an http(s) URL; a background load answers
-// on the loop with "complete" or "ioError" (SoundIOErrorEvent).
+// or an http(s) URL (through URLLoader); a background load answers on the
+// loop with "complete" or "ioError" (IOErrorEvent).
 class Sound : public EventDispatcher {
 public:
     using Bytes = std::vector<std::uint8_t>;
-    // Reports the bytes, or a non-empty error text, on the loop thread.
-    using FetchDone = std::function<void(Bytes bytes, const std::string& error)>;
-    using UrlFetcher = std::function<void(const std::string& url, FetchDone done)>;
 
     Sound();
     ~Sound() override;
@@ -39,9 +38,6 @@ public:
     // for it stop.
     void close();
 
-    // How http(s) URLs are fetched; until one is set they fail with ioError.
-    static void setUrlFetcher(UrlFetcher fetcher);
-
     bool isLoaded() const { return static_cast<bool>(_data); }
     bool isLoading() const { return _loading; }
     const std::string& url() const { return _url; }
@@ -57,8 +53,9 @@ public:
 private:
     friend class SoundMixer;
     // Loop thread: the answer of a background load.
-    void loaded(std::uint64_t loadId, std::shared_ptr<SoundData> data, const std::string& error);
-    void fail(const std::string& reason);
+    void loaded(std::uint64_t loadId, std::shared_ptr<SoundData> data, const std::string& error,
+                IOErrorKind kind = IOErrorKind::Network, int errorID = 0);
+    void fail(const std::string& reason, IOErrorKind kind, int errorID);
 
     std::shared_ptr<SoundData> _data;
     std::string _url;
@@ -66,6 +63,7 @@ private:
     bool _loading = false;
     bool _failed = false;
     std::vector<std::shared_ptr<SoundChannel>> _waiting;
+    std::shared_ptr<URLLoader> _request;  // an http(s) load under way
 };
 
 }  // namespace runtime

@@ -5,7 +5,8 @@
 
 #include "SoundTestSupport.h"
 #include "runtime/core/Log.h"
-#include "runtime/sound/SoundIOErrorEvent.h"
+#include "runtime/net/IOErrorEvent.h"
+#include "support/LocalHttpServer.h"
 #include "support/RunLoop.h"
 #include "support/TempFolder.h"
 
@@ -26,8 +27,11 @@ std::vector<std::uint8_t> readAll(const std::string& path) {
 struct LoadWatch {
     explicit LoadWatch(Sound& s) {
         s.addEventListener(Event::COMPLETE, Listener::lambda([this](Event&) { complete = true; }));
-        s.addEventListener(SoundIOErrorEvent::IO_ERROR, Listener::lambda([this](Event& e) {
-                               error = e.as<SoundIOErrorEvent>()->text();
+        s.addEventListener(IOErrorEvent::IO_ERROR, Listener::lambda([this](Event& e) {
+                               auto* io = e.as<IOErrorEvent>();
+                               error = io->text();
+                               kind = io->kind();
+                               errorID = io->errorID();
                                failed = true;
                            }));
     }
@@ -35,6 +39,8 @@ struct LoadWatch {
     bool complete = false;
     bool failed = false;
     std::string error;
+    IOErrorKind kind = IOErrorKind::Network;
+    int errorID = 0;
 };
 
 std::vector<std::string> g_log;
@@ -78,6 +84,7 @@ TEST_F(SoundTest, LoadsAnswerOnTheLoop) {
         std::string url;
         bool ok;
         double length;
+        IOErrorKind kind = IOErrorKind::Network;
     };
     const Case cases[] = {
         {fixture("tone.mp3"), true, 1000},
@@ -88,9 +95,8 @@ TEST_F(SoundTest, LoadsAnswerOnTheLoop) {
         {fixture("missing.mp3"), false, 0},
         {notSound, false, 0},
         {dir.path().string(), false, 0},
-        {"file://otherhost/x.mp3", false, 0},
-        {"ftp://example.invalid/x.mp3", false, 0},
-        {"https://example.invalid/x.mp3", false, 0},  // no network loader installed
+        {"file://otherhost/x.mp3", false, 0, IOErrorKind::BadRequest},
+        {"ftp://example.invalid/x.mp3", false, 0, IOErrorKind::BadRequest},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -105,6 +111,7 @@ TEST_F(SoundTest, LoadsAnswerOnTheLoop) {
         EXPECT_NEAR(s->length(), c.length, 60);
         if (!c.ok) {
             EXPECT_NE(watch.error.find(c.url), std::string::npos) << watch.error;
+            EXPECT_EQ(watch.kind, c.kind);
             EXPECT_EQ(s->play(), nullptr);
         }
         EXPECT_THROW(s->load(c.url), std::logic_error);
@@ -154,25 +161,26 @@ TEST_F(SoundTest, CloseDropsALoadInFlight) {
     EXPECT_FALSE(s->isLoaded());
 }
 
-TEST_F(SoundTest, NetworkURLsGoThroughTheInstalledFetcher) {
-    std::vector<std::string> asked;
-    Sound::setUrlFetcher([&](const std::string& url, Sound::FetchDone done) {
-        asked.push_back(url);
-        if (url.find("bad") != std::string::npos) done({}, "HTTP 404");
-        else done(wav(200), "");
+TEST_F(SoundTest, HttpURLsLoadThroughTheNetwork) {
+    testsupport::LocalHttpServer server;
+    auto body = wav(200);
+    server.server().Get("/good.wav", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(body.begin(), body.end()), "audio/wav");
     });
+    server.server().Get("/bad.wav", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    server.start();
     auto good = Sound::create();
     auto bad = Sound::create();
     LoadWatch goodWatch(*good), badWatch(*bad);
-    good->load("https://cdn.example/good.wav");
-    bad->load("http://cdn.example/bad.wav");
+    good->load(server.url("/good.wav"));
+    bad->load(server.url("/bad.wav"));
     ASSERT_TRUE(testsupport::runUntil(app, [&] { return goodWatch.answered() && badWatch.answered(); }));
-    Sound::setUrlFetcher(nullptr);
-    EXPECT_TRUE(goodWatch.complete);
+    EXPECT_TRUE(goodWatch.complete) << goodWatch.error;
     EXPECT_EQ(good->length(), 200);
     EXPECT_TRUE(badWatch.failed);
-    EXPECT_NE(badWatch.error.find("HTTP 404"), std::string::npos);
-    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(badWatch.kind, IOErrorKind::HttpStatus);
+    EXPECT_EQ(badWatch.errorID, 404);
+    EXPECT_NE(badWatch.error.find("/bad.wav"), std::string::npos);
 }
 
 TEST_F(SoundTest, WithoutAnAudioDeviceSoundsPlaySilentlyByTheClock) {
