@@ -245,8 +245,12 @@ TEST_F(StoryModelTest, StatusTable) {
         storytest::capturedLines().clear();
         auto& model = initWith(c.description);
         EXPECT_EQ(model.serviceFailure(), c.failure);
-        if (c.logLine) EXPECT_TRUE(logged(c.logLine));
-        if (c.failure) EXPECT_TRUE(model.sections().empty());
+        if (c.logLine) {
+            EXPECT_TRUE(logged(c.logLine));
+        }
+        if (c.failure) {
+            EXPECT_TRUE(model.sections().empty());
+        }
     }
 }
 
@@ -358,7 +362,9 @@ TEST_F(StoryModelTest, FileSizesTable) {
         if (!c.files.is_null()) description["files"] = c.files;
         auto& model = initWith(description);
         EXPECT_EQ(model.getSizeOfPage(0), c.size);
-        if (c.files.is_null()) EXPECT_TRUE(logged("files list DOES NOT exist"));
+        if (c.files.is_null()) {
+            EXPECT_TRUE(logged("files list DOES NOT exist"));
+        }
     }
     EXPECT_EQ(StoryModel::getInstance().getSizeOfPage(5), 0);
 }
