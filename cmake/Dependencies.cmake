@@ -3,7 +3,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(PV_PKG REQUIRED IMPORTED_TARGET
   sdl2 SDL2_image SDL2_mixer
   cairo pangocairo pango fontconfig
-  sqlite3 libcurl libzip libturbojpeg
+  sqlite3 libcurl libzip libturbojpeg libpng
   libavformat libavcodec libavutil libswscale libswresample)
 find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
@@ -15,9 +15,9 @@ add_library(pivvora_deps INTERFACE)
 target_link_libraries(pivvora_deps INTERFACE
   PkgConfig::PV_PKG OpenSSL::Crypto OpenSSL::SSL nlohmann_json::nlohmann_json Threads::Threads)
 
-# cpp-httplib is header-only; only tests and benchmarks use it (local servers).
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# cpp-httplib: only tests and benchmarks use it (local servers). Debian ships
+# it as a compiled library whose pkg-config file carries the feature macros
+# it was built with; the header must be read with the same ones.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(pivvora_httplib INTERFACE)
-target_include_directories(pivvora_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_compile_definitions(pivvora_httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
-target_link_libraries(pivvora_httplib INTERFACE OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+target_link_libraries(pivvora_httplib INTERFACE PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto Threads::Threads)

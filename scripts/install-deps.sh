@@ -12,7 +12,7 @@ PACKAGES=(
   libssl-dev
   nlohmann-json3-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-  libturbojpeg0-dev
+  libturbojpeg0-dev libpng-dev
   libzip-dev zip
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -61,7 +61,9 @@ Application::Application(AppOptions options, std::unique_ptr<Clock> clock)
       _clock(clock ? std::move(clock) : std::make_unique<RealClock>()),
       _scheduler(*_clock),
       _frameRate(_options.frameRate > 0 ? _options.frameRate : 24),
-      _previous(g_current) {
+      _previous(g_current),
+      _postTarget(std::make_shared<PostHandle::Target>()) {
+    _postTarget->app = this;
     g_current = this;
     _stage = std::make_shared<Stage>(this);
     _stage->setStageSize(_options.windowWidth, _options.windowHeight);
@@ -70,8 +72,18 @@ Application::Application(AppOptions options, std::unique_ptr<Clock> clock)
 }
 
 Application::~Application() {
+    {
+        std::lock_guard lock(_postTarget->mutex);
+        _postTarget->app = nullptr;
+    }
     _scheduler.cancelAll();
     _stage->removeChildren();
+    // A service's teardown may still ask for another; keep going until none is left.
+    while (!_services.empty()) {
+        auto last = std::move(_services.back());
+        _services.pop_back();
+        last.second.reset();
+    }
     _stage.reset();
     if (g_current == this) g_current = _previous;
 }
@@ -98,6 +110,20 @@ void Application::removeFrameHook(HookId id) {
 void Application::post(std::function<void()> fn) {
     std::lock_guard lock(_postMutex);
     _posted.push_back(std::move(fn));
+}
+
+bool PostHandle::post(std::function<void()> fn) const {
+    if (!_target) return false;
+    std::lock_guard lock(_target->mutex);
+    if (!_target->app) return false;
+    _target->app->post(std::move(fn));
+    return true;
+}
+
+Application* PostHandle::application() const {
+    if (!_target) return nullptr;
+    std::lock_guard lock(_target->mutex);
+    return _target->app;
 }
 
 void Application::drainPosted() {

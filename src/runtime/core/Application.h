@@ -5,6 +5,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/Clock.h"
@@ -37,6 +40,30 @@ enum class FramePhase { Input, Timers, Completions, EnterFrame, Timeline, Tweens
 
 using HookId = std::uint64_t;
 
+class Application;
+
+// A handle on an application's post queue that worker threads may keep past
+// the application's life: posts made after its end are dropped, never run
+// on freed memory.
+class PostHandle {
+public:
+    PostHandle() = default;
+    // Thread-safe. False when the application is gone (fn is then dropped).
+    bool post(std::function<void()> fn) const;
+    // Loop thread only: the application while it lives, else nullptr.
+    Application* application() const;
+    explicit operator bool() const { return static_cast<bool>(_target); }
+
+private:
+    friend class Application;
+    struct Target {
+        std::mutex mutex;
+        Application* app;
+    };
+    explicit PostHandle(std::shared_ptr<Target> target) : _target(std::move(target)) {}
+    std::shared_ptr<Target> _target;
+};
+
 // The one-thread frame loop. Device layers (window, renderer, HTTP, SQL, ...)
 // plug into the phases as hooks; worker threads hand results back with post().
 class Application {
@@ -60,12 +87,33 @@ public:
     void setFrameRate(double fps);
     std::uint64_t frameCount() const { return _frameCount; }
 
+    // A runtime service owned by this application (the timeline driver, the
+    // tween engine, ...): made on first use as T(Application&), destroyed with
+    // the application, newest first, after the stage has been emptied.
+    template <class T>
+    T& service() {
+        if (T* s = findService<T>()) return *s;
+        auto owned = std::shared_ptr<T>(new T(*this));
+        T* raw = owned.get();
+        _services.emplace_back(std::type_index(typeid(T)), std::move(owned));
+        return *raw;
+    }
+    // The service when it has been made, else nullptr.
+    template <class T>
+    T* findService() const {
+        for (auto& [type, s] : _services)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+        return nullptr;
+    }
+
     HookId addFrameHook(FramePhase phase, std::function<void()> fn);
     void removeFrameHook(HookId id);
 
     // Thread-safe: fn runs on the loop thread in the Completions phase, in
     // the order posted.
     void post(std::function<void()> fn);
+    // The same queue through a handle that outlives the application safely.
+    PostHandle postHandle() const { return PostHandle(_postTarget); }
 
     // Runs one frame now.
     void runFrame();
@@ -97,6 +145,7 @@ private:
     double _frameRate;
     std::uint64_t _frameCount = 0;
     std::vector<std::shared_ptr<Hook>> _hooks;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _services;
     HookId _nextHook = 1;
     std::mutex _postMutex;
     std::vector<std::function<void()>> _posted;
@@ -104,6 +153,7 @@ private:
     std::atomic<bool> _quit{false};
     int _quitCode = 0;
     Application* _previous;
+    std::shared_ptr<PostHandle::Target> _postTarget;
 };
 
 }  // namespace runtime

@@ -1,22 +1,27 @@
 #include "runtime/core/Scheduler.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "runtime/core/Clock.h"
+#include "runtime/core/Log.h"
 
 namespace runtime {
 
 CallId Scheduler::delayedCall(double seconds, std::function<void()> fn) {
     CallId id = _nextId++;
-    _items.push_back({id, _clock.nowMs() + std::max(0.0, seconds) * 1000.0, 0, 1, 0,
-                      [f = std::move(fn)](int) { f(); }, false});
+    if (!(seconds > 0)) seconds = 0;  // also for NaN
+    auto call = std::make_shared<std::function<void(int)>>([f = std::move(fn)](int) { f(); });
+    _items.push_back({id, _clock.nowMs() + seconds * 1000.0, 0, 1, 0, std::move(call), false});
     return id;
 }
 
 CallId Scheduler::every(double intervalMs, int repeatCount, std::function<void(int)> fn) {
     CallId id = _nextId++;
-    intervalMs = std::max(1.0, intervalMs);
-    _items.push_back({id, _clock.nowMs() + intervalMs, intervalMs, std::max(0, repeatCount), 0, std::move(fn), false});
+    if (!(intervalMs >= 1)) intervalMs = 1;
+    auto call = std::make_shared<std::function<void(int)>>(std::move(fn));
+    _items.push_back({id, _clock.nowMs() + intervalMs, intervalMs, std::max(0, repeatCount), 0, std::move(call), false});
     return id;
 }
 
@@ -39,28 +44,41 @@ std::size_t Scheduler::pendingCount() const {
 
 double Scheduler::msUntilNext() const {
     double best = -1;
+    double now = _clock.nowMs();
     for (auto& i : _items)
-        if (!i.cancelled && (best < 0 || i.dueMs - _clock.nowMs() < best)) best = std::max(0.0, i.dueMs - _clock.nowMs());
+        if (!i.cancelled && (best < 0 || i.dueMs - now < best)) best = std::max(0.0, i.dueMs - now);
     return best;
 }
 
 void Scheduler::runDue() {
     double now = _clock.nowMs();
-    // Pick the due ids first: calls added while running wait for the next frame.
+    // Pick the due ids first: calls added while running wait for the next
+    // frame. Ids grow with scheduling order, so they break ties.
     _due.clear();
-    std::vector<std::pair<double, CallId>> order;
     for (auto& i : _items)
-        if (!i.cancelled && i.dueMs <= now) order.emplace_back(i.dueMs, i.id);
-    std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    for (auto& [due, id] : order) {
+        if (!i.cancelled && i.dueMs <= now) _due.emplace_back(i.dueMs, i.id);
+    if (_due.empty()) return;
+    std::sort(_due.begin(), _due.end());
+    for (auto& [due, id] : _due) {
+        // Look the item up again each time: a call may add items and move them.
         auto it = std::find_if(_items.begin(), _items.end(), [id = id](const Item& i) { return i.id == id; });
         if (it == _items.end() || it->cancelled) continue;
         int run = ++it->runs;
         bool last = it->intervalMs == 0 || (it->repeatCount > 0 && run >= it->repeatCount);
-        if (last) it->cancelled = true;
-        else it->dueMs += it->intervalMs;
-        auto fn = it->fn;  // the vector may grow while fn runs
-        fn(run);
+        if (last) {
+            it->cancelled = true;
+        } else {
+            it->dueMs += it->intervalMs;
+            if (it->dueMs <= now) it->dueMs = now + it->intervalMs;
+        }
+        auto fn = it->fn;  // stays alive even if the call cancels itself
+        try {
+            (*fn)(run);
+        } catch (const std::exception& e) {
+            logLine(std::string("[ Scheduler ] uncaught error in a scheduled call: ") + e.what());
+        } catch (...) {
+            logLine("[ Scheduler ] uncaught non-standard error in a scheduled call");
+        }
     }
     std::erase_if(_items, [](const Item& i) { return i.cancelled; });
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace runtime {
@@ -11,15 +13,20 @@ class Clock;
 using CallId = std::uint64_t;
 
 // Timed callbacks driven by the loop: delayed calls in seconds and repeating
-// timers in milliseconds. Due calls run in due-time order, earliest first.
+// timers in milliseconds. Due calls run in due-time order, earliest first
+// (calls due at the same time in the order they were scheduled).
 class Scheduler {
 public:
-    explicit Scheduler(const Clock& clock) : _clock(clock) {}
+    explicit Scheduler(const Clock& clock) : _clock(clock), _alive(std::make_shared<int>(0)) {}
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
 
     // Runs fn once after `seconds`.
     CallId delayedCall(double seconds, std::function<void()> fn);
-    // Runs fn every `intervalMs`, `repeatCount` times (0 = until cancelled).
-    // fn receives the 1-based count of the run.
+    // Runs fn every `intervalMs` (at least 1), `repeatCount` times
+    // (0 = until cancelled). fn receives the 1-based count of the run.
+    // A repeating call runs at most once per frame: when a long frame has
+    // skipped whole intervals they are dropped, not made up in a burst.
     CallId every(double intervalMs, int repeatCount, std::function<void(int)> fn);
     // Cancelling an id that already ran or never existed does nothing.
     void cancel(CallId id);
@@ -28,10 +35,14 @@ public:
     std::size_t pendingCount() const;
 
     // Runs every call due at the clock's current time. Calls scheduled by a
-    // running call with no delay run at the next frame, not in this one.
+    // running call with no delay run at the next frame, not in this one. An
+    // exception from one call is logged and the other calls still run.
     void runDue();
     // Milliseconds until the next due call, or a negative value when none.
     double msUntilNext() const;
+
+    // Answers "gone" once this scheduler is destroyed.
+    std::weak_ptr<void> aliveToken() const { return _alive; }
 
 private:
     struct Item {
@@ -40,13 +51,15 @@ private:
         double intervalMs;
         int repeatCount;
         int runs;
-        std::function<void(int)> fn;
+        // Shared so that running a call never copies the callable itself.
+        std::shared_ptr<std::function<void(int)>> fn;
         bool cancelled;
     };
     const Clock& _clock;
     std::vector<Item> _items;
-    std::vector<CallId> _due;
+    std::vector<std::pair<double, CallId>> _due;  // reused by runDue
     CallId _nextId = 1;
+    std::shared_ptr<int> _alive;
 };
 
 }  // namespace runtime

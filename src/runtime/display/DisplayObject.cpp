@@ -1,7 +1,9 @@
 #include "runtime/display/DisplayObject.h"
 
 #include <cmath>
+#include <limits>
 
+#include "runtime/core/Application.h"
 #include "runtime/display/DisplayObjectContainer.h"
 #include "runtime/display/Stage.h"
 
@@ -93,9 +95,14 @@ void DisplayObject::setMatrix(const Matrix& m) {
     invalidate();
 }
 
+Matrix DisplayObject::localToParentMatrix() const {
+    if (!_scrollRect) return _matrix;
+    return Matrix::translation(-_scrollRect->x, -_scrollRect->y).concat(_matrix);
+}
+
 Matrix DisplayObject::concatenatedMatrix() const {
-    Matrix m = _matrix;
-    for (const DisplayObject* p = _parent; p; p = p->_parent) m = m.concat(p->_matrix);
+    Matrix m = localToParentMatrix();
+    for (const DisplayObject* p = _parent; p; p = p->_parent) m = m.concat(p->localToParentMatrix());
     return m;
 }
 
@@ -131,6 +138,10 @@ void DisplayObject::setCacheAsBitmap(bool v) {
 
 void DisplayObject::setMask(std::shared_ptr<DisplayObject> m) {
     if (_mask == m) return;
+    // A mask that is masked by this object (or is this object) would make
+    // every hit test and drawing of either recurse without end.
+    for (const DisplayObject* d = m.get(); d; d = d->_mask.get())
+        if (d == this) return;
     if (_mask) _mask->_maskedBy = nullptr;
     _mask = std::move(m);
     if (_mask) _mask->_maskedBy = this;
@@ -144,62 +155,92 @@ void DisplayObject::setScrollRect(std::optional<Rectangle> r) {
 }
 
 Rectangle DisplayObject::getBounds(const DisplayObject* targetSpace) const {
-    // Matrix from local space to target space.
-    Matrix toTarget;
-    if (targetSpace && targetSpace != this)
-        toTarget = concatenatedMatrix().concat(targetSpace->concatenatedMatrix().inverted());
+    if (!targetSpace || targetSpace == this) return boundsThrough(Matrix{});
+    return boundsThrough(concatenatedMatrix().concat(targetSpace->concatenatedMatrix().inverted()));
+}
+
+Rectangle DisplayObject::boundsThrough(const Matrix& toTarget) const {
+    if (_scrollRect) return toTarget.transformRect(*_scrollRect);
     Rectangle r;
-    if (_scrollRect) {
-        r = toTarget.transformRect({0, 0, _scrollRect->width, _scrollRect->height});
-        return r;
-    }
     Rectangle own = contentBounds();
     if (!own.isEmpty()) r = toTarget.transformRect(own);
     if (isContainer()) {
-        for (auto& c : static_cast<const DisplayObjectContainer*>(this)->children()) {
-            Matrix childToTarget = c->_matrix.concat(toTarget);
-            Rectangle cb = c->getBounds(c.get());
-            if (cb.isEmpty()) continue;
-            r = r.unite(childToTarget.transformRect(cb));
-        }
+        for (auto& c : static_cast<const DisplayObjectContainer*>(this)->children())
+            r = r.unite(c->boundsThrough(c->localToParentMatrix().concat(toTarget)));
     }
+    if (r.isEmpty()) return {toTarget.tx, toTarget.ty, 0, 0};
     return r;
 }
 
-double DisplayObject::width() const { return _matrix.transformRect(getBounds(this)).width; }
-double DisplayObject::height() const { return _matrix.transformRect(getBounds(this)).height; }
+double DisplayObject::width() const { return boundsThrough(localToParentMatrix()).width; }
+double DisplayObject::height() const { return boundsThrough(localToParentMatrix()).height; }
 
 void DisplayObject::setWidth(double w) {
     Rectangle local = getBounds(this);
-    if (local.width <= 0) return;
+    if (local.width <= 0 || !std::isfinite(w)) return;
     double cur = width();
-    if (cur <= 0) { setScaleX(w / local.width); return; }
-    setScaleX(_scaleX * w / cur);
+    double sign = _scaleX < 0 ? -1 : 1;
+    if (_matrix.b == 0 && _matrix.c == 0) setScaleX(sign * w / local.width);
+    else if (cur > 0) setScaleX(_scaleX * w / cur);
+    else setScaleX(sign * w / local.width);
 }
 
 void DisplayObject::setHeight(double h) {
     Rectangle local = getBounds(this);
-    if (local.height <= 0) return;
+    if (local.height <= 0 || !std::isfinite(h)) return;
     double cur = height();
-    if (cur <= 0) { setScaleY(h / local.height); return; }
-    setScaleY(_scaleY * h / cur);
+    double sign = _scaleY < 0 ? -1 : 1;
+    if (_matrix.b == 0 && _matrix.c == 0) setScaleY(sign * h / local.height);
+    else if (cur > 0) setScaleY(_scaleY * h / cur);
+    else setScaleY(sign * h / local.height);
 }
 
 Point DisplayObject::localToGlobal(const Point& p) const { return concatenatedMatrix().transformPoint(p); }
-Point DisplayObject::globalToLocal(const Point& p) const { return concatenatedMatrix().inverted().transformPoint(p); }
 
-bool DisplayObject::hitTestPoint(double stageX, double stageY, bool shapeFlag) const {
-    if (!shapeFlag) return getBounds(root()).contains(stageX, stageY);
-    Point local = globalToLocal({stageX, stageY});
+Point DisplayObject::globalToLocal(const Point& p) const {
+    Matrix m = concatenatedMatrix();
+    if (!m.invertible()) return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    return m.inverted().transformPoint(p);
+}
+
+Point DisplayObject::localMouse() const {
+    const Stage* s = _stage;
+    if (!s) {
+        auto* app = Application::current();
+        s = app ? app->stage().get() : nullptr;
+    }
+    return globalToLocal(s ? Point{s->mouseX(), s->mouseY()} : Point{});
+}
+
+bool DisplayObject::passesClip(const Point& local, const Point& global) const {
+    if (_scrollRect && !_scrollRect->contains(local.x, local.y)) return false;
+    if (_mask && !_mask->hitTestPoint(global.x, global.y, true)) return false;
+    return true;
+}
+
+bool DisplayObject::hitTestLocal(const Point& local, const Point& global) const {
+    if (!passesClip(local, global)) return false;
     if (hitTestContent(local)) return true;
-    if (isContainer())
-        for (auto& c : static_cast<const DisplayObjectContainer*>(this)->children())
-            if (c->hitTestPoint(stageX, stageY, true)) return true;
+    if (!isContainer()) return false;
+    for (auto& c : static_cast<const DisplayObjectContainer*>(this)->children()) {
+        if (!c->_visible || c->isMask()) continue;
+        Matrix m = c->localToParentMatrix();
+        if (!m.invertible()) continue;
+        if (c->hitTestLocal(m.inverted().transformPoint(local), global)) return true;
+    }
     return false;
 }
 
+bool DisplayObject::hitTestPoint(double stageX, double stageY, bool shapeFlag) const {
+    Matrix m = concatenatedMatrix();
+    if (!shapeFlag) return boundsThrough(m).contains(stageX, stageY);
+    if (!m.invertible()) return false;
+    Point global{stageX, stageY};
+    return hitTestLocal(m.inverted().transformPoint(global), global);
+}
+
 bool DisplayObject::hitTestObject(const DisplayObject& other) const {
-    return getBounds(root()).intersects(other.getBounds(other.root()));
+    return boundsThrough(concatenatedMatrix()).intersects(other.boundsThrough(other.concatenatedMatrix()));
 }
 
 void DisplayObject::setStageRecursive(Stage* s) {

@@ -39,14 +39,15 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
     childrenChanged();
     Event added(Event::ADDED, true);
     child->dispatchEvent(added);
-    if (stage() && child->_parent == this) child->setStageRecursive(stage());
+    // Also clears a stale stage left by a move out of a removal listener.
+    if (child->_parent == this && child->stage() != stage()) child->setStageRecursive(stage());
     return child;
 }
 
 void DisplayObjectContainer::detach(DisplayObject& child) {
     Event removed(Event::REMOVED, true);
     child.dispatchEvent(removed);
-    if (child._stage) child.setStageRecursive(nullptr);
+    if (child._parent == this && child._stage) child.setStageRecursive(nullptr);
 }
 
 DisplayObjectPtr DisplayObjectContainer::removeChild(const DisplayObject* child) {
@@ -58,8 +59,18 @@ DisplayObjectPtr DisplayObjectContainer::removeChild(const DisplayObject* child)
 DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index) {
     if (index < 0 || index >= numChildren()) return nullptr;
     DisplayObjectPtr child = _children[index];
-    detach(*child);
-    // A listener may already have moved or removed it.
+    // A listener told of this removal may move the child elsewhere, which
+    // removes it from here again: that inner removal is done without events
+    // (they are under way), and the new parent sets the child's stage.
+    if (!child->_removing) {
+        struct Removing {
+            DisplayObject& d;
+            explicit Removing(DisplayObject& x) : d(x) { d._removing = true; }
+            ~Removing() { d._removing = false; }
+        } removing(*child);
+        detach(*child);
+        if (child->_parent != this) return child;
+    }
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it == _children.end()) return child;
     _children.erase(it);
@@ -107,7 +118,14 @@ void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index
 void DisplayObjectContainer::swapChildren(const DisplayObject* a, const DisplayObject* b) {
     int ia = getChildIndex(a), ib = getChildIndex(b);
     if (ia < 0 || ib < 0) throw std::invalid_argument("swapChildren: not a child of this container");
-    std::swap(_children[ia], _children[ib]);
+    swapChildrenAt(ia, ib);
+}
+
+void DisplayObjectContainer::swapChildrenAt(int a, int b) {
+    if (a < 0 || b < 0 || a >= numChildren() || b >= numChildren())
+        throw std::out_of_range("swapChildrenAt: index out of range");
+    if (a == b) return;
+    std::swap(_children[a], _children[b]);
     invalidate();
     childrenChanged();
 }

@@ -31,12 +31,18 @@ public:
     DisplayObjectPtr getChildByName(const std::string& name) const;
     // -1 when it is not a child.
     int getChildIndex(const DisplayObject* child) const;
+    // Moves the child to the index (clamped), shifting the others.
+    // Both throw std::invalid_argument when an object is not a child.
     void setChildIndex(const DisplayObject* child, int index);
     void swapChildren(const DisplayObject* a, const DisplayObject* b);
+    // Throws std::out_of_range for an index outside 0..numChildren-1.
+    void swapChildrenAt(int a, int b);
     // True for the container itself and every descendant.
     bool contains(const DisplayObject* obj) const;
     const std::vector<DisplayObjectPtr>& children() const { return _children; }
 
+    // When false, the children take no pointer input of their own: a point
+    // on any of them reaches this container (when it is mouseEnabled).
     bool mouseChildren() const { return _mouseChildren; }
     void setMouseChildren(bool v) { _mouseChildren = v; }
     bool isContainer() const override { return true; }

@@ -102,6 +102,7 @@ void Graphics::replay(cairo_t* cr, const FillFn& fill, const StrokeFn& stroke) c
     auto flushFill = [&] {
         if (fillStyle && haveFillPath && fill) {
             cairo_close_path(cr);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);  // overlaps within one fill leave holes
             fill(cr, *fillStyle);
         }
         cairo_new_path(cr);
@@ -155,9 +156,11 @@ void Graphics::replay(cairo_t* cr, const FillFn& fill, const StrokeFn& stroke) c
             } else if constexpr (std::is_same_v<T, gfx::DrawRect>) {
                 if (fillStyle) { cairo_rectangle(cr, v.x, v.y, v.w, v.h); haveFillPath = true; }
                 segment(v);
+                penX = v.x; penY = v.y;  // where cairo leaves the current point
             } else if constexpr (std::is_same_v<T, gfx::DrawRoundRect>) {
                 if (fillStyle) { roundRectPath(cr, v.x, v.y, v.w, v.h, v.ellipseW, v.ellipseH); haveFillPath = true; }
                 segment(v);
+                penX = v.x; penY = v.y;
             } else if constexpr (std::is_same_v<T, gfx::DrawCircle>) {
                 if (fillStyle) { ellipsePath(cr, v.x, v.y, v.r, v.r); haveFillPath = true; }
                 segment(gfx::DrawEllipse{v.x - v.r, v.y - v.r, 2 * v.r, 2 * v.r});
@@ -219,7 +222,6 @@ bool Graphics::hitTest(const Point& p) const {
     bool hit = false;
     replay(cr,
         [&](cairo_t* c, const GraphicsCommand&) {
-            cairo_set_fill_rule(c, CAIRO_FILL_RULE_EVEN_ODD);
             if (!hit && cairo_in_fill(c, p.x, p.y)) hit = true;
         },
         [&](cairo_t* c, const gfx::LineStyle& l) {

@@ -87,15 +87,19 @@ public:
     bool empty() const { return _commands.empty(); }
     std::uint64_t version() const { return _version; }
 
-    // Bounds of everything drawn, strokes included, in local space.
+    // Bounds of everything drawn, strokes included (half the line width and
+    // the caps beyond the path; hairlines count as one unit wide), in local
+    // space. Cached until the drawing changes.
     Rectangle bounds() const;
     // Whether a local point lies in a fill or on a stroke. Fills with alpha 0
-    // count: invisible shapes still take pointer input.
+    // count: invisible shapes still take pointer input. Like the bounds, a
+    // fill's left and top edges are in and its right and bottom edges out.
     bool hitTest(const Point& p) const;
 
     // Regions of the drawing in command order, for painters: `fill` is called
-    // with the cairo path of each filled region already set on cr, `stroke`
-    // with the path of each stroked run. Both may be empty functions.
+    // with the cairo path of each filled region already set on cr (and the
+    // even-odd fill rule, so shapes overlapping within one fill leave holes),
+    // `stroke` with the path of each stroked run. Both may be empty functions.
     using FillFn = std::function<void(cairo_t*, const GraphicsCommand& fillStyle)>;
     using StrokeFn = std::function<void(cairo_t*, const gfx::LineStyle&)>;
     void replay(cairo_t* cr, const FillFn& fill, const StrokeFn& stroke) const;

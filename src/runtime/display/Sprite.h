@@ -12,21 +12,32 @@ namespace runtime {
 class Sprite : public DisplayObjectContainer {
 public:
     Sprite() : _graphics([this] { invalidate(); }) {}
+    ~Sprite() override;
     static std::shared_ptr<Sprite> create() { return std::make_shared<Sprite>(); }
 
     Graphics& graphics() { return _graphics; }
     const Graphics& graphics() const { return _graphics; }
 
-    // Another object whose shape takes this sprite's pointer input.
+    // Another object whose drawn shape takes this sprite's pointer input in
+    // place of the sprite's own drawing and non-interactive children; its
+    // interactive children still take input first. The hit area may sit
+    // anywhere (often invisible) and takes no pointer input itself.
     const std::shared_ptr<DisplayObject>& hitArea() const { return _hitArea; }
-    void setHitArea(std::shared_ptr<DisplayObject> h) { _hitArea = std::move(h); }
+    void setHitArea(std::shared_ptr<DisplayObject> h);
+    const DisplayObject* hitAreaObject() const override { return _hitArea.get(); }
     bool buttonMode() const { return _buttonMode; }
     void setButtonMode(bool v) { _buttonMode = v; }
 
-    // Dragging follows the pointer, keeping the offset at the grab unless
-    // lockCenter; `bounds` (parent space) limits the position.
+    // The sprite follows the pointer from now on, keeping the offset between
+    // pointer and origin it has at the call (with lockCenter, its origin
+    // jumps under the pointer). `bounds`, in the parent's space, limits the
+    // position: x stays within [left, right], y within [top, bottom]. Only
+    // one object is dragged at a time; starting a drag ends any other.
+    // Does nothing when there is no stage to take the pointer from.
     void startDrag(bool lockCenter = false, std::optional<Rectangle> bounds = std::nullopt);
+    // Ends this sprite's drag; a drag of another object goes on.
     void stopDrag();
+    bool isDragging() const;
 
     Rectangle contentBounds() const override { return _graphics.bounds(); }
     bool hitTestContent(const Point& local) const override { return _graphics.hitTest(local); }
@@ -49,6 +60,8 @@ public:
     Rectangle contentBounds() const override { return _graphics.bounds(); }
     bool hitTestContent(const Point& local) const override { return _graphics.hitTest(local); }
     const RasterContent* rasterContent(double pixelScale) override { return _raster.update(_graphics, pixelScale); }
+    // A shape is part of its parent's pointer area, never a target itself.
+    bool isInteractive() const override { return false; }
 
 private:
     Graphics _graphics;

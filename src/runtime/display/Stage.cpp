@@ -23,7 +23,7 @@ std::string toString(StageQuality q) {
     return "high";
 }
 
-Stage::Stage(Application* app) : _app(app) {}
+Stage::Stage(Application* app) : _app(app) { _stage = this; }
 Stage::~Stage() = default;
 
 void Stage::setStageSize(int width, int height) {
@@ -54,11 +54,8 @@ void Stage::setQuality(StageQuality q) {
     invalidate();
 }
 
-DisplayObject* Stage::hitTarget(double, double) { return nullptr; }
+DisplayObject* Stage::hitTarget(double stageX, double stageY) { return InputRouter::pick(*this, stageX, stageY); }
 
-void Stage::handleInput(const input::InputEvent& ev) {
-    if (auto* m = std::get_if<input::PointerMove>(&ev)) { _mouseX = m->x; _mouseY = m->y; }
-    if (auto* r = std::get_if<input::WindowResized>(&ev)) setStageSize(r->width, r->height);
-}
+void Stage::handleInput(const input::InputEvent& ev) { _input.handle(ev); }
 
 }  // namespace runtime

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/display/DisplayObjectContainer.h"
+#include "runtime/display/InputRouter.h"
 #include "runtime/input/InputEvent.h"
 
 namespace runtime {
@@ -15,7 +16,8 @@ std::string toString(StageQuality q);
 
 // Root of the display list. Its coordinates are device (window) pixels, like
 // the platform's unscaled, top-left aligned stage: the app scales its own
-// 1600 x 900 design container into it.
+// 1600 x 900 design container into it. The stage is its own stage(), so
+// everything added beneath it learns it is on the stage.
 class Stage : public DisplayObjectContainer {
 public:
     explicit Stage(Application* app = nullptr);
@@ -44,16 +46,31 @@ public:
     double mouseX() const { return _mouseX; }
     double mouseY() const { return _mouseY; }
 
-    // Turns one device input record into display-list events.
+    // Turns one device input record into display-list events (see
+    // InputRouter). Exceptions from listeners are logged, not passed on.
     virtual void handleInput(const input::InputEvent& ev);
 
-    // The object that pointer input at a stage point would reach, or nullptr.
+    // The object that pointer input at a stage point would reach; the stage
+    // itself when nothing on it takes the point.
     DisplayObject* hitTarget(double stageX, double stageY);
+
+    // The object keyboard and text input go to; nullptr (or an object no
+    // longer on this stage) sends them to the stage itself.
+    DisplayObject* focus() const { return _input.focus(); }
+    void setFocus(DisplayObject* obj) { _input.setFocus(obj); }
+
+    // Drag service behind Sprite::startDrag and stopDrag.
+    void beginDrag(DisplayObject& obj, bool lockCenter, std::optional<Rectangle> bounds) {
+        _input.beginDrag(obj, lockCenter, bounds);
+    }
+    void endDrag(const DisplayObject& obj) { _input.endDrag(obj); }
+    DisplayObject* draggedObject() const { return _input.draggedObject(); }
 
 protected:
     double _mouseX = 0, _mouseY = 0;
 
 private:
+    friend class InputRouter;
     Application* _app;
     int _stageWidth = 1600, _stageHeight = 900;
     int _fullScreenWidth = 1600, _fullScreenHeight = 900;
@@ -61,6 +78,7 @@ private:
     double _frameRate = 24;
     StageQuality _quality = StageQuality::High;
     std::uint32_t _color = 0xFFFFFF;
+    InputRouter _input{*this};
 };
 
 using StagePtr = std::shared_ptr<Stage>;

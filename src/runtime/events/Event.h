@@ -8,8 +8,9 @@ class EventDispatcher;
 
 enum class EventPhase { None = 0, Capturing = 1, AtTarget = 2, Bubbling = 3 };
 
-// Base of every event. Subclasses carry their own typed payload; clone() lets
-// a dispatcher re-send an event that is already travelling.
+// Base of every event. Subclasses carry their own typed payload and override
+// clone(): a dispatcher re-sends a copy when an event that is still travelling
+// is dispatched again.
 class Event {
 public:
     // Names of the runtime's own events.
@@ -33,6 +34,9 @@ public:
     static constexpr const char* SELECT = "select";
     static constexpr const char* SOUND_COMPLETE = "soundComplete";
     static constexpr const char* SCROLL = "scroll";
+    // Sent to the stage when the window is asked to close; preventing its
+    // default keeps the app running.
+    static constexpr const char* EXITING = "exiting";
 
     explicit Event(std::string type, bool bubbles = false, bool cancelable = false)
         : _type(std::move(type)), _bubbles(bubbles), _cancelable(cancelable) {}

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <exception>
+
+#include "runtime/core/Log.h"
 
 namespace runtime {
 
@@ -161,14 +164,25 @@ void EventDispatcher::broadcast(Event& event) {
     targets.assign(it->second.begin(), it->second.end());
     for (auto& t : targets) {
         if (t.alive.expired()) continue;
-        t.target->dispatchEvent(event);
+        // One failing listener must not starve every object after it.
+        try {
+            t.target->dispatchAtTarget(event);
+        } catch (const std::exception& e) {
+            logLine("[ EventDispatcher ] uncaught error in \"" + event.type() + "\" listener: " + e.what());
+        } catch (...) {
+            logLine("[ EventDispatcher ] uncaught non-standard error in \"" + event.type() + "\" listener");
+        }
     }
 }
 
 namespace {
+struct PathEntry {
+    EventDispatcher* target;
+    std::weak_ptr<void> alive;
+};
 struct DispatchScratch {
     ScratchStack<std::shared_ptr<void>> keepAlive;
-    ScratchStack<EventDispatcher*> path;
+    ScratchStack<PathEntry> path;
 };
 DispatchScratch& dispatchScratch() {
     static DispatchScratch* s = new DispatchScratch();
@@ -198,39 +212,67 @@ bool EventDispatcher::invoke(Event& event, bool capture) {
     return !alive.expired();
 }
 
+bool EventDispatcher::dispatchAtTarget(Event& event) {
+    if (event._phase != EventPhase::None) {
+        auto copy = event.clone();
+        return dispatchAtTarget(*copy);
+    }
+    event.resetDispatchState();
+    event._target = this;
+    auto self = weak_from_this().lock();  // alive for the whole dispatch when shared-owned
+    event._phase = EventPhase::AtTarget;
+    struct PhaseReset {
+        Event& e;
+        ~PhaseReset() { e._phase = EventPhase::None; e._currentTarget = nullptr; }
+    } phaseReset{event};
+    invoke(event, false);
+    return !event._defaultPrevented;
+}
+
 bool EventDispatcher::dispatchEvent(Event& event) {
+    // Dispatching an event that is still travelling (a listener passing on
+    // the event it got) sends a copy, so the outer dispatch keeps its state.
+    if (event._phase != EventPhase::None) {
+        auto copy = event.clone();
+        return dispatchEvent(*copy);
+    }
     event.resetDispatchState();
     event._target = this;
     auto& scratch = dispatchScratch();
     ScratchStack<std::shared_ptr<void>>::Lease keepLease(scratch.keepAlive);
-    ScratchStack<EventDispatcher*>::Lease pathLease(scratch.path);
+    ScratchStack<PathEntry>::Lease pathLease(scratch.path);
     auto& keep = keepLease.v;
     auto& path = pathLease.v;
 
-    // Keep the target and its ancestors alive for the whole dispatch when they
-    // are shared-owned; otherwise their alive tokens tell us they are gone.
-    if (auto self = weak_from_this().lock()) keep.push_back(self);
+    // The path is fixed before the first listener runs. Ancestors that are
+    // shared-owned stay alive for the whole dispatch; the others are skipped
+    // once their alive token says they are gone.
+    if (auto self = weak_from_this().lock()) keep.push_back(std::move(self));
     for (EventDispatcher* p = eventParent(); p; p = p->eventParent()) {
-        path.push_back(p);
-        if (auto s = p->weak_from_this().lock()) keep.push_back(s);
+        path.push_back({p, p->_alive});
+        if (auto s = p->weak_from_this().lock()) keep.push_back(std::move(s));
     }
+    std::weak_ptr<void> targetAlive = _alive;
 
-    bool targetAlive = true;
+    struct PhaseReset {
+        Event& e;
+        ~PhaseReset() { e._phase = EventPhase::None; e._currentTarget = nullptr; }
+    } phaseReset{event};
+
     if (!path.empty()) {
         event._phase = EventPhase::Capturing;
-        for (auto i = path.size(); i-- > 0 && !event._stopped;) path[i]->invoke(event, true);
+        for (auto i = path.size(); i-- > 0 && !event._stopped;)
+            if (!path[i].alive.expired()) path[i].target->invoke(event, true);
     }
-    if (!event._stopped) {
+    if (!event._stopped && !targetAlive.expired()) {
         event._phase = EventPhase::AtTarget;
-        targetAlive = invoke(event, false);
+        invoke(event, false);
     }
     if (event._bubbles && !event._stopped) {
         event._phase = EventPhase::Bubbling;
-        for (std::size_t i = 0; i < path.size() && !event._stopped; ++i) path[i]->invoke(event, false);
+        for (std::size_t i = 0; i < path.size() && !event._stopped; ++i)
+            if (!path[i].alive.expired()) path[i].target->invoke(event, false);
     }
-    (void)targetAlive;
-    event._phase = EventPhase::None;
-    event._currentTarget = nullptr;
     return !event._defaultPrevented;
 }
 

@@ -21,8 +21,12 @@ public:
     EventDispatcher& operator=(const EventDispatcher&) = delete;
 
     // Adding the same listener again for the same type and phase does nothing
-    // (it keeps its first priority). Weak registrations never keep the owner
-    // alive; a listener built with an owner guard is dropped once it expires.
+    // (it keeps its first priority). Higher priorities are called first,
+    // equal ones in the order they were added.
+    // Every registration is weak: a listener holds its owner by a plain
+    // pointer and never keeps it alive, so useWeakReference changes nothing
+    // and exists for call sites written for the platform. A listener with an
+    // owner guard (see Listener) is skipped and dropped once the owner is gone.
     void addEventListener(const std::string& type, Listener listener, bool useCapture = false,
                           int priority = 0, bool useWeakReference = false);
     void removeEventListener(const std::string& type, const Listener& listener, bool useCapture = false);
@@ -34,7 +38,9 @@ public:
     bool willTrigger(const std::string& type) const;
     std::size_t listenerCount(const std::string& type) const;
 
-    // Returns false when a listener called preventDefault().
+    // Returns false when a listener called preventDefault(). Exceptions from
+    // listeners reach the caller; the loop's own dispatches (frames, input,
+    // broadcasts) catch and log them.
     bool dispatchEvent(Event& event);
     template <class E, class... A>
     bool dispatch(A&&... args) { E e(std::forward<A>(args)...); return dispatchEvent(e); }
@@ -43,7 +49,10 @@ public:
     virtual EventDispatcher* eventParent() const { return nullptr; }
 
     // Sends an event to every object that listens for a broadcast type
-    // (enterFrame, exitFrame, frameConstructed, activate, deactivate).
+    // (enterFrame, exitFrame, frameConstructed, activate, deactivate), on the
+    // display list or not, in the order they started listening. Each object
+    // gets it at the target phase only: ancestors are not visited. An
+    // exception from one object is logged and the others are still called.
     static void broadcast(Event& event);
     static bool isBroadcastType(const std::string& type);
     static std::size_t broadcastListenerCount(const std::string& type);
@@ -52,6 +61,9 @@ public:
     std::weak_ptr<void> aliveToken() const { return _alive; }
 
 private:
+    // The target phase alone, for broadcasts.
+    bool dispatchAtTarget(Event& event);
+
     struct Entry {
         Listener listener;
         int priority;

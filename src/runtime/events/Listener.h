@@ -23,6 +23,10 @@ public:
 
     // obj->method(event); the method may take Event& or a subclass reference.
     // Events of another class than the method expects are not delivered.
+    // When the object can tell that it is gone (an event dispatcher, or an
+    // object already owned through enable_shared_from_this), the listener is
+    // guarded by it: once the object is destroyed it is never called again
+    // and its registrations are dropped.
     template <class T, class E>
     static Listener member(T* obj, void (T::*method)(E&)) {
         static_assert(std::is_base_of_v<Event, E>);
@@ -33,6 +37,7 @@ public:
             if constexpr (std::is_same_v<E, Event>) (obj->*method)(e);
             else if (auto* typed = dynamic_cast<E*>(&e)) (obj->*method)(*typed);
         };
+        l.guardByOwner(obj);
         return l;
     }
     // obj->method() for listeners that ignore the event.
@@ -42,6 +47,7 @@ public:
         l._object = obj;
         l.setMethodKey(method);
         l._fn = [obj, method](Event&) { (obj->*method)(); };
+        l.guardByOwner(obj);
         return l;
     }
     // A member listener that also stops being called once the owner is gone.
@@ -88,6 +94,17 @@ public:
     }
 
 private:
+    template <class T>
+    void guardByOwner(T* obj) {
+        if constexpr (requires { obj->aliveToken(); }) {
+            guardedBy(obj->aliveToken());
+        } else if constexpr (requires { obj->weak_from_this(); }) {
+            // Only once shared-owned: in a constructor there is nothing to watch yet.
+            auto w = obj->weak_from_this();
+            if (!w.expired()) guardedBy(std::weak_ptr<const void>(w));
+        }
+    }
+
     template <class M>
     void setMethodKey(M method) {
         static_assert(sizeof(M) <= sizeof(_method));

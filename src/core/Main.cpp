@@ -1,0 +1,69 @@
+#include "core/Main.h"
+
+#include "core/controller/ActivationRelay.h"
+#include "core/controller/StartupController.h"
+#include "core/controller/StartupServices.h"
+#include "core/events/AppEvents.h"
+#include "core/events/CoreEventDispatcher.h"
+#include "runtime/core/Application.h"
+#include "runtime/display/Stage.h"
+
+namespace core {
+
+std::shared_ptr<ViewManager> Main::viewManager;
+runtime::Stage* Main::mainstage = nullptr;
+bool Main::previouslyStarted = false;
+
+std::unique_ptr<Main> Main::launch(runtime::Application& app) { return std::make_unique<Main>(app); }
+
+// Errors that escape a handler are caught by the runtime's loop, which logs
+// them and goes on, so the entry point needs no handler of its own.
+Main::Main(runtime::Application& app) : _app(app) { init(); }
+
+Main::~Main() {
+    CoreEventDispatcher::removeEventListenersOf(this);
+    if (_startupController) _startupController->destroy();
+    _startupController.reset();
+    if (viewManager) StartupServices::get().destroyViewManager(viewManager);
+    viewManager.reset();
+    _activationRelay.reset();
+    mainstage = nullptr;
+    CoreEventDispatcher::destroy();
+}
+
+void Main::init() {
+    auto& services = StartupServices::get();
+    services.initBuildConfig();
+    auto& stage = _app.stage();
+    mainstage = stage.get();
+    // The stage is unscaled and top-left aligned; the screen manager scales
+    // the design stage itself.
+    stage->setQuality(runtime::StageQuality::High);
+    // Activation is not per run: the relay stays across full resets, so a
+    // reset sent from inside its own notice never tears it down.
+    _activationRelay = std::make_unique<ActivationRelay>(stage);
+    start();
+}
+
+void Main::start() {
+    auto& services = StartupServices::get();
+    CoreEventDispatcher::destroy();
+    CoreEventDispatcher::init();
+
+    if (auto previous = std::move(_startupController)) {
+        previous->destroy();
+        // A reset runs inside the previous controller's own handler.
+        CoreEventDispatcher::releaseAfterDispatch(previous);
+    }
+    if (viewManager) {
+        services.destroyViewManager(viewManager);
+        CoreEventDispatcher::releaseAfterDispatch(viewManager);
+        viewManager.reset();
+    }
+    viewManager = services.createViewManager(*_app.stage());
+    _startupController = std::make_shared<StartupController>();
+    CoreEventDispatcher::addEventListener(AppEvents::FULL_RESET, runtime::Listener::member(this, &Main::start));
+    previouslyStarted = true;
+}
+
+}  // namespace core

@@ -1,0 +1,41 @@
+#include "core/controller/StartupServices.h"
+
+#include "runtime/core/Application.h"
+#include "runtime/tween/TweenEngine.h"
+
+namespace core {
+
+namespace {
+
+std::unique_ptr<StartupServices>& installed() {
+    static std::unique_ptr<StartupServices> services = std::make_unique<StartupServices>();
+    return services;
+}
+
+}  // namespace
+
+StartupServices& StartupServices::get() { return *installed(); }
+
+void StartupServices::use(std::unique_ptr<StartupServices> services) {
+    installed() = services ? std::move(services) : std::make_unique<StartupServices>();
+}
+
+SequenceItemKind StartupServices::startupStep(const std::string& id) {
+    return [id] { return std::make_shared<SequenceItem>(id); };
+}
+
+double StartupServices::nowMs() {
+    auto* app = runtime::Application::current();
+    return app ? app->clock().nowMs() : 0;
+}
+
+void StartupServices::killTweensAndDelayedCalls() {
+    auto* app = runtime::Application::current();
+    if (!app) return;
+    if (auto* tweens = app->findService<runtime::TweenEngine>()) tweens->killAll();
+    // The scheduler carries the delayed core-bus dispatches and the app's
+    // timers; none of them may reach into the next run.
+    app->scheduler().cancelAll();
+}
+
+}  // namespace core

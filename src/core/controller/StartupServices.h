@@ -1,0 +1,105 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/controller/sequence/SequenceController.h"
+
+namespace runtime {
+class Stage;
+}
+
+namespace core {
+
+class ViewManager;
+
+// The one place where start-up, the full reset and the activation relay reach
+// the services of other parts of the app: the build configuration, device
+// folders, settings store, application controller, catalogue, accounts,
+// analytics, progress bar, book and screen manager. Each method stands for one
+// call on one of them. Those that are not built yet keep a neutral default
+// here (nothing happens, or the answer of an app that is not ready); wiring a
+// service means filling in its methods below, nowhere else. Tests install a
+// subclass to watch and steer start-up.
+class StartupServices {
+public:
+    virtual ~StartupServices() = default;
+
+    // The services in use; the defaults until use() installs others.
+    static StartupServices& get();
+    // Installs services (nullptr restores the defaults).
+    static void use(std::unique_ptr<StartupServices> services);
+
+    // --- entry point ---------------------------------------------------------
+    virtual void initBuildConfig() {}                        // AppConfig.classInit
+    virtual bool isDebugBuild() { return false; }            // AppConfig.DEBUG_MODE
+    // Makes the run's screen and layer manager and adds it to the stage.
+    virtual std::shared_ptr<ViewManager> createViewManager(runtime::Stage& stage) { return nullptr; }
+    virtual void destroyViewManager(const std::shared_ptr<ViewManager>& viewManager) {}
+
+    // --- start-up set-up, in the order the start-up controller calls them -------
+    virtual void initDeviceFolders() {}                      // FileUtils.init
+    virtual void createAndroidService() {}                   // AndroidService.getInstance
+    virtual void addAppLaunch() {}                           // UserSettings.addAppLaunch
+    virtual void createAppController() {}                    // AppController.getInstance
+    virtual bool appControllerExists() { return false; }
+    virtual void createProgressBar() {}                      // new PvProgressBar
+    virtual void createPreloadService() {}                   // PreloadService.getInstance
+    virtual void createTrackerHub() {}                       // AnxAdditionsController.getInstance
+    virtual void openEngagementSession() {}                  // Appboy.getInstance().openSession
+    virtual void setAnalyticsForceQueue(bool hold) {}        // AnxController.forceQueue
+    // The step class of a start-up step id. Until a step's class is wired the
+    // step is a bare SequenceItem: it starts and never completes.
+    virtual SequenceItemKind startupStep(const std::string& id);
+    virtual void startOpenBook() {}                          // AppController.startOpenBook
+
+    // --- the start-up progress bar ----------------------------------------------
+    virtual bool progressBarExists() { return false; }
+    virtual double progressBarProgress() { return 0; }
+    virtual bool progressBarInBookLayer() { return false; }
+    virtual double progressBarWidth() { return 0; }
+    virtual void addProgressBarToBookLayer(double x, double y) {}
+    // Takes the bar out of the book layer when it is there and destroys it.
+    virtual void destroyProgressBar() {}
+
+    // --- background and foreground ---------------------------------------------
+    virtual void flushAnalyticsQueue() {}                    // AnxDispatchQueue.destroySingleton
+    // Milliseconds on the loop's clock (the manual clock in tests).
+    virtual double nowMs();
+    // Whether the runtime reports the player type "Desktop" (the intro keeps
+    // running in the background there).
+    virtual bool playerIsDesktop() { return false; }
+    virtual bool inOfflineMode() { return false; }           // AppController.inOfflineMode
+    virtual bool appInterruptible() { return false; }        // ViewManager.appInteruptable
+    virtual bool inModeStory() { return false; }             // ViewManager.inModeStory
+    virtual void checkSession() {}                           // UserProfileImpl.checkSession
+    virtual void setFirstOfflineModeChange() {}              // AppController.firstOfflineModeChange
+    // PivvoraService.checkUpdatedSince: calls back with the reply, or with
+    // nullptr when there is none.
+    virtual void checkUpdatedSince(std::function<void(const nlohmann::ordered_json* reply)> callback) {}
+    // UpdatedSinceDO(reply).updatedAny().
+    virtual bool updatedAny(const nlohmann::ordered_json& reply) { return false; }
+
+    // --- the activation relay -------------------------------------------------
+    virtual void muteSounds() {}                             // AudioPlayer.mute
+    virtual void unmuteSounds() {}                           // AudioPlayer.unmute
+    virtual bool isDesktopSimulator() { return false; }      // SystemUtils.isFbSimulator
+
+    // --- teardown of a run, in the order the start-up controller calls them -----
+    virtual void destroyAppController() {}                   // AppController destroy
+    virtual void destroyCatalogue() {}                       // PivvoraService.destroySingleton
+    virtual void destroyLoginService() {}                    // LoginService.destroySingleton
+    virtual void destroyUserProfile() {}                     // UserProfileImpl.destroySingleton
+    virtual void destroyNetworkMonitor() {}                  // NetworkMonitor.destroySingleton
+    virtual void destroyBookView() {}                        // BookView.destroySingleton
+    virtual void destroyTrackerHub() {}                      // AnxAdditionsController.destroySingleton
+    virtual void destroyDataCache() {}                       // CacheDataService.destroyStatic
+    virtual void destroyAndroidService() {}                  // AndroidService.destroySingleton
+    // Kills every tween and every pending delayed call, pending delayed
+    // core-bus dispatches among them.
+    virtual void killTweensAndDelayedCalls();
+};
+
+}  // namespace core

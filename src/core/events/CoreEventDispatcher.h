@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/events/GenericDataEvent.h"
+#include "runtime/events/Listener.h"
+
+namespace core {
+
+// The core bus: static registry from an event name to its ordered listener
+// list. A list never holds one listener twice and keeps the order of
+// registration. A dispatch calls a snapshot of the list taken when it is sent,
+// at once or after a delay in seconds on the runtime scheduler: a listener
+// added meanwhile is not called by it, a listener merely removed meanwhile
+// still is.
+//
+// Safety of the snapshot. A listener is skipped, whatever the snapshot says,
+// when its owner has gone away since the snapshot was taken:
+//  - destroy() (the start of every run and every full reset) retires every
+//    listener, so a dispatch that is still working through its snapshot stops
+//    calling the previous run's objects;
+//  - removeEventListenersOf(owner) retires the owner's listeners; an object
+//    that is freed while a dispatch may still hold it calls this first;
+//  - a listener built with an owner guard is skipped once the owner expired.
+// Objects that must survive until the dispatch that is destroying them has
+// unwound go to releaseAfterDispatch().
+class CoreEventDispatcher {
+public:
+    CoreEventDispatcher() = delete;
+
+    // Starts a fresh, empty registry; an existing one is dropped as it is.
+    static void init();
+    // Empties and drops the registry; the bus is uninitialised afterwards.
+    static void destroy();
+    static bool initialized();
+
+    // Appends the listener unless the name's list already holds it.
+    static void addEventListener(const std::string& type, runtime::Listener listener);
+    // Removes the listener, or with none given empties the name's list.
+    static void removeEventListener(const std::string& type);
+    static void removeEventListener(const std::string& type, const runtime::Listener& listener);
+    // Removes and retires every listener whose identity names this owner.
+    static void removeEventListenersOf(const void* owner);
+    // True when the name's list is not empty (and holds the listener, if given).
+    static bool hasEventListener(const std::string& type);
+    static bool hasEventListener(const std::string& type, const runtime::Listener& listener);
+    static std::size_t listenerCount(const std::string& type);
+    // Listeners of every name together.
+    static std::size_t listenerCount();
+
+    // True when the name had at least one listener when the event was sent;
+    // for a delayed dispatch that says nothing about whether they are reached.
+    // A delay of 0 or NaN means now. A delayed dispatch of a record passed by
+    // reference keeps a copy of it; pass a shared record to keep the same one.
+    static bool dispatchEvent(GenericDataEvent& event, double delay = 0);
+    static bool dispatchEvent(const std::shared_ptr<GenericDataEvent>& event, double delay = 0);
+    static bool dispatch(const std::string& type, nlohmann::ordered_json data = nullptr, double delay = 0);
+
+    // Keeps obj alive until the outermost dispatch now running has returned
+    // (at once when none runs), so that a handler whose owner is torn down
+    // during its own call can still unwind.
+    static void releaseAfterDispatch(std::shared_ptr<void> obj);
+
+private:
+    struct Entry {
+        runtime::Listener listener;
+        bool retired = false;
+    };
+    using EntryPtr = std::shared_ptr<Entry>;
+    using Snapshot = std::vector<EntryPtr>;
+    using Registry = std::unordered_map<std::string, std::vector<EntryPtr>>;
+
+    struct State;
+    class DispatchScope;
+
+    static State& state();
+    // The name's live list after dropping expired guarded listeners, or
+    // nullptr when the bus is uninitialised or the name has no list.
+    static std::vector<EntryPtr>* listFor(const std::string& type);
+    static bool send(GenericDataEvent& event, const std::shared_ptr<GenericDataEvent>& shared, double delay);
+    static void callSnapshot(const Snapshot& snapshot, GenericDataEvent& event);
+};
+
+}  // namespace core

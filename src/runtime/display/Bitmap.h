@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+
+#include "runtime/display/BitmapData.h"
+#include "runtime/display/DisplayObject.h"
+
+namespace runtime {
+
+// Shows a BitmapData. Several bitmaps may share one BitmapData; the
+// compositor then keeps one texture for all of them. Changes to the pixels
+// reach the screen (and any cached ancestor) by themselves.
+class Bitmap : public DisplayObject {
+public:
+    explicit Bitmap(std::shared_ptr<BitmapData> data = nullptr, PixelSnapping snapping = PixelSnapping::Auto,
+                    bool smoothing = false);
+    ~Bitmap() override;
+    static std::shared_ptr<Bitmap> create(std::shared_ptr<BitmapData> data = nullptr,
+                                          PixelSnapping snapping = PixelSnapping::Auto, bool smoothing = false) {
+        return std::make_shared<Bitmap>(std::move(data), snapping, smoothing);
+    }
+
+    const std::shared_ptr<BitmapData>& bitmapData() const { return _data; }
+    void setBitmapData(std::shared_ptr<BitmapData> data);
+    bool smoothing() const { return _smoothing; }
+    void setSmoothing(bool v);
+    PixelSnapping pixelSnapping() const { return _snapping; }
+    void setPixelSnapping(PixelSnapping s);
+
+    // The bitmap's rectangle; pointer tests use the whole rectangle, as on the platform.
+    Rectangle contentBounds() const override;
+    const RasterContent* rasterContent(double pixelScale) override;
+
+private:
+    friend class BitmapData;
+    std::shared_ptr<BitmapData> _data;
+    BitmapData* _observed = nullptr;  // cleared by the data when it goes first
+    PixelSnapping _snapping;
+    bool _smoothing;
+    RasterContent _content;
+};
+
+using BitmapPtr = std::shared_ptr<Bitmap>;
+
+}  // namespace runtime

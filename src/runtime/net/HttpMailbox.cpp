@@ -1,0 +1,40 @@
+#include "runtime/net/HttpMailbox.h"
+
+#include <unordered_map>
+
+#include "runtime/core/Application.h"
+#include "runtime/net/HttpTransfer.h"
+#include "runtime/net/URLTransfer.h"
+
+namespace runtime {
+
+std::shared_ptr<HttpMailbox> HttpMailbox::forApplication(Application& app) {
+    static std::unordered_map<Application*, std::weak_ptr<HttpMailbox>> boxes;
+    if (auto it = boxes.find(&app); it != boxes.end())
+        if (auto box = it->second.lock()) return box;
+    std::erase_if(boxes, [](const auto& entry) { return entry.second.expired(); });
+    auto box = std::make_shared<HttpMailbox>();
+    app.addFrameHook(FramePhase::Completions, [box] { box->drain(); });
+    boxes[&app] = box;
+    return box;
+}
+
+void HttpMailbox::push(std::shared_ptr<HttpTransfer> transfer) {
+    std::lock_guard lock(_mutex);
+    _pending.push_back(std::move(transfer));
+}
+
+void HttpMailbox::drain() {
+    {
+        std::lock_guard lock(_mutex);
+        if (_pending.empty()) return;
+        std::swap(_pending, _work);
+    }
+    // A loader's listener may close or destroy other loaders; each one
+    // clears its transfer's client, so it is read afresh for every entry.
+    for (auto& t : _work)
+        if (t->client && !t->cancelled) Application::guarded("network completion", [&] { t->client->pump(t); });
+    _work.clear();
+}
+
+}  // namespace runtime

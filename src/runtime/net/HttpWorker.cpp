@@ -1,0 +1,450 @@
+#include "runtime/net/HttpWorker.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "runtime/fs/DeviceFolders.h"
+#include "runtime/net/HttpMailbox.h"
+
+namespace runtime {
+
+namespace {
+
+constexpr long RECEIVE_BUFFER_BYTES = 512 * 1024;
+constexpr long MAX_REDIRECTS = 10;
+constexpr int IDLE_CHECK_MS = 50;
+
+CURL* easyOf(const HttpTransfer& t) { return static_cast<CURL*>(t.easy); }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool hasHeader(const HttpHeaders& headers, std::string_view name) {
+    for (const auto& [n, v] : headers)
+        if (n.size() == name.size() && strncasecmp(n.data(), name.data(), n.size()) == 0) return true;
+    return false;
+}
+
+bool safeHeaderText(std::string_view s) {
+    for (char c : s)
+        if (c == '\r' || c == '\n' || c == '\0') return false;
+    return true;
+}
+
+// Makes the headers of the response under way the final ones.
+void finalizeHeaders(HttpTransfer& t, bool notify) {
+    char* url = nullptr;
+    curl_easy_getinfo(easyOf(t), CURLINFO_EFFECTIVE_URL, &url);
+    curl_off_t length = -1;
+    curl_easy_getinfo(easyOf(t), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    long redirects = 0;
+    curl_easy_getinfo(easyOf(t), CURLINFO_REDIRECT_COUNT, &redirects);
+    if (t.pendingStatus >= 400 && t.sink == BodySink::File) t.discardBody = true;
+    std::lock_guard lock(t.mutex);
+    t.headersFinal = true;
+    t.status = t.pendingStatus;
+    t.headers = t.pendingHeaders;
+    t.responseURL = url ? url : "";
+    t.redirected = redirects > 0;
+    if (t.head) t.total = 0;
+    else if (length >= 0 && !t.discardBody) t.total = length;
+    if (notify) t.notifyLocked();
+}
+
+size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
+    auto& t = *static_cast<HttpTransfer*>(user);
+    size_t length = size * count;
+    std::string_view line = trim(std::string_view(buffer, length));
+    if (t.cancelled) return 0;
+    t.lastActivity = std::chrono::steady_clock::now();
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new response begins (after a redirect or an interim 100).
+        t.pendingHeaders.clear();
+        auto space = line.find(' ');
+        t.pendingStatus = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+        return length;
+    }
+    if (line.empty()) {
+        bool interim = t.pendingStatus >= 100 && t.pendingStatus < 200;
+        bool redirecting = t.followRedirects && t.pendingStatus >= 300 && t.pendingStatus < 400 &&
+                           hasHeader(t.pendingHeaders, "location");
+        if (!interim && !redirecting && t.pendingStatus > 0) finalizeHeaders(t, true);
+        return length;
+    }
+    auto colon = line.find(':');
+    if (colon != std::string_view::npos)
+        t.pendingHeaders.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+    return length;
+}
+
+size_t onWrite(char* data, size_t size, size_t count, void* user) {
+    auto& t = *static_cast<HttpTransfer*>(user);
+    size_t length = size * count;
+    if (t.cancelled) return 0;
+    t.lastActivity = std::chrono::steady_clock::now();
+    if (t.discardBody) return length;
+    if (t.maxBodyBytes > 0 && t.loaded + length > t.maxBodyBytes) {
+        t.tooLarge = true;
+        return 0;
+    }
+    if (t.sink == BodySink::File) {
+        const char* p = data;
+        size_t left = length;
+        while (left > 0) {
+            ssize_t n = ::write(t.fd, p, left);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                t.writeErrno = errno;
+                return 0;
+            }
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    std::lock_guard lock(t.mutex);
+    if (t.sink == BodySink::Memory) t.body.append(data, length);
+    t.loaded += length;
+    t.notifyLocked();
+    return length;
+}
+
+int onProgress(void* user, curl_off_t downloadTotal, curl_off_t, curl_off_t, curl_off_t uploaded) {
+    auto& t = *static_cast<HttpTransfer*>(user);
+    if (t.cancelled) return 1;
+    // A body going up counts as activity too, or a slow upload would look dead.
+    if (uploaded != t.uploaded) {
+        t.uploaded = uploaded;
+        t.lastActivity = std::chrono::steady_clock::now();
+    }
+    // file: URLs give their size here and never send headers.
+    if (!t.totalSeen && downloadTotal > 0 && !t.head) {
+        t.totalSeen = true;
+        std::lock_guard lock(t.mutex);
+        if (t.total < 0) t.total = downloadTotal;
+    }
+    return 0;
+}
+
+void failNow(HttpTransfer& t, IOErrorKind kind, std::string text, int id) {
+    std::lock_guard lock(t.mutex);
+    t.done = true;
+    t.failed = true;
+    t.errorKind = kind;
+    t.errorText = std::move(text);
+    t.errorID = id;
+}
+
+}  // namespace
+
+void HttpTransfer::notifyLocked() {
+    if (notifyQueued) return;
+    if (auto box = mailbox.lock()) {
+        notifyQueued = true;
+        box->push(shared_from_this());
+    }
+}
+
+HttpTransfer::~HttpTransfer() {
+    if (easy) curl_easy_cleanup(static_cast<CURL*>(easy));
+    if (headerList) curl_slist_free_all(static_cast<curl_slist*>(headerList));
+    if (fd >= 0) ::close(fd);
+}
+
+HttpWorker& HttpWorker::instance() {
+    static HttpWorker worker;
+    return worker;
+}
+
+HttpWorker::HttpWorker() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    _multi = curl_multi_init();
+    _thread = std::thread([this] { run(); });
+}
+
+HttpWorker::~HttpWorker() {
+    {
+        std::lock_guard lock(_mutex);
+        _stop = true;
+    }
+    wake();
+    if (_thread.joinable()) _thread.join();
+    curl_multi_cleanup(static_cast<CURLM*>(_multi));
+}
+
+void HttpWorker::wake() { curl_multi_wakeup(static_cast<CURLM*>(_multi)); }
+
+std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodySink sink, const std::string& filePath,
+                                                std::shared_ptr<HttpMailbox> mailbox) {
+    auto t = std::make_shared<HttpTransfer>();
+    t->sink = sink;
+    t->maxBodyBytes = request.maxBodyBytes;
+    t->timeoutMs = request.timeout;
+    t->idleTimeoutMs = request.idleTimeout;
+    t->followRedirects = request.followRedirects;
+    t->head = request.method == URLRequestMethod::HEAD;
+    t->mailbox = mailbox;
+
+    auto failEarly = [&](IOErrorKind kind, std::string text, int id) {
+        failNow(*t, kind, std::move(text), id);
+        std::lock_guard lock(t->mutex);
+        t->notifyLocked();
+        return t;
+    };
+
+    std::string url = request.effectiveURL();
+    if (url.empty()) return failEarly(IOErrorKind::BadRequest, "empty URL", CURLE_URL_MALFORMAT);
+    for (const auto& h : request.requestHeaders)
+        if (h.name.empty() || h.name.find(':') != std::string::npos || !safeHeaderText(h.name) ||
+            !safeHeaderText(h.value))
+            return failEarly(IOErrorKind::BadRequest, "unsafe request header \"" + h.name + "\"", 0);
+
+    if (sink == BodySink::File) {
+        if (DeviceFolders::isReadOnly(filePath))
+            return failEarly(IOErrorKind::Write, "cannot write into the read-only application folder: " + filePath,
+                             EROFS);
+        t->fd = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (t->fd < 0) {
+            int err = errno;
+            return failEarly(IOErrorKind::Write, "cannot open " + filePath + ": " + std::strerror(err), err);
+        }
+    }
+
+    CURL* e = curl_easy_init();
+    if (!e) return failEarly(IOErrorKind::Network, "cannot start a transfer", CURLE_FAILED_INIT);
+    t->easy = e;
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    // A redirect never reaches a local file.
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_BYTES);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Pivvora");
+    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    if (request.timeout > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(request.timeout)));
+    // The idle limit is watched by the network thread itself: curl's own
+    // low-speed check averages over several seconds and would let a dead
+    // connection linger long after its last byte.
+    if (request.idleTimeout > 0)
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(request.idleTimeout)));
+    if (request.maxBodyBytes > 0)
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    if (!request.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, request.caFile.c_str());
+
+    curl_slist* headers = nullptr;
+    switch (request.method) {
+        case URLRequestMethod::GET: break;
+        case URLRequestMethod::HEAD: curl_easy_setopt(e, CURLOPT_NOBODY, 1L); break;
+        case URLRequestMethod::POST:
+        case URLRequestMethod::PUT:
+        case URLRequestMethod::DELETE: {
+            t->postBody = request.bodyText();
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.data());
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
+            if (request.method != URLRequestMethod::POST) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, methodName(request.method));
+            bool typed = false;
+            for (const auto& h : request.requestHeaders)
+                if (strcasecmp(h.name.c_str(), "content-type") == 0) typed = true;
+            if (!typed) headers = curl_slist_append(headers, ("Content-Type: " + request.bodyContentType()).c_str());
+            // Sending the body at once saves the round trip of "100 Continue".
+            headers = curl_slist_append(headers, "Expect:");
+            break;
+        }
+    }
+    for (const auto& h : request.requestHeaders)
+        headers = curl_slist_append(headers, (h.name + (h.value.empty() ? ";" : ": " + h.value)).c_str());
+    t->headerList = headers;
+    if (headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+
+    {
+        std::lock_guard lock(_mutex);
+        _adds.push_back(t);
+    }
+    wake();
+    return t;
+}
+
+void HttpWorker::cancel(const std::shared_ptr<HttpTransfer>& transfer) {
+    if (!transfer) return;
+    transfer->cancelled = true;
+    {
+        std::lock_guard lock(_mutex);
+        _cancels.push_back(transfer);
+    }
+    wake();
+}
+
+void HttpWorker::release(HttpTransfer& t) {
+    if (t.easy) {
+        curl_multi_remove_handle(static_cast<CURLM*>(_multi), easyOf(t));
+        curl_easy_cleanup(easyOf(t));
+        t.easy = nullptr;
+    }
+}
+
+void HttpWorker::finish(const std::shared_ptr<HttpTransfer>& tp, int code, bool stalled) {
+    HttpTransfer& t = *tp;
+    if (t.cancelled) {
+        release(t);
+        return;
+    }
+    long responseCode = 0;
+    curl_easy_getinfo(easyOf(t), CURLINFO_RESPONSE_CODE, &responseCode);
+    bool final;
+    {
+        std::lock_guard lock(t.mutex);
+        final = t.headersFinal;
+    }
+    // Replies that never ended their headers normally (file: URLs, a
+    // redirect limit) still report what arrived.
+    if (!final && (responseCode > 0 || code == CURLE_OK)) {
+        if (t.pendingStatus == 0) t.pendingStatus = static_cast<int>(responseCode);
+        finalizeHeaders(t, false);
+    }
+    curl_off_t totalMicros = 0;
+    curl_easy_getinfo(easyOf(t), CURLINFO_TOTAL_TIME_T, &totalMicros);
+    std::string curlText = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(static_cast<CURLcode>(code));
+
+    IOErrorKind kind = IOErrorKind::Network;
+    std::string text = curlText;
+    int id = code;
+    bool failed = true;
+    if (stalled) {
+        kind = IOErrorKind::Stalled;
+        text = "no data for " + std::to_string(static_cast<long>(t.idleTimeoutMs)) + " ms";
+        id = CURLE_OPERATION_TIMEDOUT;
+        code = -1;
+    }
+    switch (code) {
+        case -1: break;
+        case CURLE_OK: failed = false; break;
+        case CURLE_WRITE_ERROR:
+            if (t.tooLarge) {
+                kind = IOErrorKind::TooLarge;
+                text = "reply larger than " + std::to_string(t.maxBodyBytes) + " bytes";
+            } else if (t.writeErrno) {
+                kind = IOErrorKind::Write;
+                text = std::string("writing the download failed: ") + std::strerror(t.writeErrno);
+                id = t.writeErrno;
+            }
+            break;
+        case CURLE_FILESIZE_EXCEEDED:
+            kind = IOErrorKind::TooLarge;
+            text = "reply larger than " + std::to_string(t.maxBodyBytes) + " bytes";
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            kind = t.timeoutMs > 0 && totalMicros / 1000.0 >= t.timeoutMs - 20 ? IOErrorKind::Timeout
+                                                                                : IOErrorKind::Stalled;
+            break;
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL: kind = IOErrorKind::BadRequest; break;
+        default: break;
+    }
+    if (t.fd >= 0) {
+        if (::close(t.fd) != 0 && !failed) {
+            failed = true;
+            kind = IOErrorKind::Write;
+            id = errno;
+            text = std::string("writing the download failed: ") + std::strerror(id);
+        }
+        t.fd = -1;
+    }
+    std::lock_guard lock(t.mutex);
+    if (!failed && t.status >= 400) {
+        failed = true;
+        kind = IOErrorKind::HttpStatus;
+        id = t.status;
+        text = "HTTP status " + std::to_string(t.status);
+    }
+    t.done = true;
+    t.failed = failed;
+    t.errorKind = kind;
+    t.errorText = text;
+    t.errorID = id;
+    t.notifyLocked();
+}
+
+void HttpWorker::run() {
+    auto* multi = static_cast<CURLM*>(_multi);
+    std::vector<std::shared_ptr<HttpTransfer>> adds, cancels;
+    for (;;) {
+        {
+            std::lock_guard lock(_mutex);
+            if (_stop) break;
+            adds.swap(_adds);
+            cancels.swap(_cancels);
+        }
+        for (auto& t : adds) {
+            if (t->cancelled) {
+                release(*t);
+                continue;
+            }
+            _active[t.get()] = t;
+            t->lastActivity = std::chrono::steady_clock::now();
+            curl_multi_add_handle(multi, easyOf(*t));
+        }
+        adds.clear();
+        for (auto& t : cancels) {
+            if (auto it = _active.find(t.get()); it != _active.end()) {
+                release(*t);
+                _active.erase(it);
+            }
+        }
+        cancels.clear();
+
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            HttpTransfer* raw = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+            auto it = _active.find(raw);
+            if (it == _active.end()) continue;
+            auto t = it->second;
+            _active.erase(it);
+            finish(t, msg->data.result, false);
+            release(*t);
+        }
+        bool watching = false;
+        auto now = std::chrono::steady_clock::now();
+        for (auto it = _active.begin(); it != _active.end();) {
+            auto t = it->second;
+            if (t->idleTimeoutMs > 0) {
+                watching = true;
+                if (now - t->lastActivity > std::chrono::duration<double, std::milli>(t->idleTimeoutMs)) {
+                    it = _active.erase(it);
+                    finish(t, CURLE_OK, true);
+                    release(*t);
+                    continue;
+                }
+            }
+            ++it;
+        }
+        curl_multi_poll(multi, nullptr, 0, watching ? IDLE_CHECK_MS : 1000, nullptr);
+    }
+    for (auto& [raw, t] : _active) release(*t);
+    _active.clear();
+}
+
+}  // namespace runtime

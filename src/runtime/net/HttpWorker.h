@@ -1,0 +1,52 @@
+#pragma once
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/net/HttpTransfer.h"
+#include "runtime/net/URLRequest.h"
+
+namespace runtime {
+
+// The one network thread of the process: a libcurl multi handle that moves
+// every transfer's bytes (into memory or straight into a file) and wakes
+// the owning loop through its mailbox. Loaders never block the loop, and a
+// download's throughput does not depend on the frame rate.
+class HttpWorker {
+public:
+    static HttpWorker& instance();
+
+    // Builds and queues a transfer. Problems found before any network work
+    // (bad URL, unsafe header, unwritable file) come back as a transfer that
+    // is already done with its error, delivered like any other completion.
+    std::shared_ptr<HttpTransfer> start(const URLRequest& request, BodySink sink, const std::string& filePath,
+                                        std::shared_ptr<HttpMailbox> mailbox);
+    // No event follows for a cancelled transfer.
+    void cancel(const std::shared_ptr<HttpTransfer>& transfer);
+
+    ~HttpWorker();
+    HttpWorker(const HttpWorker&) = delete;
+    HttpWorker& operator=(const HttpWorker&) = delete;
+
+private:
+    HttpWorker();
+    void run();
+    void finish(const std::shared_ptr<HttpTransfer>& t, int curlCode, bool stalled);
+    void release(HttpTransfer& t);
+    void wake();
+
+    void* _multi = nullptr;  // CURLM*
+    std::thread _thread;
+    std::mutex _mutex;
+    bool _stop = false;
+    std::vector<std::shared_ptr<HttpTransfer>> _adds;
+    std::vector<std::shared_ptr<HttpTransfer>> _cancels;
+    // Network thread only.
+    std::unordered_map<HttpTransfer*, std::shared_ptr<HttpTransfer>> _active;
+};
+
+}  // namespace runtime

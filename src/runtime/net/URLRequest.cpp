@@ -1,0 +1,46 @@
+#include "runtime/net/URLRequest.h"
+
+namespace runtime {
+
+namespace {
+std::string dataText(const URLRequest& r) {
+    if (auto* v = std::get_if<URLVariables>(&r.data)) return v->toString();
+    if (auto* s = std::get_if<std::string>(&r.data)) return *s;
+    return {};
+}
+
+bool dataInQuery(URLRequestMethod m) { return m == URLRequestMethod::GET || m == URLRequestMethod::HEAD; }
+}  // namespace
+
+const char* methodName(URLRequestMethod method) {
+    switch (method) {
+        case URLRequestMethod::GET: return "GET";
+        case URLRequestMethod::POST: return "POST";
+        case URLRequestMethod::HEAD: return "HEAD";
+        case URLRequestMethod::PUT: return "PUT";
+        case URLRequestMethod::DELETE: return "DELETE";
+    }
+    return "GET";
+}
+
+std::string URLRequest::effectiveURL() const {
+    if (!dataInQuery(method)) return url;
+    std::string q = dataText(*this);
+    if (q.empty()) return url;
+    // A fragment stays at the end, after the query.
+    auto hash = url.find('#');
+    std::string base = url.substr(0, hash);
+    std::string frag = hash == std::string::npos ? "" : url.substr(hash);
+    char joint = base.find('?') == std::string::npos ? '?' : (base.back() == '?' || base.back() == '&' ? '\0' : '&');
+    if (joint) base += joint;
+    return base + q + frag;
+}
+
+std::string URLRequest::bodyText() const { return dataInQuery(method) ? std::string() : dataText(*this); }
+
+std::string URLRequest::bodyContentType() const {
+    if (std::holds_alternative<URLVariables>(data)) return "application/x-www-form-urlencoded";
+    return contentType.empty() ? "application/octet-stream" : contentType;
+}
+
+}  // namespace runtime

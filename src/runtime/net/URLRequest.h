@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "runtime/net/URLVariables.h"
+
+namespace runtime {
+
+enum class URLRequestMethod { GET, POST, HEAD, PUT, DELETE };
+
+struct URLRequestHeader {
+    std::string name;
+    std::string value;
+};
+
+// What to fetch and how, like the platform's URLRequest. URLs may be
+// http:, https: or file:; redirects are followed to http: and https: only.
+struct URLRequest {
+    URLRequest() = default;
+    explicit URLRequest(std::string u) : url(std::move(u)) {}
+
+    std::string url;
+    URLRequestMethod method = URLRequestMethod::GET;
+    std::vector<URLRequestHeader> requestHeaders;
+    // Form variables or a raw body. For GET and HEAD they join the query
+    // string; for the other methods they are the body (variables sent as
+    // application/x-www-form-urlencoded).
+    std::variant<std::monostate, URLVariables, std::string> data;
+    // Content type of a raw body; empty gives application/octet-stream.
+    std::string contentType;
+    bool followRedirects = true;
+    // Whole-request limit in milliseconds; 0 means none.
+    double timeout = 0;
+    // A connection that brings no byte for this long (milliseconds) ends
+    // with a "stalled" error, so a dead peer never hangs a load; it also
+    // bounds the connect phase. 0 means no limit.
+    double idleTimeout = 30000;
+    // A reply body larger than this ends the load with a "too large"
+    // error; 0 means no limit.
+    std::uint64_t maxBodyBytes = 0;
+    // A PEM file of the certificate authorities to trust for https: in
+    // place of the system's store (pinning a private authority); empty
+    // trusts the system store. Verification is never switched off.
+    std::string caFile;
+
+    // The URL with GET/HEAD data appended to the query string.
+    std::string effectiveURL() const;
+    // The body that a POST/PUT/DELETE sends, and its content type.
+    std::string bodyText() const;
+    std::string bodyContentType() const;
+};
+
+const char* methodName(URLRequestMethod method);
+
+}  // namespace runtime

@@ -1,0 +1,115 @@
+#include "runtime/net/URLTransfer.h"
+
+#include <strings.h>
+
+#include <stdexcept>
+
+#include "runtime/core/Application.h"
+#include "runtime/net/HttpMailbox.h"
+#include "runtime/net/HttpWorker.h"
+#include "runtime/net/IOErrorEvent.h"
+#include "runtime/net/ProgressEvent.h"
+
+namespace runtime {
+
+URLTransfer::~URLTransfer() { close(); }
+
+void URLTransfer::close() {
+    if (!_transfer) return;
+    _transfer->client = nullptr;
+    HttpWorker::instance().cancel(_transfer);
+    _transfer.reset();
+}
+
+void URLTransfer::destroy() {
+    close();
+    removeAllEventListeners();
+}
+
+std::optional<std::string> URLTransfer::responseHeader(std::string_view name) const {
+    for (const auto& [n, v] : _headers)
+        if (n.size() == name.size() && strncasecmp(n.data(), name.data(), n.size()) == 0) return v;
+    return std::nullopt;
+}
+
+void URLTransfer::begin(const URLRequest& request, BodySink sink, const std::string& filePath) {
+    Application* app = Application::current();
+    if (!app) throw std::logic_error("a network request needs a running Application");
+    close();
+    _bytesLoaded = 0;
+    _bytesTotal = -1;
+    _status = 0;
+    _responseURL.clear();
+    _headers.clear();
+    _openSent = _statusSent = false;
+    auto transfer = HttpWorker::instance().start(request, sink, filePath, HttpMailbox::forApplication(*app));
+    transfer->client = this;
+    _transfer = std::move(transfer);
+}
+
+void URLTransfer::pump(const std::shared_ptr<HttpTransfer>& t) {
+    if (t != _transfer) return;
+    std::string bytes;
+    bool final, done, failed;
+    std::uint64_t loaded;
+    std::int64_t total;
+    IOErrorKind kind;
+    std::string errorText;
+    int errorID;
+    {
+        std::lock_guard lock(t->mutex);
+        t->notifyQueued = false;
+        bytes.swap(t->body);
+        final = t->headersFinal;
+        if (final && !_statusSent) {
+            _status = t->status;
+            _headers = t->headers;
+            _responseURL = t->responseURL;
+            _redirected = t->redirected;
+        }
+        loaded = t->loaded;
+        total = t->total;
+        done = t->done;
+        failed = t->failed;
+        kind = t->errorKind;
+        errorText = t->errorText;
+        errorID = t->errorID;
+    }
+
+    // Any listener may close, restart or destroy this object.
+    auto alive = aliveToken();
+    auto gone = [&] { return alive.expired() || _transfer != t; };
+
+    if (!bytes.empty()) received(std::move(bytes));
+    if (!_openSent) {
+        _openSent = true;
+        Event open(Event::OPEN);
+        dispatchEvent(open);
+        if (gone()) return;
+    }
+    if (final && !_statusSent) {
+        _statusSent = true;
+        HTTPStatusEvent status(_status, _responseURL, _headers, _redirected);
+        dispatchEvent(status);
+        if (gone()) return;
+    }
+    if (loaded != _bytesLoaded || total != _bytesTotal) {
+        _bytesLoaded = loaded;
+        _bytesTotal = total;
+        ProgressEvent progress(loaded, total);
+        dispatchEvent(progress);
+        if (gone()) return;
+    }
+    if (!done) return;
+    t->client = nullptr;
+    _transfer.reset();
+    if (failed) {
+        IOErrorEvent error(kind, errorText, errorID);
+        dispatchEvent(error);
+    } else {
+        Event complete(Event::COMPLETE);
+        dispatchEvent(complete);
+    }
+}
+
+}  // namespace runtime

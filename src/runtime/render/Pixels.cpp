@@ -1,0 +1,166 @@
+#include "runtime/render/Pixels.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace runtime::pixels {
+
+namespace {
+
+inline std::uint32_t pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+// x * a / 255 rounded, exact for 8-bit inputs.
+inline std::uint32_t mul255(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t t = x * a + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline std::uint32_t unmul(std::uint32_t c, std::uint32_t a) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); }
+
+inline std::uint32_t clampByte(double v) {
+    if (!(v > 0)) return 0;  // NaN too
+    if (v >= 255) return 255;
+    return static_cast<std::uint32_t>(v + 0.5);
+}
+
+}  // namespace
+
+std::uint32_t premultiply(std::uint32_t argb) {
+    std::uint32_t a = argb >> 24;
+    if (a == 255) return argb;
+    if (a == 0) return 0;
+    return pack(a, mul255((argb >> 16) & 0xff, a), mul255((argb >> 8) & 0xff, a), mul255(argb & 0xff, a));
+}
+
+std::uint32_t unpremultiply(std::uint32_t p) {
+    std::uint32_t a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    return pack(a, unmul((p >> 16) & 0xff, a), unmul((p >> 8) & 0xff, a), unmul(p & 0xff, a));
+}
+
+View viewOf(cairo_surface_t* surface) {
+    View v;
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return v;
+    cairo_surface_flush(surface);
+    v.data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
+    if (!v.data) return View{};
+    v.width = cairo_image_surface_get_width(surface);
+    v.height = cairo_image_surface_get_height(surface);
+    v.stride = cairo_image_surface_get_stride(surface) / 4;
+    return v;
+}
+
+cairo_surface_t* createSurface(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return s;  // cairo clears new image surfaces
+}
+
+void clear(const View& v) {
+    for (int y = 0; y < v.height; ++y) std::memset(v.row(y), 0, static_cast<std::size_t>(v.width) * 4);
+}
+
+void toStraightAlpha(const View& src, std::uint32_t* dst, int dstStride) {
+    for (int y = 0; y < src.height; ++y) {
+        const std::uint32_t* s = src.row(y);
+        std::uint32_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstStride;
+        for (int x = 0; x < src.width; ++x) {
+            std::uint32_t p = s[x];
+            std::uint32_t a = p >> 24;
+            if (a == 255) { d[x] = p; continue; }
+            if (a != 0) { d[x] = unpremultiply(p); continue; }
+            // Borrow the colour (never the alpha) of the first visible neighbour.
+            std::uint32_t n = 0;
+            if (x + 1 < src.width && (s[x + 1] >> 24)) n = s[x + 1];
+            else if (x > 0 && (s[x - 1] >> 24)) n = s[x - 1];
+            else if (y + 1 < src.height && (src.row(y + 1)[x] >> 24)) n = src.row(y + 1)[x];
+            else if (y > 0 && (src.row(y - 1)[x] >> 24)) n = src.row(y - 1)[x];
+            d[x] = n ? (unpremultiply(n) & 0x00ffffff) : 0;
+        }
+    }
+}
+
+bool isOpaque(const View& v) {
+    for (int y = 0; y < v.height; ++y) {
+        const std::uint32_t* s = v.row(y);
+        for (int x = 0; x < v.width; ++x)
+            if ((s[x] >> 24) != 255) return false;
+    }
+    return true;
+}
+
+void applyColorTransform(const View& v, const ColorTransform& ct) {
+    if (ct.isIdentity()) return;
+    for (int y = 0; y < v.height; ++y) {
+        std::uint32_t* row = v.row(y);
+        for (int x = 0; x < v.width; ++x) {
+            std::uint32_t p = unpremultiply(row[x]);
+            double a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            std::uint32_t na = clampByte(a * ct.alphaMultiplier + ct.alphaOffset);
+            std::uint32_t nr = clampByte(r * ct.redMultiplier + ct.redOffset);
+            std::uint32_t ng = clampByte(g * ct.greenMultiplier + ct.greenOffset);
+            std::uint32_t nb = clampByte(b * ct.blueMultiplier + ct.blueOffset);
+            row[x] = premultiply(pack(na, nr, ng, nb));
+        }
+    }
+}
+
+void applyColorMatrix(const View& v, const std::array<double, 20>& m) {
+    for (int y = 0; y < v.height; ++y) {
+        std::uint32_t* row = v.row(y);
+        for (int x = 0; x < v.width; ++x) {
+            std::uint32_t p = unpremultiply(row[x]);
+            double a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            std::uint32_t nr = clampByte(m[0] * r + m[1] * g + m[2] * b + m[3] * a + m[4]);
+            std::uint32_t ng = clampByte(m[5] * r + m[6] * g + m[7] * b + m[8] * a + m[9]);
+            std::uint32_t nb = clampByte(m[10] * r + m[11] * g + m[12] * b + m[13] * a + m[14]);
+            std::uint32_t na = clampByte(m[15] * r + m[16] * g + m[17] * b + m[18] * a + m[19]);
+            row[x] = premultiply(pack(na, nr, ng, nb));
+        }
+    }
+}
+
+void multiplyByAlpha(const View& dst, const View& mask) {
+    int w = std::min(dst.width, mask.width), h = std::min(dst.height, mask.height);
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* d = dst.row(y);
+        const std::uint32_t* m = mask.row(y);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t ma = m[x] >> 24;
+            if (ma == 255) continue;
+            std::uint32_t p = d[x];
+            d[x] = ma == 0 ? 0
+                           : pack(mul255(p >> 24, ma), mul255((p >> 16) & 0xff, ma), mul255((p >> 8) & 0xff, ma),
+                                  mul255(p & 0xff, ma));
+        }
+    }
+}
+
+void blendOver(const View& dst, const View& src) {
+    int w = std::min(dst.width, src.width), h = std::min(dst.height, src.height);
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* d = dst.row(y);
+        const std::uint32_t* s = src.row(y);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = s[x];
+            std::uint32_t sa = p >> 24;
+            if (sa == 255) { d[x] = p; continue; }
+            if (sa == 0) continue;
+            std::uint32_t q = d[x], k = 255 - sa;
+            d[x] = pack(sa + mul255(q >> 24, k), ((p >> 16) & 0xff) + mul255((q >> 16) & 0xff, k),
+                        ((p >> 8) & 0xff) + mul255((q >> 8) & 0xff, k), (p & 0xff) + mul255(q & 0xff, k));
+        }
+    }
+}
+
+}  // namespace runtime::pixels

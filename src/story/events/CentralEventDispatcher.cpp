@@ -1,0 +1,23 @@
+#include "story/events/CentralEventDispatcher.h"
+
+namespace story {
+
+std::shared_ptr<CentralEventDispatcher>& CentralEventDispatcher::instance() {
+    static std::shared_ptr<CentralEventDispatcher> bus;
+    return bus;
+}
+
+CentralEventDispatcher& CentralEventDispatcher::getInstance() {
+    auto& bus = instance();
+    // Shared ownership lets a dispatch keep the bus alive while it runs.
+    if (!bus) bus = std::make_shared<CentralEventDispatcher>(core::SingletonKey<CentralEventDispatcher>());
+    return *bus;
+}
+
+void CentralEventDispatcher::destroySingleton() {
+    auto& bus = instance();
+    if (bus) bus->removeAllEventListeners();
+    bus.reset();
+}
+
+}  // namespace story

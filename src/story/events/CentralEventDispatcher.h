@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+
+#include "core/utils/Singleton.h"
+#include "runtime/events/EventDispatcher.h"
+
+namespace story {
+
+// The story bus: one dispatcher shared by the story engine and the app code
+// that hosts it. Delivery is synchronous, in the order of subscription, and a
+// handler subscribed twice is held once. It lives as long as the process: it
+// outlives every story and every full reset of the app, and each subscriber
+// removes its own handlers in its destroy().
+class CentralEventDispatcher : public runtime::EventDispatcher {
+public:
+    explicit CentralEventDispatcher(core::SingletonKey<CentralEventDispatcher>) {}
+
+    static CentralEventDispatcher& getInstance();
+    // Only for process teardown and tests; the app never destroys the bus.
+    static void destroySingleton();
+
+private:
+    static std::shared_ptr<CentralEventDispatcher>& instance();
+};
+
+}  // namespace story

@@ -1,0 +1,130 @@
+#pragma once
+// Start-up services that record what start-up asks of them and answer from
+// plain fields, so a test can put the app into any state.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "StubStep.h"
+#include "core/controller/StartupServices.h"
+
+namespace test {
+
+class FakeServices : public core::StartupServices {
+public:
+    std::vector<std::string> calls;
+    StepLog steps;
+    // Step kinds by id; a step without one is a stand-in that completes on demand.
+    std::map<std::string, core::SequenceItemKind> kinds;
+    Finish defaultFinish = Finish::OnDemand;
+
+    bool debug = false;
+    bool appController = true;
+    bool offline = false;
+    bool interruptible = true;
+    bool inStory = false;
+    bool desktop = false;
+    bool simulator = false;
+    double now = 0;
+
+    bool barExists = false;
+    bool barInLayer = false;
+    double barProgress = 0;
+    double barWidth = 300;
+    double barX = -1, barY = -1;
+
+    std::function<void(const nlohmann::ordered_json*)> pendingReply;
+    // When set, the update check answers at once with this reply.
+    std::function<void(std::function<void(const nlohmann::ordered_json*)>&)> answerUpdateCheck;
+    std::function<void()> onDestroyCatalogue;
+
+    int count(const std::string& call) const {
+        int n = 0;
+        for (auto& c : calls) n += c == call;
+        return n;
+    }
+
+    void initBuildConfig() override { calls.push_back("initBuildConfig"); }
+    bool isDebugBuild() override { return debug; }
+    void initDeviceFolders() override { calls.push_back("initDeviceFolders"); }
+    void createAndroidService() override { calls.push_back("createAndroidService"); }
+    void addAppLaunch() override { calls.push_back("addAppLaunch"); }
+    void createAppController() override { calls.push_back("createAppController"); }
+    bool appControllerExists() override { return appController; }
+    void createProgressBar() override {
+        calls.push_back("createProgressBar");
+        barExists = true;
+        barInLayer = false;
+    }
+    void createPreloadService() override { calls.push_back("createPreloadService"); }
+    void createTrackerHub() override { calls.push_back("createTrackerHub"); }
+    void openEngagementSession() override { calls.push_back("openEngagementSession"); }
+    void setAnalyticsForceQueue(bool hold) override { calls.push_back(hold ? "forceQueue on" : "forceQueue off"); }
+    core::SequenceItemKind startupStep(const std::string& id) override {
+        if (auto it = kinds.find(id); it != kinds.end()) return it->second;
+        return stub(id, steps, defaultFinish);
+    }
+    void startOpenBook() override { calls.push_back("startOpenBook"); }
+
+    bool progressBarExists() override { return barExists; }
+    double progressBarProgress() override { return barProgress; }
+    bool progressBarInBookLayer() override { return barInLayer; }
+    double progressBarWidth() override { return barWidth; }
+    void addProgressBarToBookLayer(double x, double y) override {
+        calls.push_back("addProgressBarToBookLayer");
+        barInLayer = true;
+        barX = x;
+        barY = y;
+    }
+    void destroyProgressBar() override {
+        calls.push_back("destroyProgressBar");
+        barExists = barInLayer = false;
+    }
+
+    void flushAnalyticsQueue() override { calls.push_back("flushAnalyticsQueue"); }
+    double nowMs() override { return now; }
+    bool playerIsDesktop() override { return desktop; }
+    bool inOfflineMode() override { return offline; }
+    bool appInterruptible() override { return interruptible; }
+    bool inModeStory() override { return inStory; }
+    void checkSession() override { calls.push_back("checkSession"); }
+    void setFirstOfflineModeChange() override { calls.push_back("setFirstOfflineModeChange"); }
+    void checkUpdatedSince(std::function<void(const nlohmann::ordered_json*)> callback) override {
+        calls.push_back("checkUpdatedSince");
+        pendingReply = std::move(callback);
+        if (answerUpdateCheck) answerUpdateCheck(pendingReply);
+    }
+    bool updatedAny(const nlohmann::ordered_json& reply) override { return reply.value("changed", false); }
+
+    void muteSounds() override { calls.push_back("muteSounds"); }
+    void unmuteSounds() override { calls.push_back("unmuteSounds"); }
+    bool isDesktopSimulator() override { return simulator; }
+
+    void destroyAppController() override { calls.push_back("destroyAppController"); }
+    void destroyCatalogue() override {
+        calls.push_back("destroyCatalogue");
+        if (onDestroyCatalogue) onDestroyCatalogue();
+    }
+    void destroyLoginService() override { calls.push_back("destroyLoginService"); }
+    void destroyUserProfile() override { calls.push_back("destroyUserProfile"); }
+    void destroyNetworkMonitor() override { calls.push_back("destroyNetworkMonitor"); }
+    void destroyBookView() override { calls.push_back("destroyBookView"); }
+    void destroyTrackerHub() override { calls.push_back("destroyTrackerHub"); }
+    void destroyDataCache() override { calls.push_back("destroyDataCache"); }
+    void destroyAndroidService() override { calls.push_back("destroyAndroidService"); }
+    void killTweensAndDelayedCalls() override {
+        calls.push_back("killTweensAndDelayedCalls");
+        core::StartupServices::killTweensAndDelayedCalls();
+    }
+};
+
+// Installs a FakeServices for the life of a test and hands it out.
+inline FakeServices& installFakeServices() {
+    auto fake = std::make_unique<FakeServices>();
+    auto& ref = *fake;
+    core::StartupServices::use(std::move(fake));
+    return ref;
+}
+
+}  // namespace test

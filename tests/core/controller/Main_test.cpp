@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "FakeServices.h"
+#include "core/Main.h"
+#include "core/controller/ActivationRelay.h"
+#include "core/controller/StartupController.h"
+#include "core/events/AppEvents.h"
+#include "runtime/core/Application.h"
+#include "runtime/display/Stage.h"
+#include "runtime/tween/TweenEngine.h"
+#include "story/events/CentralEventDispatcher.h"
+
+using core::AppEvents;
+using core::CoreEventDispatcher;
+using core::Main;
+using core::StartupController;
+using runtime::Listener;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+constexpr double HOUR = 3'600'000;
+
+void platformNotice(const char* type) {
+    runtime::Event e(type);
+    runtime::EventDispatcher::broadcast(e);
+}
+
+// A service of the previous run that listens for the app's return and is
+// freed by the teardown of a full reset.
+struct OldRunService {
+    Lines* log;
+    void onActivate() { log->push_back("old run reached"); }
+};
+
+class EntryPoint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartupController::resetClassState();
+        Main::previouslyStarted = false;
+        fake.defaultFinish = test::Finish::InStart;
+        // The intro step skips the intro when an earlier start has finished.
+        fake.kinds[StartupController::INTRO_ANIMATION] = [this] {
+            introSkipped.push_back(Main::previouslyStarted);
+            return std::make_shared<test::StubStep>(StartupController::INTRO_ANIMATION, fake.steps, test::Finish::InStart);
+        };
+    }
+    void TearDown() override {
+        main.reset();
+        core::StartupServices::use(nullptr);
+        story::CentralEventDispatcher::destroySingleton();
+        StartupController::resetClassState();
+        Main::previouslyStarted = false;
+    }
+
+    test::FakeServices& fake = test::installFakeServices();
+    runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    std::unique_ptr<Main> main;
+    std::vector<bool> introSkipped;
+};
+
+}  // namespace
+
+TEST_F(EntryPoint, StartBuildsARunAndMarksItStarted) {
+    main = Main::launch(app);
+    EXPECT_EQ(fake.calls.front(), "initBuildConfig");
+    EXPECT_EQ(fake.count("addAppLaunch"), 1);
+    EXPECT_TRUE(Main::previouslyStarted);
+    EXPECT_EQ(Main::mainstage, app.stage().get());
+    EXPECT_EQ(app.stage()->quality(), runtime::StageQuality::High);
+    ASSERT_NE(main->startupController(), nullptr);
+    EXPECT_TRUE(StartupController::introFinished);
+    EXPECT_EQ(introSkipped, (std::vector<bool>{false}));
+    EXPECT_TRUE(CoreEventDispatcher::hasEventListener(AppEvents::FULL_RESET));
+}
+
+// The reset is sent from the update reply inside the activation handler,
+// nested in the dispatch of APP_ACTIVATE. The previous run's service is
+// freed by the teardown while that dispatch's snapshot still lists it; it
+// must not be called (the sanitizer build turns a call into a failure).
+TEST_F(EntryPoint, FullResetInsideTheActivationHandlerStartsAFreshRun) {
+    main = Main::launch(app);
+    const auto listenersOfARun = CoreEventDispatcher::listenerCount();
+    std::weak_ptr<StartupController> first = main->startupController();
+    std::weak_ptr<core::SequenceController> firstSequence = main->startupController()->sequenceController();
+
+    Lines log;
+    auto* service = new OldRunService{&log};
+    CoreEventDispatcher::addEventListener(AppEvents::APP_ACTIVATE, Listener::member(service, &OldRunService::onActivate));
+    fake.onDestroyCatalogue = [&] {
+        delete service;
+        service = nullptr;
+    };
+    fake.answerUpdateCheck = [](auto& reply) {
+        nlohmann::ordered_json changed = {{"status", "ok"}, {"changed", true}};
+        reply(&changed);
+    };
+
+    app.stage()->setFrameRate(30);
+    fake.now = 1'000;
+    platformNotice(runtime::Event::DEACTIVATE);
+    EXPECT_DOUBLE_EQ(app.stage()->frameRate(), core::ActivationRelay::BACKGROUND_FRAME_RATE);
+    fake.now = 1'000 + 2 * HOUR;
+    platformNotice(runtime::Event::ACTIVATE);
+
+    EXPECT_EQ(service, nullptr);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(first.expired());
+    EXPECT_TRUE(firstSequence.expired());
+    ASSERT_NE(main->startupController(), nullptr);
+    EXPECT_EQ(fake.count("addAppLaunch"), 2);
+    EXPECT_EQ(introSkipped, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(StartupController::introFinished);
+    EXPECT_FALSE(StartupController::updateAvailable());
+    EXPECT_EQ(StartupController::lastBackgroundTime(), 1'000);  // survives the reset
+    // Only the new run listens: every listener of the previous one is gone.
+    EXPECT_EQ(CoreEventDispatcher::listenerCount(), listenersOfARun);
+    // The teardown ran before the second set-up.
+    auto teardown = std::find(fake.calls.begin(), fake.calls.end(), "killTweensAndDelayedCalls");
+    auto secondLaunch = std::find(std::next(std::find(fake.calls.begin(), fake.calls.end(), "addAppLaunch")),
+                                  fake.calls.end(), "addAppLaunch");
+    EXPECT_LT(teardown, secondLaunch);
+    EXPECT_DOUBLE_EQ(app.stage()->frameRate(), 30);
+    EXPECT_EQ(app.stage()->quality(), runtime::StageQuality::Medium);
+}
+
+TEST_F(EntryPoint, AResetKillsDelayedDispatchesAndTweensOfThePreviousRun) {
+    main = Main::launch(app);
+    int late = 0;
+    runtime::TweenEngine::current().delayedCall(0.5, [&] { ++late; });
+    CoreEventDispatcher::addEventListener("LATE", Listener::lambda([&](runtime::Event&) { ++late; }));
+    CoreEventDispatcher::dispatch("LATE", nullptr, 0.5);
+    CoreEventDispatcher::dispatch(AppEvents::FULL_RESET);
+    CoreEventDispatcher::addEventListener("LATE", Listener::lambda([&](runtime::Event&) { ++late; }));
+    app.step(1000);
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(fake.count("addAppLaunch"), 2);
+}
+
+namespace {
+
+class Relay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CoreEventDispatcher::init();
+        CoreEventDispatcher::addEventListener(AppEvents::APP_DEACTIVATE, Listener::lambda([this](runtime::Event&) {
+            seen.push_back("APP_DEACTIVATE quality " + runtime::toString(app.stage()->quality()));
+        }));
+        CoreEventDispatcher::addEventListener(AppEvents::APP_ACTIVATE, Listener::lambda([this](runtime::Event&) {
+            seen.push_back("APP_ACTIVATE fps " + std::to_string(static_cast<int>(app.stage()->frameRate())) +
+                           " quality " + runtime::toString(app.stage()->quality()) + " after " + fake.calls.back());
+        }));
+    }
+    void TearDown() override {
+        CoreEventDispatcher::destroy();
+        core::StartupServices::use(nullptr);
+    }
+
+    test::FakeServices& fake = test::installFakeServices();
+    runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    Lines seen;
+};
+
+}  // namespace
+
+TEST_F(Relay, BackgroundLowersQualityThenTellsTheAppThenMutesAndSlowsDown) {
+    core::ActivationRelay relay(app.stage());
+    platformNotice(runtime::Event::ACTIVATE);  // never deactivated: the default rate
+    EXPECT_DOUBLE_EQ(app.stage()->frameRate(), core::ActivationRelay::DEFAULT_FRAME_RATE);
+
+    app.stage()->setFrameRate(30);
+    seen.clear();
+    fake.calls.clear();
+    platformNotice(runtime::Event::DEACTIVATE);
+    EXPECT_EQ(seen, (Lines{"APP_DEACTIVATE quality " + runtime::toString(runtime::StageQuality::Low)}));
+    EXPECT_EQ(fake.calls, (Lines{"muteSounds"}));
+    EXPECT_DOUBLE_EQ(app.stage()->frameRate(), 0.01);
+
+    seen.clear();
+    platformNotice(runtime::Event::ACTIVATE);
+    EXPECT_EQ(seen, (Lines{"APP_ACTIVATE fps 30 quality " + runtime::toString(runtime::StageQuality::Medium) +
+                           " after unmuteSounds"}));
+
+    relay.destroy();
+    seen.clear();
+    platformNotice(runtime::Event::DEACTIVATE);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(Relay, TheDesktopSimulatorKeepsItsFrameRate) {
+    fake.simulator = true;
+    core::ActivationRelay relay(app.stage());
+    app.stage()->setFrameRate(30);
+    platformNotice(runtime::Event::DEACTIVATE);
+    EXPECT_DOUBLE_EQ(app.stage()->frameRate(), 30);
+    platformNotice(runtime::Event::ACTIVATE);
+    EXPECT_DOUBLE_EQ(app.stage()->frameRate(), 24);
+}

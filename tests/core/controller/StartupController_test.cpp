@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "FakeServices.h"
+#include "core/controller/StartupController.h"
+#include "core/events/AppEvents.h"
+#include "core/events/ProgressBarEvents.h"
+#include "story/events/CentralEventDispatcher.h"
+#include "story/events/PlaybackEngineApplicationEvent.h"
+#include "story/events/StoryEvent.h"
+
+using core::AppEvents;
+using core::CoreEventDispatcher;
+using core::StartupController;
+using runtime::Listener;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartupController::resetClassState();
+        CoreEventDispatcher::init();
+        for (auto* name : {AppEvents::FULL_RESET, AppEvents::SKIP_INTRO, AppEvents::CHECK_ONLINE_STATE,
+                           core::ProgressBarEvents::SET_MESSAGE})
+            CoreEventDispatcher::addEventListener(name, Listener::member(this, &Startup::onCoreEvent));
+        for (auto* name : {story::StoryEvent::GO_TO_BACKGROUND, story::StoryEvent::RETURN_FROM_BACKGROUND,
+                           story::PlaybackEngineApplicationEvent::SYSTEM_SLEEP_KEEP_AWAKE,
+                           story::PlaybackEngineApplicationEvent::SYSTEM_SLEEP_NORMAL})
+            story::CentralEventDispatcher::getInstance().addEventListener(
+                name, Listener::member(this, &Startup::onStoryEvent));
+    }
+    void TearDown() override {
+        if (controller) controller->destroy();
+        CoreEventDispatcher::destroy();
+        story::CentralEventDispatcher::destroySingleton();
+        core::StartupServices::use(nullptr);
+        StartupController::resetClassState();
+    }
+
+    void onCoreEvent(core::GenericDataEvent& e) {
+        core.push_back(e.type());
+        if (e.type() == core::ProgressBarEvents::SET_MESSAGE) message = e.data;
+    }
+    void onStoryEvent(runtime::Event& e) { storyBus.push_back(e.type()); }
+
+    void create() { controller = std::make_shared<StartupController>(); }
+    // Start-up with every step completing inside its start: the sequence has
+    // finished when the constructor returns.
+    void createFinished() {
+        fake.defaultFinish = test::Finish::InStart;
+        create();
+        ASSERT_TRUE(StartupController::introFinished);
+        core.clear();
+        storyBus.clear();
+        fake.calls.clear();
+    }
+    test::StubStep& step(const std::string& id) {
+        return static_cast<test::StubStep&>(*controller->sequenceController()->item(id));
+    }
+    int count(const Lines& lines, const std::string& s) { return static_cast<int>(std::count(lines.begin(), lines.end(), s)); }
+
+    void background(double at) {
+        fake.now = at;
+        CoreEventDispatcher::dispatch(AppEvents::APP_DEACTIVATE);
+    }
+    void foreground(double at) {
+        fake.now = at;
+        CoreEventDispatcher::dispatch(AppEvents::APP_ACTIVATE);
+    }
+
+    test::FakeServices& fake = test::installFakeServices();
+    std::shared_ptr<StartupController> controller;
+    Lines core, storyBus;
+    nlohmann::ordered_json message;
+};
+
+const std::map<std::string, std::set<std::string>>& effectivePrerequisites() {
+    static const std::map<std::string, std::set<std::string>> table = {
+        {"WELCOME_SCREEN", {}},
+        {"CHECK_Offline", {}},
+        {"CHECK_SESSION", {"WELCOME_SCREEN", "CHECK_Offline"}},
+        {"LOAD_TESTING_DATA", {"CHECK_SESSION"}},
+        {"LOAD_ONBOARDING", {"WELCOME_SCREEN", "CHECK_Offline", "CHECK_SESSION", "LOAD_TESTING_DATA"}},
+        {"LOAD_APP_BG", {}},
+        {"PRELOAD", {"CREATE_DB", "CHECK_SESSION", "LOAD_TESTING_DATA"}},
+        {"CREATE_DB", {"WELCOME_SCREEN", "CHECK_Offline"}},
+        {"ONBOARDING_SCREENS", {"LOAD_ONBOARDING", "LOAD_APP_BG"}},
+        {"PROCESS_PRELOAD", {"PRELOAD"}},
+        {"LOAD_ANALYTICS_ANES", {"PROCESS_PRELOAD"}},
+        {"LOAD_BOOK_BG", {"PROCESS_PRELOAD", "ONBOARDING_SCREENS"}},
+        {"INTRO_ANIMATION", {"ONBOARDING_SCREENS"}},
+        {"RELOAD_APP_BG",
+         {"PROCESS_PRELOAD", "LOAD_ANALYTICS_ANES", "LOAD_TESTING_DATA", "INTRO_ANIMATION", "LOAD_BOOK_BG"}},
+        {"OPEN_BOOK", {"RELOAD_APP_BG"}},
+    };
+    return table;
+}
+
+}  // namespace
+
+TEST_F(Startup, SetUpRunsInOrderAndStartsTheFirstThreeSteps) {
+    create();
+    EXPECT_EQ(fake.calls, (Lines{"initDeviceFolders", "createAndroidService", "addAppLaunch", "createAppController",
+                                 "createProgressBar", "createPreloadService", "createTrackerHub",
+                                 "openEngagementSession", "forceQueue on"}));
+    EXPECT_EQ(message, "Preparing the App");
+    EXPECT_EQ(storyBus, (Lines{"PlaybackEngineApplicationEvent_SystemSleepKeepAwake"}));
+    EXPECT_EQ(controller->sequenceController()->items().size(), 15u);
+    Lines started;
+    for (auto& l : fake.steps.lines) started.push_back(l);
+    EXPECT_EQ(started, (Lines{"start WELCOME_SCREEN", "start CHECK_Offline", "start LOAD_APP_BG"}));
+    EXPECT_EQ(StartupController::MIN_IN_BACKGROUND_CHECK_TIME, 3'600'000);
+}
+
+// Drives the sequence by completing started steps first-in-first-out and
+// last-in-first-out; after each completion every step has started exactly
+// when all of its effective prerequisites have completed.
+TEST_F(Startup, StepsStartExactlyWhenTheirPrerequisitesHaveCompleted) {
+    for (bool lifo : {false, true}) {
+        SCOPED_TRACE(lifo ? "last in, first out" : "first in, first out");
+        create();
+        auto& ids = StartupController::stepIds();
+        ASSERT_EQ(ids.size(), effectivePrerequisites().size());
+        std::set<std::string> completed;
+        for (int guard = 0; guard < 20 && !StartupController::introFinished; ++guard) {
+            Lines ready;
+            for (auto& id : ids)
+                if (step(id).started() && !step(id).completed()) ready.push_back(id);
+            ASSERT_FALSE(ready.empty());
+            auto id = lifo ? ready.back() : ready.front();
+            completed.insert(id);
+            step(id).finish();
+            if (StartupController::introFinished) break;
+            for (auto& other : ids) {
+                auto& need = effectivePrerequisites().at(other);
+                bool due = std::includes(completed.begin(), completed.end(), need.begin(), need.end());
+                EXPECT_EQ(step(other).started(), due) << other << " after " << id;
+            }
+        }
+        EXPECT_TRUE(StartupController::introFinished);
+        EXPECT_EQ(fake.count("startOpenBook"), 1);
+        EXPECT_EQ(storyBus.back(), "PlaybackEngineApplicationEvent_SystemSleepNormal");
+        EXPECT_TRUE(controller->sequenceController()->destroyed());
+        // The bar's two events are no longer heard once start-up has finished.
+        EXPECT_FALSE(CoreEventDispatcher::hasEventListener(AppEvents::SHOW_PROGRESS_BAR));
+        EXPECT_FALSE(CoreEventDispatcher::hasEventListener(AppEvents::HIDE_PROGRESS_BAR));
+        EXPECT_TRUE(CoreEventDispatcher::hasEventListener(AppEvents::APP_ACTIVATE));
+        controller->destroy();
+        controller.reset();
+        storyBus.clear();
+        fake.calls.clear();
+        StartupController::resetClassState();
+    }
+}
+
+TEST_F(Startup, ProgressBarShowsOnceUnderTheBookAndNeverAfterItsHide) {
+    create();
+    fake.barProgress = 1;
+    CoreEventDispatcher::dispatch(AppEvents::SHOW_PROGRESS_BAR);
+    EXPECT_EQ(fake.count("addProgressBarToBookLayer"), 0);  // its work is already done
+    fake.barProgress = 0.4;
+    CoreEventDispatcher::dispatch(AppEvents::SHOW_PROGRESS_BAR);
+    CoreEventDispatcher::dispatch(AppEvents::SHOW_PROGRESS_BAR);
+    EXPECT_EQ(fake.count("addProgressBarToBookLayer"), 1);
+    EXPECT_DOUBLE_EQ(fake.barX, 800 - 300 / 2.0 + 17);
+    EXPECT_DOUBLE_EQ(fake.barY, 540);
+    CoreEventDispatcher::dispatch(AppEvents::HIDE_PROGRESS_BAR);
+    EXPECT_EQ(fake.count("destroyProgressBar"), 1);
+    CoreEventDispatcher::dispatch(AppEvents::SHOW_PROGRESS_BAR);
+    CoreEventDispatcher::dispatch(AppEvents::HIDE_PROGRESS_BAR);
+    EXPECT_EQ(fake.count("addProgressBarToBookLayer"), 1);
+    EXPECT_EQ(fake.count("destroyProgressBar"), 1);
+}
+
+TEST_F(Startup, BackgroundAndReturnDuringStartUpOnlyTellTheStoryEngine) {
+    for (bool desktop : {false, true}) {
+        SCOPED_TRACE(desktop ? "desktop player" : "installed app");
+        create();
+        fake.desktop = desktop;
+        core.clear();
+        storyBus.clear();
+        fake.calls.clear();
+        background(1000);
+        foreground(1000 + 2 * 3'600'000);
+        EXPECT_EQ(storyBus, (Lines{"StoryEvent_GoToBackground", "StoryEvent_ReturnFromBackground"}));
+        EXPECT_EQ(core, desktop ? Lines{} : Lines{"SKIP_INTRO"});
+        EXPECT_EQ(fake.calls, (Lines{"flushAnalyticsQueue"}));
+        EXPECT_EQ(StartupController::lastBackgroundTime(), 1000);
+        controller->destroy();
+        controller.reset();
+        StartupController::resetClassState();
+    }
+}
+
+TEST_F(Startup, AReturnBeforeEverGoingToTheBackgroundChecksNoUpdate) {
+    createFinished();
+    EXPECT_TRUE(std::isnan(StartupController::lastBackgroundTime()));
+    foreground(10 * 3'600'000);
+    EXPECT_EQ(core, (Lines{"CHECK_ONLINE_STATE"}));
+    EXPECT_EQ(fake.calls, (Lines{"checkSession"}));
+}
+
+namespace {
+
+enum class Reply { None, Changed, Unchanged, NotOk, Pending };
+
+struct ResetCase {
+    const char* name;
+    double away;  // ms in the background
+    bool debug = false;
+    bool appController = true;
+    bool finishedStartUp = true;
+    bool offline = false;
+    bool interruptible = true;
+    bool inStory = false;
+    Reply reply = Reply::Changed;
+    bool interruptibleAtReply = true;
+    bool inStoryAtReply = false;
+    // Expected.
+    bool checkSession = true;
+    bool rearmed = true;  // need-connection dialog may show again
+    bool updateCheck = true;
+    bool reset = true;
+    bool updateAvailableAfter = false;  // new content noted for a later return
+};
+
+const double HOUR = 3'600'000;
+
+const ResetCase resetCases[] = {
+    {.name = "exactly one hour is not enough", .away = HOUR, .rearmed = false, .updateCheck = false, .reset = false},
+    {.name = "just under an hour", .away = HOUR - 1, .rearmed = false, .updateCheck = false, .reset = false},
+    {.name = "just over an hour with new content", .away = HOUR + 1},
+    {.name = "two hours, nothing new", .away = 2 * HOUR, .reply = Reply::Unchanged, .reset = false},
+    {.name = "two hours, reply not ok", .away = 2 * HOUR, .reply = Reply::NotOk, .reset = false},
+    {.name = "two hours, no reply at all", .away = 2 * HOUR, .reply = Reply::None, .reset = false},
+    {.name = "two hours, offline: no session check, update check sent",
+     .away = 2 * HOUR, .offline = true, .checkSession = false},
+    {.name = "two hours on a story's title page",
+     .away = 2 * HOUR, .inStory = true, .checkSession = false, .updateCheck = false, .reset = false},
+    {.name = "two hours with a dialog open or something animating",
+     .away = 2 * HOUR, .interruptible = false, .checkSession = false, .updateCheck = false, .reset = false},
+    {.name = "a dialog opens before the reply arrives",
+     .away = 2 * HOUR, .interruptibleAtReply = false, .reset = false, .updateAvailableAfter = true},
+    {.name = "the reply arrives on a story's title page",
+     .away = 2 * HOUR, .inStoryAtReply = true, .reset = false, .updateAvailableAfter = true},
+    {.name = "no application controller",
+     .away = 2 * HOUR, .appController = false, .checkSession = false, .rearmed = false, .updateCheck = false,
+     .reset = false},
+    {.name = "start-up not finished",
+     .away = 2 * HOUR, .finishedStartUp = false, .checkSession = false, .rearmed = false, .updateCheck = false,
+     .reset = false},
+    {.name = "debug build: just over 12 seconds", .away = 12'001, .debug = true},
+    {.name = "debug build: exactly 12 seconds", .away = 12'000, .debug = true, .rearmed = false, .updateCheck = false,
+     .reset = false},
+};
+
+}  // namespace
+
+TEST_F(Startup, FullResetRuleTable) {
+    for (auto& c : resetCases) {
+        SCOPED_TRACE(c.name);
+        fake.debug = c.debug;
+        if (c.finishedStartUp) {
+            createFinished();
+        } else {
+            fake.defaultFinish = test::Finish::OnDemand;
+            create();
+            core.clear();
+            fake.calls.clear();
+        }
+        fake.appController = c.appController;
+        fake.offline = c.offline;
+        fake.interruptible = c.interruptible;
+        fake.inStory = c.inStory;
+        background(5'000);
+        core.clear();
+        fake.calls.clear();
+        storyBus.clear();
+
+        foreground(5'000 + c.away);
+        if (fake.pendingReply) {
+            fake.interruptible = c.interruptibleAtReply;
+            fake.inStory = c.inStoryAtReply;
+            nlohmann::ordered_json reply;
+            switch (c.reply) {
+                case Reply::Changed: reply = {{"status", "ok"}, {"changed", true}}; break;
+                case Reply::Unchanged: reply = {{"status", "ok"}, {"changed", false}}; break;
+                case Reply::NotOk: reply = {{"status", "error"}, {"changed", true}}; break;
+                default: break;
+            }
+            auto answer = std::move(fake.pendingReply);
+            fake.pendingReply = nullptr;
+            answer(c.reply == Reply::None ? nullptr : &reply);
+        }
+
+        EXPECT_EQ(storyBus, (Lines{"StoryEvent_ReturnFromBackground"}));
+        bool reachedChecks = c.appController && c.finishedStartUp;
+        EXPECT_EQ(count(core, "CHECK_ONLINE_STATE"), reachedChecks ? 1 : 0);
+        EXPECT_EQ(fake.count("checkSession"), c.checkSession ? 1 : 0);
+        EXPECT_EQ(fake.count("setFirstOfflineModeChange"), c.rearmed ? 1 : 0);
+        EXPECT_EQ(fake.count("checkUpdatedSince"), c.updateCheck ? 1 : 0);
+        EXPECT_EQ(count(core, "FULL_RESET"), c.reset ? 1 : 0);
+        // Without an entry point listening, a reset leaves the flag set; the
+        // teardown of a real reset clears it.
+        EXPECT_EQ(StartupController::updateAvailable(), c.updateAvailableAfter || c.reset);
+
+        controller->destroy();
+        controller.reset();
+        fake.pendingReply = nullptr;
+        fake.calls.clear();
+        core.clear();
+        StartupController::resetClassState();
+    }
+}
+
+TEST_F(Startup, NewContentReportedWhileBusyResetsAtTheNextLongReturnWithoutAsking) {
+    createFinished();
+    background(0);
+    foreground(2 * HOUR);
+    fake.interruptible = false;  // a dialog opened before the reply
+    nlohmann::ordered_json changed = {{"status", "ok"}, {"changed", true}};
+    fake.pendingReply(&changed);
+    EXPECT_EQ(count(core, "FULL_RESET"), 0);
+    EXPECT_TRUE(StartupController::updateAvailable());
+
+    fake.interruptible = true;
+    fake.calls.clear();
+    background(3 * HOUR);
+    foreground(3 * HOUR + HOUR / 2);  // a short absence changes nothing
+    EXPECT_EQ(count(core, "FULL_RESET"), 0);
+    background(4 * HOUR);
+    foreground(5 * HOUR + 1);
+    EXPECT_EQ(count(core, "FULL_RESET"), 1);
+    EXPECT_EQ(fake.count("checkUpdatedSince"), 0);
+}
+
+TEST_F(Startup, AReplyAfterTheControllerIsGoneIsIgnored) {
+    createFinished();
+    background(0);
+    foreground(2 * HOUR);
+    auto answer = fake.pendingReply;
+    controller->destroy();
+    controller.reset();
+    nlohmann::ordered_json changed = {{"status", "ok"}, {"changed", true}};
+    answer(&changed);
+    EXPECT_EQ(count(core, "FULL_RESET"), 0);
+    EXPECT_FALSE(StartupController::updateAvailable());
+}
+
+TEST_F(Startup, TeardownDestroysTheServicesInOrderAndKeepsTheBackgroundTime) {
+    create();
+    background(777);
+    fake.calls.clear();
+    auto sequence = controller->sequenceController();
+    controller->destroy();
+    EXPECT_EQ(fake.calls, (Lines{"destroyAppController", "destroyCatalogue", "destroyLoginService",
+                                 "destroyUserProfile", "destroyNetworkMonitor", "destroyBookView", "destroyTrackerHub",
+                                 "destroyProgressBar", "destroyDataCache", "destroyAndroidService",
+                                 "killTweensAndDelayedCalls"}));
+    EXPECT_TRUE(sequence->destroyed());
+    EXPECT_FALSE(StartupController::introFinished);
+    EXPECT_EQ(StartupController::lastBackgroundTime(), 777);
+    for (auto* name : {AppEvents::APP_ACTIVATE, AppEvents::APP_DEACTIVATE, AppEvents::SHOW_PROGRESS_BAR,
+                       AppEvents::HIDE_PROGRESS_BAR})
+        EXPECT_FALSE(CoreEventDispatcher::hasEventListener(name)) << name;
+    fake.calls.clear();
+    controller->destroy();  // once only
+    EXPECT_TRUE(fake.calls.empty());
+}

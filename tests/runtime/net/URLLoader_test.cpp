@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "NetFixture.h"
+#include "runtime/net/URLLoader.h"
+#include "support/TempFolder.h"
+
+using namespace runtime;
+using testsupport::LocalHttpServer;
+
+namespace {
+std::string pattern(std::size_t n) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + (i * 7) % 26);
+    return s;
+}
+}  // namespace
+
+TEST_F(NetTest, GetSendsQueryAndHeadersAndReportsReplyInOrderOnTheLoopThread) {
+    http.server().Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_header("X-Reply", "yes");
+        res.set_content("q=" + req.get_param_value("q") + " extra=" + req.get_param_value("extra") +
+                            " h=" + req.get_header_value("X-Token"),
+                        "text/plain");
+    });
+    http.start();
+
+    URLLoader loader;
+    TransferLog log;
+    log.attach(loader);
+    URLRequest req(http.url("/echo?q=a%20b"));
+    req.requestHeaders.push_back({"X-Token", "t1"});
+    req.data = URLVariables().set("extra", "x&y");
+    loader.load(req);
+    EXPECT_TRUE(log.events.empty()) << "nothing may be dispatched from inside load()";
+    ASSERT_TRUE(waitFor(log));
+
+    EXPECT_EQ(loader.data(), "q=a b extra=x&y h=t1");
+    EXPECT_EQ(log.status, 200);
+    EXPECT_EQ(loader.responseHeader("x-reply"), "yes");
+    EXPECT_FALSE(log.offLoopThread);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"open", "httpStatus", "progress", "complete"}));
+    ASSERT_FALSE(log.progress.empty());
+    EXPECT_EQ(log.progress.back().first, loader.data().size());
+    EXPECT_EQ(log.progress.back().second, static_cast<std::int64_t>(loader.data().size()));
+    EXPECT_FALSE(loader.connected());
+}
+
+TEST_F(NetTest, PostSendsUrlEncodedFormVariables) {
+    http.server().Post("/form", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_header_value("Content-Type") + "|" + req.get_param_value("method") + "|" +
+                            req.get_param_value("text") + "|" + req.body,
+                        "text/plain");
+    });
+    http.start();
+
+    URLRequest req(http.url("/form"));
+    req.method = URLRequestMethod::POST;
+    req.data = URLVariables().set("method", "getstories").set("text", "a b+c&d=é");
+    auto f = fetch(req);
+    ASSERT_TRUE(f->log.ended);
+    EXPECT_EQ(f->loader.data(),
+              "application/x-www-form-urlencoded|getstories|a b+c&d=é|method=getstories&text=a%20b%2Bc%26d%3D%C3%A9");
+}
+
+TEST_F(NetTest, HeadGivesStatusAndHeadersWithoutBody) {
+    http.server().Get("/1px.jpg", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(500, 'x'), "image/jpeg");
+    });
+    http.start();
+    URLRequest req(http.url("/1px.jpg"));
+    req.method = URLRequestMethod::HEAD;
+    auto f = fetch(req);
+    ASSERT_TRUE(f->log.ended);
+    EXPECT_EQ(f->log.events.back(), "complete");
+    EXPECT_EQ(f->log.status, 200);
+    EXPECT_EQ(f->loader.responseHeader("Content-Type"), "image/jpeg");
+    EXPECT_TRUE(f->loader.data().empty());
+}
+
+TEST_F(NetTest, ErrorStatusesEndInIoErrorWithTheBodyKept) {
+    http.server().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("not here", "text/plain");
+    });
+    http.server().Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content("{\"response\":{\"status\":\"error\"}}", "application/json");
+    });
+    http.start();
+    struct Case {
+        const char* path;
+        int status;
+        const char* body;
+    };
+    for (const Case& c : {Case{"/missing", 404, "not here"}, Case{"/broken", 500, "{\"response\":{\"status\":\"error\"}}"}}) {
+        SCOPED_TRACE(c.path);
+        auto f = fetch(URLRequest(http.url(c.path)));
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.status, c.status);
+        EXPECT_EQ(f->log.events.back(), "ioError");
+        EXPECT_EQ(f->log.errorKind, IOErrorKind::HttpStatus);
+        EXPECT_EQ(f->log.errorID, c.status);
+        EXPECT_EQ(f->loader.data(), c.body);
+    }
+}
+
+TEST_F(NetTest, RedirectsAreFollowedOrReportedAndNeverReachLocalFiles) {
+    http.server().Get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new"); });
+    http.server().Get("/new", [](const httplib::Request&, httplib::Response& res) { res.set_content("moved", "text/plain"); });
+    http.server().Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("file:///etc/passwd");
+    });
+    http.start();
+
+    {
+        auto f = fetch(URLRequest(http.url("/old")));
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->loader.data(), "moved");
+        EXPECT_EQ(f->log.status, 200);
+        EXPECT_TRUE(f->log.redirected);
+        EXPECT_EQ(f->log.responseURL, http.url("/new"));
+    }
+    {
+        URLRequest req(http.url("/old"));
+        req.followRedirects = false;
+        auto f = fetch(req);
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.events.back(), "complete");
+        EXPECT_EQ(f->log.status, 302);
+        EXPECT_EQ(f->loader.responseHeader("Location"), "/new");
+    }
+    {
+        auto f = fetch(URLRequest(http.url("/to-file")));
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.events.back(), "ioError");
+        EXPECT_EQ(f->loader.data().find("root:"), std::string::npos);
+    }
+}
+
+TEST_F(NetTest, TimeLimitsEndSlowAndStalledReplies) {
+    http.server().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+        http.pause(5000);
+        res.set_content("late", "text/plain");
+    });
+    // Headers and half the body, then silence.
+    http.server().Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(1000, "application/octet-stream",
+                                 [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset == 0) {
+                                         sink.write(std::string(500, 's').data(), 500);
+                                         return true;
+                                     }
+                                     http.pause(8000);
+                                     return false;
+                                 });
+    });
+    http.start();
+
+    {
+        URLRequest req(http.url("/slow"));
+        req.timeout = 200;
+        auto f = fetch(req);
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.errorKind, IOErrorKind::Timeout) << f->log.errorText;
+    }
+    {
+        URLRequest req(http.url("/stall"));
+        req.idleTimeout = 1000;
+        auto f = fetch(req);
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.errorKind, IOErrorKind::Stalled) << f->log.errorText;
+        ASSERT_FALSE(f->log.progress.empty());
+        EXPECT_EQ(f->log.progress.back(), (std::pair<std::uint64_t, std::int64_t>{500, 1000}));
+    }
+}
+
+TEST_F(NetTest, ConnectionCutMidBodyIsANetworkErrorAfterPartialProgress) {
+    http.server().Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(100000, "application/octet-stream", [](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset >= 50000) return false;  // drops the connection
+            std::string chunk(10000, 'c');
+            sink.write(chunk.data(), chunk.size());
+            return true;
+        });
+    });
+    http.start();
+    auto f = fetch(URLRequest(http.url("/cut")));
+    ASSERT_TRUE(f->log.ended);
+    EXPECT_EQ(f->log.errorKind, IOErrorKind::Network) << f->log.errorText;
+    EXPECT_EQ(f->log.status, 200);
+    EXPECT_EQ(f->loader.bytesLoaded(), 50000u);
+    EXPECT_EQ(f->loader.bytesTotal(), 100000);
+}
+
+TEST_F(NetTest, RefusedConnectionFailsWithoutStatus) {
+    int port;
+    {
+        LocalHttpServer gone;
+        port = gone.port();
+    }
+    auto f = fetch(URLRequest("http://127.0.0.1:" + std::to_string(port) + "/x"));
+    ASSERT_TRUE(f->log.ended);
+    EXPECT_EQ(f->log.events, (std::vector<std::string>{"open", "ioError"}));
+    EXPECT_EQ(f->log.errorKind, IOErrorKind::Network);
+}
+
+TEST_F(NetTest, ProgressWithUnknownTotalAndBodyLimit) {
+    const std::string body = pattern(300000);
+    http.server().Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
+            if (offset >= body.size()) {
+                sink.done();
+                return true;
+            }
+            std::size_t n = std::min<std::size_t>(65536, body.size() - offset);
+            sink.write(body.data() + offset, n);
+            return true;
+        });
+    });
+    http.start();
+    {
+        auto f = fetch(URLRequest(http.url("/chunked")));
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.events.back(), "complete");
+        EXPECT_EQ(f->loader.data(), body);
+        for (auto& p : f->log.progress) EXPECT_EQ(p.second, -1);
+        EXPECT_EQ(f->log.progress.back().first, body.size());
+    }
+    {
+        URLRequest req(http.url("/chunked"));
+        req.maxBodyBytes = 100000;
+        auto f = fetch(req);
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.errorKind, IOErrorKind::TooLarge);
+        EXPECT_LE(f->loader.data().size(), 100000u);
+    }
+}
+
+TEST_F(NetTest, CloseAndDestroyInsideAListenerStopEveryLaterEvent) {
+    http.server().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+        http.pause(3000);
+        res.set_content("late", "text/plain");
+    });
+    http.server().Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(2'000'000, 'b'), "application/octet-stream");
+    });
+    http.start();
+
+    URLLoader closed;
+    TransferLog closedLog;
+    closedLog.attach(closed);
+    closed.load(URLRequest(http.url("/slow")));
+    closed.close();
+    EXPECT_FALSE(closed.connected());
+
+    // A loader destroyed by its own progress listener.
+    auto doomed = std::make_unique<URLLoader>();
+    int progressCalls = 0;
+    doomed->addEventListener(ProgressEvent::PROGRESS, Listener::lambda([&](Event&) {
+        ++progressCalls;
+        doomed.reset();
+    }));
+    doomed->load(URLRequest(http.url("/big")));
+    ASSERT_TRUE(testsupport::runUntil(app, [&] { return !doomed; }));
+    settle();
+    EXPECT_EQ(progressCalls, 1);
+    EXPECT_TRUE(closedLog.events.empty());
+}
+
+TEST_F(NetTest, FileUrlsAreRead) {
+    testsupport::TempFolder dir;
+    std::string content = pattern(70000);
+    std::ofstream(dir / "a b.json", std::ios::binary) << content;
+
+    auto f = fetch(URLRequest("file://" + (dir / "a%20b.json").string()));
+    ASSERT_TRUE(f->log.ended);
+    EXPECT_EQ(f->log.events.back(), "complete") << f->log.errorText;
+    EXPECT_EQ(f->loader.data(), content);
+    EXPECT_EQ(f->loader.bytesTotal(), static_cast<std::int64_t>(content.size()));
+
+    auto missing = fetch(URLRequest("file://" + (dir / "nothing.json").string()));
+    ASSERT_TRUE(missing->log.ended);
+    EXPECT_EQ(missing->log.events.back(), "ioError");
+}
+
+TEST_F(NetTest, BadRequestsFailCleanlyOnTheNextFrame) {
+    http.start();
+    struct Case {
+        const char* what;
+        URLRequest request;
+    };
+    URLRequest crlf(http.url("/x"));
+    crlf.requestHeaders.push_back({"X-Evil", "a\r\nHost: elsewhere"});
+    URLRequest badName(http.url("/x"));
+    badName.requestHeaders.push_back({"Bad:Name", "v"});
+    std::vector<Case> cases{{"empty URL", URLRequest("")},
+                            {"unsupported scheme", URLRequest("ftp://127.0.0.1/x")},
+                            {"header with CR LF", crlf},
+                            {"header name with colon", badName}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        URLLoader loader;
+        TransferLog log;
+        log.attach(loader);
+        loader.load(c.request);
+        EXPECT_TRUE(log.events.empty());
+        ASSERT_TRUE(waitFor(log));
+        EXPECT_EQ(log.errorKind, IOErrorKind::BadRequest) << log.errorText;
+    }
+    EXPECT_EQ(http.requestCount(), 0);
+}
+
+TEST_F(NetTest, HttpsVerifiesCertificates) {
+    LocalHttpServer tls(LocalHttpServer::Tls::SelfSigned);
+    tls.server().Get("/secure", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    tls.start();
+
+    auto untrusted = fetch(URLRequest(tls.url("/secure")));
+    ASSERT_TRUE(untrusted->log.ended);
+    EXPECT_EQ(untrusted->log.errorKind, IOErrorKind::Network) << "a self-signed certificate must not pass";
+
+    URLRequest req(tls.url("/secure"));
+    req.caFile = tls.certificateFile();
+    auto trusted = fetch(req);
+    ASSERT_TRUE(trusted->log.ended);
+    EXPECT_EQ(trusted->log.events.back(), "complete") << trusted->log.errorText;
+    EXPECT_EQ(trusted->loader.data(), "ok");
+}
+
+TEST(NetLifetime, ALoaderMayOutliveItsApplication) {
+    LocalHttpServer http;
+    http.server().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        http.pause(400);
+        res.set_content("late", "text/plain");
+    });
+    http.start();
+    URLLoader loader;
+    TransferLog log;
+    log.attach(loader);
+    {
+        Application first({}, std::make_unique<ManualClock>());
+        loader.load(URLRequest(http.url("/slow")));
+    }
+    Application second({}, std::make_unique<ManualClock>());
+    testsupport::runUntil(second, [] { return false; }, 800);
+    EXPECT_TRUE(log.events.empty());
+}

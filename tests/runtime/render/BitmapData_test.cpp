@@ -1,0 +1,285 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "runtime/display/Bitmap.h"
+#include "runtime/display/BitmapData.h"
+#include "runtime/display/Sprite.h"
+
+using namespace runtime;
+
+namespace {
+
+// Row-major dump of a small bitmap, for readable failures.
+std::vector<std::uint32_t> dump(const BitmapData& b) { return b.getVector(b.rect()); }
+
+// Premultiplied storage rounds colours at low alpha; allow one step per channel.
+::testing::AssertionResult nearPixel(std::uint32_t got, std::uint32_t want, int tol = 1) {
+    for (int sh = 0; sh < 32; sh += 8) {
+        int g = (got >> sh) & 0xff, w = (want >> sh) & 0xff;
+        if (std::abs(g - w) > tol)
+            return ::testing::AssertionFailure() << std::hex << "0x" << got << " is not near 0x" << want;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<unsigned char> pngBytes(cairo_surface_t* s) {
+    std::vector<unsigned char> out;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* closure, const unsigned char* data, unsigned int len) {
+            auto* v = static_cast<std::vector<unsigned char>*>(closure);
+            v->insert(v->end(), data, data + len);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &out);
+    return out;
+}
+
+}  // namespace
+
+TEST(BitmapData, CreationFillsAndChecksTheSize) {
+    BitmapData t(3, 2);
+    EXPECT_TRUE(t.transparent());
+    EXPECT_EQ(t.getPixel32(2, 1), 0xFFFFFFFFu);
+    BitmapData clear(2, 2, true, 0);
+    EXPECT_EQ(clear.getPixel32(0, 0), 0u);
+    // An opaque bitmap drops the alpha of its fill colour.
+    BitmapData o(2, 2, false, 0x00336699);
+    EXPECT_EQ(o.getPixel32(1, 1), 0xFF336699u);
+
+    struct Size { int w, h; };
+    for (Size s : {Size{0, 1}, Size{1, 0}, Size{-3, 4}, Size{8192, 1}, Size{4096, 4097}}) {
+        try {
+            BitmapData bad(s.w, s.h);
+            ADD_FAILURE() << s.w << "x" << s.h << " was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Invalid BitmapData.");
+        }
+    }
+    EXPECT_NO_THROW(BitmapData(8191, 1));
+}
+
+TEST(BitmapData, PixelsRoundTripUnpremultiplied) {
+    BitmapData b(2, 2, true, 0);
+    struct Case { std::uint32_t in, out; };
+    // Premultiplied storage loses little at high alpha and keeps exact
+    // values at the ends; alpha 0 keeps no colour.
+    for (Case c : {Case{0xFFFF8000, 0xFFFF8000}, Case{0x80FF0000, 0x80FF0000}, Case{0x40FFFFFF, 0x40FFFFFF},
+                   Case{0x00FF00FF, 0x00000000}, Case{0xC0123456, 0xC0123456}}) {
+        b.setPixel32(1, 0, c.in);
+        EXPECT_TRUE(nearPixel(b.getPixel32(1, 0), c.out));
+    }
+    b.setPixel32(0, 0, 0x80FF0000);
+    b.setPixel(0, 0, 0x0000FF);  // keeps alpha
+    EXPECT_EQ(b.getPixel32(0, 0), 0x800000FFu);
+    EXPECT_EQ(b.getPixel(0, 0), 0x0000FFu);
+
+    // Outside the bitmap: reads give 0, writes are ignored.
+    EXPECT_EQ(b.getPixel32(-1, 0), 0u);
+    EXPECT_EQ(b.getPixel32(2, 0), 0u);
+    b.setPixel32(5, 5, 0xFFFFFFFF);
+
+    BitmapData o(1, 1, false, 0);
+    o.setPixel32(0, 0, 0x10FF0000);
+    EXPECT_EQ(o.getPixel32(0, 0), 0xFFFF0000u);
+}
+
+TEST(BitmapData, FillRectIsClippedToTheBitmap) {
+    BitmapData b(4, 3, true, 0);
+    b.fillRect({-2, 1, 4, 10}, 0xFF00FF00);
+    std::vector<std::uint32_t> want = {0, 0, 0, 0,  //
+                                       0xFF00FF00, 0xFF00FF00, 0, 0,  //
+                                       0xFF00FF00, 0xFF00FF00, 0, 0};
+    EXPECT_EQ(dump(b), want);
+}
+
+TEST(BitmapData, CopyPixelsClipsAtEveryEdge) {
+    BitmapData src(3, 3, true, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) src.setPixel32(x, y, 0xFF000000u | (y * 3 + x + 1));
+    BitmapData dst(3, 3, true, 0);
+    // Source rect partly outside the source, destination partly outside the target.
+    dst.copyPixels(src, {1, 1, 5, 5}, {-1, 0});
+    std::vector<std::uint32_t> want = {0xFF000006, 0, 0,  //
+                                       0xFF000009, 0, 0,  //
+                                       0, 0, 0};
+    EXPECT_EQ(dump(dst), want);
+}
+
+TEST(BitmapData, CopyPixelsWithAnAlphaBitmap) {
+    // The picture's colours inside the template's outline: the masking of a
+    // page background.
+    BitmapData picture(3, 1, false, 0xFF0000);
+    BitmapData outline(4, 1, true, 0);
+    outline.setPixel32(0, 0, 0xFF000000);
+    outline.setPixel32(1, 0, 0x80000000);
+    outline.setPixel32(3, 0, 0xFF00FF00);  // beyond the picture
+    auto copy = outline.clone();
+    copy->copyPixels(picture, outline.rect(), {0, 0}, &outline, {0, 0}, false);
+    EXPECT_EQ(copy->getPixel32(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(copy->getPixel32(1, 0), 0x80FF0000u);
+    EXPECT_EQ(copy->getPixel32(2, 0), 0u);
+    EXPECT_EQ(copy->getPixel32(3, 0), 0xFF00FF00u) << "pixels the picture does not reach stay";
+
+    // The alpha point shifts where the mask is read.
+    BitmapData shifted(3, 1, true, 0);
+    shifted.copyPixels(picture, picture.rect(), {0, 0}, &outline, {1, 0}, false);
+    EXPECT_EQ(shifted.getPixel32(0, 0), 0x80FF0000u);
+    EXPECT_EQ(shifted.getPixel32(1, 0), 0u);
+}
+
+TEST(BitmapData, CopyPixelsMergesOverOpaqueWhite) {
+    // A page cut: opaque white, with a half-transparent source copied in with its alpha.
+    BitmapData src(2, 1, true, 0);
+    src.setPixel32(0, 0, 0x80000000);
+    src.setPixel32(1, 0, 0xFF0000FF);
+    BitmapData page(3, 1, false, 0xFFFFFF);
+    page.copyPixels(src, {0, 0, 3, 1}, {0, 0}, nullptr, {}, true);
+    EXPECT_EQ(page.getPixel32(0, 0), 0xFF7F7F7Fu);
+    EXPECT_EQ(page.getPixel32(1, 0), 0xFF0000FFu);
+    EXPECT_EQ(page.getPixel32(2, 0), 0xFFFFFFFFu) << "beyond the source stays white";
+
+    // Without merging, an opaque target takes the colour and drops the alpha.
+    BitmapData plain(1, 1, false, 0xFFFFFF);
+    BitmapData half(1, 1, true, 0x80FF0000);
+    plain.copyPixels(half, half.rect(), {0, 0});
+    EXPECT_EQ(plain.getPixel32(0, 0), 0xFFFF0000u);
+}
+
+TEST(BitmapData, CopyPixelsWithinOneBitmapOverlaps) {
+    BitmapData b(4, 1, true, 0);
+    for (int x = 0; x < 4; ++x) b.setPixel32(x, 0, 0xFF000000u | (x + 1));
+    b.copyPixels(b, {0, 0, 3, 1}, {1, 0});
+    std::vector<std::uint32_t> want = {0xFF000001, 0xFF000001, 0xFF000002, 0xFF000003};
+    EXPECT_EQ(dump(b), want);
+}
+
+TEST(BitmapData, ColourTransformAndColourMatrix) {
+    BitmapData b(2, 1, true, 0);
+    b.setPixel32(0, 0, 0xFF204080);
+    b.setPixel32(1, 0, 0x80000000);
+    // Whitening halfway: half the channel plus half of 255, alpha kept.
+    ColorTransform white{0.5, 0.5, 0.5, 1, 127.5, 127.5, 127.5, 0};
+    b.colorTransform({0, 0, 1, 1}, white);
+    EXPECT_EQ(b.getPixel32(0, 0), 0xFF90A0C0u);
+    EXPECT_EQ(b.getPixel32(1, 0), 0x80000000u) << "outside the rectangle";
+
+    ColorTransform tint;
+    tint.setColor(0x00FF00);
+    b.colorTransform(b.rect(), tint);
+    EXPECT_EQ(b.getPixel32(1, 0), 0x8000FF00u);
+
+    // Colour matrix: red and blue swapped, alpha halved.
+    BitmapData c(1, 1, true, 0xFF112233);
+    ColorMatrixFilter swap{{0, 0, 1, 0, 0,  0, 1, 0, 0, 0,  1, 0, 0, 0, 0,  0, 0, 0, 0.5, 0}};
+    c.applyFilter(c, c.rect(), {0, 0}, swap);
+    EXPECT_TRUE(nearPixel(c.getPixel32(0, 0), 0x80332211u));
+}
+
+TEST(BitmapData, BlurFilterSpreadsIntoTheDestination) {
+    BitmapData src(5, 1, true, 0);
+    src.setPixel32(2, 0, 0xFFFFFFFF);
+    BitmapData dst(5, 1, true, 0);
+    dst.applyFilter(src, src.rect(), {0, 0}, BlurFilter{2, 0, 1});
+    EXPECT_EQ(dst.getPixel32(0, 0), 0u);
+    EXPECT_GT(dst.getPixel32(1, 0) >> 24, 0u);
+    EXPECT_EQ(dst.getPixel32(1, 0) >> 24, dst.getPixel32(3, 0) >> 24);
+    EXPECT_LT(dst.getPixel32(2, 0) >> 24, 255u);
+}
+
+TEST(BitmapData, ColorBoundsFindsTheDrawnPixels) {
+    BitmapData b(6, 5, true, 0);
+    EXPECT_TRUE(b.getColorBoundsRect(0xFF000000, 0, false).isEmpty());
+    b.setPixel32(1, 3, 0x10000000);
+    b.setPixel32(4, 1, 0xFF00FF00);
+    EXPECT_EQ(b.getColorBoundsRect(0xFF000000, 0, false), (Rectangle{1, 1, 4, 3}));
+    EXPECT_EQ(b.getColorBoundsRect(0xFFFFFFFF, 0xFF00FF00, true), (Rectangle{4, 1, 1, 1}));
+}
+
+TEST(BitmapData, CloneIsIndependentAndDisposeEmpties) {
+    BitmapData b(2, 2, true, 0xFF0000FF);
+    auto c = b.clone();
+    c->setPixel32(0, 0, 0);
+    EXPECT_EQ(b.getPixel32(0, 0), 0xFF0000FFu);
+    b.dispose();
+    EXPECT_TRUE(b.disposed());
+    EXPECT_EQ(b.width(), 0);
+    EXPECT_EQ(b.getPixel32(0, 0), 0u);
+    b.setPixel32(0, 0, 0xFFFFFFFF);
+    b.fillRect({0, 0, 2, 2}, 0xFFFFFFFF);
+    c->copyPixels(b, {0, 0, 2, 2}, {0, 0});
+    EXPECT_EQ(c->getPixel32(1, 1), 0xFF0000FFu) << "a disposed source copies nothing";
+    EXPECT_THROW(b.clone(), std::runtime_error);
+}
+
+TEST(BitmapData, DecodesPngAndJpegAndRefusesGarbage) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 2);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgba(cr, 1, 0, 0, 0.5);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    auto png = pngBytes(s);
+    cairo_surface_destroy(s);
+    auto fromPng = BitmapData::fromBytes(png.data(), png.size());
+    EXPECT_EQ(fromPng->width(), 3);
+    EXPECT_EQ(fromPng->height(), 2);
+    EXPECT_TRUE(fromPng->transparent());
+    EXPECT_EQ(fromPng->getPixel32(2, 1) >> 24, 0x80u);
+    EXPECT_EQ(fromPng->getPixel32(2, 1) & 0xFFFFFF, 0xFF0000u);
+
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 0, 0, 255));
+    std::vector<unsigned char> jpg(64 * 1024);
+    SDL_RWops* out = SDL_RWFromMem(jpg.data(), static_cast<int>(jpg.size()));
+    ASSERT_EQ(IMG_SaveJPG_RW(rgb, out, 0, 95), 0) << IMG_GetError();
+    jpg.resize(static_cast<std::size_t>(SDL_RWtell(out)));
+    SDL_RWclose(out);
+    SDL_FreeSurface(rgb);
+    auto fromJpg = BitmapData::fromBytes(jpg.data(), jpg.size());
+    EXPECT_FALSE(fromJpg->transparent());
+    std::uint32_t p = fromJpg->getPixel32(4, 4);
+    EXPECT_EQ(p >> 24, 0xFFu);
+    EXPECT_GT(p & 0xFF, 0xF0u);
+    EXPECT_LT((p >> 16) & 0xFF, 0x10u);
+
+    const char junk[] = "not an image at all";
+    EXPECT_THROW(BitmapData::fromBytes(junk, sizeof junk), std::runtime_error);
+    EXPECT_THROW(BitmapData::fromBytes(nullptr, 0), std::runtime_error);
+    EXPECT_THROW(BitmapData::fromFile("/nonexistent/picture.png"), std::runtime_error);
+}
+
+TEST(BitmapData, PixelChangesInvalidateTheBitmapsShowingThem) {
+    auto data = BitmapData::create(2, 2);
+    auto parent = Sprite::create();
+    auto a = Bitmap::create(data);
+    auto b = Bitmap::create(data, PixelSnapping::Never, true);
+    parent->addChild(a);
+    parent->addChild(b);
+    auto before = parent->renderVersion();
+    data->setPixel32(0, 0, 0);
+    EXPECT_GT(parent->renderVersion(), before);
+    EXPECT_GT(a->renderVersion(), 1u);
+
+    // Both show the same pixels with their own options.
+    const RasterContent* ra = a->rasterContent(1);
+    const RasterContent* rb = b->rasterContent(1);
+    ASSERT_TRUE(ra && rb);
+    EXPECT_EQ(ra->surface, rb->surface);
+    EXPECT_FALSE(ra->smoothing);
+    EXPECT_TRUE(rb->smoothing);
+    EXPECT_EQ(a->getBounds(a.get()), (Rectangle{0, 0, 2, 2}));
+
+    b->setBitmapData(nullptr);
+    before = b->renderVersion();
+    data->setPixel32(1, 1, 0);
+    EXPECT_EQ(b->renderVersion(), before) << "a bitmap stops following data it no longer shows";
+    data->dispose();
+    EXPECT_EQ(a->rasterContent(1), nullptr);
+}
