@@ -34,7 +34,7 @@
 #include "story/utils/AppDebugger.h"
 #include "story/utils/NarrationUtils.h"
 #include "story/utils/ObjectUtils.h"
-#include "story/utils/Utf16Utils.h"
+#include "runtime/text/Utf16Map.h"
 
 using namespace story;
 using Json = nlohmann::ordered_json;
@@ -152,8 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StoryModel::destroySingleton();
 
     // The narration rules on the raw bytes as a sentence.
-    const std::u16string sentence = Utf16Utils::fromUtf8(text.substr(0, 2048));
-    NarrationModel narration(Json{{"sentence", Utf16Utils::toUtf8(sentence)}, {"times", std::string(text.substr(0, 256))}});
+    const std::u16string sentence = runtime::Utf16Map::toUtf16(text.substr(0, 2048));
+    NarrationModel narration(Json{{"sentence", runtime::Utf16Map::toUtf8(sentence)}, {"times", std::string(text.substr(0, 256))}});
     walkNarration(narration);
     const auto split = NarrationUtils::stripEmDashTextIntoArray(sentence);
     for (int i = -1; i <= static_cast<int>(std::min<std::size_t>(split.size(), 16)); ++i) {

@@ -4,7 +4,7 @@
 #include "story/model/StoryModel.h"
 #include "story/model/enumerators/PartnerId.h"
 #include "story/model/enumerators/StoryMode.h"
-#include "story/utils/Utf16Utils.h"
+#include "runtime/text/Utf16Map.h"
 
 using namespace story;
 using Json = nlohmann::ordered_json;
@@ -115,7 +115,7 @@ TEST_F(StoryModelTest, FixturePageOneNavigationClipsSoundsAndPrompts) {
     EXPECT_EQ(narration->textboxForceUp(), "true");
     EXPECT_EQ(narration->numWords(), 5);
     EXPECT_EQ(narration->wordsTimes(), (std::vector<std::int32_t>{0, 400, 800, 1200, 1600}));
-    EXPECT_EQ(Utf16Utils::toUtf8(narration->sentenceNoAltText()), "The owl\u2014hoots at night. ");
+    EXPECT_EQ(runtime::Utf16Map::toUtf8(narration->sentenceNoAltText()), "The owl\u2014hoots at night. ");
 
     // The entry without a target is no prompt.
     EXPECT_EQ(page.interactivePrompts().getNumOfPrompts(), 2);
