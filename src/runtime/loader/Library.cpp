@@ -7,7 +7,7 @@
 #include "runtime/display/Sprite.h"
 #include "runtime/loader/ClassRegistry.h"
 #include "runtime/loader/LibraryArchive.h"
-#include "runtime/loader/LibraryBitmap.h"
+#include "runtime/display/Bitmap.h"
 #include "runtime/loader/LibraryReader.h"
 
 namespace runtime {
@@ -90,7 +90,7 @@ const LibraryFont* Library::font(const std::string& name) const {
     return &_symbols[static_cast<std::size_t>(it->second)].font;
 }
 
-std::shared_ptr<const LibraryImage> Library::image(const std::string& name) const {
+std::shared_ptr<BitmapData> Library::image(const std::string& name) const {
     auto it = _index.find(name);
     if (it == _index.end()) return nullptr;
     return _symbols[static_cast<std::size_t>(it->second)].image;
@@ -174,7 +174,7 @@ DisplayObjectPtr Library::make(int index) const {
             obj = shape;
             break;
         }
-        case SymbolKind::Bitmap: obj = LibraryBitmap::create(s.image, s.smoothing); break;
+        case SymbolKind::Bitmap: obj = Bitmap::create(s.image, PixelSnapping::Auto, s.smoothing); break;
         case SymbolKind::Text: obj = TextFieldFactory::make(s.text); break;
         case SymbolKind::Sound:
         case SymbolKind::Font:

@@ -11,7 +11,7 @@
 #include "runtime/display/Graphics.h"
 #include "runtime/display/Timeline.h"
 #include "runtime/display/TimelineSound.h"
-#include "runtime/loader/LibraryImage.h"
+#include "runtime/display/BitmapData.h"
 #include "runtime/loader/LibraryLimits.h"
 #include "runtime/loader/TextFieldFactory.h"
 
@@ -102,7 +102,8 @@ public:
     // nullptr when the name is not a symbol of that kind.
     const LibrarySound* sound(const std::string& name) const;
     const LibraryFont* font(const std::string& name) const;
-    std::shared_ptr<const LibraryImage> image(const std::string& name) const;
+    // The pixels of a bitmap symbol, shared by every bitmap made from it.
+    std::shared_ptr<BitmapData> image(const std::string& name) const;
     std::vector<const LibraryFont*> fonts() const;
     // Bytes of every file read.
     std::uint64_t byteSize() const { return _bytes; }
@@ -127,7 +128,7 @@ private:
         std::vector<GraphicsCommand> graphics;
         Timeline timeline;  // a clip's frames; a sprite's children on its one frame
         bool buttonMode = false;
-        std::shared_ptr<const LibraryImage> image;
+        std::shared_ptr<BitmapData> image;
         bool smoothing = true;
         TextFieldSpec text;
         LibrarySound sound;
