@@ -375,3 +375,16 @@ TEST(Library, InstancesKeepTheirLibraryAlive) {
     hero.reset();
     EXPECT_TRUE(weak.expired());
 }
+
+TEST(Library, TimelineSoundsPlayThroughTheRuntimesSound) {
+    Application app({}, std::make_unique<ManualClock>());
+    auto lib = Library::open(kSample);
+    EXPECT_TRUE(lib->createSound("Boing"));
+    EXPECT_FALSE(lib->createSound("Ball"));
+    auto hero = lib->instantiateAs<MovieClip>("Hero");
+    app.stage()->addChild(hero);
+    hero->gotoAndStop(3);
+    EXPECT_EQ(hero->playingSoundCount(), 1u);
+    hero->stopAll();
+    EXPECT_EQ(hero->playingSoundCount(), 0u);
+}
