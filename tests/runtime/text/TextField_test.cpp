@@ -469,7 +469,7 @@ TEST(TextField, HugeScalesAreCappedToABoundedRaster) {
     tf->setHeight(10);
     const RasterContent* rc = tf->rasterContent(100);
     ASSERT_NE(rc, nullptr);
-    EXPECT_LE(cairo_image_surface_get_width(rc->surface), TextField::MAX_RASTER_SIDE);
+    EXPECT_LE(cairo_image_surface_get_width(rc->surface), TextRaster::MAX_SIDE);
     EXPECT_NEAR(rc->localRect.width, 1000, 1);
 }
 
