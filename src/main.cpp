@@ -1,8 +1,10 @@
-// Entry point of the app: parses the runtime flags and runs the frame loop.
+// Entry point of the app: parses the runtime flags, opens the window (or its
+// headless stand-in) and runs the frame loop.
 #include <cstdio>
 #include <exception>
 
 #include "runtime/core/Application.h"
+#include "runtime/render/Window.h"
 
 int main(int argc, char** argv) {
     runtime::AppOptions options;
@@ -13,5 +15,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     runtime::Application app(options);
-    return app.run();
+    try {
+        runtime::Window window(app);
+        return app.run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pivvora: %s\n", e.what());
+        return 1;
+    }
 }

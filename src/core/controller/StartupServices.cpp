@@ -1,6 +1,7 @@
 #include "core/controller/StartupServices.h"
 
 #include "runtime/core/Application.h"
+#include "runtime/tween/TweenEngine.h"
 
 namespace core {
 
@@ -29,7 +30,12 @@ double StartupServices::nowMs() {
 }
 
 void StartupServices::killTweensAndDelayedCalls() {
-    if (auto* app = runtime::Application::current()) app->scheduler().cancelAll();
+    auto* app = runtime::Application::current();
+    if (!app) return;
+    if (auto* tweens = app->findService<runtime::TweenEngine>()) tweens->killAll();
+    // The scheduler carries the delayed core-bus dispatches and the app's
+    // timers; none of them may reach into the next run.
+    app->scheduler().cancelAll();
 }
 
 }  // namespace core

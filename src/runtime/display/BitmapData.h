@@ -79,6 +79,19 @@ public:
     void applyFilter(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
                      const BitmapFilter& filter);
 
+    // Renders a display object (or the stage) over these pixels, through the
+    // compositor on an offscreen renderer. The source is drawn in its own
+    // space: its own position, scale, rotation, alpha, colour transform and
+    // visibility are left out, as on the platform; `matrix` places it.
+    // `smoothing` smooths every bitmap in the source.
+    void draw(DisplayObject& source, const Matrix& matrix = {}, const std::optional<ColorTransform>& ct = std::nullopt,
+              const std::optional<Rectangle>& clipRect = std::nullopt, bool smoothing = false);
+    void drawWithQuality(DisplayObject& source, const Matrix& matrix, const std::optional<ColorTransform>& ct,
+                         const std::optional<Rectangle>& clipRect, bool smoothing, StageQuality quality);
+    void draw(const std::shared_ptr<BitmapData>& source, const Matrix& matrix = {},
+              const std::optional<ColorTransform>& ct = std::nullopt,
+              const std::optional<Rectangle>& clipRect = std::nullopt, bool smoothing = false);
+
     // The smallest rectangle holding every pixel with (pixel & mask) == color
     // (or != color when findColor is false), on unpremultiplied values; empty when none.
     Rectangle getColorBoundsRect(std::uint32_t mask, std::uint32_t color, bool findColor = true) const;

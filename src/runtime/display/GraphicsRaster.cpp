@@ -2,7 +2,98 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/display/BitmapData.h"
+#include "runtime/display/Stage.h"
+#include "runtime/render/Pixels.h"
+
 namespace runtime {
+
+namespace {
+
+StageQuality g_quality = StageQuality::High;
+
+// The platform's gradient box: the unit gradient spans -819.2..819.2.
+constexpr double kGradientHalf = 819.2;
+
+cairo_antialias_t antialiasFor(StageQuality q) {
+    switch (q) {
+        case StageQuality::Low: return CAIRO_ANTIALIAS_NONE;
+        case StageQuality::Medium: return CAIRO_ANTIALIAS_FAST;
+        case StageQuality::High: return CAIRO_ANTIALIAS_GOOD;
+        case StageQuality::Best: return CAIRO_ANTIALIAS_BEST;
+    }
+    return CAIRO_ANTIALIAS_GOOD;
+}
+
+void setColor(cairo_t* cr, std::uint32_t rgb, double alpha) {
+    cairo_set_source_rgba(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0,
+                          std::clamp(alpha, 0.0, 1.0));
+}
+
+// Pattern space from shape space: cairo wants the inverse of our matrix.
+bool setPatternMatrix(cairo_pattern_t* p, const Matrix& m) {
+    if (!m.invertible()) return false;
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    if (cairo_matrix_invert(&cm) != CAIRO_STATUS_SUCCESS) return false;
+    cairo_pattern_set_matrix(p, &cm);
+    return true;
+}
+
+void fillGradient(cairo_t* cr, const gfx::BeginGradientFill& f) {
+    if (f.colors.empty()) return;
+    cairo_pattern_t* p = f.type == GradientType::Linear
+                             ? cairo_pattern_create_linear(-kGradientHalf, 0, kGradientHalf, 0)
+                             : cairo_pattern_create_radial(0, 0, 0, 0, 0, kGradientHalf);
+    double last = 0;
+    for (std::size_t i = 0; i < f.colors.size(); ++i) {
+        double ratio = i < f.ratios.size() ? f.ratios[i] : (f.colors.size() == 1 ? 0 : 255.0 * i / (f.colors.size() - 1));
+        double alpha = i < f.alphas.size() ? f.alphas[i] : 1;
+        // Stops must not go backwards.
+        last = std::max(last, std::clamp(ratio / 255.0, 0.0, 1.0));
+        std::uint32_t c = f.colors[i];
+        cairo_pattern_add_color_stop_rgba(p, last, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0,
+                                          (c & 0xff) / 255.0, std::clamp(alpha, 0.0, 1.0));
+    }
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    if (setPatternMatrix(p, f.matrix)) {
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+    }
+    cairo_pattern_destroy(p);
+}
+
+void fillBitmap(cairo_t* cr, const gfx::BeginBitmapFill& f) {
+    if (!f.bitmap || !f.bitmap->surface()) return;
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(f.bitmap->surface());
+    // Without repeat, the edge pixels carry on beyond the bitmap.
+    cairo_pattern_set_extend(p, f.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+    bool smooth = f.smooth && g_quality != StageQuality::Low;
+    cairo_pattern_set_filter(p, smooth ? (g_quality == StageQuality::Best ? CAIRO_FILTER_BEST : CAIRO_FILTER_GOOD)
+                                       : CAIRO_FILTER_NEAREST);
+    if (setPatternMatrix(p, f.matrix)) {
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+    }
+    cairo_pattern_destroy(p);
+}
+
+void setLine(cairo_t* cr, const gfx::LineStyle& l, double scale) {
+    // Thickness 0 is a hairline: one device pixel at any scale.
+    cairo_set_line_width(cr, l.thickness > 0 ? l.thickness : 1.0 / scale);
+    cairo_set_line_cap(cr, l.caps == LineCaps::None     ? CAIRO_LINE_CAP_BUTT
+                           : l.caps == LineCaps::Square ? CAIRO_LINE_CAP_SQUARE
+                                                        : CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, l.joints == LineJoints::Miter   ? CAIRO_LINE_JOIN_MITER
+                            : l.joints == LineJoints::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                            : CAIRO_LINE_JOIN_ROUND);
+    cairo_set_miter_limit(cr, std::max(1.0, l.miterLimit));
+}
+
+}  // namespace
 
 GraphicsRaster::~GraphicsRaster() { release(); }
 
@@ -10,9 +101,107 @@ void GraphicsRaster::release() {
     if (_content.surface) cairo_surface_destroy(_content.surface);
     _content.surface = nullptr;
     _graphicsVersion = 0;
+    _nothingVisible = false;
 }
 
-// The painter lives with the compositor; until then nothing is rasterised.
-const RasterContent* GraphicsRaster::update(const Graphics& g, double pixelScale) { return nullptr; }
+void GraphicsRaster::setQuality(StageQuality q) { g_quality = q; }
+StageQuality GraphicsRaster::quality() { return g_quality; }
+
+double GraphicsRaster::quantizeScale(double s) {
+    if (!(s > 0) || !std::isfinite(s)) return 1;
+    double q = std::exp2(std::round(std::log2(s) * 8) / 8);
+    return std::clamp(q, 1.0 / 64, 64.0);
+}
+
+std::uint64_t GraphicsRaster::fillBitmapsKey(const Graphics& g) const {
+    std::uint64_t key = 0;
+    for (auto& c : g.commands())
+        if (auto* f = std::get_if<gfx::BeginBitmapFill>(&c))
+            if (f->bitmap) key = key * 1000003u + f->bitmap->version();
+    return key;
+}
+
+const RasterContent* GraphicsRaster::update(const Graphics& g, double pixelScale) {
+    if (g.empty()) {
+        release();
+        return nullptr;
+    }
+    double q = quantizeScale(pixelScale);
+    int quality = static_cast<int>(g_quality);
+    std::uint64_t fillKey = _hasBitmapFills ? fillBitmapsKey(g) : 0;
+    if (g.version() == _graphicsVersion && q == _scale && quality == _quality && fillKey == _fillKey)
+        return _nothingVisible ? nullptr : &_content;
+
+    _graphicsVersion = g.version();
+    _scale = q;
+    _quality = quality;
+    _hasBitmapFills = false;
+    for (auto& c : g.commands())
+        if (std::holds_alternative<gfx::BeginBitmapFill>(c)) _hasBitmapFills = true;
+    _fillKey = _hasBitmapFills ? fillBitmapsKey(g) : 0;
+
+    Rectangle b = g.bounds();
+    _nothingVisible = b.isEmpty() || !std::isfinite(b.width) || !std::isfinite(b.height);
+    if (_nothingVisible) return nullptr;
+
+    // One pixel of margin on each side holds the antialiased edges.
+    double side = std::max(b.width, b.height) * q + 2;
+    if (side > MAX_SIDE) q *= (MAX_SIDE - 2) / (side - 2);
+    double x0 = std::floor(b.x * q) - 1, y0 = std::floor(b.y * q) - 1;
+    double x1 = std::ceil(b.right() * q) + 1, y1 = std::ceil(b.bottom() * q) + 1;
+    int w = std::clamp(static_cast<int>(x1 - x0), 1, MAX_SIDE), h = std::clamp(static_cast<int>(y1 - y0), 1, MAX_SIDE);
+
+    cairo_surface_t* s = _content.surface;
+    if (s && cairo_image_surface_get_width(s) == w && cairo_image_surface_get_height(s) == h) {
+        pixels::clear(pixels::viewOf(s));
+        cairo_surface_mark_dirty(s);
+    } else {
+        if (s) cairo_surface_destroy(s);
+        s = pixels::createSurface(w, h);
+        _content.surface = s;
+        if (!s) {
+            _nothingVisible = true;
+            return nullptr;
+        }
+    }
+
+    cairo_t* cr = cairo_create(s);
+    cairo_translate(cr, -x0, -y0);
+    cairo_scale(cr, q, q);
+    cairo_set_antialias(cr, antialiasFor(g_quality));
+    const bool coverage = _paint == Paint::Coverage;
+    g.replay(cr,
+        [&](cairo_t* c, const GraphicsCommand& style) {
+            cairo_set_fill_rule(c, CAIRO_FILL_RULE_EVEN_ODD);
+            if (coverage) {
+                cairo_set_source_rgba(c, 1, 1, 1, 1);
+                cairo_fill(c);
+                return;
+            }
+            if (auto* f = std::get_if<gfx::BeginFill>(&style)) {
+                if (f->alpha <= 0) return;
+                setColor(c, f->color, f->alpha);
+                cairo_fill(c);
+            } else if (auto* gf = std::get_if<gfx::BeginGradientFill>(&style)) {
+                fillGradient(c, *gf);
+            } else if (auto* bf = std::get_if<gfx::BeginBitmapFill>(&style)) {
+                fillBitmap(c, *bf);
+            }
+        },
+        [&](cairo_t* c, const gfx::LineStyle& l) {
+            if (!coverage && l.alpha <= 0) return;
+            setLine(c, l, q);
+            if (coverage) cairo_set_source_rgba(c, 1, 1, 1, 1);
+            else setColor(c, l.color, l.alpha);
+            cairo_stroke(c);
+        });
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+
+    _content.localRect = {x0 / q, y0 / q, w / q, h / q};
+    _content.version = ++_nextVersion;
+    _content.smoothing = true;
+    return &_content;
+}
 
 }  // namespace runtime

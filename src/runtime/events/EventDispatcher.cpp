@@ -166,7 +166,7 @@ void EventDispatcher::broadcast(Event& event) {
         if (t.alive.expired()) continue;
         // One failing listener must not starve every object after it.
         try {
-            t.target->dispatchEvent(event);
+            t.target->dispatchAtTarget(event);
         } catch (const std::exception& e) {
             logLine("[ EventDispatcher ] uncaught error in \"" + event.type() + "\" listener: " + e.what());
         } catch (...) {
@@ -210,6 +210,23 @@ bool EventDispatcher::invoke(Event& event, bool capture) {
         if (alive.expired() || event._stoppedImmediate) break;
     }
     return !alive.expired();
+}
+
+bool EventDispatcher::dispatchAtTarget(Event& event) {
+    if (event._phase != EventPhase::None) {
+        auto copy = event.clone();
+        return dispatchAtTarget(*copy);
+    }
+    event.resetDispatchState();
+    event._target = this;
+    auto self = weak_from_this().lock();  // alive for the whole dispatch when shared-owned
+    event._phase = EventPhase::AtTarget;
+    struct PhaseReset {
+        Event& e;
+        ~PhaseReset() { e._phase = EventPhase::None; e._currentTarget = nullptr; }
+    } phaseReset{event};
+    invoke(event, false);
+    return !event._defaultPrevented;
 }
 
 bool EventDispatcher::dispatchEvent(Event& event) {

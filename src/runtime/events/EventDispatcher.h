@@ -50,8 +50,9 @@ public:
 
     // Sends an event to every object that listens for a broadcast type
     // (enterFrame, exitFrame, frameConstructed, activate, deactivate), on the
-    // display list or not, in the order they started listening. An exception
-    // from one object is logged and the others are still called.
+    // display list or not, in the order they started listening. Each object
+    // gets it at the target phase only: ancestors are not visited. An
+    // exception from one object is logged and the others are still called.
     static void broadcast(Event& event);
     static bool isBroadcastType(const std::string& type);
     static std::size_t broadcastListenerCount(const std::string& type);
@@ -60,6 +61,9 @@ public:
     std::weak_ptr<void> aliveToken() const { return _alive; }
 
 private:
+    // The target phase alone, for broadcasts.
+    bool dispatchAtTarget(Event& event);
+
     struct Entry {
         Listener listener;
         int priority;

@@ -14,6 +14,7 @@
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/fs/FileError.h"
 #include "runtime/fs/PathError.h"
+#include "runtime/net/URLVariables.h"
 
 namespace runtime {
 
@@ -78,21 +79,7 @@ std::string File::extension() const {
 }
 
 std::string File::url() const {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string abs = fsys::absolute(_path).lexically_normal().string();
-    std::string out = "file://";
-    for (unsigned char c : abs) {
-        bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
-                    c == '-' || c == '.' || c == '_' || c == '~';
-        if (keep) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
+    return "file://" + URLVariables::escape(fsys::absolute(_path).lexically_normal().string(), "/");
 }
 
 bool File::isPlainName(std::string_view name) {

@@ -52,6 +52,13 @@ struct Matrix {
     static Matrix translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
     static Matrix scaling(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
     static Matrix rotationRadians(double r) { return {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0}; }
+    // The platform's gradient box: maps the unit gradient (-819.2..819.2) onto
+    // a width x height box at (tx, ty), turned by `rotation` radians.
+    static Matrix createGradientBox(double width, double height, double rotation = 0, double tx = 0, double ty = 0) {
+        double c = std::cos(rotation), s = std::sin(rotation);
+        return {c * width / 1638.4, s * height / 1638.4, -s * width / 1638.4, c * height / 1638.4,
+                tx + width / 2, ty + height / 2};
+    }
 
     Point transformPoint(const Point& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Point deltaTransformPoint(const Point& p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
@@ -64,7 +71,8 @@ struct Matrix {
     }
     double determinant() const { return a * d - b * c; }
     bool invertible() const { return std::abs(determinant()) > 1e-12; }
-    // A singular matrix inverts to the zero matrix, so nothing maps back onto it.
+    // A singular matrix inverts to the zero matrix, which sends every point to
+    // the origin: code that maps points back asks invertible() first.
     Matrix inverted() const {
         double det = determinant();
         if (std::abs(det) <= 1e-12) return {0, 0, 0, 0, 0, 0};

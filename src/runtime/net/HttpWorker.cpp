@@ -118,9 +118,14 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
     return length;
 }
 
-int onProgress(void* user, curl_off_t downloadTotal, curl_off_t, curl_off_t, curl_off_t) {
+int onProgress(void* user, curl_off_t downloadTotal, curl_off_t, curl_off_t, curl_off_t uploaded) {
     auto& t = *static_cast<HttpTransfer*>(user);
     if (t.cancelled) return 1;
+    // A body going up counts as activity too, or a slow upload would look dead.
+    if (uploaded != t.uploaded) {
+        t.uploaded = uploaded;
+        t.lastActivity = std::chrono::steady_clock::now();
+    }
     // file: URLs give their size here and never send headers.
     if (!t.totalSeen && downloadTotal > 0 && !t.head) {
         t.totalSeen = true;
@@ -252,7 +257,7 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
         case URLRequestMethod::HEAD: curl_easy_setopt(e, CURLOPT_NOBODY, 1L); break;
         case URLRequestMethod::POST:
         case URLRequestMethod::PUT:
-        case URLRequestMethod::DELETE: {
+        case URLRequestMethod::DELETE_: {
             t->postBody = request.bodyText();
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.data());
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));

@@ -1,17 +1,8 @@
 #include "runtime/net/URLVariables.h"
 
-#include <algorithm>
+#include "runtime/crypto/Hex.h"
 
 namespace runtime {
-
-namespace {
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-}  // namespace
 
 URLVariables& URLVariables::set(std::string_view name, std::string_view value) {
     remove(name);
@@ -33,13 +24,13 @@ void URLVariables::remove(std::string_view name) {
     std::erase_if(_pairs, [&](const auto& p) { return p.first == name; });
 }
 
-std::string URLVariables::escape(std::string_view text) {
+std::string URLVariables::escape(std::string_view text, std::string_view keep) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+            c == '_' || c == '~' || keep.find(static_cast<char>(c)) != std::string_view::npos) {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -57,8 +48,8 @@ std::string URLVariables::unescape(std::string_view text) {
         char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        } else if (c == '%' && i + 2 < text.size() && Hex::digitValue(text[i + 1]) >= 0 && Hex::digitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(Hex::digitValue(text[i + 1]) * 16 + Hex::digitValue(text[i + 2]));
             i += 2;
         } else {
             out += c;

@@ -28,7 +28,8 @@ public:
     // Appends the pairs of an encoded text; malformed escapes stay as text.
     void decode(std::string_view encoded);
 
-    static std::string escape(std::string_view text);
+    // Percent-encodes every byte but A-Z a-z 0-9 - . _ ~ and those in keep.
+    static std::string escape(std::string_view text, std::string_view keep = {});
     static std::string unescape(std::string_view text);
 
 private:

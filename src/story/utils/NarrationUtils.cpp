@@ -120,27 +120,29 @@ std::u16string NarrationUtils::getAudioFileName(int index, std::u16string_view s
 int NarrationUtils::getFirstCharIndex(std::u16string_view text, int position) {
     if (text.empty()) return 0;
     // A search start past either end is held to the text, as a backward search from there would be.
-    const std::size_t from = static_cast<std::size_t>(std::clamp(position, 0, static_cast<int>(text.size()) - 1));
-    long latest = -1;
-    for (char16_t c : frontChars) {
-        const auto pos = text.rfind(c, from);
-        if (pos != std::u16string_view::npos) latest = std::max(latest, static_cast<long>(pos));
+    // Walking back to the nearest front character finds the latest occurrence of any of them.
+    auto i = static_cast<std::size_t>(std::clamp(position, 0, static_cast<int>(text.size()) - 1)) + 1;
+    while (i-- > 0) {
+        if (frontChars.find(text[i]) != std::u16string_view::npos) return static_cast<int>(i + 1);
     }
-    return static_cast<int>(latest + 1);
+    return 0;
 }
 
 int NarrationUtils::getLastCharIndex(std::u16string_view text, int position) {
-    const std::size_t from = static_cast<std::size_t>(std::max(position, 0));
-    if (from >= text.size()) return 0;
-    std::size_t best = std::u16string_view::npos;
-    for (char16_t c : endChars) {
-        const auto pos = text.find(c, from);
-        if (pos == std::u16string_view::npos) continue;
-        const bool nextIsEnd = pos + 1 < text.size() && endChars.find(text[pos + 1]) != std::u16string_view::npos;
-        const bool nonBreaking = middleCharsNonBreaking.find(c) != std::u16string_view::npos;
-        if (nextIsEnd || !nonBreaking) best = std::min(best, pos);
+    // Only the first occurrence of each end character after the position may
+    // end the word; walking forward, the first of those that qualifies is the
+    // smallest candidate. The walk stops once every end character has shown up.
+    std::size_t seen = 0;
+    bool seenChar[endChars.size()] = {};
+    for (auto i = static_cast<std::size_t>(std::max(position, 0)); i < text.size(); ++i) {
+        const auto cls = endChars.find(text[i]);
+        if (cls == std::u16string_view::npos || seenChar[cls]) continue;
+        seenChar[cls] = true;
+        const bool nextIsEnd = i + 1 < text.size() && endChars.find(text[i + 1]) != std::u16string_view::npos;
+        if (nextIsEnd || middleCharsNonBreaking.find(text[i]) == std::u16string_view::npos) return static_cast<int>(i);
+        if (++seen == endChars.size()) break;
     }
-    return best == std::u16string_view::npos ? 0 : static_cast<int>(best);
+    return 0;
 }
 
 bool NarrationUtils::isNarSound(std::string_view id) {

@@ -9,6 +9,7 @@
 #include "core/events/AppEvents.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/Stage.h"
+#include "runtime/tween/TweenEngine.h"
 #include "story/events/CentralEventDispatcher.h"
 
 using core::AppEvents;
@@ -125,9 +126,10 @@ TEST_F(EntryPoint, FullResetInsideTheActivationHandlerStartsAFreshRun) {
     EXPECT_EQ(app.stage()->quality(), runtime::StageQuality::Medium);
 }
 
-TEST_F(EntryPoint, AResetKillsDelayedDispatchesOfThePreviousRun) {
+TEST_F(EntryPoint, AResetKillsDelayedDispatchesAndTweensOfThePreviousRun) {
     main = Main::launch(app);
     int late = 0;
+    runtime::TweenEngine::current().delayedCall(0.5, [&] { ++late; });
     CoreEventDispatcher::addEventListener("LATE", Listener::lambda([&](runtime::Event&) { ++late; }));
     CoreEventDispatcher::dispatch("LATE", nullptr, 0.5);
     CoreEventDispatcher::dispatch(AppEvents::FULL_RESET);

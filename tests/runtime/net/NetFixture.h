@@ -10,6 +10,7 @@
 #include "runtime/net/HTTPStatusEvent.h"
 #include "runtime/net/IOErrorEvent.h"
 #include "runtime/net/ProgressEvent.h"
+#include "runtime/net/URLLoader.h"
 #include "runtime/net/URLTransfer.h"
 #include "support/LocalHttpServer.h"
 #include "support/RunLoop.h"
@@ -62,6 +63,12 @@ struct TransferLog {
     }
 };
 
+// A loader with the log of everything it dispatched.
+struct Fetched {
+    runtime::URLLoader loader;
+    TransferLog log;
+};
+
 class NetTest : public ::testing::Test {
 protected:
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
@@ -69,6 +76,14 @@ protected:
 
     bool waitFor(const TransferLog& log, int limitMs = 10000) {
         return testsupport::runUntil(app, [&] { return log.ended; }, limitMs);
+    }
+    // Loads the request and waits for its end (log.ended tells whether it came).
+    std::unique_ptr<Fetched> fetch(const runtime::URLRequest& request, int limitMs = 10000) {
+        auto f = std::make_unique<Fetched>();
+        f->log.attach(f->loader);
+        f->loader.load(request);
+        waitFor(f->log, limitMs);
+        return f;
     }
     // Runs frames for a while to show that nothing more arrives.
     void settle(int ms = 300) {

@@ -56,16 +56,40 @@ TEST_F(NetTest, PostSendsUrlEncodedFormVariables) {
     });
     http.start();
 
-    URLLoader loader;
-    TransferLog log;
-    log.attach(loader);
     URLRequest req(http.url("/form"));
     req.method = URLRequestMethod::POST;
     req.data = URLVariables().set("method", "getstories").set("text", "a b+c&d=é");
-    loader.load(req);
-    ASSERT_TRUE(waitFor(log));
-    EXPECT_EQ(loader.data(),
+    auto f = fetch(req);
+    ASSERT_TRUE(f->log.ended);
+    EXPECT_EQ(f->loader.data(),
               "application/x-www-form-urlencoded|getstories|a b+c&d=é|method=getstories&text=a%20b%2Bc%26d%3D%C3%A9");
+}
+
+TEST_F(NetTest, RawBodiesKeepTheirContentTypeAndMethod) {
+    auto echo = [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.method + "|" + req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
+    };
+    http.server().Post("/raw", echo);
+    http.server().Put("/raw", echo);
+    http.server().Delete("/raw", echo);
+    http.start();
+    struct Case {
+        URLRequestMethod method;
+        std::string contentType;
+        std::string expected;
+    };
+    for (const Case& c : {Case{URLRequestMethod::POST, "application/json", "POST|application/json|{\"a\":1}"},
+                          Case{URLRequestMethod::PUT, "", "PUT|application/octet-stream|{\"a\":1}"},
+                          Case{URLRequestMethod::DELETE_, "text/plain", "DELETE|text/plain|{\"a\":1}"}}) {
+        SCOPED_TRACE(c.expected);
+        URLRequest req(http.url("/raw"));
+        req.method = c.method;
+        req.contentType = c.contentType;
+        req.data = std::string("{\"a\":1}");
+        auto f = fetch(req);
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->loader.data(), c.expected);
+    }
 }
 
 TEST_F(NetTest, HeadGivesStatusAndHeadersWithoutBody) {
@@ -73,17 +97,14 @@ TEST_F(NetTest, HeadGivesStatusAndHeadersWithoutBody) {
         res.set_content(std::string(500, 'x'), "image/jpeg");
     });
     http.start();
-    URLLoader loader;
-    TransferLog log;
-    log.attach(loader);
     URLRequest req(http.url("/1px.jpg"));
     req.method = URLRequestMethod::HEAD;
-    loader.load(req);
-    ASSERT_TRUE(waitFor(log));
-    EXPECT_EQ(log.events.back(), "complete");
-    EXPECT_EQ(log.status, 200);
-    EXPECT_EQ(loader.responseHeader("Content-Type"), "image/jpeg");
-    EXPECT_TRUE(loader.data().empty());
+    auto f = fetch(req);
+    ASSERT_TRUE(f->log.ended);
+    EXPECT_EQ(f->log.events.back(), "complete");
+    EXPECT_EQ(f->log.status, 200);
+    EXPECT_EQ(f->loader.responseHeader("Content-Type"), "image/jpeg");
+    EXPECT_TRUE(f->loader.data().empty());
 }
 
 TEST_F(NetTest, ErrorStatusesEndInIoErrorWithTheBodyKept) {
@@ -103,16 +124,13 @@ TEST_F(NetTest, ErrorStatusesEndInIoErrorWithTheBodyKept) {
     };
     for (const Case& c : {Case{"/missing", 404, "not here"}, Case{"/broken", 500, "{\"response\":{\"status\":\"error\"}}"}}) {
         SCOPED_TRACE(c.path);
-        URLLoader loader;
-        TransferLog log;
-        log.attach(loader);
-        loader.load(URLRequest(http.url(c.path)));
-        ASSERT_TRUE(waitFor(log));
-        EXPECT_EQ(log.status, c.status);
-        EXPECT_EQ(log.events.back(), "ioError");
-        EXPECT_EQ(log.errorKind, IOErrorKind::HttpStatus);
-        EXPECT_EQ(log.errorID, c.status);
-        EXPECT_EQ(loader.data(), c.body);
+        auto f = fetch(URLRequest(http.url(c.path)));
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.status, c.status);
+        EXPECT_EQ(f->log.events.back(), "ioError");
+        EXPECT_EQ(f->log.errorKind, IOErrorKind::HttpStatus);
+        EXPECT_EQ(f->log.errorID, c.status);
+        EXPECT_EQ(f->loader.data(), c.body);
     }
 }
 
@@ -125,36 +143,27 @@ TEST_F(NetTest, RedirectsAreFollowedOrReportedAndNeverReachLocalFiles) {
     http.start();
 
     {
-        URLLoader loader;
-        TransferLog log;
-        log.attach(loader);
-        loader.load(URLRequest(http.url("/old")));
-        ASSERT_TRUE(waitFor(log));
-        EXPECT_EQ(loader.data(), "moved");
-        EXPECT_EQ(log.status, 200);
-        EXPECT_TRUE(log.redirected);
-        EXPECT_EQ(log.responseURL, http.url("/new"));
+        auto f = fetch(URLRequest(http.url("/old")));
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->loader.data(), "moved");
+        EXPECT_EQ(f->log.status, 200);
+        EXPECT_TRUE(f->log.redirected);
+        EXPECT_EQ(f->log.responseURL, http.url("/new"));
     }
     {
-        URLLoader loader;
-        TransferLog log;
-        log.attach(loader);
         URLRequest req(http.url("/old"));
         req.followRedirects = false;
-        loader.load(req);
-        ASSERT_TRUE(waitFor(log));
-        EXPECT_EQ(log.events.back(), "complete");
-        EXPECT_EQ(log.status, 302);
-        EXPECT_EQ(loader.responseHeader("Location"), "/new");
+        auto f = fetch(req);
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.events.back(), "complete");
+        EXPECT_EQ(f->log.status, 302);
+        EXPECT_EQ(f->loader.responseHeader("Location"), "/new");
     }
     {
-        URLLoader loader;
-        TransferLog log;
-        log.attach(loader);
-        loader.load(URLRequest(http.url("/to-file")));
-        ASSERT_TRUE(waitFor(log));
-        EXPECT_EQ(log.events.back(), "ioError");
-        EXPECT_EQ(loader.data().find("root:"), std::string::npos);
+        auto f = fetch(URLRequest(http.url("/to-file")));
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.events.back(), "ioError");
+        EXPECT_EQ(f->loader.data().find("root:"), std::string::npos);
     }
 }
 
@@ -178,26 +187,20 @@ TEST_F(NetTest, TimeLimitsEndSlowAndStalledReplies) {
     http.start();
 
     {
-        URLLoader loader;
-        TransferLog log;
-        log.attach(loader);
         URLRequest req(http.url("/slow"));
         req.timeout = 200;
-        loader.load(req);
-        ASSERT_TRUE(waitFor(log));
-        EXPECT_EQ(log.errorKind, IOErrorKind::Timeout) << log.errorText;
+        auto f = fetch(req);
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.errorKind, IOErrorKind::Timeout) << f->log.errorText;
     }
     {
-        URLLoader loader;
-        TransferLog log;
-        log.attach(loader);
         URLRequest req(http.url("/stall"));
         req.idleTimeout = 1000;
-        loader.load(req);
-        ASSERT_TRUE(waitFor(log));
-        EXPECT_EQ(log.errorKind, IOErrorKind::Stalled) << log.errorText;
-        ASSERT_FALSE(log.progress.empty());
-        EXPECT_EQ(log.progress.back(), (std::pair<std::uint64_t, std::int64_t>{500, 1000}));
+        auto f = fetch(req);
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.errorKind, IOErrorKind::Stalled) << f->log.errorText;
+        ASSERT_FALSE(f->log.progress.empty());
+        EXPECT_EQ(f->log.progress.back(), (std::pair<std::uint64_t, std::int64_t>{500, 1000}));
     }
 }
 
@@ -211,15 +214,12 @@ TEST_F(NetTest, ConnectionCutMidBodyIsANetworkErrorAfterPartialProgress) {
         });
     });
     http.start();
-    URLLoader loader;
-    TransferLog log;
-    log.attach(loader);
-    loader.load(URLRequest(http.url("/cut")));
-    ASSERT_TRUE(waitFor(log));
-    EXPECT_EQ(log.errorKind, IOErrorKind::Network) << log.errorText;
-    EXPECT_EQ(log.status, 200);
-    EXPECT_EQ(loader.bytesLoaded(), 50000u);
-    EXPECT_EQ(loader.bytesTotal(), 100000);
+    auto f = fetch(URLRequest(http.url("/cut")));
+    ASSERT_TRUE(f->log.ended);
+    EXPECT_EQ(f->log.errorKind, IOErrorKind::Network) << f->log.errorText;
+    EXPECT_EQ(f->log.status, 200);
+    EXPECT_EQ(f->loader.bytesLoaded(), 50000u);
+    EXPECT_EQ(f->loader.bytesTotal(), 100000);
 }
 
 TEST_F(NetTest, RefusedConnectionFailsWithoutStatus) {
@@ -228,13 +228,10 @@ TEST_F(NetTest, RefusedConnectionFailsWithoutStatus) {
         LocalHttpServer gone;
         port = gone.port();
     }
-    URLLoader loader;
-    TransferLog log;
-    log.attach(loader);
-    loader.load(URLRequest("http://127.0.0.1:" + std::to_string(port) + "/x"));
-    ASSERT_TRUE(waitFor(log));
-    EXPECT_EQ(log.events, (std::vector<std::string>{"open", "ioError"}));
-    EXPECT_EQ(log.errorKind, IOErrorKind::Network);
+    auto f = fetch(URLRequest("http://127.0.0.1:" + std::to_string(port) + "/x"));
+    ASSERT_TRUE(f->log.ended);
+    EXPECT_EQ(f->log.events, (std::vector<std::string>{"open", "ioError"}));
+    EXPECT_EQ(f->log.errorKind, IOErrorKind::Network);
 }
 
 TEST_F(NetTest, ProgressWithUnknownTotalAndBodyLimit) {
@@ -252,26 +249,20 @@ TEST_F(NetTest, ProgressWithUnknownTotalAndBodyLimit) {
     });
     http.start();
     {
-        URLLoader loader;
-        TransferLog log;
-        log.attach(loader);
-        loader.load(URLRequest(http.url("/chunked")));
-        ASSERT_TRUE(waitFor(log));
-        EXPECT_EQ(log.events.back(), "complete");
-        EXPECT_EQ(loader.data(), body);
-        for (auto& p : log.progress) EXPECT_EQ(p.second, -1);
-        EXPECT_EQ(log.progress.back().first, body.size());
+        auto f = fetch(URLRequest(http.url("/chunked")));
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.events.back(), "complete");
+        EXPECT_EQ(f->loader.data(), body);
+        for (auto& p : f->log.progress) EXPECT_EQ(p.second, -1);
+        EXPECT_EQ(f->log.progress.back().first, body.size());
     }
     {
-        URLLoader loader;
-        TransferLog log;
-        log.attach(loader);
         URLRequest req(http.url("/chunked"));
         req.maxBodyBytes = 100000;
-        loader.load(req);
-        ASSERT_TRUE(waitFor(log));
-        EXPECT_EQ(log.errorKind, IOErrorKind::TooLarge);
-        EXPECT_LE(loader.data().size(), 100000u);
+        auto f = fetch(req);
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.errorKind, IOErrorKind::TooLarge);
+        EXPECT_LE(f->loader.data().size(), 100000u);
     }
 }
 
@@ -311,21 +302,15 @@ TEST_F(NetTest, FileUrlsAreRead) {
     std::string content = pattern(70000);
     std::ofstream(dir / "a b.json", std::ios::binary) << content;
 
-    URLLoader loader;
-    TransferLog log;
-    log.attach(loader);
-    loader.load(URLRequest("file://" + (dir / "a%20b.json").string()));
-    ASSERT_TRUE(waitFor(log));
-    EXPECT_EQ(log.events.back(), "complete") << log.errorText;
-    EXPECT_EQ(loader.data(), content);
-    EXPECT_EQ(loader.bytesTotal(), static_cast<std::int64_t>(content.size()));
+    auto f = fetch(URLRequest("file://" + (dir / "a%20b.json").string()));
+    ASSERT_TRUE(f->log.ended);
+    EXPECT_EQ(f->log.events.back(), "complete") << f->log.errorText;
+    EXPECT_EQ(f->loader.data(), content);
+    EXPECT_EQ(f->loader.bytesTotal(), static_cast<std::int64_t>(content.size()));
 
-    URLLoader missing;
-    TransferLog missingLog;
-    missingLog.attach(missing);
-    missing.load(URLRequest("file://" + (dir / "nothing.json").string()));
-    ASSERT_TRUE(waitFor(missingLog));
-    EXPECT_EQ(missingLog.events.back(), "ioError");
+    auto missing = fetch(URLRequest("file://" + (dir / "nothing.json").string()));
+    ASSERT_TRUE(missing->log.ended);
+    EXPECT_EQ(missing->log.events.back(), "ioError");
 }
 
 TEST_F(NetTest, BadRequestsFailCleanlyOnTheNextFrame) {
@@ -360,22 +345,16 @@ TEST_F(NetTest, HttpsVerifiesCertificates) {
     tls.server().Get("/secure", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     tls.start();
 
-    URLLoader untrusted;
-    TransferLog untrustedLog;
-    untrustedLog.attach(untrusted);
-    untrusted.load(URLRequest(tls.url("/secure")));
-    ASSERT_TRUE(waitFor(untrustedLog));
-    EXPECT_EQ(untrustedLog.errorKind, IOErrorKind::Network) << "a self-signed certificate must not pass";
+    auto untrusted = fetch(URLRequest(tls.url("/secure")));
+    ASSERT_TRUE(untrusted->log.ended);
+    EXPECT_EQ(untrusted->log.errorKind, IOErrorKind::Network) << "a self-signed certificate must not pass";
 
-    URLLoader trusted;
-    TransferLog trustedLog;
-    trustedLog.attach(trusted);
     URLRequest req(tls.url("/secure"));
     req.caFile = tls.certificateFile();
-    trusted.load(req);
-    ASSERT_TRUE(waitFor(trustedLog));
-    EXPECT_EQ(trustedLog.events.back(), "complete") << trustedLog.errorText;
-    EXPECT_EQ(trusted.data(), "ok");
+    auto trusted = fetch(req);
+    ASSERT_TRUE(trusted->log.ended);
+    EXPECT_EQ(trusted->log.events.back(), "complete") << trusted->log.errorText;
+    EXPECT_EQ(trusted->loader.data(), "ok");
 }
 
 TEST(NetLifetime, ALoaderMayOutliveItsApplication) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -134,4 +135,38 @@ TEST_F(NetTest, DownloadFailuresAreToldApart) {
     EXPECT_EQ(File(dir / "gone.bin").size(), 0u) << "an error page is not saved as the file";
     EXPECT_FALSE(File(dir / "package" / "f.bin").exists());
     DeviceFolders::reset();
+}
+
+TEST_F(NetTest, AStreamCanRestartFromItsOwnErrorListener) {
+    const std::string body = bigBody(400'000);
+    std::atomic<int> calls{0};
+    http.server().Get("/page.swf", [&](const httplib::Request&, httplib::Response& res) {
+        bool cut = ++calls == 1;
+        res.set_content_provider(body.size(), "application/octet-stream",
+                                 [&body, cut](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     if (cut && offset >= body.size() / 2) return false;
+                                     sink.write(body.data() + offset, std::min<size_t>(length, 65536));
+                                     return true;
+                                 });
+    });
+    http.start();
+
+    URLStream stream;
+    TransferLog log;
+    log.attach(stream);
+    std::string file;
+    int errors = 0;
+    stream.addEventListener(ProgressEvent::PROGRESS, Listener::lambda([&](Event&) { file += stream.readBytes(); }));
+    stream.addEventListener(IOErrorEvent::IO_ERROR, Listener::lambda([&](Event&) {
+        ++errors;
+        log.ended = false;
+        log.errorKind.reset();
+        file.clear();
+        stream.load(URLRequest(http.url("/page.swf")));
+    }));
+    stream.load(URLRequest(http.url("/page.swf")));
+    ASSERT_TRUE(testsupport::runUntil(app, [&] { return log.ended && !log.errorKind; }));
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(file == body) << "the restarted read holds each byte once";
 }

@@ -1,0 +1,827 @@
+#include "runtime/render/Compositor.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "runtime/display/Bitmap.h"
+#include "runtime/display/DisplayObjectContainer.h"
+#include "runtime/display/Sprite.h"
+#include "runtime/render/FilterRenderer.h"
+#include "runtime/render/Pixels.h"
+
+namespace runtime {
+
+namespace {
+
+constexpr int kMaxLayerSide = 8192;
+constexpr int kMaxLayerDepth = 8;
+
+bool nearZero(double v) { return std::abs(v) < 1e-9; }
+bool axisAligned(const Matrix& m) { return nearZero(m.b) && nearZero(m.c); }
+bool quarterTurn(const Matrix& m) { return nearZero(m.a) && nearZero(m.d); }
+double scaleOf(const Matrix& m) { return std::sqrt(std::max(m.a * m.a + m.b * m.b, m.c * m.c + m.d * m.d)); }
+
+bool emptyRect(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
+    return r;
+}
+
+int clampCoord(double v) { return static_cast<int>(std::clamp(v, -1.0e8, 1.0e8)); }
+
+// The pixels a rectangle touches.
+SDL_Rect roundOut(const Rectangle& r) {
+    if (r.isEmpty() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height))
+        return {0, 0, 0, 0};
+    int x0 = clampCoord(std::floor(r.x)), y0 = clampCoord(std::floor(r.y));
+    int x1 = clampCoord(std::ceil(r.right())), y1 = clampCoord(std::ceil(r.bottom()));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The pixels whose centres a rectangle covers: what a clip by it keeps.
+SDL_Rect roundNearest(const Rectangle& r) {
+    if (r.isEmpty() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height))
+        return {0, 0, 0, 0};
+    int x0 = clampCoord(std::round(r.x)), y0 = clampCoord(std::round(r.y));
+    int x1 = clampCoord(std::round(r.right())), y1 = clampCoord(std::round(r.bottom()));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+ColorTransform ownColor(const DisplayObject& o) {
+    ColorTransform a;
+    a.alphaMultiplier = o.alpha();
+    return a.concat(o.colorTransform());
+}
+
+// No pixel can come out with any alpha.
+bool invisible(const ColorTransform& ct) { return ct.alphaOffset <= 0 && ct.alphaMultiplier * 255 + ct.alphaOffset <= 0; }
+
+bool unitRange(double v) { return v >= 0 && v <= 1; }
+
+// What SDL's colour modulation plus one additive pass can apply.
+bool sdlCanApply(const ColorTransform& ct) {
+    return unitRange(ct.redMultiplier) && unitRange(ct.greenMultiplier) && unitRange(ct.blueMultiplier) &&
+           unitRange(ct.alphaMultiplier) && ct.alphaOffset == 0 && ct.redOffset >= 0 && ct.greenOffset >= 0 &&
+           ct.blueOffset >= 0;
+}
+
+Uint8 unitByte(double v) { return static_cast<Uint8>(std::clamp(std::lround(v * 255), 0L, 255L)); }
+Uint8 offsetByte(double v) { return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L)); }
+
+const Graphics* graphicsOf(const DisplayObject& o) {
+    if (auto* s = dynamic_cast<const Sprite*>(&o)) return &s->graphics();
+    if (auto* s = dynamic_cast<const Shape*>(&o)) return &s->graphics();
+    return nullptr;
+}
+
+// A mask that is one axis-aligned filled rectangle and nothing else can be a clip.
+bool plainRectangle(const DisplayObject& mask, bool alphaMatters, Rectangle& out) {
+    if (mask.isContainer() && static_cast<const DisplayObjectContainer&>(mask).numChildren() > 0) return false;
+    if (mask.scrollRect() || !mask.filters().empty()) return false;
+    const Graphics* g = graphicsOf(mask);
+    if (!g || g->empty()) return false;
+    bool haveFill = false, ended = false, haveRect = false;
+    Point pen, pts[6];
+    int n = 0;
+    for (auto& cmd : g->commands()) {
+        if (auto* f = std::get_if<gfx::BeginFill>(&cmd)) {
+            if (haveFill || (alphaMatters && f->alpha < 1)) return false;
+            haveFill = true;
+            pts[0] = pen;
+            n = 1;
+        } else if (std::holds_alternative<gfx::BeginGradientFill>(cmd) || std::holds_alternative<gfx::BeginBitmapFill>(cmd)) {
+            if (haveFill || alphaMatters) return false;
+            haveFill = true;
+            pts[0] = pen;
+            n = 1;
+        } else if (std::holds_alternative<gfx::EndFill>(cmd)) {
+            ended = true;
+        } else if (auto* l = std::get_if<gfx::LineStyle>(&cmd)) {
+            if (!std::isnan(l->thickness)) return false;
+        } else if (auto* r = std::get_if<gfx::DrawRect>(&cmd)) {
+            if (!haveFill || ended || haveRect || n > 1) return false;
+            out = {std::min(r->x, r->x + r->w), std::min(r->y, r->y + r->h), std::abs(r->w), std::abs(r->h)};
+            haveRect = true;
+        } else if (auto* m = std::get_if<gfx::MoveTo>(&cmd)) {
+            pen = {m->x, m->y};
+            if (haveFill && !ended) {
+                if (haveRect || n > 1) return false;
+                pts[0] = pen;
+                n = 1;
+            }
+        } else if (auto* lt = std::get_if<gfx::LineTo>(&cmd)) {
+            pen = {lt->x, lt->y};
+            if (haveFill && !ended) {
+                if (haveRect || n >= 6) return false;
+                pts[n++] = pen;
+            }
+        } else {
+            return false;
+        }
+    }
+    if (!haveFill) return false;
+    if (haveRect) return n <= 1 && !out.isEmpty();
+    if (n == 5 && pts[4] == pts[0]) n = 4;
+    if (n != 4) return false;
+    bool hv = pts[0].y == pts[1].y && pts[1].x == pts[2].x && pts[2].y == pts[3].y && pts[3].x == pts[0].x;
+    bool vh = pts[0].x == pts[1].x && pts[1].y == pts[2].y && pts[2].x == pts[3].x && pts[3].y == pts[0].y;
+    if (!hv && !vh) return false;
+    double x0 = std::min(pts[0].x, pts[2].x), x1 = std::max(pts[0].x, pts[2].x);
+    double y0 = std::min(pts[0].y, pts[2].y), y1 = std::max(pts[0].y, pts[2].y);
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return !out.isEmpty();
+}
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
+std::uint64_t bitsOf(double d) {
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+
+// From an object's content (its drawing and children, before the scroll
+// offset of a scrollRect) to where the placement matrix m puts them.
+Matrix contentMatrix(const DisplayObject& o, const Matrix& m) {
+    if (const auto& sr = o.scrollRect()) return Matrix::translation(-sr->x, -sr->y).concat(m);
+    return m;
+}
+
+// From an object's placement (its matrix, before its own scroll offset) to
+// the space of its topmost ancestor.
+Matrix placementToTop(const DisplayObject& o) {
+    return o.parent() ? o.matrix().concat(o.parent()->concatenatedMatrix()) : o.matrix();
+}
+
+bool sameSize(cairo_surface_t* s, int w, int h) {
+    return s && cairo_image_surface_get_width(s) == w && cairo_image_surface_get_height(s) == h;
+}
+
+void dropSurface(RasterContent& rc) {
+    if (rc.surface) cairo_surface_destroy(rc.surface);
+    rc.surface = nullptr;
+}
+
+}  // namespace
+
+Compositor::Compositor(SDL_Renderer* renderer, int idleFrames) : _renderer(renderer), _idleFrames(std::max(1, idleFrames)) {
+    SDL_RendererInfo info;
+    if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0) {
+        _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        _maxTextureW = info.max_texture_width;
+        _maxTextureH = info.max_texture_height;
+    }
+    _textures.reserve(512);
+    _objects.reserve(64);
+}
+
+Compositor::~Compositor() { releaseAll(); }
+
+void Compositor::releaseAll() {
+    sweep(true);
+}
+
+void Compositor::destroyTextures(TextureEntry& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.silhouette) SDL_DestroyTexture(e.silhouette);
+    e.texture = e.silhouette = nullptr;
+    if (e.surface) cairo_surface_destroy(e.surface);
+    e.surface = nullptr;
+}
+
+void Compositor::freeCache(ObjectCache& oc) {
+    dropSurface(oc.layer);
+    dropSurface(oc.masked.content);
+    dropSurface(oc.scrolled.content);
+    dropSurface(oc.tinted);
+    oc.coverage.reset();
+}
+
+void Compositor::sweep(bool everything) {
+    for (auto it = _objects.begin(); it != _objects.end();) {
+        ObjectCache& oc = it->second;
+        if (everything || oc.owner.expired() || _frame - oc.lastUsed > static_cast<std::uint64_t>(_idleFrames)) {
+            freeCache(oc);
+            it = _objects.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // A surface only we still reference has no owner left to show it.
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        TextureEntry& e = it->second;
+        if (everything || cairo_surface_get_reference_count(e.surface) <= 1 ||
+            _frame - e.lastUsed > static_cast<std::uint64_t>(_idleFrames)) {
+            destroyTextures(e);
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = _targets.begin(); it != _targets.end();) {
+        if (!it->inUse && (everything || _frame - it->lastUsed > static_cast<std::uint64_t>(_idleFrames))) {
+            SDL_DestroyTexture(it->texture);
+            it = _targets.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// --- passes -------------------------------------------------------------------
+
+void Compositor::begin(DisplayObject& root, const RenderParams& params) {
+    ++_passDepth;
+    ++_frame;
+    _params = params;
+    _root = &root;
+    _savedQuality = GraphicsRaster::quality();
+    GraphicsRaster::setQuality(params.quality);
+    Matrix top;
+    if (!params.ownTransform) top = placementToTop(root);
+    else if (root.parent()) top = root.parent()->concatenatedMatrix();
+    _topToRoot = top.inverted();
+    _clipDirty = true;
+}
+
+void Compositor::end() {
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    _clipDirty = true;
+    GraphicsRaster::setQuality(_savedQuality);
+    _root = nullptr;
+    sweep(false);
+    --_passDepth;
+}
+
+void Compositor::render(DisplayObject& root, const RenderParams& params) {
+    if (_passDepth > 0 || !_renderer) return;
+    begin(root, params);
+    int w = 0, h = 0;
+    if (SDL_Texture* t = SDL_GetRenderTarget(_renderer)) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    else SDL_GetRendererOutputSize(_renderer, &w, &h);
+    Ctx ctx;
+    ctx.rootToTarget = params.matrix;
+    ctx.clip = {0, 0, w, h};
+    if (params.clip) ctx.clip = intersect(ctx.clip, roundNearest(*params.clip));
+    if (!emptyRect(ctx.clip)) {
+        if (params.ownTransform) drawNode(root, params.matrix, params.colorTransform, ctx, kNone);
+        else drawContent(root, params.matrix, params.colorTransform, ctx, kNone);
+    }
+    end();
+}
+
+cairo_surface_t* Compositor::renderToSurface(DisplayObject& root, const RenderParams& params, int width, int height) {
+    if (_passDepth > 0 || !_renderer || width <= 0 || height <= 0 || width > kMaxLayerSide || height > kMaxLayerSide)
+        return nullptr;
+    begin(root, params);
+    Ctx outer;
+    cairo_surface_t* s = layer(width, height, nullptr, outer, params.matrix, [&](const Ctx& c) {
+        Ctx inner = c;
+        if (params.clip) inner.clip = intersect(inner.clip, roundNearest(*params.clip));
+        if (emptyRect(inner.clip)) return;
+        if (params.ownTransform) drawNode(root, params.matrix, params.colorTransform, inner, kNone);
+        else drawContent(root, params.matrix, params.colorTransform, inner, kNone);
+    });
+    end();
+    return s;
+}
+
+// --- the tree -------------------------------------------------------------------
+
+void Compositor::drawNode(DisplayObject& o, const Matrix& parent, const ColorTransform& parentCt, const Ctx& ctx,
+                          unsigned flags) {
+    Matrix m = parent;
+    ColorTransform ct = parentCt;
+    if (!(flags & kGivenTransform)) {
+        if (!o.visible()) return;
+        if (o.isMask() && !(flags & kAllowMaskObject)) return;
+        m = o.matrix().concat(parent);
+        if (!ctx.coverage) ct = parentCt.concat(ownColor(o));
+    }
+    if (!ctx.coverage && invisible(ct)) return;
+    drawPlaced(o, m, ct, ctx, flags);
+}
+
+void Compositor::drawPlaced(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx, unsigned flags) {
+    if (!ctx.coverage && !(flags & kSkipMask) && ctx.depth < kMaxLayerDepth) {
+        const auto& mask = o.mask();
+        if (mask && mask.get() != &o) {
+            drawMasked(o, m, ct, ctx, flags);
+            return;
+        }
+    }
+    if (!ctx.coverage && (o.cacheAsBitmap() || !o.filters().empty()) && ctx.depth < kMaxLayerDepth &&
+        drawCached(o, m, ct, ctx))
+        return;
+    drawContent(o, m, ct, ctx, flags);
+}
+
+void Compositor::drawContent(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx, unsigned flags) {
+    if (std::abs(m.determinant()) < 1e-12) return;
+    Matrix cm = m;
+    Ctx clipped;
+    const Ctx* use = &ctx;
+    if (const auto& sr = o.scrollRect()) {
+        cm = Matrix::translation(-sr->x, -sr->y).concat(m);
+        if (!(flags & kSkipScrollClip)) {
+            if (axisAligned(m) || quarterTurn(m)) {
+                clipped = ctx;
+                clipped.clip = intersect(ctx.clip, roundNearest(m.transformRect({0, 0, sr->width, sr->height})));
+                if (emptyRect(clipped.clip)) return;
+                use = &clipped;
+            } else if (!ctx.coverage && ctx.depth < kMaxLayerDepth) {
+                drawScrollClipped(o, m, ct, ctx, flags);
+                return;
+            }
+        }
+    }
+    double scale = scaleOf(cm);
+    if (ctx.coverage && dynamic_cast<Bitmap*>(&o)) {
+        // As a vector mask a bitmap counts by its rectangle, not its alpha.
+        Rectangle r = o.contentBounds();
+        if (!r.isEmpty()) fillQuad(r, cm, use->clip);
+    } else {
+        const RasterContent* rc = ctx.coverage ? coverageOf(o, scale) : o.rasterContent(scale);
+        if (rc && rc->surface) drawRaster(o, *rc, cm, ct, *use);
+    }
+    if (o.isContainer())
+        for (auto& child : static_cast<DisplayObjectContainer&>(o).children()) drawNode(*child, cm, ct, *use, kNone);
+}
+
+std::uint64_t Compositor::contentKey(DisplayObject& o, double scale) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    if (const RasterContent* rc = o.rasterContent(scale)) {
+        h = mix(h, reinterpret_cast<std::uintptr_t>(rc->surface));
+        h = mix(h, rc->version);
+    }
+    if (o.isContainer())
+        for (auto& c : static_cast<DisplayObjectContainer&>(o).children()) {
+            h = mix(h, reinterpret_cast<std::uintptr_t>(c.get()));
+            h = mix(h, c->renderVersion());
+        }
+    if (const auto& sr = o.scrollRect()) {
+        h = mix(h, bitsOf(sr->x));
+        h = mix(h, bitsOf(sr->y));
+        h = mix(h, bitsOf(sr->width));
+        h = mix(h, bitsOf(sr->height));
+    }
+    return h;
+}
+
+bool Compositor::drawCached(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx) {
+    ObjectCache& oc = cacheFor(o);
+    std::uint64_t key = contentKey(o, scaleOf(m));
+    int quality = static_cast<int>(_params.quality);
+    bool fresh = oc.layerValid && oc.layerKey == key && oc.la == m.a && oc.lb == m.b && oc.lc == m.c && oc.ld == m.d &&
+                 oc.layerQuality == quality && FilterRenderer::equal(oc.filters, o.filters());
+    if (!fresh) {
+        // The layer holds the content at the object's scale and rotation but
+        // not its position, so moving a cached object costs nothing.
+        Matrix m0{m.a, m.b, m.c, m.d, 0, 0};
+        Rectangle bounds = o.getBounds(&o);
+        if (bounds.isEmpty()) {
+            dropSurface(oc.layer);
+        } else {
+            FilterRenderer::Padding pad = FilterRenderer::padding(o.filters());
+            SDL_Rect r = roundOut(contentMatrix(o, m0).transformRect(bounds));
+            r.x -= pad.left;
+            r.y -= pad.top;
+            r.w += pad.left + pad.right;
+            r.h += pad.top + pad.bottom;
+            if (emptyRect(r)) {
+                dropSurface(oc.layer);
+            } else {
+                if (r.w > kMaxLayerSide || r.h > kMaxLayerSide) return false;  // too large: draw it directly
+                Matrix layerM = m0.concat(Matrix::translation(-r.x, -r.y));
+                Matrix rootToLayer = ctx.rootToTarget.concat(
+                    Matrix::translation(-(std::round(m.tx) + r.x), -(std::round(m.ty) + r.y)));
+                cairo_surface_t* into = sameSize(oc.layer.surface, r.w, r.h) ? oc.layer.surface : nullptr;
+                cairo_surface_t* s = layer(r.w, r.h, into, ctx, rootToLayer,
+                                           [&](const Ctx& c) { drawContent(o, layerM, ColorTransform{}, c, kNone); });
+                if (!s) return false;
+                if (s != oc.layer.surface) {
+                    dropSurface(oc.layer);
+                    oc.layer.surface = s;
+                }
+                if (!o.filters().empty()) {
+                    FilterRenderer::apply(pixels::viewOf(s), o.filters());
+                    cairo_surface_mark_dirty(s);
+                }
+                oc.layer.localRect = {0, 0, double(r.w), double(r.h)};
+                oc.layer.version = ++_nextLayerVersion;
+                oc.layer.smoothing = false;
+                oc.layerX = r.x;
+                oc.layerY = r.y;
+            }
+        }
+        oc.layerValid = true;
+        oc.layerKey = key;
+        oc.la = m.a; oc.lb = m.b; oc.lc = m.c; oc.ld = m.d;
+        oc.layerQuality = quality;
+        oc.filters = o.filters();
+    }
+    if (oc.layer.surface)
+        drawRaster(o, oc.layer, Matrix::translation(oc.layerX + std::round(m.tx), oc.layerY + std::round(m.ty)), ct, ctx,
+                   true);
+    return true;
+}
+
+Matrix Compositor::maskMatrix(DisplayObject& mask, const Ctx& ctx) const {
+    return placementToTop(mask).concat(_topToRoot).concat(ctx.rootToTarget);
+}
+
+void Compositor::drawMasked(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx, unsigned flags) {
+    DisplayObject& mask = *o.mask();
+    Matrix mm = maskMatrix(mask, ctx);
+    bool alphaMask = o.cacheAsBitmap() && mask.cacheAsBitmap();
+    Rectangle rect;
+    if ((axisAligned(mm) || quarterTurn(mm)) && plainRectangle(mask, alphaMask, rect)) {
+        // A plain mask has no scrollRect, so its placement is its content's.
+        Ctx inner = ctx;
+        inner.clip = intersect(ctx.clip, roundNearest(mm.transformRect(rect)));
+        if (emptyRect(inner.clip)) return;
+        drawPlaced(o, m, ct, inner, flags | kSkipMask);
+        return;
+    }
+    Rectangle contentBounds = contentMatrix(o, m).transformRect(o.getBounds(&o));
+    FilterRenderer::Padding pad = FilterRenderer::padding(o.filters());
+    contentBounds.x -= pad.left;
+    contentBounds.y -= pad.top;
+    contentBounds.width += pad.left + pad.right;
+    contentBounds.height += pad.top + pad.bottom;
+    Rectangle maskBounds = contentMatrix(mask, mm).transformRect(mask.getBounds(&mask));
+    SDL_Rect area = intersect(intersect(roundOut(contentBounds), roundOut(maskBounds)), ctx.clip);
+    if (emptyRect(area)) return;
+    MaskKey key{o.renderVersion(), mask.renderVersion(), m, mm, ct, area.x, area.y, area.w, area.h,
+                static_cast<int>(_params.quality), alphaMask};
+    ObjectCache& oc = cacheFor(o);
+    drawThroughMaskLayer(
+        o, oc.masked, area, key, ctx,
+        [&](const Ctx& c, const Matrix& shift) { drawPlaced(o, m.concat(shift), ct, c, flags | kSkipMask); },
+        [&](const Ctx& c, const Matrix& shift) {
+            Ctx mc = c;
+            mc.coverage = !alphaMask;
+            drawNode(mask, mm.concat(shift), ColorTransform{}, mc, kGivenTransform | kAllowMaskObject);
+        });
+}
+
+void Compositor::drawScrollClipped(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx,
+                                   unsigned flags) {
+    Rectangle window{0, 0, o.scrollRect()->width, o.scrollRect()->height};
+    SDL_Rect area = intersect(roundOut(m.transformRect(window)), ctx.clip);
+    if (emptyRect(area)) return;
+    MaskKey key{o.renderVersion(), 0, m, m, ct, area.x, area.y, area.w, area.h, static_cast<int>(_params.quality), false};
+    ObjectCache& oc = cacheFor(o);
+    drawThroughMaskLayer(
+        o, oc.scrolled, area, key, ctx,
+        [&](const Ctx& c, const Matrix& shift) { drawContent(o, m.concat(shift), ct, c, flags | kSkipScrollClip); },
+        [&](const Ctx& c, const Matrix& shift) { fillQuad(window, m.concat(shift), c.clip); });
+}
+
+template <class DrawContent, class DrawMask>
+void Compositor::drawThroughMaskLayer(DisplayObject& o, MaskSlot& slot, const SDL_Rect& area, const MaskKey& key,
+                                      const Ctx& ctx, DrawContent&& content, DrawMask&& mask) {
+    if (area.w > kMaxLayerSide || area.h > kMaxLayerSide) return;
+    if (!slot.valid || !(slot.key == key)) {
+        Matrix shift = Matrix::translation(-area.x, -area.y);
+        Matrix rootToLayer = ctx.rootToTarget.concat(shift);
+        cairo_surface_t* into = sameSize(slot.content.surface, area.w, area.h) ? slot.content.surface : nullptr;
+        cairo_surface_t* a = layer(area.w, area.h, into, ctx, rootToLayer, [&](const Ctx& c) { content(c, shift); });
+        if (!a) return;
+        cairo_surface_t* b = layer(area.w, area.h, nullptr, ctx, rootToLayer, [&](const Ctx& c) { mask(c, shift); });
+        if (b) {
+            pixels::multiplyByAlpha(pixels::viewOf(a), pixels::viewOf(b));
+            cairo_surface_destroy(b);
+        } else {
+            pixels::clear(pixels::viewOf(a));
+        }
+        cairo_surface_mark_dirty(a);
+        if (a != slot.content.surface) {
+            dropSurface(slot.content);
+            slot.content.surface = a;
+        }
+        slot.content.localRect = {0, 0, double(area.w), double(area.h)};
+        slot.content.version = ++_nextLayerVersion;
+        slot.content.smoothing = false;
+        slot.key = key;
+        slot.valid = true;
+    }
+    drawRaster(o, slot.content, Matrix::translation(area.x, area.y), ColorTransform{}, ctx, true);
+}
+
+// --- rasters and textures ---------------------------------------------------------
+
+Compositor::ObjectCache& Compositor::cacheFor(DisplayObject& o) {
+    auto [it, inserted] = _objects.try_emplace(&o);
+    ObjectCache& oc = it->second;
+    // A dead object's address may come back with a new object.
+    if (!inserted && oc.owner.expired()) {
+        freeCache(oc);
+        oc = ObjectCache{};
+    }
+    if (inserted || oc.owner.expired()) oc.owner = o.weak_from_this();
+    oc.lastUsed = _frame;
+    return oc;
+}
+
+const RasterContent* Compositor::coverageOf(DisplayObject& o, double scale) {
+    const Graphics* g = graphicsOf(o);
+    if (!g) return o.rasterContent(scale);
+    ObjectCache& oc = cacheFor(o);
+    if (!oc.coverage) oc.coverage = std::make_unique<GraphicsRaster>(GraphicsRaster::Paint::Coverage);
+    return oc.coverage->update(*g, scale);
+}
+
+void Compositor::drawRaster(DisplayObject& o, const RasterContent& rc, const Matrix& placed, const ColorTransform& ct,
+                            const Ctx& ctx, bool layerPixels) {
+    Matrix m = placed;
+    PixelSnapping snap = layerPixels ? PixelSnapping::Always : rc.pixelSnapping;
+    if (snap != PixelSnapping::Never && axisAligned(m)) {
+        bool unit = std::abs(std::abs(m.a) - 1) < 1e-3 && std::abs(std::abs(m.d) - 1) < 1e-3;
+        if (snap == PixelSnapping::Always || unit) {
+            if (unit) {
+                m.a = m.a < 0 ? -1 : 1;
+                m.d = m.d < 0 ? -1 : 1;
+            }
+            Point p = m.transformPoint({rc.localRect.x, rc.localRect.y});
+            m.tx += std::round(p.x) - p.x;
+            m.ty += std::round(p.y) - p.y;
+        }
+    }
+    ColorTransform use = ctx.coverage ? ColorTransform{} : ct;
+    const RasterContent* src = &rc;
+    if (!sdlCanApply(use)) {
+        // Offsets below zero, multipliers above one or an alpha offset: bake
+        // them into a copy, kept until the raster or the transform changes.
+        ObjectCache& oc = cacheFor(o);
+        if (!oc.tinted.surface || oc.tintedFrom != rc.surface || oc.tintedVersion != rc.version || !(oc.tintedWith == use)) {
+            pixels::View sv = pixels::viewOf(rc.surface);
+            if (!sv.data) return;
+            if (!sameSize(oc.tinted.surface, sv.width, sv.height)) {
+                dropSurface(oc.tinted);
+                oc.tinted.surface = pixels::createSurface(sv.width, sv.height);
+                if (!oc.tinted.surface) return;
+            }
+            pixels::View tv = pixels::viewOf(oc.tinted.surface);
+            for (int y = 0; y < sv.height; ++y) std::memcpy(tv.row(y), sv.row(y), static_cast<std::size_t>(sv.width) * 4);
+            pixels::applyColorTransform(tv, use);
+            cairo_surface_mark_dirty(oc.tinted.surface);
+            oc.tinted.localRect = rc.localRect;
+            oc.tinted.smoothing = rc.smoothing;
+            oc.tinted.pixelSnapping = rc.pixelSnapping;
+            oc.tinted.version = ++_nextLayerVersion;
+            oc.tintedFrom = rc.surface;
+            oc.tintedVersion = rc.version;
+            oc.tintedWith = use;
+        }
+        src = &oc.tinted;
+        use = ColorTransform{};
+    }
+    TextureEntry* e = textureFor(*src);
+    if (!e) return;
+    SDL_ScaleMode scale;
+    if (layerPixels || _params.quality == StageQuality::Low) scale = SDL_ScaleModeNearest;
+    else if (_params.quality == StageQuality::Best) scale = SDL_ScaleModeBest;
+    else scale = (src->smoothing || _params.smoothing) ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    SDL_Color color{unitByte(use.redMultiplier), unitByte(use.greenMultiplier), unitByte(use.blueMultiplier),
+                    unitByte(use.alphaMultiplier)};
+    if (color.a == 0) return;
+    SDL_BlendMode blend = (e->opaque && color.a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    emitQuad(*e, false, src->localRect, m, color, blend, scale, ctx.clip);
+    if (use.redOffset > 0 || use.greenOffset > 0 || use.blueOffset > 0) {
+        // Offsets are added through a white copy of the raster's alpha.
+        if (!e->silhouette || e->silhouetteVersion != e->version) {
+            if (!upload(*e, src->surface, true)) return;
+            e->silhouetteVersion = e->version;
+        }
+        SDL_Color offset{offsetByte(use.redOffset), offsetByte(use.greenOffset), offsetByte(use.blueOffset), color.a};
+        emitQuad(*e, true, src->localRect, m, offset, SDL_BLENDMODE_ADD, scale, ctx.clip);
+    }
+}
+
+Compositor::TextureEntry* Compositor::textureFor(const RasterContent& rc) {
+    auto [it, inserted] = _textures.try_emplace(rc.surface);
+    TextureEntry& e = it->second;
+    if (inserted) e.surface = cairo_surface_reference(rc.surface);
+    e.lastUsed = _frame;
+    if (!e.texture || e.version != rc.version) {
+        if (!upload(e, rc.surface, false)) return nullptr;
+        e.version = rc.version;
+    }
+    return &e;
+}
+
+bool Compositor::upload(TextureEntry& e, cairo_surface_t* s, bool silhouette) {
+    pixels::View v = pixels::viewOf(s);
+    if (!v.data) return false;
+    // Larger than the renderer takes: send a scaled-down copy; the quad
+    // still covers the raster's whole rectangle.
+    cairo_surface_t* scaled = nullptr;
+    if ((_maxTextureW > 0 && v.width > _maxTextureW) || (_maxTextureH > 0 && v.height > _maxTextureH)) {
+        double k = std::min(_maxTextureW > 0 ? double(_maxTextureW) / v.width : 1.0,
+                            _maxTextureH > 0 ? double(_maxTextureH) / v.height : 1.0);
+        int w = std::max(1, static_cast<int>(v.width * k)), h = std::max(1, static_cast<int>(v.height * k));
+        scaled = pixels::createSurface(w, h);
+        if (!scaled) return false;
+        cairo_t* cr = cairo_create(scaled);
+        cairo_scale(cr, double(w) / v.width, double(h) / v.height);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        v = pixels::viewOf(scaled);
+    }
+    SDL_Texture*& tex = silhouette ? e.silhouette : e.texture;
+    TexState& st = silhouette ? e.silhouetteState : e.state;
+    int tw = 0, th = 0;
+    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    if (!tex || tw != v.width || th != v.height) {
+        if (tex) SDL_DestroyTexture(tex);
+        tex = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, v.width, v.height);
+        st = TexState{};
+        if (!tex) {
+            if (scaled) cairo_surface_destroy(scaled);
+            return false;
+        }
+    }
+    std::size_t n = static_cast<std::size_t>(v.width) * v.height;
+    if (_staging.size() < n) _staging.resize(n);
+    if (silhouette) {
+        for (int y = 0; y < v.height; ++y) {
+            const std::uint32_t* row = v.row(y);
+            std::uint32_t* out = &_staging[static_cast<std::size_t>(y) * v.width];
+            for (int x = 0; x < v.width; ++x) out[x] = (row[x] & 0xFF000000u) | 0x00FFFFFFu;
+        }
+    } else {
+        pixels::toStraightAlpha(v, _staging.data(), v.width);
+        e.opaque = pixels::isOpaque(v);
+        e.width = v.width;
+        e.height = v.height;
+    }
+    SDL_UpdateTexture(tex, nullptr, _staging.data(), v.width * 4);
+    ++_stats.uploads;
+    _stats.uploadedPixels += n;
+    if (scaled) cairo_surface_destroy(scaled);
+    return true;
+}
+
+void Compositor::setState(SDL_Texture* t, TexState& st, SDL_BlendMode blend, SDL_ScaleMode scale, SDL_Color mod) {
+    if (st.blend != blend) {
+        SDL_SetTextureBlendMode(t, blend);
+        st.blend = blend;
+    }
+    if (!st.scaleSet || st.scale != scale) {
+        SDL_SetTextureScaleMode(t, scale);
+        st.scale = scale;
+        st.scaleSet = true;
+    }
+    if (st.mod.r != mod.r || st.mod.g != mod.g || st.mod.b != mod.b) {
+        SDL_SetTextureColorMod(t, mod.r, mod.g, mod.b);
+        st.mod.r = mod.r; st.mod.g = mod.g; st.mod.b = mod.b;
+    }
+    if (st.mod.a != mod.a) {
+        SDL_SetTextureAlphaMod(t, mod.a);
+        st.mod.a = mod.a;
+    }
+}
+
+void Compositor::applyClip(const SDL_Rect& r) {
+    if (!_clipDirty && r.x == _appliedClip.x && r.y == _appliedClip.y && r.w == _appliedClip.w && r.h == _appliedClip.h)
+        return;
+    SDL_RenderSetClipRect(_renderer, &r);
+    _appliedClip = r;
+    _clipDirty = false;
+}
+
+void Compositor::emitQuad(TextureEntry& e, bool silhouette, const Rectangle& local, const Matrix& m, SDL_Color color,
+                          SDL_BlendMode blend, SDL_ScaleMode scale, const SDL_Rect& clip) {
+    SDL_Texture* tex = silhouette ? e.silhouette : e.texture;
+    TexState& st = silhouette ? e.silhouetteState : e.state;
+    if (!tex || emptyRect(clip)) return;
+    Point p[4] = {m.transformPoint({local.x, local.y}), m.transformPoint({local.right(), local.y}),
+                  m.transformPoint({local.right(), local.bottom()}), m.transformPoint({local.x, local.bottom()})};
+    double x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+    double y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    if (x1 <= clip.x || y1 <= clip.y || x0 >= clip.x + clip.w || y0 >= clip.y + clip.h) return;
+    if (!(x1 - x0 < 1e7 && y1 - y0 < 1e7)) return;
+    applyClip(clip);
+    ++_stats.quads;
+    if (_recorder) {
+        DrawRecord r{tex, {}};
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 4; ++i)
+            r.vertices[i] = {{float(p[i].x), float(p[i].y)}, color, {uv[i][0], uv[i][1]}};
+        _recorder->push_back(r);
+    }
+    // The software renderer places rectangles on whole pixels by cutting
+    // coordinates off; round them first so nothing moves by a pixel.
+    if (_software) {
+        x0 = std::round(x0); x1 = std::round(x1);
+        y0 = std::round(y0); y1 = std::round(y1);
+        if (x1 <= x0 || y1 <= y0) return;
+    }
+    if (axisAligned(m)) {
+        setState(tex, st, blend, scale, color);
+        SDL_FRect dst{float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
+        int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(_renderer, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    } else if (quarterTurn(m)) {
+        // A quarter turn: the texture's width runs down the screen. SDL turns
+        // the unturned rectangle about its centre.
+        setState(tex, st, blend, scale, color);
+        double w = y1 - y0, h = x1 - x0, cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+        SDL_FRect dst{float(cx - w / 2), float(cy - h / 2), float(w), float(h)};
+        int flip = (m.b < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.c > 0 ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(_renderer, tex, nullptr, &dst, 90.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    } else {
+        setState(tex, st, blend, scale, SDL_Color{255, 255, 255, 255});
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {{float(p[i].x), float(p[i].y)}, color, {uv[i][0], uv[i][1]}};
+        static const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(_renderer, tex, v, 4, indices, 6);
+    }
+}
+
+void Compositor::fillQuad(const Rectangle& local, const Matrix& m, const SDL_Rect& clip) {
+    applyClip(clip);
+    Point p[4] = {m.transformPoint({local.x, local.y}), m.transformPoint({local.right(), local.y}),
+                  m.transformPoint({local.right(), local.bottom()}), m.transformPoint({local.x, local.bottom()})};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {{float(p[i].x), float(p[i].y)}, {255, 255, 255, 255}, {0, 0}};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(_renderer, nullptr, v, 4, indices, 6);
+}
+
+// --- offscreen layers ------------------------------------------------------------------
+
+SDL_Texture* Compositor::acquireTarget(int w, int h) {
+    Target* best = nullptr;
+    for (auto& t : _targets)
+        if (!t.inUse && t.w >= w && t.h >= h && (!best || t.w * t.h < best->w * best->h)) best = &t;
+    // A much larger free target would waste its clear; make a fitting one.
+    if (best && static_cast<long long>(best->w) * best->h <= 4LL * std::max(w * h, 64 * 64)) {
+        best->inUse = true;
+        best->lastUsed = _frame;
+        return best->texture;
+    }
+    int tw = (w + 63) / 64 * 64, th = (h + 63) / 64 * 64;
+    if (_maxTextureW > 0) tw = std::min(tw, _maxTextureW);
+    if (_maxTextureH > 0) th = std::min(th, _maxTextureH);
+    if (tw < w || th < h) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (!t) return nullptr;
+    _targets.push_back({t, tw, th, true, _frame});
+    return t;
+}
+
+void Compositor::releaseTarget(SDL_Texture* t) {
+    for (auto& target : _targets)
+        if (target.texture == t) {
+            target.inUse = false;
+            target.lastUsed = _frame;
+        }
+}
+
+template <class F>
+cairo_surface_t* Compositor::layer(int w, int h, cairo_surface_t* into, const Ctx& outer, const Matrix& rootToLayer, F&& draw) {
+    if (w <= 0 || h <= 0) return nullptr;
+    SDL_Texture* target = acquireTarget(w, h);
+    if (!target) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+    if (SDL_SetRenderTarget(_renderer, target) != 0) {
+        releaseTarget(target);
+        return nullptr;
+    }
+    _clipDirty = true;
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(_renderer);
+    Ctx inner;
+    inner.rootToTarget = rootToLayer;
+    inner.clip = {0, 0, w, h};
+    inner.depth = outer.depth + 1;
+    draw(static_cast<const Ctx&>(inner));
+    cairo_surface_t* s = sameSize(into, w, h) ? into : pixels::createSurface(w, h);
+    if (s) {
+        cairo_surface_flush(s);
+        SDL_Rect all{0, 0, w, h};
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        if (SDL_RenderReadPixels(_renderer, &all, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(s),
+                                 cairo_image_surface_get_stride(s)) != 0)
+            pixels::clear(pixels::viewOf(s));
+        cairo_surface_mark_dirty(s);
+    }
+    SDL_SetRenderTarget(_renderer, previous);
+    _clipDirty = true;
+    releaseTarget(target);
+    ++_stats.layers;
+    return s;
+}
+
+}  // namespace runtime

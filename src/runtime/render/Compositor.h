@@ -1,0 +1,213 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/display/DisplayObject.h"
+#include "runtime/display/GraphicsRaster.h"
+#include "runtime/display/Stage.h"
+#include "runtime/geom/Geom.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace runtime {
+
+// What one or more renders did; tests and benchmarks read it.
+struct RenderStats {
+    std::uint64_t uploads = 0;         // textures filled from pixels
+    std::uint64_t uploadedPixels = 0;
+    std::uint64_t quads = 0;           // textured quads drawn
+    std::uint64_t layers = 0;          // subtrees drawn offscreen (cache, filters, masks)
+};
+
+struct RenderParams {
+    // From the root's space to target pixels. With ownTransform the root's
+    // space is its parent's, otherwise the root's own.
+    Matrix matrix;
+    ColorTransform colorTransform;
+    std::optional<Rectangle> clip;     // target pixels
+    StageQuality quality = StageQuality::High;
+    bool smoothing = false;            // smooth every bitmap, whatever its own setting
+    // false draws the root as a bitmap draw does: without its own matrix,
+    // alpha, colour transform, visibility, mask and filters.
+    bool ownTransform = true;
+};
+
+// Draws a display list on an SDL_Renderer: every object's raster content as
+// a texture placed by its full affine transform, alpha and colour transform
+// multiplied down the tree. Textures are made once per raster and re-filled
+// only when the raster's version changes, so a frame where nothing changed
+// uploads nothing. Masks that are plain rectangles (and scrollRects) clip;
+// other masks, cacheAsBitmap and filters go through offscreen layers that
+// are kept until the subtree changes. A vector mask masks by its shape; when
+// both the masked object and the mask are cached as bitmaps the mask's
+// alpha applies, as on the platform.
+//
+// Textures hold straight alpha and are blended with SDL's standard modes,
+// which every renderer (the software one included) supports; what a layer
+// reads back is premultiplied and goes through the same upload path.
+class Compositor {
+public:
+    // idleFrames: renders after which an unused texture or layer is freed.
+    explicit Compositor(SDL_Renderer* renderer, int idleFrames = 120);
+    ~Compositor();
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    // Draws root and its subtree on the renderer's current target.
+    void render(DisplayObject& root, const RenderParams& params = {});
+    // Draws into a new premultiplied ARGB32 cairo surface of width x height
+    // (the caller owns it) through a render target; nullptr when the renderer
+    // cannot make one.
+    cairo_surface_t* renderToSurface(DisplayObject& root, const RenderParams& params, int width, int height);
+
+    SDL_Renderer* renderer() const { return _renderer; }
+    bool software() const { return _software; }
+    const RenderStats& stats() const { return _stats; }
+    void resetStats() { _stats = {}; }
+    std::size_t textureCount() const { return _textures.size(); }
+    // Frees every texture and cached layer.
+    void releaseAll();
+
+    // Benchmarks record the textured quads of a render to replay them bare.
+    struct DrawRecord {
+        SDL_Texture* texture;
+        SDL_Vertex vertices[4];
+    };
+    void setRecorder(std::vector<DrawRecord>* recorder) { _recorder = recorder; }
+
+private:
+    struct TexState {
+        SDL_BlendMode blend = SDL_BLENDMODE_INVALID;
+        SDL_ScaleMode scale = SDL_ScaleModeNearest;
+        bool scaleSet = false;
+        SDL_Color mod{255, 255, 255, 255};
+    };
+    struct TextureEntry {
+        cairo_surface_t* surface = nullptr;  // referenced while the entry lives
+        SDL_Texture* texture = nullptr;
+        SDL_Texture* silhouette = nullptr;   // white with the raster's alpha, for colour offsets
+        TexState state, silhouetteState;
+        std::uint64_t version = 0, silhouetteVersion = 0;
+        int width = 0, height = 0;
+        bool opaque = false;
+        std::uint64_t lastUsed = 0;
+    };
+    struct MaskKey {
+        std::uint64_t maskedVersion = 0, maskVersion = 0;
+        Matrix matrix, maskMatrix;
+        ColorTransform colorTransform;
+        int x = 0, y = 0, w = 0, h = 0;
+        int quality = 0;
+        bool alphaMask = false;
+        bool operator==(const MaskKey&) const = default;
+    };
+    struct MaskSlot {
+        RasterContent content;
+        MaskKey key;
+        bool valid = false;
+    };
+    struct ObjectCache {
+        std::weak_ptr<EventDispatcher> owner;
+        std::uint64_t lastUsed = 0;
+        // cacheAsBitmap and filters: the content drawn unplaced, at the object's scale and rotation.
+        RasterContent layer;
+        std::uint64_t layerKey = 0;
+        double la = 0, lb = 0, lc = 0, ld = 0;
+        int layerQuality = -1;
+        int layerX = 0, layerY = 0;
+        std::vector<BitmapFilter> filters;
+        bool layerValid = false;
+        // The object composed with its mask (or with a turned scrollRect), in target pixels.
+        MaskSlot masked, scrolled;
+        // A vector mask's shape.
+        std::unique_ptr<GraphicsRaster> coverage;
+        // A colour transform SDL cannot apply, baked into a copy.
+        RasterContent tinted;
+        cairo_surface_t* tintedFrom = nullptr;
+        std::uint64_t tintedVersion = 0;
+        ColorTransform tintedWith;
+    };
+    struct Ctx {
+        Matrix rootToTarget;
+        SDL_Rect clip{0, 0, 0, 0};
+        bool coverage = false;  // drawing a vector mask: shapes only, opaque
+        int depth = 0;          // nested layers
+    };
+    enum Flags : unsigned {
+        kNone = 0,
+        kGivenTransform = 1,  // the matrix passed is the object's own full one; skip its visibility, alpha, colour
+        kSkipMask = 2,
+        kSkipScrollClip = 4,
+        kAllowMaskObject = 8,
+    };
+    struct Target {
+        SDL_Texture* texture;
+        int w, h;
+        bool inUse;
+        std::uint64_t lastUsed;
+    };
+
+    void begin(DisplayObject& root, const RenderParams& params);
+    void end();
+    void drawNode(DisplayObject& o, const Matrix& parent, const ColorTransform& parentCt, const Ctx& ctx, unsigned flags);
+    void drawPlaced(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx, unsigned flags);
+    void drawContent(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx, unsigned flags);
+    bool drawCached(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx);
+    void drawMasked(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx, unsigned flags);
+    void drawScrollClipped(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx, unsigned flags);
+    template <class DrawContent, class DrawMask>
+    void drawThroughMaskLayer(DisplayObject& o, MaskSlot& slot, const SDL_Rect& area, const MaskKey& key, const Ctx& ctx,
+                              DrawContent&& content, DrawMask&& mask);
+    void drawRaster(DisplayObject& o, const RasterContent& rc, const Matrix& m, const ColorTransform& ct,
+                    const Ctx& ctx, bool layerPixels = false);
+    void emitQuad(TextureEntry& e, bool silhouette, const Rectangle& local, const Matrix& m, SDL_Color color,
+                  SDL_BlendMode blend, SDL_ScaleMode scale, const SDL_Rect& clip);
+    void fillQuad(const Rectangle& local, const Matrix& m, const SDL_Rect& clip);
+
+    TextureEntry* textureFor(const RasterContent& rc);
+    bool upload(TextureEntry& e, cairo_surface_t* s, bool silhouette);
+    void setState(SDL_Texture* t, TexState& st, SDL_BlendMode blend, SDL_ScaleMode scale, SDL_Color mod);
+    ObjectCache& cacheFor(DisplayObject& o);
+    const RasterContent* coverageOf(DisplayObject& o, double scale);
+    Matrix maskMatrix(DisplayObject& mask, const Ctx& ctx) const;
+    std::uint64_t contentKey(DisplayObject& o, double scale);
+    void applyClip(const SDL_Rect& r);
+    void freeCache(ObjectCache& oc);
+    void destroyTextures(TextureEntry& e);
+
+    // Runs draw(ctx) into a render target of w x h and reads it back into
+    // `into` (reused when it has that size) or a new surface.
+    template <class F>
+    cairo_surface_t* layer(int w, int h, cairo_surface_t* into, const Ctx& outer, const Matrix& rootToLayer, F&& draw);
+    SDL_Texture* acquireTarget(int w, int h);
+    void releaseTarget(SDL_Texture* t);
+    void sweep(bool everything);
+
+    SDL_Renderer* _renderer;
+    bool _software = false;
+    int _maxTextureW = 0, _maxTextureH = 0;
+    int _idleFrames;
+    std::uint64_t _frame = 0;
+    std::uint64_t _nextLayerVersion = 1;
+    RenderStats _stats;
+    std::unordered_map<cairo_surface_t*, TextureEntry> _textures;
+    std::unordered_map<const DisplayObject*, ObjectCache> _objects;
+    std::vector<Target> _targets;
+    std::vector<std::uint32_t> _staging;
+    std::vector<DrawRecord>* _recorder = nullptr;
+    SDL_Rect _appliedClip{0, 0, -1, -1};
+    bool _clipDirty = true;
+    // The pass in progress.
+    DisplayObject* _root = nullptr;
+    Matrix _topToRoot;
+    RenderParams _params;
+    StageQuality _savedQuality = StageQuality::High;
+    int _passDepth = 0;
+};
+
+}  // namespace runtime

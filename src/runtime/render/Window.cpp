@@ -1,0 +1,160 @@
+#include "runtime/render/Window.h"
+
+#include <SDL_image.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "runtime/core/Log.h"
+#include "runtime/display/Stage.h"
+
+namespace runtime {
+
+namespace {
+const char* const kTitle = "Pivvora";
+}
+
+Window::Window(Application& app) : _app(app), _headless(app.options().headless) {
+    const AppOptions& o = app.options();
+    // Headless prefers SDL's offscreen driver unless the environment names one.
+    if (_headless && !SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        _ownsVideo = true;
+    } else if (_headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        _ownsVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    } else {
+        throw std::runtime_error(std::string("Window: no video driver: ") + SDL_GetError());
+    }
+
+    if (_ownsVideo) {
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+        _window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowWidth, o.windowHeight, flags);
+        if (_window) {
+            if (!_headless) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+            if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    // Headless with no usable driver at all: draw into memory.
+    if (!_renderer && _headless) {
+        _surface = SDL_CreateRGBSurfaceWithFormat(0, o.windowWidth, o.windowHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
+    }
+    if (!_renderer) {
+        std::string why = SDL_GetError();
+        if (_window) SDL_DestroyWindow(_window);
+        if (_surface) SDL_FreeSurface(_surface);
+        if (_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("Window: cannot make a renderer: " + why);
+    }
+    _compositor = std::make_unique<Compositor>(_renderer);
+    _input.attach(_window, _renderer);
+    updateOutputSize();
+    _app.stage()->setStageSize(_pixelW, _pixelH);
+
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(_renderer, &info) == 0)
+        logLine(std::string("[ Window ] ") + std::to_string(_pixelW) + "x" + std::to_string(_pixelH) + " on the " +
+                info.name + " renderer" + (_headless ? " (headless)" : ""));
+
+    _inputHook = _app.addFrameHook(FramePhase::Input, [this] { pollInput(); });
+    _renderHook = _app.addFrameHook(FramePhase::Render, [this] {
+        const AppOptions& opts = _app.options();
+        bool last = opts.frames >= 0 && _app.frameCount() + 1 >= static_cast<std::uint64_t>(opts.frames);
+        if (last && !opts.screenshot.empty() && !_screenshotWritten) {
+            _screenshotWritten = true;
+            saveScreenshot(opts.screenshot);
+        } else {
+            renderFrame();
+        }
+    });
+}
+
+Window::~Window() {
+    const AppOptions& opts = _app.options();
+    // Quit before the frame count was reached: the picture as it is now.
+    if (!opts.screenshot.empty() && !_screenshotWritten) {
+        _screenshotWritten = true;
+        saveScreenshot(opts.screenshot);
+    }
+    _app.removeFrameHook(_inputHook);
+    _app.removeFrameHook(_renderHook);
+    _compositor.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_window) SDL_DestroyWindow(_window);
+    if (_surface) SDL_FreeSurface(_surface);
+    if (_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::updateOutputSize() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        w = _app.options().windowWidth;
+        h = _app.options().windowHeight;
+    }
+    _pixelW = w;
+    _pixelH = h;
+}
+
+void Window::pollInput() {
+    if (!_ownsVideo) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT) {
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED: updateOutputSize(); [[fallthrough]];
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED: _redraw = true; break;
+                default: break;
+            }
+        }
+        // The stage resizes itself, and a quit nobody cancels ends the loop.
+        if (auto ev = _input.convert(e)) _app.stage()->handleInput(*ev);
+    }
+}
+
+void Window::renderFrame(bool force) {
+    if (draw(force)) SDL_RenderPresent(_renderer);
+}
+
+bool Window::draw(bool force) {
+    Stage& stage = *_app.stage();
+    bool changed = force || _redraw || stage.renderVersion() != _drawnVersion || _drawnW != _pixelW || _drawnH != _pixelH;
+    if (!changed) return false;
+    SDL_SetRenderTarget(_renderer, nullptr);
+    std::uint32_t c = stage.color();
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, (c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff, 255);
+    SDL_RenderClear(_renderer);
+    RenderParams params;
+    params.quality = stage.quality();
+    _compositor->render(stage, params);
+    _drawnVersion = stage.renderVersion();
+    _drawnW = _pixelW;
+    _drawnH = _pixelH;
+    _redraw = false;
+    ++_framesDrawn;
+    return true;
+}
+
+bool Window::saveScreenshot(const std::string& path) {
+    // Read the back buffer right after drawing it: after a present it is undefined.
+    draw(true);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, _pixelW, _pixelH, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = shot && SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    if (ok) {
+        // The window is opaque whatever the back buffer keeps in its alpha.
+        for (int y = 0; y < shot->h; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(shot->pixels) + y * shot->pitch);
+            for (int x = 0; x < shot->w; ++x) row[x] |= 0xFF000000u;
+        }
+        ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    }
+    if (!ok) logLine("[ Window ] cannot write screenshot " + path + ": " + SDL_GetError());
+    if (shot) SDL_FreeSurface(shot);
+    SDL_RenderPresent(_renderer);
+    return ok;
+}
+
+}  // namespace runtime

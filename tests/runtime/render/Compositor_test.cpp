@@ -1,0 +1,634 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Canvas.h"
+
+using namespace runtime;
+using rtest::Canvas;
+using rtest::near;
+
+namespace {
+
+// Counts how often the compositor asks for its pixels.
+class Probe : public DisplayObject {
+public:
+    int asked = 0;
+    const RasterContent* rasterContent(double) override {
+        ++asked;
+        return nullptr;
+    }
+};
+
+struct Px { int x, y; std::uint32_t rgb; };
+
+}  // namespace
+
+TEST(Compositor, BitmapsFollowTheirWholeTransform) {
+    struct Case {
+        const char* name;
+        Matrix m;
+        std::vector<Px> expect;
+    };
+    const double k = 0.70710678118654752;
+    std::vector<Case> cases = {
+        {"translation", Matrix::translation(2, 1),
+         {{2, 1, 0xFF0000}, {3, 1, 0x00FF00}, {2, 2, 0x0000FF}, {3, 2, 0x000000}, {1, 1, 0xFFFFFF}, {4, 2, 0xFFFFFF}}},
+        {"scale", Matrix::scaling(2, 2),
+         {{0, 0, 0xFF0000}, {1, 1, 0xFF0000}, {2, 0, 0x00FF00}, {0, 3, 0x0000FF}, {3, 3, 0x000000}, {4, 4, 0xFFFFFF}}},
+        {"mirrored", Matrix{-1, 0, 0, 1, 2, 0},
+         {{0, 0, 0x00FF00}, {1, 0, 0xFF0000}, {0, 1, 0x000000}, {1, 1, 0x0000FF}, {2, 0, 0xFFFFFF}}},
+        {"upside down", Matrix{1, 0, 0, -1, 0, 2}, {{0, 0, 0x0000FF}, {1, 0, 0x000000}, {0, 1, 0xFF0000}}},
+        {"quarter turn", Matrix{0, 1, -1, 0, 2, 0},
+         {{1, 0, 0xFF0000}, {1, 1, 0x00FF00}, {0, 0, 0x0000FF}, {0, 1, 0x000000}, {2, 0, 0xFFFFFF}}},
+        {"half turn", Matrix{-1, 0, 0, -1, 2, 2}, {{1, 1, 0xFF0000}, {0, 1, 0x00FF00}, {1, 0, 0x0000FF}, {0, 0, 0x000000}}},
+        {"eighth turn", Matrix{2 * k, 2 * k, -2 * k, 2 * k, 4, 0},
+         {{4, 2, 0xFF0000}, {0, 0, 0xFFFFFF}, {7, 7, 0xFFFFFF}, {0, 7, 0xFFFFFF}}},
+    };
+    for (auto& c : cases) {
+        Canvas canvas(8, 8);
+        auto root = Sprite::create();
+        auto bmp = Bitmap::create(rtest::quad2x2(), PixelSnapping::Never);
+        bmp->setMatrix(c.m);
+        root->addChild(bmp);
+        canvas.render(*root);
+        for (auto& p : c.expect)
+            EXPECT_TRUE(near(canvas.at(p.x, p.y), 0xFF000000 | p.rgb, 4))
+                << c.name << " at " << p.x << "," << p.y << "\n" << canvas.picture();
+    }
+}
+
+TEST(Compositor, NestedTransformsCompose) {
+    Canvas canvas(8, 8);
+    auto root = Sprite::create();
+    auto outer = Sprite::create();
+    outer->setX(2);
+    outer->setScale(2);
+    auto inner = Bitmap::create(rtest::solid(1, 1, 0xFF0000));
+    inner->setX(1);
+    inner->setY(1);
+    outer->addChild(inner);
+    root->addChild(outer);
+    canvas.render(*root);
+    // inner covers 2 + 2*1 .. 2 + 2*2 on both axes.
+    EXPECT_TRUE(near(canvas.at(4, 2), 0xFFFF0000)) << canvas.picture();
+    EXPECT_TRUE(near(canvas.at(5, 3), 0xFFFF0000));
+    EXPECT_TRUE(near(canvas.at(3, 2), 0xFFFFFFFF));
+    EXPECT_TRUE(near(canvas.at(6, 3), 0xFFFFFFFF));
+}
+
+TEST(Compositor, AlphaMultipliesDownTheTree) {
+    Canvas canvas(2, 1);
+    auto root = Sprite::create();
+    auto parent = Sprite::create();
+    parent->setAlpha(0.5);
+    auto child = Bitmap::create(rtest::solid(1, 1, 0xFF0000));
+    child->setAlpha(0.5);
+    parent->addChild(child);
+    auto sibling = Bitmap::create(rtest::solid(1, 1, 0xFF0000));
+    sibling->setX(1);
+    sibling->setAlpha(0.5);
+    root->addChild(parent);
+    root->addChild(sibling);
+    canvas.render(*root);
+    EXPECT_TRUE(near(canvas.at(0, 0), 0xFFFFBFBF, 3)) << "a quarter of red over white";
+    EXPECT_TRUE(near(canvas.at(1, 0), 0xFFFF7F7F, 3)) << "half of red over white";
+}
+
+TEST(Compositor, InvisibleAndTransparentSubtreesAreSkipped) {
+    struct Case {
+        const char* name;
+        void (*setup)(Sprite& parent);
+    };
+    Case cases[] = {
+        {"invisible", [](Sprite& p) { p.setVisible(false); }},
+        {"alpha 0", [](Sprite& p) { p.setAlpha(0); }},
+        {"alpha multiplier 0", [](Sprite& p) { ColorTransform ct; ct.alphaMultiplier = 0; p.setColorTransform(ct); }},
+    };
+    for (auto& c : cases) {
+        Canvas canvas(2, 2);
+        auto root = Sprite::create();
+        auto parent = Sprite::create();
+        auto probe = std::make_shared<Probe>();
+        parent->addChild(probe);
+        root->addChild(parent);
+        c.setup(*parent);
+        canvas.render(*root);
+        EXPECT_EQ(probe->asked, 0) << c.name;
+    }
+    // A visible probe is asked, an object used as a mask is not drawn as itself.
+    Canvas canvas(2, 2);
+    auto root = Sprite::create();
+    auto probe = std::make_shared<Probe>();
+    auto maskProbe = std::make_shared<Probe>();
+    root->addChild(probe);
+    root->addChild(maskProbe);
+    auto masked = Sprite::create();
+    root->addChild(masked);
+    masked->setMask(maskProbe);
+    canvas.render(*root);
+    EXPECT_EQ(probe->asked, 1);
+}
+
+TEST(Compositor, ColourTransformsMultiplyAndOffset) {
+    struct Case {
+        const char* name;
+        ColorTransform parent, own;
+        double alpha;
+        std::uint32_t expect;
+    };
+    ColorTransform tintGreen;
+    tintGreen.setColor(0x00FF00);
+    ColorTransform tintRed;
+    tintRed.setColor(0xFF0000);
+    ColorTransform tintBlue;
+    tintBlue.setColor(0x0000FF);
+    Case cases[] = {
+        {"multipliers", {}, {0.5, 1, 0, 1, 0, 0, 0, 0}, 1, 0xFF404000},
+        {"tint", {}, tintGreen, 1, 0xFF00FF00},
+        {"whiten halfway", {}, {0.5, 0.5, 0.5, 1, 127.5, 127.5, 127.5, 0}, 1, 0xFFC0A090},
+        {"negative offset", {}, {1, 1, 1, 1, -64, 0, 0, 0}, 1, 0xFF404020},
+        {"brightening multiplier", {}, {2, 2, 2, 1, 0, 0, 0, 0}, 1, 0xFFFF8040},
+        {"alpha offset", {}, {1, 1, 1, 0, 0, 0, 0, 128}, 1, 0xFFBFA090},
+        {"parent over child tint", {0.5, 0.5, 0.5, 1, 0, 0, 0, 0}, tintRed, 1, 0xFF800000},
+        {"tint at half alpha", {}, tintBlue, 0.5, 0xFF7F7FFF},
+    };
+    for (auto& c : cases) {
+        Canvas canvas(1, 1);
+        auto root = Sprite::create();
+        auto parent = Sprite::create();
+        parent->setColorTransform(c.parent);
+        auto bmp = Bitmap::create(rtest::solid(1, 1, 0x804020));
+        bmp->setColorTransform(c.own);
+        bmp->setAlpha(c.alpha);
+        parent->addChild(bmp);
+        root->addChild(parent);
+        canvas.render(*root);
+        EXPECT_TRUE(near(canvas.at(0, 0), c.expect, 3)) << c.name;
+    }
+}
+
+TEST(Compositor, GradientFillRunsAcrossItsBox) {
+    Canvas canvas(8, 1);
+    auto root = Sprite::create();
+    auto shape = Shape::create();
+    shape->graphics().beginGradientFill(GradientType::Linear, {0x000000, 0xFFFFFF}, {1, 1}, {0, 255},
+                                        Matrix::createGradientBox(8, 1));
+    shape->graphics().drawRect(0, 0, 8, 1);
+    root->addChild(shape);
+    canvas.render(*root);
+    int last = -1;
+    for (int x = 0; x < 8; ++x) {
+        int v = canvas.at(x, 0) & 0xff;
+        EXPECT_GT(v, last) << "at " << x;
+        last = v;
+    }
+    EXPECT_LT(canvas.at(0, 0) & 0xff, 0x20u);
+    EXPECT_GT(canvas.at(7, 0) & 0xff, 0xE0u);
+
+    // A vertical box turns the same gradient downwards, with alpha stops.
+    Canvas tall(1, 8);
+    auto root2 = Sprite::create();
+    auto fade = Shape::create();
+    fade->graphics().beginGradientFill(GradientType::Linear, {0xFF0000, 0xFF0000}, {0, 1}, {0, 255},
+                                       Matrix::createGradientBox(1, 8, 3.14159265358979 / 2));
+    fade->graphics().drawRect(0, 0, 1, 8);
+    root2->addChild(fade);
+    tall.render(*root2);
+    EXPECT_GT(tall.at(0, 0) & 0xff, 0xE0u) << "nearly transparent at the top";
+    EXPECT_LT(tall.at(0, 7) & 0xff, 0x20u) << "nearly opaque red at the bottom";
+}
+
+TEST(Compositor, BitmapFillScalesWithoutRepeating) {
+    auto two = BitmapData::create(2, 1, false, 0);
+    two->setPixel32(1, 0, 0xFFFFFFFF);
+    struct Case { bool smooth; };
+    for (bool smooth : {false, true}) {
+        Canvas canvas(12, 1);
+        auto root = Sprite::create();
+        auto shape = Shape::create();
+        shape->graphics().beginBitmapFill(two, Matrix::scaling(4, 1), false, smooth);
+        shape->graphics().drawRect(0, 0, 12, 1);
+        root->addChild(shape);
+        canvas.render(*root, 0xFF00FF00);
+        EXPECT_TRUE(near(canvas.at(1, 0), 0xFF000000, 8)) << smooth;
+        EXPECT_TRUE(near(canvas.at(6, 0), 0xFFFFFFFF, 8)) << smooth;
+        EXPECT_TRUE(near(canvas.at(11, 0), 0xFFFFFFFF, 8)) << "the edge carries on instead of repeating";
+        int mid = canvas.at(4, 0) & 0xff;
+        if (smooth) EXPECT_TRUE(mid > 0x20 && mid < 0xE0) << "smoothing blends across the texel edge: " << mid;
+        else EXPECT_TRUE(mid == 0 || mid == 0xFF) << mid;
+    }
+}
+
+TEST(Compositor, DrawnShapesAgreeWithHitTests) {
+    Canvas canvas(9, 9);
+    auto root = Sprite::create();
+    auto shape = Shape::create();
+    shape->graphics().beginFill(0x000000);
+    shape->graphics().drawCircle(4.5, 4.5, 3.5);
+    shape->graphics().endFill();
+    root->addChild(shape);
+    canvas.render(*root);
+    int checked = 0;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            int coverage = 255 - static_cast<int>(canvas.at(x, y) & 0xff);
+            if (coverage > 64 && coverage < 192) continue;  // edge pixels go either way
+            EXPECT_EQ(shape->hitTestPoint(x + 0.5, y + 0.5, true), coverage >= 192) << x << "," << y;
+            ++checked;
+        }
+    EXPECT_GT(checked, 60);
+
+    // An invisible fill draws nothing and still takes the pointer.
+    auto ghost = Shape::create();
+    ghost->graphics().beginFill(0xFF0000, 0);
+    ghost->graphics().drawRect(0, 0, 3, 3);
+    root->addChild(ghost);
+    canvas.render(*root);
+    EXPECT_TRUE(near(canvas.at(0, 0), 0xFFFFFFFF));
+    EXPECT_TRUE(ghost->hitTestPoint(1, 1, true));
+    EXPECT_FALSE(ghost->hitTestPoint(4, 1, true));
+}
+
+TEST(Compositor, QualityChoosesAntialiasing) {
+    auto edgeValues = [](StageQuality q) {
+        Canvas canvas(9, 9);
+        auto root = Sprite::create();
+        auto shape = Shape::create();
+        shape->graphics().beginFill(0x000000);
+        shape->graphics().drawCircle(4.5, 4.5, 3.3);
+        root->addChild(shape);
+        RenderParams p;
+        p.quality = q;
+        canvas.render(*root, 0xFFFFFFFF, p);
+        int partial = 0;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 9; ++x) {
+                int v = canvas.at(x, y) & 0xff;
+                if (v > 8 && v < 247) ++partial;
+            }
+        return partial;
+    };
+    EXPECT_EQ(edgeValues(StageQuality::Low), 0);
+    EXPECT_GT(edgeValues(StageQuality::High), 4);
+}
+
+TEST(Compositor, RectangleMaskClips) {
+    Canvas canvas(4, 4);
+    auto root = Sprite::create();
+    auto content = Bitmap::create(rtest::solid(4, 4, 0xFF0000));
+    auto mask = Shape::create();
+    // Drawn as a path, the way converted art draws rectangles; its alpha does not count.
+    mask->graphics().beginFill(0, 0.2);
+    mask->graphics().moveTo(1, 1);
+    mask->graphics().lineTo(3, 1);
+    mask->graphics().lineTo(3, 3);
+    mask->graphics().lineTo(1, 3);
+    mask->graphics().lineTo(1, 1);
+    root->addChild(content);
+    root->addChild(mask);
+    content->setMask(mask);
+    canvas.render(*root);
+    EXPECT_EQ(canvas.compositor().stats().layers, 0u) << "a rectangle mask is a clip";
+    EXPECT_TRUE(near(canvas.at(1, 1), 0xFFFF0000)) << canvas.picture();
+    EXPECT_TRUE(near(canvas.at(2, 2), 0xFFFF0000));
+    EXPECT_TRUE(near(canvas.at(0, 0), 0xFFFFFFFF));
+    EXPECT_TRUE(near(canvas.at(3, 2), 0xFFFFFFFF));
+    EXPECT_TRUE(near(canvas.at(2, 3), 0xFFFFFFFF));
+
+    // Moving the mask moves the window.
+    mask->setX(1);
+    canvas.render(*root);
+    EXPECT_TRUE(near(canvas.at(1, 1), 0xFFFFFFFF)) << canvas.picture();
+    EXPECT_TRUE(near(canvas.at(3, 2), 0xFFFF0000));
+}
+
+TEST(Compositor, ShapeMaskUsesItsShapeNotItsAlpha) {
+    Canvas canvas(8, 8);
+    auto root = Sprite::create();
+    auto content = Bitmap::create(rtest::solid(8, 8, 0xFF0000));
+    auto mask = Shape::create();
+    mask->graphics().beginFill(0x00FF00, 0.3);
+    mask->graphics().drawCircle(4, 4, 3);
+    root->addChild(content);
+    root->addChild(mask);
+    content->setMask(mask);
+    canvas.render(*root);
+    EXPECT_GT(canvas.compositor().stats().layers, 0u);
+    EXPECT_TRUE(near(canvas.at(4, 4), 0xFFFF0000)) << "full strength inside\n" << canvas.picture();
+    EXPECT_TRUE(near(canvas.at(0, 0), 0xFFFFFFFF));
+    EXPECT_TRUE(near(canvas.at(7, 7), 0xFFFFFFFF));
+    EXPECT_TRUE(near(canvas.at(7, 4), 0xFFFFFFFF));
+}
+
+TEST(Compositor, CachedMaskAppliesItsAlpha) {
+    // The fading edge of a scrolling view: content and mask holder both cached,
+    // the mask a bitmap whose alpha runs from 0 at the top to 1 at the bottom.
+    auto fade = BitmapData::create(2, 8, true, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 2; ++x) fade->setPixel32(x, y, static_cast<std::uint32_t>(y * 255 / 7) << 24);
+    for (bool cached : {true, false}) {
+        Canvas canvas(2, 8);
+        auto root = Sprite::create();
+        auto content = Sprite::create();
+        content->addChild(Bitmap::create(rtest::solid(2, 8, 0xFF0000)));
+        auto maskHolder = Sprite::create();
+        maskHolder->addChild(Bitmap::create(fade));
+        root->addChild(maskHolder);
+        root->addChild(content);
+        content->setCacheAsBitmap(cached);
+        maskHolder->setCacheAsBitmap(cached);
+        content->setMask(maskHolder);
+        canvas.render(*root);
+        if (cached) {
+            EXPECT_TRUE(near(canvas.at(0, 0), 0xFFFFFFFF, 3)) << canvas.picture();
+            EXPECT_TRUE(near(canvas.at(1, 7), 0xFFFF0000, 3));
+            int last = 256;
+            for (int y = 0; y < 8; ++y) {
+                int g = (canvas.at(0, y) >> 8) & 0xff;
+                EXPECT_LT(g, last) << "fades in going down, at " << y;
+                last = g;
+            }
+        } else {
+            // Without both caches the mask is a shape: the bitmap's whole rectangle.
+            for (int y = 1; y < 8; ++y) EXPECT_TRUE(near(canvas.at(0, y), 0xFFFF0000, 3)) << y;
+        }
+    }
+}
+
+TEST(Compositor, ScrollRectShiftsAndClips) {
+    auto strip = BitmapData::create(4, 1, false, 0);
+    strip->setPixel32(0, 0, 0xFFFF0000);
+    strip->setPixel32(1, 0, 0xFF00FF00);
+    strip->setPixel32(2, 0, 0xFF0000FF);
+    // Drawn directly, through a cache, and through a (round) mask layer.
+    for (int variant = 0; variant < 3; ++variant) {
+        Canvas canvas(4, 2);
+        auto root = Sprite::create();
+        auto view = Sprite::create();
+        view->addChild(Bitmap::create(strip));
+        view->setScrollRect(Rectangle{1, 0, 2, 1});
+        view->setX(1);
+        root->addChild(view);
+        if (variant == 1) view->setCacheAsBitmap(true);
+        if (variant == 2) {
+            auto round = Shape::create();
+            round->graphics().beginFill(0);
+            round->graphics().drawEllipse(0, -1, 4, 3);
+            root->addChild(round);
+            view->setMask(round);
+        }
+        canvas.render(*root);
+        EXPECT_TRUE(near(canvas.at(0, 0), 0xFFFFFFFF)) << variant << "\n" << canvas.picture();
+        EXPECT_TRUE(near(canvas.at(1, 0), 0xFF00FF00)) << variant;
+        EXPECT_TRUE(near(canvas.at(2, 0), 0xFF0000FF)) << variant;
+        EXPECT_TRUE(near(canvas.at(3, 0), 0xFFFFFFFF)) << variant;
+        EXPECT_TRUE(near(canvas.at(1, 1), 0xFFFFFFFF)) << variant;
+    }
+
+    // Turned, the window is cut through a layer instead of a clip rectangle.
+    Canvas turned(8, 8);
+    auto root2 = Sprite::create();
+    auto view2 = Sprite::create();
+    view2->addChild(Bitmap::create(rtest::solid(8, 8, 0xFF0000)));
+    view2->setScrollRect(Rectangle{0, 0, 4, 4});
+    view2->setX(4);
+    view2->setRotation(45);
+    root2->addChild(view2);
+    turned.render(*root2);
+    EXPECT_TRUE(near(turned.at(4, 2), 0xFFFF0000)) << turned.picture();
+    EXPECT_TRUE(near(turned.at(1, 1), 0xFFFFFFFF));
+    EXPECT_TRUE(near(turned.at(7, 1), 0xFFFFFFFF));
+    EXPECT_TRUE(near(turned.at(4, 7), 0xFFFFFFFF));
+}
+
+TEST(Compositor, CacheAsBitmapDrawsOnceUntilTheSubtreeChanges) {
+    Canvas canvas(6, 2);
+    auto root = Sprite::create();
+    auto group = Sprite::create();
+    auto a = Bitmap::create(rtest::solid(1, 1, 0xFF0000));
+    auto b = Bitmap::create(rtest::solid(1, 1, 0x0000FF));
+    b->setX(1);
+    group->addChild(a);
+    group->addChild(b);
+    group->setCacheAsBitmap(true);
+    root->addChild(group);
+    canvas.render(*root);
+    EXPECT_EQ(canvas.compositor().stats().layers, 1u);
+    EXPECT_TRUE(near(canvas.at(0, 0), 0xFFFF0000)) << canvas.picture();
+    EXPECT_TRUE(near(canvas.at(1, 0), 0xFF0000FF));
+
+    canvas.compositor().resetStats();
+    group->setX(3);
+    group->setAlpha(0.5);
+    canvas.render(*root);
+    EXPECT_EQ(canvas.compositor().stats().layers, 0u) << "moving and fading reuse the cache";
+    EXPECT_TRUE(near(canvas.at(0, 0), 0xFFFFFFFF)) << canvas.picture();
+    EXPECT_TRUE(near(canvas.at(3, 0), 0xFFFF7F7F, 3));
+
+    canvas.compositor().resetStats();
+    b->setY(1);
+    canvas.render(*root);
+    EXPECT_EQ(canvas.compositor().stats().layers, 1u) << "a child's change redraws the cache";
+    EXPECT_TRUE(near(canvas.at(4, 1), 0xFF7F7FFF, 3)) << canvas.picture();
+    EXPECT_TRUE(near(canvas.at(4, 0), 0xFFFFFFFF));
+
+    canvas.compositor().resetStats();
+    group->setScaleX(2);
+    canvas.render(*root);
+    EXPECT_EQ(canvas.compositor().stats().layers, 1u) << "a new scale redraws the cache";
+}
+
+TEST(Compositor, AFrameWhereNothingChangedUploadsNothing) {
+    Canvas canvas(64, 32);
+    auto root = Sprite::create();
+    auto shared = rtest::solid(8, 8, 0x336699);
+    for (int i = 0; i < 6; ++i) {
+        auto b = Bitmap::create(shared, PixelSnapping::Never, true);
+        b->setX(i * 9);
+        b->setRotation(i * 15);
+        root->addChild(b);
+    }
+    auto shape = Shape::create();
+    shape->graphics().beginFill(0xFF0000, 0.5);
+    shape->graphics().drawRoundRect(2, 2, 20, 10, 4);
+    root->addChild(shape);
+    auto cached = Sprite::create();
+    cached->graphics().beginFill(0x00FF00);
+    cached->graphics().drawCircle(40, 20, 6);
+    cached->setCacheAsBitmap(true);
+    cached->setFilters({GlowFilter{}});
+    root->addChild(cached);
+    ColorTransform tint;
+    tint.setColor(0x00FF00);
+    shape->setColorTransform(tint);
+
+    canvas.render(*root);
+    EXPECT_GT(canvas.compositor().stats().uploads, 0u);
+    EXPECT_EQ(canvas.compositor().textureCount(), 4u) << "one texture for the shared bitmap";
+    for (int frame = 0; frame < 3; ++frame) {
+        canvas.compositor().resetStats();
+        canvas.render(*root);
+        EXPECT_EQ(canvas.compositor().stats().uploads, 0u);
+        EXPECT_EQ(canvas.compositor().stats().layers, 0u);
+        EXPECT_GT(canvas.compositor().stats().quads, 8u);
+    }
+    // Moving things is not a change of pixels either.
+    root->getChildAt(0)->setX(30);
+    cached->setY(3);
+    canvas.compositor().resetStats();
+    canvas.render(*root);
+    EXPECT_EQ(canvas.compositor().stats().uploads, 0u);
+    // New pixels are.
+    shared->setPixel32(0, 0, 0xFFFFFFFF);
+    canvas.compositor().resetStats();
+    canvas.render(*root);
+    EXPECT_EQ(canvas.compositor().stats().uploads, 1u);
+}
+
+TEST(Compositor, TexturesOfDroppedRastersAreFreed) {
+    Canvas canvas(4, 4);
+    auto root = Sprite::create();
+    auto b = Bitmap::create(rtest::solid(2, 2, 0xFF0000));
+    root->addChild(b);
+    canvas.render(*root);
+    EXPECT_EQ(canvas.compositor().textureCount(), 1u);
+    root->removeChild(b.get());
+    b.reset();
+    canvas.render(*root);
+    EXPECT_EQ(canvas.compositor().textureCount(), 0u);
+}
+
+TEST(Compositor, FiltersDrawAroundCachedRasters) {
+    auto scene = [](BitmapFilter f, Canvas& canvas) {
+        auto root = Sprite::create();
+        auto s = Sprite::create();
+        s->graphics().beginFill(0xFF0000);
+        s->graphics().drawRect(4, 4, 2, 2);
+        s->setFilters({f});
+        root->addChild(s);
+        canvas.render(*root);
+    };
+    {
+        Canvas canvas(10, 10);
+        scene(GlowFilter{0x0000FF, 1, 4, 4, 2, 1, false, false}, canvas);
+        EXPECT_TRUE(near(canvas.at(4, 4), 0xFFFF0000, 3)) << canvas.picture();
+        std::uint32_t beside = canvas.at(3, 4);
+        EXPECT_LT((beside >> 16) & 0xff, 0xF0u) << "blue glow next to the square";
+        EXPECT_GT(beside & 0xff, 0xF0u);
+        EXPECT_TRUE(near(canvas.at(0, 0), 0xFFFFFFFF, 3));
+    }
+    {
+        Canvas canvas(10, 10);
+        scene(DropShadowFilter{3, 0, 0x000000, 1, 0, 0, 1, 1, false, false, false}, canvas);
+        EXPECT_TRUE(near(canvas.at(5, 5), 0xFFFF0000, 3)) << canvas.picture();
+        EXPECT_TRUE(near(canvas.at(8, 4), 0xFF000000, 3)) << "shadow three pixels to the right";
+        EXPECT_TRUE(near(canvas.at(3, 4), 0xFFFFFFFF, 3));
+    }
+    {
+        Canvas canvas(10, 10);
+        scene(BlurFilter{4, 4, 1}, canvas);
+        std::uint32_t centre = canvas.at(4, 4), outside = canvas.at(2, 4);
+        EXPECT_LT((centre >> 8) & 0xff, 0xF0u);
+        EXPECT_GT((centre >> 8) & 0xff, 0x10u) << "the square is spread out";
+        EXPECT_LT((outside >> 8) & 0xff, 0xFFu);
+    }
+    {
+        Canvas canvas(10, 10);
+        // Red into green through the colour matrix.
+        scene(ColorMatrixFilter{{0, 0, 0, 0, 0,  1, 0, 0, 0, 0,  0, 0, 0, 0, 0,  0, 0, 0, 1, 0}}, canvas);
+        EXPECT_TRUE(near(canvas.at(4, 4), 0xFF00FF00, 3)) << canvas.picture();
+    }
+}
+
+TEST(Compositor, DrawIntoABitmapWithAMatrix) {
+    auto target = BitmapData::create(6, 6, true, 0);
+    auto src = Sprite::create();
+    src->addChild(Bitmap::create(rtest::quad2x2()));
+    src->setX(100);  // the source's own transform is left out
+    src->setAlpha(0.1);
+    target->draw(*src, Matrix{2, 0, 0, 2, 1, 1});
+    EXPECT_EQ(target->getPixel32(0, 0), 0u);
+    EXPECT_EQ(target->getPixel32(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(target->getPixel32(2, 2), 0xFFFF0000u);
+    EXPECT_EQ(target->getPixel32(3, 1), 0xFF00FF00u);
+    EXPECT_EQ(target->getPixel32(1, 4), 0xFF0000FFu);
+    EXPECT_EQ(target->getPixel32(4, 4), 0xFF000000u);
+    EXPECT_EQ(target->getPixel32(5, 5), 0u);
+
+    // Clip rectangle and colour transform; what was there stays outside the clip.
+    auto onto = BitmapData::create(4, 1, false, 0xFFFFFF);
+    auto red = Sprite::create();
+    red->addChild(Bitmap::create(rtest::solid(4, 1, 0xFF0000)));
+    ColorTransform half;
+    half.alphaMultiplier = 0.5;
+    onto->draw(*red, {}, half, Rectangle{1, 0, 2, 1});
+    EXPECT_EQ(onto->getPixel32(0, 0), 0xFFFFFFFFu);
+    EXPECT_TRUE(near(onto->getPixel32(1, 0), 0xFFFF7F7F, 3)) << std::hex << onto->getPixel32(1, 0);
+    EXPECT_TRUE(near(onto->getPixel32(2, 0), 0xFFFF7F7F, 3));
+    EXPECT_EQ(onto->getPixel32(3, 0), 0xFFFFFFFFu);
+
+    // Drawing a bitmap, and drawing a bitmap into itself.
+    auto copy = BitmapData::create(2, 2, true, 0);
+    copy->draw(rtest::quad2x2());
+    EXPECT_EQ(copy->getPixel32(1, 1), 0xFF000000u);
+    copy->draw(copy, Matrix::translation(1, 0));
+    EXPECT_EQ(copy->getPixel32(1, 0), 0xFFFF0000u);
+}
+
+TEST(Compositor, DrawScalesDownWithSmoothing) {
+    // A 4 x 1 black and white stripe drawn at half size: smoothing averages pairs.
+    auto stripes = BitmapData::create(4, 1, false, 0);
+    stripes->setPixel32(1, 0, 0xFFFFFFFF);
+    stripes->setPixel32(3, 0, 0xFFFFFFFF);
+    auto target = BitmapData::create(2, 1, false, 0xFF0000);
+    target->drawWithQuality(*Bitmap::create(stripes), Matrix::scaling(0.5, 1), std::nullopt, std::nullopt, true,
+                            StageQuality::Best);
+    std::uint32_t p = target->getPixel32(0, 0);
+    EXPECT_GT(p & 0xff, 0x40u) << std::hex << p;
+    EXPECT_LT(p & 0xff, 0xC0u);
+}
+
+TEST(Compositor, BitmapSmoothingFollowsTheBitmapAndTheQuality) {
+    auto two = BitmapData::create(2, 1, false, 0);
+    two->setPixel32(1, 0, 0xFFFFFFFF);
+    struct Case { bool smoothing; StageQuality quality; bool blended; };
+    for (Case c : {Case{false, StageQuality::High, false}, Case{true, StageQuality::High, true},
+                   Case{true, StageQuality::Low, false}, Case{false, StageQuality::Best, true}}) {
+        Canvas canvas(8, 1);
+        auto root = Sprite::create();
+        auto b = Bitmap::create(two, PixelSnapping::Never, c.smoothing);
+        b->setScaleX(4);
+        root->addChild(b);
+        RenderParams p;
+        p.quality = c.quality;
+        canvas.render(*root, 0xFFFF0000, p);
+        int grey = 0;
+        for (int x = 0; x < 8; ++x) {
+            int v = canvas.at(x, 0) & 0xff;
+            if (v > 0x10 && v < 0xF0) ++grey;
+        }
+        EXPECT_EQ(grey > 0, c.blended) << c.smoothing << " " << toString(c.quality);
+    }
+}
+
+TEST(Compositor, DrawTheWholeStage) {
+    Stage stage;
+    auto a = Bitmap::create(rtest::solid(2, 2, 0xFF0000));
+    auto b = Bitmap::create(rtest::solid(2, 2, 0x0000FF));
+    b->setX(2);
+    b->setY(1);
+    stage.addChild(a);
+    stage.addChild(b);
+    // A capture: opaque, filled black first, the stage drawn over it.
+    auto capture = BitmapData::create(4, 3, false, 0);
+    capture->draw(stage);
+    EXPECT_EQ(capture->getPixel32(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(capture->getPixel32(3, 2), 0xFF0000FFu);
+    EXPECT_EQ(capture->getPixel32(3, 0), 0xFF000000u);
+    // A draw shifted left, as a capture of part of the stage.
+    auto part = BitmapData::create(2, 2, false, 0xFFFFFF);
+    part->draw(stage, Matrix::translation(-2, 0));
+    EXPECT_EQ(part->getPixel32(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(part->getPixel32(1, 1), 0xFF0000FFu);
+}
