@@ -14,6 +14,7 @@
 #include "runtime/text/HtmlTextParser.h"
 #include "runtime/text/StyledTextBuilder.h"
 #include "runtime/text/TextScan.h"
+#include "runtime/text/TextSymbols.h"
 
 namespace runtime {
 
@@ -21,6 +22,9 @@ namespace {
 
 constexpr double kPango = PANGO_SCALE;
 const char* const kOutOfBounds = "The supplied index is out of bounds.";
+
+// Wherever text fields are linked in, clip libraries make their text symbols with them.
+[[maybe_unused]] const bool kSymbolsInstalled = (TextSymbols::install(), true);
 
 // Sizes from outside data are kept to what pango and cairo handle well.
 double usableSize(double px) { return std::clamp(std::isfinite(px) ? px : 12.0, 0.5, 2000.0); }
