@@ -208,6 +208,9 @@ void NativeTextInput::setEditable(bool v) {
 void NativeTextInput::lookChanged() {
     ++_lookVersion;
     _view->invalidate();
+    // The view has no parent: its stage learns of the change directly, so
+    // whatever redraws the stage on change redraws the overlay too.
+    if (Stage* s = stage()) s->invalidate();
 }
 
 void NativeTextInput::dispatchChange() {
