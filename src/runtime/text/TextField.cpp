@@ -81,11 +81,14 @@ const char* toString(TextFieldAutoSize a) {
     return "none";
 }
 
-TextField::TextField() : _defaultFormat(TextFormat().completed()) {}
+TextField::TextField() : _defaultFormat(TextFormat().completed()) {
+    addEventListener(MouseEvent::MOUSE_WHEEL, Listener::member(this, &TextField::onWheel));
+}
 
 TextField::~TextField() { releaseLayout(); }
 
 void TextField::destroy() {
+    removeEventListener(MouseEvent::MOUSE_WHEEL, Listener::member(this, &TextField::onWheel));
     if (_listeningForLinks) removeEventListener(MouseEvent::CLICK, Listener::member(this, &TextField::onClick));
     _listeningForLinks = false;
     releaseLayout();
@@ -724,6 +727,13 @@ void TextField::onClick(Event& e) {
     else if (m) p = globalToLocal({m->stageX, m->stageY});
     else p = localMouse();
     activateLinkAt(p.x, p.y);
+}
+
+void TextField::onWheel(Event& e) {
+    auto* m = e.as<MouseEvent>();
+    if (!m || !_mouseWheelEnabled || m->delta == 0 || maxScrollV() <= 1) return;
+    // A notch away from the user shows earlier lines, like the platform.
+    setScrollV(scrollV() - m->delta);
 }
 
 bool TextField::activateLinkAt(double x, double y) {

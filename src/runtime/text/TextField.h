@@ -126,6 +126,7 @@ public:
     // nullopt: any character; see TextRestrict for the syntax.
     const std::optional<std::string>& restrict() const { return _restrict; }
     void setRestrict(std::optional<std::string> r) { _restrict = std::move(r); }
+    // Whether the wheel over the field scrolls it (by a line a notch).
     bool mouseWheelEnabled() const { return _mouseWheelEnabled; }
     void setMouseWheelEnabled(bool v) { _mouseWheelEnabled = v; }
     bool needsSoftKeyboard() const { return _needsSoftKeyboard; }
@@ -218,6 +219,7 @@ private:
     double visibleHeight() const { return _boxHeight - 2 * GUTTER; }
     void paint(cairo_t* cr);
     void onClick(Event& e);
+    void onWheel(Event& e);
 
     std::string _text;
     Utf16Map _map;

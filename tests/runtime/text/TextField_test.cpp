@@ -514,3 +514,25 @@ TEST(TextField, TappingALinkSendsItsTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextField, TheWheelScrollsUnlessTurnedOff) {
+    auto stage = std::make_shared<Stage>();
+    auto tf = makeField("1\n2\n3\n4\n5\n6");
+    tf->setHeight(2 * kLine + 4);
+    stage->addChild(tf);
+    auto wheel = [&](double dy) {
+        stage->handleInput(input::PointerMove{0, 10, 10});
+        stage->handleInput(input::Wheel{0, dy});
+    };
+    wheel(-2);  // towards the user: later lines
+    EXPECT_EQ(tf->scrollV(), 3);
+    wheel(1);
+    EXPECT_EQ(tf->scrollV(), 2);
+    tf->setMouseWheelEnabled(false);
+    wheel(-3);
+    EXPECT_EQ(tf->scrollV(), 2);
+}
+
+}  // namespace
