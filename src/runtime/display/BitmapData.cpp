@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 #include "runtime/display/Bitmap.h"
@@ -31,9 +32,12 @@ struct IRect {
     bool empty() const { return x1 <= x0 || y1 <= y0; }
 };
 
+// Coordinates far outside any bitmap are all alike; clamping keeps the
+// arithmetic on them from overflowing.
 int toInt(double v) {
+    constexpr double kFar = 1 << 24;
     if (!(v == v)) return 0;
-    return static_cast<int>(std::clamp(std::floor(v), double(INT_MIN / 2), double(INT_MAX / 2)));
+    return static_cast<int>(std::clamp(std::floor(v), -kFar, kFar));
 }
 
 IRect toIRect(const Rectangle& r) {
@@ -107,6 +111,13 @@ std::shared_ptr<BitmapData> BitmapData::fromSurface(cairo_surface_t* surface, bo
 
 namespace {
 
+// SDL_image loads its codecs on first use; do it once, so that decoding on
+// several worker threads at a time does not race on that.
+void initCodecs() {
+    static std::once_flag once;
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+}
+
 std::shared_ptr<BitmapData> fromSdlSurface(SDL_Surface* decoded) {
     if (!decoded) throw std::runtime_error(std::string("BitmapData: cannot decode image: ") + IMG_GetError());
     struct Free { void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); } };
@@ -140,15 +151,76 @@ std::shared_ptr<BitmapData> fromSdlSurface(SDL_Surface* decoded) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::size_t kMaxImageBytes = 256u << 20;
+
+std::uint32_t be16(const unsigned char* p) { return std::uint32_t(p[0]) << 8 | p[1]; }
+std::uint32_t be32(const unsigned char* p) { return be16(p) << 16 | be16(p + 2); }
+
+// The size an image says it has, read from its header before anything is
+// decoded, so that a small file claiming a huge picture is refused before
+// the decoder allocates for it. False for data that is not PNG, JPEG or GIF.
+bool declaredSize(const unsigned char* d, std::size_t n, std::uint32_t& w, std::uint32_t& h) {
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n >= 24 && std::memcmp(d, png, 8) == 0 && std::memcmp(d + 12, "IHDR", 4) == 0) {
+        w = be32(d + 16);
+        h = be32(d + 20);
+        return true;
+    }
+    if (n >= 10 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0)) {
+        w = d[6] | d[7] << 8;
+        h = d[8] | d[9] << 8;
+        return true;
+    }
+    if (n >= 4 && d[0] == 0xFF && d[1] == 0xD8) {
+        std::size_t i = 2;
+        while (i + 3 < n) {
+            if (d[i] != 0xFF) return false;
+            unsigned char marker = d[i + 1];
+            if (marker == 0xFF) { ++i; continue; }  // fill byte
+            if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { i += 2; continue; }
+            std::size_t len = be16(d + i + 2);
+            bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                if (i + 9 > n) return false;
+                h = be16(d + i + 5);
+                w = be16(d + i + 7);
+                return true;
+            }
+            if (len < 2) return false;
+            i += 2 + len;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::shared_ptr<BitmapData> BitmapData::fromFile(const std::string& path) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) throw std::runtime_error("BitmapData: cannot open image file " + path);
-    return fromSdlSurface(IMG_Load_RW(rw, 1));
+    Sint64 size = SDL_RWsize(rw);
+    if (size <= 0 || static_cast<std::uint64_t>(size) > kMaxImageBytes) {
+        SDL_RWclose(rw);
+        throw std::runtime_error("BitmapData: image file empty or too large: " + path);
+    }
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    std::size_t got = SDL_RWread(rw, bytes.data(), 1, bytes.size());
+    SDL_RWclose(rw);
+    if (got != bytes.size()) throw std::runtime_error("BitmapData: cannot read image file " + path);
+    return fromBytes(bytes.data(), bytes.size());
 }
 
 std::shared_ptr<BitmapData> BitmapData::fromBytes(const void* data, std::size_t size) {
     if (!data || size == 0) throw std::runtime_error("BitmapData: cannot decode image: no data");
-    if (size > static_cast<std::size_t>(INT_MAX)) throw std::runtime_error("BitmapData: image data too large");
+    if (size > kMaxImageBytes) throw std::runtime_error("BitmapData: image data too large");
+    std::uint32_t w = 0, h = 0;
+    if (!declaredSize(static_cast<const unsigned char*>(data), size, w, h))
+        throw std::runtime_error("BitmapData: cannot decode image: not a PNG, JPEG or GIF image");
+    if (w == 0 || h == 0 || w > static_cast<std::uint32_t>(MAX_DECODED_SIDE) || h > static_cast<std::uint32_t>(MAX_DECODED_SIDE))
+        throw std::runtime_error("BitmapData: image size out of range");
+    initCodecs();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) throw std::runtime_error(std::string("BitmapData: cannot read image data: ") + SDL_GetError());
     return fromSdlSurface(IMG_Load_RW(rw, 1));
@@ -316,7 +388,7 @@ void BitmapData::applyFilter(const BitmapData& source, const Rectangle& sourceRe
     if (want.empty()) return;
     // Filter a padded copy of the source rectangle, then write back the
     // part that lines up with the rectangle.
-    FilterRenderer::Padding pad = FilterRenderer::padding(filter);
+    FilterRenderer::Padding pad = FilterRenderer::padding(std::vector<BitmapFilter>{filter});
     int w = want.width() + pad.left + pad.right, h = want.height() + pad.top + pad.bottom;
     if (static_cast<long long>(w) * h > MAX_PIXELS * 4) return;
     std::vector<std::uint32_t> work(static_cast<std::size_t>(w) * h, 0);

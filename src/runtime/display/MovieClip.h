@@ -86,6 +86,8 @@ public:
     // and tells the stop-all hooks (the tween engine ends the tweens and
     // delayed calls of everything in the subtree).
     void stopAll();
+    // The same for any subtree: every clip in it stops.
+    static void stopAllIn(DisplayObject& root);
     using StopAllHook = std::function<void(DisplayObject& root)>;
     static std::uint64_t addStopAllHook(StopAllHook hook);
     static void removeStopAllHook(std::uint64_t id);

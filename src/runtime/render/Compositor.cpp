@@ -144,6 +144,19 @@ std::uint64_t bitsOf(double d) {
     return u;
 }
 
+// From an object's content (its drawing and children, before the scroll
+// offset of a scrollRect) to where the placement matrix m puts them.
+Matrix contentMatrix(const DisplayObject& o, const Matrix& m) {
+    if (const auto& sr = o.scrollRect()) return Matrix::translation(-sr->x, -sr->y).concat(m);
+    return m;
+}
+
+// From an object's placement (its matrix, before its own scroll offset) to
+// the space of its topmost ancestor.
+Matrix placementToTop(const DisplayObject& o) {
+    return o.parent() ? o.matrix().concat(o.parent()->concatenatedMatrix()) : o.matrix();
+}
+
 bool sameSize(cairo_surface_t* s, int w, int h) {
     return s && cairo_image_surface_get_width(s) == w && cairo_image_surface_get_height(s) == h;
 }
@@ -229,7 +242,7 @@ void Compositor::begin(DisplayObject& root, const RenderParams& params) {
     _savedQuality = GraphicsRaster::quality();
     GraphicsRaster::setQuality(params.quality);
     Matrix top;
-    if (!params.ownTransform) top = root.concatenatedMatrix();
+    if (!params.ownTransform) top = placementToTop(root);
     else if (root.parent()) top = root.parent()->concatenatedMatrix();
     _topToRoot = top.inverted();
     _clipDirty = true;
@@ -374,7 +387,7 @@ bool Compositor::drawCached(DisplayObject& o, const Matrix& m, const ColorTransf
             dropSurface(oc.layer);
         } else {
             FilterRenderer::Padding pad = FilterRenderer::padding(o.filters());
-            SDL_Rect r = roundOut(m0.transformRect(bounds));
+            SDL_Rect r = roundOut(contentMatrix(o, m0).transformRect(bounds));
             r.x -= pad.left;
             r.y -= pad.top;
             r.w += pad.left + pad.right;
@@ -418,7 +431,7 @@ bool Compositor::drawCached(DisplayObject& o, const Matrix& m, const ColorTransf
 }
 
 Matrix Compositor::maskMatrix(DisplayObject& mask, const Ctx& ctx) const {
-    return mask.concatenatedMatrix().concat(_topToRoot).concat(ctx.rootToTarget);
+    return placementToTop(mask).concat(_topToRoot).concat(ctx.rootToTarget);
 }
 
 void Compositor::drawMasked(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx, unsigned flags) {
@@ -427,19 +440,21 @@ void Compositor::drawMasked(DisplayObject& o, const Matrix& m, const ColorTransf
     bool alphaMask = o.cacheAsBitmap() && mask.cacheAsBitmap();
     Rectangle rect;
     if ((axisAligned(mm) || quarterTurn(mm)) && plainRectangle(mask, alphaMask, rect)) {
+        // A plain mask has no scrollRect, so its placement is its content's.
         Ctx inner = ctx;
         inner.clip = intersect(ctx.clip, roundNearest(mm.transformRect(rect)));
         if (emptyRect(inner.clip)) return;
         drawPlaced(o, m, ct, inner, flags | kSkipMask);
         return;
     }
-    Rectangle contentBounds = m.transformRect(o.getBounds(&o));
+    Rectangle contentBounds = contentMatrix(o, m).transformRect(o.getBounds(&o));
     FilterRenderer::Padding pad = FilterRenderer::padding(o.filters());
     contentBounds.x -= pad.left;
     contentBounds.y -= pad.top;
     contentBounds.width += pad.left + pad.right;
     contentBounds.height += pad.top + pad.bottom;
-    SDL_Rect area = intersect(intersect(roundOut(contentBounds), roundOut(mm.transformRect(mask.getBounds(&mask)))), ctx.clip);
+    Rectangle maskBounds = contentMatrix(mask, mm).transformRect(mask.getBounds(&mask));
+    SDL_Rect area = intersect(intersect(roundOut(contentBounds), roundOut(maskBounds)), ctx.clip);
     if (emptyRect(area)) return;
     MaskKey key{o.renderVersion(), mask.renderVersion(), m, mm, ct, area.x, area.y, area.w, area.h,
                 static_cast<int>(_params.quality), alphaMask};

@@ -8,7 +8,15 @@ namespace runtime {
 
 namespace {
 
-int blurRadius(double amount) { return amount > 1 ? static_cast<int>(std::lround(amount / 2)) : 0; }
+// The platform caps blurs at 255 pixels; offsets are capped likewise, so that
+// no filter value can ask for an unbounded amount of work or memory.
+constexpr double kMaxBlur = 255;
+constexpr double kMaxDistance = 1000;
+
+int blurRadius(double amount) {
+    if (!(amount > 1)) return 0;  // NaN too
+    return static_cast<int>(std::lround(std::min(amount, kMaxBlur) / 2));
+}
 int passesOf(int quality) { return std::clamp(quality, 0, 15); }
 
 // Box blur of one float plane with zero outside, `passes` times.
@@ -64,6 +72,8 @@ std::vector<float> alphaPlane(const pixels::View& v, int dx, int dy, bool invert
 // the (shifted) alpha, put under, inside or instead of the object.
 void shadowLike(const pixels::View& v, std::uint32_t color, double alpha, double blurX, double blurY, double strength,
                 int quality, bool inner, bool knockout, bool hideObject, int dx, int dy) {
+    strength = std::isfinite(strength) ? std::clamp(strength, 0.0, 255.0) : 0;
+    alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 0;
     std::vector<float> a = alphaPlane(v, dx, dy, inner);
     blurPlane(a, v.width, v.height, blurRadius(blurX), blurRadius(blurY), passesOf(quality));
     float cr = ((color >> 16) & 0xff) / 255.0f, cg = ((color >> 8) & 0xff) / 255.0f, cb = (color & 0xff) / 255.0f;
@@ -96,9 +106,10 @@ void shadowLike(const pixels::View& v, std::uint32_t color, double alpha, double
 }
 
 void shadowOffset(const DropShadowFilter& f, int& dx, int& dy) {
-    double rad = f.angle * kDegToRad;
-    dx = static_cast<int>(std::lround(f.distance * std::cos(rad)));
-    dy = static_cast<int>(std::lround(f.distance * std::sin(rad)));
+    double rad = std::isfinite(f.angle) ? f.angle * kDegToRad : 0;
+    double d = std::isfinite(f.distance) ? std::clamp(f.distance, -kMaxDistance, kMaxDistance) : 0;
+    dx = static_cast<int>(std::lround(d * std::cos(rad)));
+    dy = static_cast<int>(std::lround(d * std::sin(rad)));
 }
 
 }  // namespace
@@ -129,6 +140,12 @@ FilterRenderer::Padding FilterRenderer::padding(const std::vector<BitmapFilter>&
         Padding p = padding(f);
         total.left += p.left; total.top += p.top; total.right += p.right; total.bottom += p.bottom;
     }
+    // Past this the faint far end of a huge blur is cut off rather than
+    // paid for in memory.
+    total.left = std::min(total.left, MAX_PADDING);
+    total.top = std::min(total.top, MAX_PADDING);
+    total.right = std::min(total.right, MAX_PADDING);
+    total.bottom = std::min(total.bottom, MAX_PADDING);
     return total;
 }
 

@@ -16,8 +16,9 @@ public:
         int left = 0, top = 0, right = 0, bottom = 0;
         bool operator==(const Padding&) const = default;
     };
-    static Padding padding(const BitmapFilter& f);
-    // The padding of a chain, each filter working on the output of the last.
+    static constexpr int MAX_PADDING = 512;
+    // The padding of a chain, each filter working on the output of the last;
+    // at most MAX_PADDING a side.
     static Padding padding(const std::vector<BitmapFilter>& filters);
 
     // Filters v in place; v must already hold the padding around its content.
@@ -29,6 +30,9 @@ public:
 
     static bool equal(const BitmapFilter& a, const BitmapFilter& b);
     static bool equal(const std::vector<BitmapFilter>& a, const std::vector<BitmapFilter>& b);
+
+private:
+    static Padding padding(const BitmapFilter& f);
 };
 
 }  // namespace runtime

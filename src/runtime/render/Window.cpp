@@ -48,6 +48,7 @@ Window::Window(Application& app) : _app(app), _headless(app.options().headless) 
         throw std::runtime_error("Window: cannot make a renderer: " + why);
     }
     _compositor = std::make_unique<Compositor>(_renderer);
+    _input.attach(_window, _renderer);
     updateOutputSize();
     _app.stage()->setStageSize(_pixelW, _pixelH);
 
@@ -95,13 +96,6 @@ void Window::updateOutputSize() {
     _pixelH = h;
 }
 
-std::optional<input::InputEvent> Window::basicInputEvent(const SDL_Event& e) const {
-    if (e.type == SDL_QUIT) return input::QuitRequested{};
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        return input::WindowResized{_pixelW, _pixelH};
-    return std::nullopt;
-}
-
 void Window::pollInput() {
     if (!_ownsVideo) return;
     SDL_Event e;
@@ -115,15 +109,9 @@ void Window::pollInput() {
                 default: break;
             }
         }
-        // Seam for the device layer: its SDL converter (runtime/input/SdlInput.h)
-        // replaces basicInputEvent here and brings pointer, key and text input.
-        if (auto ev = basicInputEvent(e)) dispatch(*ev);
+        // The stage resizes itself, and a quit nobody cancels ends the loop.
+        if (auto ev = _input.convert(e)) _app.stage()->handleInput(*ev);
     }
-}
-
-void Window::dispatch(const input::InputEvent& ev) {
-    if (std::holds_alternative<input::QuitRequested>(ev)) _app.quit(0);
-    _app.stage()->handleInput(ev);
 }
 
 void Window::renderFrame(bool force) {

@@ -8,13 +8,14 @@
 
 #include "runtime/core/Application.h"
 #include "runtime/input/InputEvent.h"
+#include "runtime/input/SdlInput.h"
 #include "runtime/render/Compositor.h"
 
 namespace runtime {
 
 // The app's window and its renderer, plugged into the application's frame:
-// the Input phase polls SDL events, the Render phase draws the stage through
-// the compositor and presents. Headless (AppOptions::headless) it uses SDL's
+// the Input phase polls SDL events and hands the stage their input records,
+// the Render phase draws the stage through the compositor and presents. Headless (AppOptions::headless) it uses SDL's
 // offscreen video driver (or the dummy one) and the software renderer, so
 // the same scene comes out the same without a display. With --frames N and
 // --screenshot FILE, a PNG of the whole window is written after frame N.
@@ -48,11 +49,7 @@ public:
 private:
     bool draw(bool force);
     void pollInput();
-    void dispatch(const input::InputEvent& ev);
     void updateOutputSize();
-    // Until the device layer's SDL converter is wired in, only the events the
-    // window needs itself (quit, resize) are turned into input records.
-    std::optional<input::InputEvent> basicInputEvent(const SDL_Event& e) const;
 
     Application& _app;
     bool _headless = false;
@@ -60,6 +57,7 @@ private:
     SDL_Surface* _surface = nullptr;  // headless without a window
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<Compositor> _compositor;
+    input::SdlInput _input;  // SDL events to input records, in stage pixels
     HookId _inputHook = 0, _renderHook = 0;
     int _pixelW = 0, _pixelH = 0;
     std::uint64_t _drawnVersion = 0;

@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "runtime/display/Stage.h"
+#include "runtime/events/MouseEvent.h"
+#include "runtime/events/TextEvent.h"
 #include "runtime/text/FontLibrary.h"
 #include "runtime/text/HtmlTextParser.h"
 #include "runtime/text/StyledTextBuilder.h"
@@ -83,7 +85,7 @@ TextField::~TextField() {
 }
 
 void TextField::destroy() {
-    if (_listeningForLinks) removeEventListener("click", Listener::member(this, &TextField::onClick));
+    if (_listeningForLinks) removeEventListener(MouseEvent::CLICK, Listener::member(this, &TextField::onClick));
     _listeningForLinks = false;
     releaseLayout();
     _paragraphsValid = _linesValid = false;
@@ -710,13 +712,18 @@ void TextField::updateLinkListener() {
                              [](const TextRuns::Run& r) { return !r.format.url->empty(); });
     if (links == _listeningForLinks) return;
     _listeningForLinks = links;
-    if (links) addEventListener("click", Listener::member(this, &TextField::onClick));
-    else removeEventListener("click", Listener::member(this, &TextField::onClick));
+    if (links) addEventListener(MouseEvent::CLICK, Listener::member(this, &TextField::onClick));
+    else removeEventListener(MouseEvent::CLICK, Listener::member(this, &TextField::onClick));
 }
 
-void TextField::onClick(Event&) {
-    if (!stage()) return;
-    Point p = globalToLocal({stage()->mouseX(), stage()->mouseY()});
+void TextField::onClick(Event& e) {
+    // The point in this field's space: from the event when it is a pointer
+    // event aimed at the field, else from where the pointer is now.
+    Point p;
+    auto* m = e.as<MouseEvent>();
+    if (m && m->target() == this) p = {m->localX, m->localY};
+    else if (m) p = globalToLocal({m->stageX, m->stageY});
+    else p = localMouse();
     activateLinkAt(p.x, p.y);
 }
 
@@ -725,9 +732,8 @@ bool TextField::activateLinkAt(double x, double y) {
     if (!url) return false;
     std::string target = *url;
     if (target.size() >= 6 && TextScan::equalsIgnoreCase(std::string_view(target).substr(0, 6), "event:")) target.erase(0, 6);
-    Event e(LINK);
+    TextEvent e(TextEvent::LINK, std::move(target), true);
     dispatchEvent(e);
-    (void)target;
     return true;
 }
 

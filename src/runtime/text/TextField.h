@@ -43,7 +43,6 @@ struct TextLineMetrics {
 class TextField : public DisplayObject {
 public:
     static constexpr double GUTTER = 2;
-    static constexpr const char* LINK = "link";
     // A raster is drawn again when the scale it is asked for differs from
     // the one it was drawn at by more than this ratio.
     static constexpr double RESCALE_TOLERANCE = 0.1;
@@ -96,8 +95,8 @@ public:
     double boxWidth() const { return _boxWidth; }
     double boxHeight() const { return _boxHeight; }
     // In the parent's space, like the platform: changes the box, not the scale.
-    void setWidth(double w);
-    void setHeight(double h);
+    void setWidth(double w) override;
+    void setHeight(double h) override;
     TextFieldAutoSize autoSize() const { return _autoSize; }
     void setAutoSize(TextFieldAutoSize a);
     bool wordWrap() const { return _wordWrap; }
@@ -181,7 +180,7 @@ public:
 
     // The link target of a character, or nullopt.
     std::optional<std::string> linkAt(int charIndex) const;
-    // Sends the "link" event for the link under a local point; false when none.
+    // Sends the "link" TextEvent for the link under a local point; false when none.
     bool activateLinkAt(double x, double y);
 
     // Releases the layout and raster and stops listening.

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -194,6 +195,20 @@ TEST(BitmapData, BlurFilterSpreadsIntoTheDestination) {
     EXPECT_LT(dst.getPixel32(2, 0) >> 24, 255u);
 }
 
+TEST(BitmapData, FilterValuesOutOfRangeAreHarmless) {
+    const double nan = std::nan("");
+    BitmapData b(4, 4, true, 0xFFFF0000);
+    std::vector<BitmapFilter> filters = {
+        BlurFilter{1e12, nan, 1000},
+        DropShadowFilter{1e12, nan, 0, nan, 1e9, -3, nan, 99, true, false, false},
+        GlowFilter{0, 2, nan, 1e30, 1e30, -5, false, true},
+        ColorMatrixFilter{{nan, 1e300, -1e300, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0}},
+    };
+    for (auto& f : filters) b.applyFilter(b, b.rect(), {0, 0}, f);
+    EXPECT_EQ(b.width(), 4);
+    EXPECT_LE(b.getPixel32(0, 0) >> 24, 255u);
+}
+
 TEST(BitmapData, ColorBoundsFindsTheDrawnPixels) {
     BitmapData b(6, 5, true, 0);
     EXPECT_TRUE(b.getColorBoundsRect(0xFF000000, 0, false).isEmpty());
@@ -248,6 +263,27 @@ TEST(BitmapData, DecodesPngAndJpegAndRefusesGarbage) {
     EXPECT_EQ(p >> 24, 0xFFu);
     EXPECT_GT(p & 0xFF, 0xF0u);
     EXPECT_LT((p >> 16) & 0xFF, 0x10u);
+
+    // A header that claims a huge picture is refused before anything is decoded.
+    std::vector<unsigned char> bomb = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                       0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0};
+    try {
+        BitmapData::fromBytes(bomb.data(), bomb.size());
+        ADD_FAILURE() << "a 100000 x 100000 picture was decoded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "BitmapData: image size out of range");
+    }
+    // Only PNG, JPEG and GIF are read.
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    std::vector<unsigned char> bmp(4096);
+    SDL_RWops* bout = SDL_RWFromMem(bmp.data(), static_cast<int>(bmp.size()));
+    ASSERT_EQ(SDL_SaveBMP_RW(small, bout, 0), 0);
+    bmp.resize(static_cast<std::size_t>(SDL_RWtell(bout)));
+    SDL_RWclose(bout);
+    SDL_FreeSurface(small);
+    EXPECT_THROW(BitmapData::fromBytes(bmp.data(), bmp.size()), std::runtime_error);
+    // A truncated PNG gets the decoder's error, not a crash.
+    EXPECT_THROW(BitmapData::fromBytes(png.data(), png.size() / 2), std::runtime_error);
 
     const char junk[] = "not an image at all";
     EXPECT_THROW(BitmapData::fromBytes(junk, sizeof junk), std::runtime_error);

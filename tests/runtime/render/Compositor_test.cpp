@@ -357,23 +357,34 @@ TEST(Compositor, CachedMaskAppliesItsAlpha) {
 }
 
 TEST(Compositor, ScrollRectShiftsAndClips) {
-    Canvas canvas(4, 2);
     auto strip = BitmapData::create(4, 1, false, 0);
     strip->setPixel32(0, 0, 0xFFFF0000);
     strip->setPixel32(1, 0, 0xFF00FF00);
     strip->setPixel32(2, 0, 0xFF0000FF);
-    auto root = Sprite::create();
-    auto view = Sprite::create();
-    view->addChild(Bitmap::create(strip));
-    view->setScrollRect(Rectangle{1, 0, 2, 1});
-    view->setX(1);
-    root->addChild(view);
-    canvas.render(*root);
-    EXPECT_TRUE(near(canvas.at(0, 0), 0xFFFFFFFF)) << canvas.picture();
-    EXPECT_TRUE(near(canvas.at(1, 0), 0xFF00FF00));
-    EXPECT_TRUE(near(canvas.at(2, 0), 0xFF0000FF));
-    EXPECT_TRUE(near(canvas.at(3, 0), 0xFFFFFFFF));
-    EXPECT_TRUE(near(canvas.at(1, 1), 0xFFFFFFFF));
+    // Drawn directly, through a cache, and through a (round) mask layer.
+    for (int variant = 0; variant < 3; ++variant) {
+        Canvas canvas(4, 2);
+        auto root = Sprite::create();
+        auto view = Sprite::create();
+        view->addChild(Bitmap::create(strip));
+        view->setScrollRect(Rectangle{1, 0, 2, 1});
+        view->setX(1);
+        root->addChild(view);
+        if (variant == 1) view->setCacheAsBitmap(true);
+        if (variant == 2) {
+            auto round = Shape::create();
+            round->graphics().beginFill(0);
+            round->graphics().drawEllipse(0, -1, 4, 3);
+            root->addChild(round);
+            view->setMask(round);
+        }
+        canvas.render(*root);
+        EXPECT_TRUE(near(canvas.at(0, 0), 0xFFFFFFFF)) << variant << "\n" << canvas.picture();
+        EXPECT_TRUE(near(canvas.at(1, 0), 0xFF00FF00)) << variant;
+        EXPECT_TRUE(near(canvas.at(2, 0), 0xFF0000FF)) << variant;
+        EXPECT_TRUE(near(canvas.at(3, 0), 0xFFFFFFFF)) << variant;
+        EXPECT_TRUE(near(canvas.at(1, 1), 0xFFFFFFFF)) << variant;
+    }
 
     // Turned, the window is cut through a layer instead of a clip rectangle.
     Canvas turned(8, 8);
@@ -576,4 +587,48 @@ TEST(Compositor, DrawScalesDownWithSmoothing) {
     std::uint32_t p = target->getPixel32(0, 0);
     EXPECT_GT(p & 0xff, 0x40u) << std::hex << p;
     EXPECT_LT(p & 0xff, 0xC0u);
+}
+
+TEST(Compositor, BitmapSmoothingFollowsTheBitmapAndTheQuality) {
+    auto two = BitmapData::create(2, 1, false, 0);
+    two->setPixel32(1, 0, 0xFFFFFFFF);
+    struct Case { bool smoothing; StageQuality quality; bool blended; };
+    for (Case c : {Case{false, StageQuality::High, false}, Case{true, StageQuality::High, true},
+                   Case{true, StageQuality::Low, false}, Case{false, StageQuality::Best, true}}) {
+        Canvas canvas(8, 1);
+        auto root = Sprite::create();
+        auto b = Bitmap::create(two, PixelSnapping::Never, c.smoothing);
+        b->setScaleX(4);
+        root->addChild(b);
+        RenderParams p;
+        p.quality = c.quality;
+        canvas.render(*root, 0xFFFF0000, p);
+        int grey = 0;
+        for (int x = 0; x < 8; ++x) {
+            int v = canvas.at(x, 0) & 0xff;
+            if (v > 0x10 && v < 0xF0) ++grey;
+        }
+        EXPECT_EQ(grey > 0, c.blended) << c.smoothing << " " << toString(c.quality);
+    }
+}
+
+TEST(Compositor, DrawTheWholeStage) {
+    Stage stage;
+    auto a = Bitmap::create(rtest::solid(2, 2, 0xFF0000));
+    auto b = Bitmap::create(rtest::solid(2, 2, 0x0000FF));
+    b->setX(2);
+    b->setY(1);
+    stage.addChild(a);
+    stage.addChild(b);
+    // A capture: opaque, filled black first, the stage drawn over it.
+    auto capture = BitmapData::create(4, 3, false, 0);
+    capture->draw(stage);
+    EXPECT_EQ(capture->getPixel32(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(capture->getPixel32(3, 2), 0xFF0000FFu);
+    EXPECT_EQ(capture->getPixel32(3, 0), 0xFF000000u);
+    // A draw shifted left, as a capture of part of the stage.
+    auto part = BitmapData::create(2, 2, false, 0xFFFFFF);
+    part->draw(stage, Matrix::translation(-2, 0));
+    EXPECT_EQ(part->getPixel32(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(part->getPixel32(1, 1), 0xFF0000FFu);
 }
