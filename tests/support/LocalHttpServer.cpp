@@ -41,11 +41,20 @@ LocalHttpServer::~LocalHttpServer() {
 
 void LocalHttpServer::start() {
     if (_thread.joinable()) return;
+    {
+        std::lock_guard lock(_mutex);
+        if (_stopping) throw std::logic_error("a stopped test server cannot start again");
+    }
     _thread = std::thread([this] { _server->listen_after_bind(); });
     while (!_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void LocalHttpServer::stop() {
+    {
+        // A stopped server cannot run again: starting it would wait forever.
+        std::lock_guard lock(_mutex);
+        if (_stopping) return;
+    }
     // The socket listens from the constructor on; only a running server
     // closes it on stop, so one that never started starts first.
     if (!_thread.joinable()) start();
