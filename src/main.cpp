@@ -1,10 +1,11 @@
-// Entry point of the app: parses the runtime flags, opens the window (or its
-// headless stand-in) and runs the frame loop.
+// Entry point of the program: parses the runtime flags, opens the window (or
+// its headless stand-in), starts the app and runs the frame loop.
 #include <cstdio>
 #include <exception>
 
 #include "runtime/core/Application.h"
 #include "runtime/render/Window.h"
+#include "core/Main.h"
 
 int main(int argc, char** argv) {
     runtime::AppOptions options;
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     runtime::Application app(options);
     try {
         runtime::Window window(app);
+        auto entry = core::Main::launch(app);
         return app.run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pivvora: %s\n", e.what());

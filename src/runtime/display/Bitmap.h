@@ -29,6 +29,8 @@ public:
     // The bitmap's rectangle; pointer tests use the whole rectangle, as on the platform.
     Rectangle contentBounds() const override;
     const RasterContent* rasterContent(double pixelScale) override;
+    // Part of its parent's pointer area, never a target itself.
+    bool isInteractive() const override { return false; }
 
 private:
     friend class BitmapData;

@@ -212,6 +212,34 @@ Point DisplayObject::localMouse() const {
     return globalToLocal(s ? Point{s->mouseX(), s->mouseY()} : Point{});
 }
 
+const Rectangle* DisplayObject::pointerBounds() const {
+    if (_pointerBoundsVersion != _renderVersion) {
+        Rectangle r;
+        bool elsewhere = false;
+        if (_scrollRect) {
+            r = *_scrollRect;  // nothing outside the window is hit, hit areas included
+        } else {
+            r = contentBounds();
+            elsewhere = hitAreaObject() != nullptr;
+            if (isContainer()) {
+                for (auto& c : static_cast<const DisplayObjectContainer*>(this)->children()) {
+                    if (!c->_visible) continue;
+                    const Rectangle* cb = c->pointerBounds();
+                    if (!cb) {
+                        elsewhere = true;
+                        continue;
+                    }
+                    if (!cb->isEmpty()) r = r.unite(c->localToParentMatrix().transformRect(*cb));
+                }
+            }
+        }
+        _pointerBounds = r;
+        _pointerAreaElsewhere = elsewhere;
+        _pointerBoundsVersion = _renderVersion;
+    }
+    return _pointerAreaElsewhere ? nullptr : &_pointerBounds;
+}
+
 bool DisplayObject::passesClip(const Point& local, const Point& global) const {
     if (_scrollRect && !_scrollRect->contains(local.x, local.y)) return false;
     if (_mask && !_mask->hitTestPoint(global.x, global.y, true)) return false;

@@ -135,12 +135,17 @@ public:
     bool hitTestLocal(const Point& local, const Point& global) const;
     // Whether a local point passes this object's scroll window and mask.
     bool passesClip(const Point& local, const Point& global) const;
+    // A local-space box around everything in this subtree that a point can
+    // hit (visible parts only; loose for rotated children), cached until the
+    // render version changes. nullptr when a hit area somewhere in the
+    // subtree may lie outside it, so the box cannot rule a point out.
+    const Rectangle* pointerBounds() const;
 
     // --- content hooks for subclasses ----------------------------------------
     // Bounds of what this object draws itself, in local space (not children).
     virtual Rectangle contentBounds() const { return {}; }
     // Whether a local point lies on what this object draws itself (not its
-    // children).
+    // children); only ever true inside contentBounds().
     virtual bool hitTestContent(const Point& local) const { return contentBounds().contains(local.x, local.y); }
     // The object's own pixels for the compositor, rendered for roughly
     // `pixelScale` device pixels per local unit; nullptr when it draws nothing.
@@ -180,6 +185,9 @@ private:
     DisplayObject* _maskedBy = nullptr;
     std::optional<Rectangle> _scrollRect;
     int _hitAreaUsers = 0;
+    mutable Rectangle _pointerBounds;
+    mutable std::uint64_t _pointerBoundsVersion = 0;
+    mutable bool _pointerAreaElsewhere = false;
     bool _removing = false;  // its removal events are being sent
     std::uint64_t _renderVersion = 1;
 };

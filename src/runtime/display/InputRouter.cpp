@@ -44,6 +44,10 @@ Pick pickIn(DisplayObject& o, const Point& parentPt, const Point& global) {
     Matrix m = o.localToParentMatrix();
     if (!m.invertible()) return {};
     Point p = m.inverted().transformPoint(parentPt);
+    if (o.isContainer()) {
+        const Rectangle* box = o.pointerBounds();
+        if (box && !box->contains(p.x, p.y)) return {};
+    }
     if (!o.passesClip(p, global)) return {};
 
     const bool interactive = o.isInteractive();

@@ -398,7 +398,7 @@ void MovieClip::setStageRecursive(Stage* s) {
 
 // --- sound -------------------------------------------------------------------
 
-void MovieClip::setSoundTransform(const TimelineSoundTransform& t) {
+void MovieClip::setSoundTransform(const SoundTransform& t) {
     if (_soundTransform == t) return;
     _soundTransform = t;
     updateSoundVolumes();
@@ -448,24 +448,27 @@ void MovieClip::updateSoundVolumes() {
 
 // --- stop all ----------------------------------------------------------------
 
-void MovieClip::stopAll() {
-    auto keep = weak_from_this().lock();
+void MovieClip::stopAll() { stopAllIn(*this); }
+
+void MovieClip::stopAllIn(DisplayObject& root) {
+    auto keep = root.weak_from_this().lock();
     std::vector<DisplayObjectPtr> todo;
-    stop();
-    stopTimelineSounds();
-    for (auto& c : children()) todo.push_back(c);
-    while (!todo.empty()) {
-        auto d = std::move(todo.back());
-        todo.pop_back();
-        if (auto* mc = dynamic_cast<MovieClip*>(d.get())) {
+    auto visit = [&todo](DisplayObject& d) {
+        if (auto* mc = dynamic_cast<MovieClip*>(&d)) {
             mc->stop();
             mc->stopTimelineSounds();
         }
-        if (d->isContainer())
-            for (auto& c : static_cast<DisplayObjectContainer*>(d.get())->children()) todo.push_back(c);
+        if (d.isContainer())
+            for (auto& c : static_cast<DisplayObjectContainer&>(d).children()) todo.push_back(c);
+    };
+    visit(root);
+    while (!todo.empty()) {
+        auto d = std::move(todo.back());
+        todo.pop_back();
+        visit(*d);
     }
     auto hooks = stopAllHooks().hooks;  // a hook may add or remove hooks
-    for (auto& [id, hook] : hooks) Application::guarded("stopAll hook", [&] { hook(*this); });
+    for (auto& [id, hook] : hooks) Application::guarded("stopAll hook", [&] { hook(root); });
 }
 
 std::uint64_t MovieClip::addStopAllHook(StopAllHook hook) {

@@ -21,6 +21,7 @@ void Sprite::setHitArea(std::shared_ptr<DisplayObject> h) {
     releaseAsHitArea(_hitArea.get());
     _hitArea = std::move(h);
     retainAsHitArea(_hitArea.get());
+    invalidate();  // the pointer area changed
 }
 
 void Sprite::startDrag(bool lockCenter, std::optional<Rectangle> bounds) {

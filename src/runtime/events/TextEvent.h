@@ -12,6 +12,8 @@ public:
     // Text still being composed by an input method; `start` and `length`
     // give the composition's cursor and selection.
     static constexpr const char* TEXT_EDITING = "textEditing";
+    // A link of a text field was tapped; `text` is its target.
+    static constexpr const char* LINK = "link";
 
     explicit TextEvent(std::string type, std::string text = {}, bool bubbles = true, bool cancelable = false)
         : Event(std::move(type), bubbles, cancelable), text(std::move(text)) {}

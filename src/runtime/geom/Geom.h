@@ -71,7 +71,8 @@ struct Matrix {
     }
     double determinant() const { return a * d - b * c; }
     bool invertible() const { return std::abs(determinant()) > 1e-12; }
-    // A singular matrix inverts to the zero matrix, so nothing maps back onto it.
+    // A singular matrix inverts to the zero matrix, which sends every point to
+    // the origin: code that maps points back asks invertible() first.
     Matrix inverted() const {
         double det = determinant();
         if (std::abs(det) <= 1e-12) return {0, 0, 0, 0, 0, 0};

@@ -257,7 +257,7 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
         case URLRequestMethod::HEAD: curl_easy_setopt(e, CURLOPT_NOBODY, 1L); break;
         case URLRequestMethod::POST:
         case URLRequestMethod::PUT:
-        case URLRequestMethod::DELETE: {
+        case URLRequestMethod::DELETE_: {
             t->postBody = request.bodyText();
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.data());
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));

@@ -18,7 +18,7 @@ const char* methodName(URLRequestMethod method) {
         case URLRequestMethod::POST: return "POST";
         case URLRequestMethod::HEAD: return "HEAD";
         case URLRequestMethod::PUT: return "PUT";
-        case URLRequestMethod::DELETE: return "DELETE";
+        case URLRequestMethod::DELETE_: return "DELETE";
     }
     return "GET";
 }

@@ -8,7 +8,8 @@
 
 namespace runtime {
 
-enum class URLRequestMethod { GET, POST, HEAD, PUT, DELETE };
+// DELETE_ carries a trailing underscore: <arpa/nameser.h> defines DELETE as a macro.
+enum class URLRequestMethod { GET, POST, HEAD, PUT, DELETE_ };
 
 struct URLRequestHeader {
     std::string name;

@@ -10,6 +10,7 @@
 #include "runtime/text/StyleSheet.h"
 #include "runtime/text/StyledText.h"
 #include "runtime/text/TextFormat.h"
+#include "runtime/text/TextRaster.h"
 #include "runtime/text/TextRuns.h"
 #include "runtime/text/Utf16Map.h"
 
@@ -43,13 +44,6 @@ struct TextLineMetrics {
 class TextField : public DisplayObject {
 public:
     static constexpr double GUTTER = 2;
-    static constexpr const char* LINK = "link";
-    // A raster is drawn again when the scale it is asked for differs from
-    // the one it was drawn at by more than this ratio.
-    static constexpr double RESCALE_TOLERANCE = 0.1;
-    // Rasters never grow past this many pixels on a side; larger requests
-    // are drawn at a lower scale.
-    static constexpr int MAX_RASTER_SIDE = 4096;
 
     TextField();
     ~TextField() override;
@@ -96,8 +90,8 @@ public:
     double boxWidth() const { return _boxWidth; }
     double boxHeight() const { return _boxHeight; }
     // In the parent's space, like the platform: changes the box, not the scale.
-    void setWidth(double w);
-    void setHeight(double h);
+    void setWidth(double w) override;
+    void setHeight(double h) override;
     TextFieldAutoSize autoSize() const { return _autoSize; }
     void setAutoSize(TextFieldAutoSize a);
     bool wordWrap() const { return _wordWrap; }
@@ -132,6 +126,7 @@ public:
     // nullopt: any character; see TextRestrict for the syntax.
     const std::optional<std::string>& restrict() const { return _restrict; }
     void setRestrict(std::optional<std::string> r) { _restrict = std::move(r); }
+    // Whether the wheel over the field scrolls it (by a line a notch).
     bool mouseWheelEnabled() const { return _mouseWheelEnabled; }
     void setMouseWheelEnabled(bool v) { _mouseWheelEnabled = v; }
     bool needsSoftKeyboard() const { return _needsSoftKeyboard; }
@@ -181,7 +176,7 @@ public:
 
     // The link target of a character, or nullopt.
     std::optional<std::string> linkAt(int charIndex) const;
-    // Sends the "link" event for the link under a local point; false when none.
+    // Sends the "link" TextEvent for the link under a local point; false when none.
     bool activateLinkAt(double x, double y);
 
     // Releases the layout and raster and stops listening.
@@ -222,8 +217,9 @@ private:
     int lineAtY(double fieldY) const;  // -1 when none; fieldY unscrolled, gutter removed
     int clampedScroll() const;
     double visibleHeight() const { return _boxHeight - 2 * GUTTER; }
-    void paint(double scale);
+    void paint(cairo_t* cr);
     void onClick(Event& e);
+    void onWheel(Event& e);
 
     std::string _text;
     Utf16Map _map;
@@ -258,9 +254,8 @@ private:
     mutable std::uint64_t _fontGeneration = 0;
     mutable double _textWidth = 0, _textHeight = 0;
 
-    RasterContent _raster;
-    std::uint64_t _lookVersion = 1, _rasterLook = 0;
-    double _rasterScale = 0;
+    TextRaster _raster;
+    std::uint64_t _lookVersion = 1;
 };
 
 using TextFieldPtr = std::shared_ptr<TextField>;

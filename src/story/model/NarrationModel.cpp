@@ -3,7 +3,7 @@
 #include "story/utils/AppDebugger.h"
 #include "story/utils/NarrationUtils.h"
 #include "story/utils/ObjectUtils.h"
-#include "story/utils/Utf16Utils.h"
+#include "runtime/text/Utf16Map.h"
 
 namespace story {
 
@@ -17,7 +17,7 @@ NarrationModel::NarrationModel(const nlohmann::ordered_json& data) {
     _times = ObjectUtils::givenText(data, "times");
     if (_sentenceFromJson.empty()) return;
 
-    auto stripped = NarrationUtils::stripAlternateTextReturnArrayAndSentence(Utf16Utils::fromUtf8(_sentenceFromJson));
+    auto stripped = NarrationUtils::stripAlternateTextReturnArrayAndSentence(runtime::Utf16Map::toUtf16(_sentenceFromJson));
     _words = std::move(stripped.words);
     _sentenceNoAltText = std::move(stripped.sentence);
     // Without times the highlighting is over at once, which is what a narration box wants.
@@ -82,7 +82,7 @@ void NarrationModel::outputWordList(const std::string& pageId) const {
                 if (_words[i].empty()) {
                     item = i < _wordsTimes.size() ? " EMPTY: " + std::to_string(_wordsTimes[i]) + " " : " EMPTY: no time ";
                 } else if (i < _wordsTimes.size()) {
-                    item = " " + Utf16Utils::toUtf8(_words[i]) + ": " + std::to_string(_wordsTimes[i]) + " ";
+                    item = " " + runtime::Utf16Map::toUtf8(_words[i]) + ": " + std::to_string(_wordsTimes[i]) + " ";
                 } else {
                     continue;
                 }

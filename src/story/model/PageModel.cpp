@@ -10,7 +10,7 @@
 #include "story/utils/AppDebugger.h"
 #include "story/utils/NarrationUtils.h"
 #include "story/utils/ObjectUtils.h"
-#include "story/utils/Utf16Utils.h"
+#include "runtime/text/Utf16Map.h"
 
 namespace story {
 
@@ -52,14 +52,14 @@ private:
 // characters or fewer, and a lone non-clickable character, are no recordings.
 void addWordFiles(NameList& list, const NarrationModel& narration) {
     if (narration.numWords() == 0) return;
-    for (const auto& item : NarrationUtils::stripEmDashTextIntoArray(Utf16Utils::fromUtf8(narration.sentenceFromJson()))) {
+    for (const auto& item : NarrationUtils::stripEmDashTextIntoArray(runtime::Utf16Map::toUtf16(narration.sentenceFromJson()))) {
         const std::u16string name = NarrationUtils::audioFileNameOfItem(item);
         if (name.size() <= 3) continue;
         if (name.size() == 5 && NarrationUtils::isNonClickChar(std::u16string_view(name).substr(0, 1)) &&
             name.substr(1) == u".mp3") {
             continue;
         }
-        list.add(Utf16Utils::toUtf8(name));
+        list.add(runtime::Utf16Map::toUtf8(name));
     }
 }
 

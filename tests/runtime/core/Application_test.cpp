@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/LogCapture.h"
 #include "runtime/core/Application.h"
-#include "runtime/core/Log.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/display/Stage.h"
 
@@ -12,8 +12,6 @@ using namespace runtime;
 
 namespace {
 using Log = std::vector<std::string>;
-Log g_logged;
-void captureLog(std::string_view line) { g_logged.emplace_back(line); }
 }  // namespace
 
 TEST(Application, EachFrameRunsItsPhasesInOrder) {
@@ -42,15 +40,13 @@ TEST(Application, FailingCallbacksAreLoggedAndTheLoopGoesOn) {
     app.addFrameHook(FramePhase::Input, [] { throw std::runtime_error("hook broke"); });
     app.addFrameHook(FramePhase::Render, [&] { ++frames; });
     app.post([] { throw std::runtime_error("completion broke"); });
-    g_logged.clear();
-    auto old = setLogSink(captureLog);
+    testsupport::LogCapture logs;
     app.step();
     app.step();
-    setLogSink(old);
     EXPECT_EQ(frames, 2);
-    ASSERT_EQ(g_logged.size(), 3u);
-    EXPECT_NE(g_logged[0].find("hook broke"), std::string::npos);
-    EXPECT_NE(g_logged[1].find("completion broke"), std::string::npos);
+    ASSERT_EQ(logs.lines().size(), 3u);
+    EXPECT_NE(logs.lines()[0].find("hook broke"), std::string::npos);
+    EXPECT_NE(logs.lines()[1].find("completion broke"), std::string::npos);
 }
 
 TEST(Application, FrameRateAndCompletionsFromOtherThreads) {

@@ -2,15 +2,13 @@
 
 #include <stdexcept>
 
+#include "support/LogCapture.h"
 #include "runtime/core/Application.h"
-#include "runtime/core/Log.h"
 
 using namespace runtime;
 
 namespace {
 using Log = std::vector<std::string>;
-Log g_logged;
-void captureLog(std::string_view line) { g_logged.emplace_back(line); }
 }  // namespace
 
 TEST(Scheduler, DelayedCallsAndTimersFollowTheManualClock) {
@@ -91,11 +89,9 @@ TEST(Scheduler, AFailingCallIsLoggedAndTheOthersStillRun) {
     Log log;
     app.scheduler().delayedCall(0.1, [] { throw std::runtime_error("timer broke"); });
     app.scheduler().delayedCall(0.1, [&] { log.push_back("second"); });
-    g_logged.clear();
-    auto old = setLogSink(captureLog);
+    testsupport::LogCapture logs;
     app.step(100);
-    setLogSink(old);
     EXPECT_EQ(log, (Log{"second"}));
-    ASSERT_EQ(g_logged.size(), 1u);
-    EXPECT_NE(g_logged[0].find("timer broke"), std::string::npos);
+    ASSERT_EQ(logs.lines().size(), 1u);
+    EXPECT_NE(logs.lines()[0].find("timer broke"), std::string::npos);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/Application.h"
+#include "runtime/display/Bitmap.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/display/Stage.h"
 
@@ -85,6 +86,14 @@ protected:
         flip->setX(1400);
         flip->setScaleX(-1);  // covers 1350..1400
         s.addChild(flip);
+        auto frame = Sprite::create();  // a picture inside an undrawn sprite
+        frame->setName("frame");
+        frame->setY(300);
+        auto picture = Bitmap::create(BitmapData::create(40, 40));
+        picture->setName("picture");
+        frame->addChild(picture);
+        s.addChild(frame);
+
         auto flat = rect("flat", 0, 0, 50, 50);
         flat->setX(1450);
         flat->setScaleY(0);
@@ -125,6 +134,8 @@ TEST_F(PointerTargets, ProbesReachTheDeepestEnabledObject) {
         {1375, 25, "flip"},
         {1401, 25, "stage"},
         {1460, 0, "stage"},           // scaled to nothing
+        {20, 320, "frame"},           // a bitmap is part of its parent's area
+        {40, 320, "stage"},
     };
     for (auto& p : probes) {
         DisplayObject* t = app.stage()->hitTarget(p.x, p.y);
@@ -167,4 +178,50 @@ TEST(HitTestPoint, BoundsAgainstDrawnShapeInStageCoordinates) {
     EXPECT_TRUE(disc->hitTestObject(*other));
     other->setX(221);
     EXPECT_FALSE(disc->hitTestObject(*other));
+}
+
+// The pointer search skips containers by cached boxes; each change that moves
+// what can be hit must show in the next search.
+TEST(PointerSearch, FollowsEveryChangeBeneathItsCachedBoxes) {
+    Application app({}, std::make_unique<ManualClock>());
+    auto& stage = *app.stage();
+    auto outer = Sprite::create();
+    auto inner = Sprite::create();
+    auto leaf = rect("leaf", 0, 0, 10, 10);
+    stage.addChild(outer);
+    outer->addChild(inner);
+    inner->addChild(leaf);
+    auto at = [&](double x, double y) { return stage.hitTarget(x, y)->name(); };
+    stage.setName("stage");
+    ASSERT_EQ(at(5, 5), "leaf");
+
+    leaf->setX(200);  // a grandchild moves
+    EXPECT_EQ(at(5, 5), "stage");
+    EXPECT_EQ(at(205, 5), "leaf");
+    inner->setScale(2);  // its parent scales
+    EXPECT_EQ(at(415, 15), "leaf");
+    leaf->graphics().beginFill(0);
+    leaf->graphics().drawRect(0, 100, 10, 10);  // the drawing grows
+    EXPECT_EQ(at(405, 205), "leaf");
+    leaf->setVisible(false);
+    EXPECT_EQ(at(405, 205), "stage");
+    leaf->setVisible(true);
+    auto late = rect("late", 900, 800, 10, 10);  // a child added far away
+    inner->addChild(late);
+    EXPECT_EQ(at(1799, 1599), "stage");
+    EXPECT_EQ(at(1801, 1601), "late");
+    inner->removeChild(late.get());
+    EXPECT_EQ(at(1801, 1601), "stage");
+
+    // A hit area far outside everything drawn still takes the point.
+    auto zone = rect("zone", 1000, 0, 100, 100);
+    zone->setVisible(false);
+    stage.addChild(zone);
+    auto button = rect("button", 0, 500, 10, 10);
+    outer->addChild(button);
+    EXPECT_EQ(at(1050, 50), "stage");
+    button->setHitArea(zone);
+    EXPECT_EQ(at(1050, 50), "button");
+    button->setHitArea(nullptr);
+    EXPECT_EQ(at(1050, 50), "stage");
 }

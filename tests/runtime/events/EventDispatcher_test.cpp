@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "support/LogCapture.h"
 #include "runtime/core/Application.h"
-#include "runtime/core/Log.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/display/Stage.h"
 #include "runtime/events/EventDispatcher.h"
@@ -34,8 +34,6 @@ struct Chain {
     }
 };
 
-Log g_logged;
-void captureLog(std::string_view line) { g_logged.emplace_back(line); }
 
 }  // namespace
 
@@ -270,13 +268,11 @@ TEST(EventDispatcher, BroadcastsReachObjectsOffTheStageAndSurviveFailingListener
     victim->addEventListener(Event::ENTER_FRAME, rec(log, "victim"));
     EXPECT_EQ(EventDispatcher::broadcastListenerCount(Event::ENTER_FRAME), 3u);
 
-    g_logged.clear();
-    auto old = setLogSink(captureLog);
+    testsupport::LogCapture logs;
     app.step();
-    setLogSink(old);
     EXPECT_EQ(log, (Log{"off", "on"}));
-    ASSERT_EQ(g_logged.size(), 1u);
-    EXPECT_NE(g_logged[0].find("listener broke"), std::string::npos);
+    ASSERT_EQ(logs.lines().size(), 1u);
+    EXPECT_NE(logs.lines()[0].find("listener broke"), std::string::npos);
     EXPECT_EQ(EventDispatcher::broadcastListenerCount(Event::ENTER_FRAME), 2u);
 
     // Broadcasts go to each listener at its target, never through its parents.

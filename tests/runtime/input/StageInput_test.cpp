@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "support/LogCapture.h"
 #include "runtime/core/Application.h"
-#include "runtime/core/Log.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/display/Stage.h"
 #include "runtime/events/Keyboard.h"
@@ -18,8 +18,6 @@ using namespace runtime::input;
 namespace {
 
 using Log = std::vector<std::string>;
-Log g_logged;
-void captureLog(std::string_view line) { g_logged.emplace_back(line); }
 
 SpritePtr box(const std::string& name, double x, double y, double w, double h) {
     auto s = Sprite::create();
@@ -157,14 +155,12 @@ TEST_F(StageInput, ListenersMayFailOrDestroyWhatWasPressed) {
     a->addEventListener(MouseEvent::MOUSE_DOWN, Listener::lambda([](Event&) { throw std::runtime_error("down broke"); }));
     int clicks = 0;
     a->addEventListener(MouseEvent::CLICK, Listener::lambda([&](Event&) { ++clicks; }));
-    g_logged.clear();
-    auto old = setLogSink(captureLog);
+    testsupport::LogCapture logs;
     down(110, 110);
     up(110, 110);
-    setLogSink(old);
     EXPECT_EQ(clicks, 1) << "the press still counts";
-    ASSERT_EQ(g_logged.size(), 1u);
-    EXPECT_NE(g_logged[0].find("down broke"), std::string::npos);
+    ASSERT_EQ(logs.lines().size(), 1u);
+    EXPECT_NE(logs.lines()[0].find("down broke"), std::string::npos);
 
     std::weak_ptr<Sprite> weakB = b;
     b->addEventListener(MouseEvent::MOUSE_DOWN, Listener::lambda([&](Event&) { group->removeChild(b.get()); b.reset(); }));

@@ -65,6 +65,33 @@ TEST_F(NetTest, PostSendsUrlEncodedFormVariables) {
               "application/x-www-form-urlencoded|getstories|a b+c&d=é|method=getstories&text=a%20b%2Bc%26d%3D%C3%A9");
 }
 
+TEST_F(NetTest, RawBodiesKeepTheirContentTypeAndMethod) {
+    auto echo = [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.method + "|" + req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
+    };
+    http.server().Post("/raw", echo);
+    http.server().Put("/raw", echo);
+    http.server().Delete("/raw", echo);
+    http.start();
+    struct Case {
+        URLRequestMethod method;
+        std::string contentType;
+        std::string expected;
+    };
+    for (const Case& c : {Case{URLRequestMethod::POST, "application/json", "POST|application/json|{\"a\":1}"},
+                          Case{URLRequestMethod::PUT, "", "PUT|application/octet-stream|{\"a\":1}"},
+                          Case{URLRequestMethod::DELETE_, "text/plain", "DELETE|text/plain|{\"a\":1}"}}) {
+        SCOPED_TRACE(c.expected);
+        URLRequest req(http.url("/raw"));
+        req.method = c.method;
+        req.contentType = c.contentType;
+        req.data = std::string("{\"a\":1}");
+        auto f = fetch(req);
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->loader.data(), c.expected);
+    }
+}
+
 TEST_F(NetTest, HeadGivesStatusAndHeadersWithoutBody) {
     http.server().Get("/1px.jpg", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(500, 'x'), "image/jpeg");

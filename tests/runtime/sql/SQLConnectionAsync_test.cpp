@@ -2,14 +2,15 @@
 
 #include <thread>
 
-#include "SqlTestSupport.h"
+#include "support/RunLoop.h"
+#include "support/TempFolder.h"
 #include "runtime/sql/SQLConnection.h"
 #include "runtime/sql/SQLErrorEvent.h"
 #include "runtime/sql/SQLEvent.h"
 #include "runtime/sql/SQLStatement.h"
 
 using namespace runtime;
-using sqltest::pumpUntil;
+using testsupport::runUntil;
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
                {SQLEvent::OPEN, SQLEvent::CLOSE, SQLEvent::BEGIN, SQLEvent::COMMIT, SQLEvent::ROLLBACK, SQLErrorEvent::ERROR});
         conn->openAsync(path, mode);
     }
-    bool settle() { return pumpUntil(app, [this] { return conn->pendingCount() == 0; }); }
+    bool settle() { return runUntil(app, [this] { return conn->pendingCount() == 0; }); }
     std::int64_t syncCount(const std::string& table = "t") {
         auto c = SQLConnection::create();
         c->open(path, SQLMode::Read);
@@ -49,8 +50,8 @@ protected:
     }
 
     Application app;
-    sqltest::TempDir dir;
-    std::string path = dir.file("async.sqlite");
+    testsupport::TempFolder dir;
+    std::string path = (dir / "async.sqlite").string();
     std::shared_ptr<SQLConnection> conn = SQLConnection::create();
     std::vector<std::string> log;
     std::thread::id mainThread = std::this_thread::get_id();
@@ -206,7 +207,7 @@ TEST_F(SQLAsyncTest, QueuedWritesLandBeforeTheConnectionCloses) {
     other->openAsync(path, SQLMode::Update);
     auto s = SQLStatement::create(other, "INSERT INTO t VALUES (99)");
     s->execute();
-    ASSERT_TRUE(pumpUntil(app, [&] { return other->pendingCount() == 0; }));
+    ASSERT_TRUE(runUntil(app, [&] { return other->pendingCount() == 0; }));
     s.reset();
     other.reset();
     EXPECT_EQ(syncCount(), 51);

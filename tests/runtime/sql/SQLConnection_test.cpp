@@ -4,14 +4,14 @@
 
 #include <fstream>
 
-#include "SqlTestSupport.h"
+#include "support/TempFolder.h"
 #include "runtime/sql/SQLConnection.h"
 #include "runtime/sql/SQLErrorEvent.h"
 #include "runtime/sql/SQLEvent.h"
 #include "runtime/sql/SQLStatement.h"
 
 using namespace runtime;
-using sqltest::TempDir;
+using TempDir = testsupport::TempFolder;
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST(SQLConnection, OpenModesFollowTheirRules) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        auto path = dir.file("db.sqlite");
+        auto path = (dir / "db.sqlite").string();
         if (c.fileExists) makeDatabase(path);
         auto conn = SQLConnection::create();
         if (!c.opens) {
@@ -91,7 +91,7 @@ TEST(SQLConnection, OpenModesFollowTheirRules) {
 
 TEST(SQLConnection, CreatedFilesAreReadableByTheirOwnerOnly) {
     TempDir dir;
-    auto path = dir.file("private.sqlite");
+    auto path = (dir / "private.sqlite").string();
     auto old = umask(0);  // even a permissive umask must not widen it
     auto conn = SQLConnection::create();
     conn->open(path, SQLMode::Create);
@@ -109,7 +109,7 @@ TEST(SQLConnection, CreatedFilesAreReadableByTheirOwnerOnly) {
 
 TEST(SQLConnection, FileThatIsNotADatabaseFailsAtOpen) {
     TempDir dir;
-    auto path = dir.file("junk.sqlite");
+    auto path = (dir / "junk.sqlite").string();
     std::ofstream(path) << "this is not a database file, just some text that is long enough to have a header";
     auto conn = SQLConnection::create();
     try {
@@ -124,20 +124,20 @@ TEST(SQLConnection, FileThatIsNotADatabaseFailsAtOpen) {
 TEST(SQLConnection, RelativePathStartingWithFileIsAPlainName) {
     TempDir dir;
     auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.file(""));
+    std::filesystem::current_path((dir / "").string());
     auto conn = SQLConnection::create();
     // As a URI this would open an in-memory database instead of a file.
     conn->open("file:x?mode=memory", SQLMode::Create);
     run(conn, "CREATE TABLE t(v)");
     conn->close();
-    EXPECT_TRUE(std::filesystem::exists(dir.file("file:x?mode=memory")));
+    EXPECT_TRUE(std::filesystem::exists((dir / "file:x?mode=memory").string()));
     std::filesystem::current_path(cwd);
 }
 
 TEST(SQLConnection, TransactionsCommitAndRollBack) {
     TempDir dir;
     auto conn = SQLConnection::create();
-    conn->open(dir.file("t.sqlite"), SQLMode::Create);
+    conn->open((dir / "t.sqlite").string(), SQLMode::Create);
     run(conn, "CREATE TABLE t(v INTEGER)");
     conn->begin();
     EXPECT_TRUE(conn->inTransaction());
@@ -180,7 +180,7 @@ TEST(SQLConnection, TransactionsCommitAndRollBack) {
 
 TEST(SQLConnection, TwoConnectionsMeetThroughTheFileLock) {
     TempDir dir;
-    auto path = dir.file("lock.sqlite");
+    auto path = (dir / "lock.sqlite").string();
     auto a = SQLConnection::create();
     a->open(path, SQLMode::Create);
     run(a, "CREATE TABLE t(v)");

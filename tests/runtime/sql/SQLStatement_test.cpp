@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "SqlTestSupport.h"
+#include "support/TempFolder.h"
 #include "runtime/sql/SQLConnection.h"
 #include "runtime/sql/SQLEvent.h"
 #include "runtime/sql/SQLStatement.h"
@@ -16,7 +16,7 @@ class SQLStatementTest : public ::testing::Test {
 protected:
     void SetUp() override {
         conn = SQLConnection::create();
-        conn->open(dir.file("s.sqlite"), SQLMode::Create);
+        conn->open((dir / "s.sqlite").string(), SQLMode::Create);
         exec("CREATE TABLE t(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, v)");
     }
     std::shared_ptr<const SQLResult> exec(const std::string& text, SQLParameters params = {}) {
@@ -27,7 +27,7 @@ protected:
     }
     std::int64_t count() { return exec("SELECT count(*) AS n FROM t")->data.at(0)["n"].asInteger(); }
 
-    sqltest::TempDir dir;
+    testsupport::TempFolder dir;
     std::shared_ptr<SQLConnection> conn;
 };
 

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "runtime/display/Stage.h"
+#include "runtime/events/MouseEvent.h"
+#include "runtime/events/TextEvent.h"
 #include "runtime/text/FontLibrary.h"
 #include "runtime/text/TextField.h"
 
@@ -466,7 +469,7 @@ TEST(TextField, HugeScalesAreCappedToABoundedRaster) {
     tf->setHeight(10);
     const RasterContent* rc = tf->rasterContent(100);
     ASSERT_NE(rc, nullptr);
-    EXPECT_LE(cairo_image_surface_get_width(rc->surface), TextField::MAX_RASTER_SIDE);
+    EXPECT_LE(cairo_image_surface_get_width(rc->surface), TextRaster::MAX_SIDE);
     EXPECT_NEAR(rc->localRect.width, 1000, 1);
 }
 
@@ -477,6 +480,59 @@ TEST(TextField, SettingWidthThroughAScaleChangesTheBox) {
     EXPECT_DOUBLE_EQ(tf->boxWidth(), 150);
     EXPECT_DOUBLE_EQ(tf->scaleX(), 2);
     EXPECT_NEAR(tf->width(), 300, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextField, TappingALinkSendsItsTarget) {
+    auto stage = std::make_shared<Stage>();
+    auto tf = makeField("");
+    tf->setWidth(300);
+    tf->setHeight(40);
+    tf->setX(50);
+    tf->setY(20);
+    tf->setHtmlText("Tap <a href='event:modal|HELP'>here</a> or <a href='url|http://x'>there</a>");
+    stage->addChild(tf);
+    std::vector<std::string> links;
+    stage->addEventListener(TextEvent::LINK, Listener::lambda([&](Event& e) { links.push_back(e.as<TextEvent>()->text); }));
+    auto tapAt = [&](int charIndex) {
+        auto b = tf->getCharBoundaries(charIndex);
+        Point p = tf->localToGlobal({b->x + b->width / 2, b->y + b->height / 2});
+        stage->handleInput(input::PointerDown{0, p.x, p.y});
+        stage->handleInput(input::PointerUp{0, p.x, p.y});
+    };
+    tapAt(5);   // "here"
+    tapAt(1);   // plain text
+    tapAt(14);  // "there"
+    EXPECT_EQ(links, (std::vector<std::string>{"modal|HELP", "url|http://x"}));
+
+    // Without links the field stops listening for taps.
+    tf->setText("plain");
+    EXPECT_FALSE(tf->hasEventListener(MouseEvent::CLICK));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextField, TheWheelScrollsUnlessTurnedOff) {
+    auto stage = std::make_shared<Stage>();
+    auto tf = makeField("1\n2\n3\n4\n5\n6");
+    tf->setHeight(2 * kLine + 4);
+    stage->addChild(tf);
+    auto wheel = [&](double dy) {
+        stage->handleInput(input::PointerMove{0, 10, 10});
+        stage->handleInput(input::Wheel{0, dy});
+    };
+    wheel(-2);  // towards the user: later lines
+    EXPECT_EQ(tf->scrollV(), 3);
+    wheel(1);
+    EXPECT_EQ(tf->scrollV(), 2);
+    tf->setMouseWheelEnabled(false);
+    wheel(-3);
+    EXPECT_EQ(tf->scrollV(), 2);
 }
 
 }  // namespace

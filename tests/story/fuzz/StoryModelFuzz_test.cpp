@@ -7,13 +7,14 @@
 // mutations of it; it runs with every ctest run.
 //
 // A real libFuzzer run needs clang:
-//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DPIVVORA_TESTS=OFF -DPIVVORA_BENCH=OFF \
+//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DPIVVORA_TESTS=OFF -DPIVVORA_BENCH=OFF
 //       -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
 //   cmake --build build-fuzz --target pivvora_app
-//   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -DPIVVORA_LIBFUZZER -Isrc \
-//       tests/story/fuzz/StoryModelFuzz_test.cpp build-fuzz/libpivvora_app.a build-fuzz/libpivvora_runtime.a \
+//   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -DPIVVORA_LIBFUZZER -Isrc
+//       tests/story/fuzz/StoryModelFuzz_test.cpp build-fuzz/libpivvora_app.a build-fuzz/libpivvora_runtime.a
 //       $(pkg-config --libs cairo pangocairo) -o story-fuzz
-//   ./story-fuzz -max_total_time=300 tests/data/stories/
+//   mkdir corpus && cp tests/data/stories/*.json corpus/ && ./story-fuzz -max_total_time=300 corpus
+// (one command per unindented line; libFuzzer writes new inputs into its corpus folder).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +34,7 @@
 #include "story/utils/AppDebugger.h"
 #include "story/utils/NarrationUtils.h"
 #include "story/utils/ObjectUtils.h"
-#include "story/utils/Utf16Utils.h"
+#include "runtime/text/Utf16Map.h"
 
 using namespace story;
 using Json = nlohmann::ordered_json;
@@ -151,8 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StoryModel::destroySingleton();
 
     // The narration rules on the raw bytes as a sentence.
-    const std::u16string sentence = Utf16Utils::fromUtf8(text.substr(0, 2048));
-    NarrationModel narration(Json{{"sentence", Utf16Utils::toUtf8(sentence)}, {"times", std::string(text.substr(0, 256))}});
+    const std::u16string sentence = runtime::Utf16Map::toUtf16(text.substr(0, 2048));
+    NarrationModel narration(Json{{"sentence", runtime::Utf16Map::toUtf8(sentence)}, {"times", std::string(text.substr(0, 256))}});
     walkNarration(narration);
     const auto split = NarrationUtils::stripEmDashTextIntoArray(sentence);
     for (int i = -1; i <= static_cast<int>(std::min<std::size_t>(split.size(), 16)); ++i) {

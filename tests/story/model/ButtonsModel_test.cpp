@@ -39,9 +39,14 @@ TEST_F(ButtonsModelTest, ActionTable) {
         ActionVO action(c.data);
         EXPECT_EQ(action.type, c.type);
         EXPECT_EQ(action.methodName, c.method);
-        if (std::isnan(c.delay)) EXPECT_TRUE(std::isnan(action.delay));
-        else EXPECT_EQ(action.delay, c.delay);
-        if (c.warning) EXPECT_TRUE(logged(c.warning));
+        if (std::isnan(c.delay)) {
+            EXPECT_TRUE(std::isnan(action.delay));
+        } else {
+            EXPECT_EQ(action.delay, c.delay);
+        }
+        if (c.warning) {
+            EXPECT_TRUE(logged(c.warning));
+        }
     }
 }
 

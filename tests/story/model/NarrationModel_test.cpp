@@ -3,7 +3,7 @@
 #include "story/StoryTestSupport.h"
 #include "story/model/NarrationModel.h"
 #include "story/model/TextboxModel.h"
-#include "story/utils/Utf16Utils.h"
+#include "runtime/text/Utf16Map.h"
 
 using namespace story;
 using Json = nlohmann::ordered_json;
@@ -97,7 +97,7 @@ TEST_F(NarrationModelTest, AFirstTokenWithANewlineStartsWithAnEmptyWord) {
 TEST_F(NarrationModelTest, AlternateTextIsHiddenFromTheShownSentence) {
     auto model = narration("read^2. and", "0,1");
     EXPECT_EQ(model.sentenceFromJson(), "read^2. and");
-    EXPECT_EQ(Utf16Utils::toUtf8(model.sentenceNoAltText()), "read. and ");
+    EXPECT_EQ(runtime::Utf16Map::toUtf8(model.sentenceNoAltText()), "read. and ");
     EXPECT_EQ(model.nextWordTextDelimiters(), (Range{0, 4}));
 }
 

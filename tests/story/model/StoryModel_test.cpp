@@ -4,7 +4,7 @@
 #include "story/model/StoryModel.h"
 #include "story/model/enumerators/PartnerId.h"
 #include "story/model/enumerators/StoryMode.h"
-#include "story/utils/Utf16Utils.h"
+#include "runtime/text/Utf16Map.h"
 
 using namespace story;
 using Json = nlohmann::ordered_json;
@@ -115,7 +115,7 @@ TEST_F(StoryModelTest, FixturePageOneNavigationClipsSoundsAndPrompts) {
     EXPECT_EQ(narration->textboxForceUp(), "true");
     EXPECT_EQ(narration->numWords(), 5);
     EXPECT_EQ(narration->wordsTimes(), (std::vector<std::int32_t>{0, 400, 800, 1200, 1600}));
-    EXPECT_EQ(Utf16Utils::toUtf8(narration->sentenceNoAltText()), "The owl\u2014hoots at night. ");
+    EXPECT_EQ(runtime::Utf16Map::toUtf8(narration->sentenceNoAltText()), "The owl\u2014hoots at night. ");
 
     // The entry without a target is no prompt.
     EXPECT_EQ(page.interactivePrompts().getNumOfPrompts(), 2);
@@ -245,8 +245,12 @@ TEST_F(StoryModelTest, StatusTable) {
         storytest::capturedLines().clear();
         auto& model = initWith(c.description);
         EXPECT_EQ(model.serviceFailure(), c.failure);
-        if (c.logLine) EXPECT_TRUE(logged(c.logLine));
-        if (c.failure) EXPECT_TRUE(model.sections().empty());
+        if (c.logLine) {
+            EXPECT_TRUE(logged(c.logLine));
+        }
+        if (c.failure) {
+            EXPECT_TRUE(model.sections().empty());
+        }
     }
 }
 
@@ -358,7 +362,9 @@ TEST_F(StoryModelTest, FileSizesTable) {
         if (!c.files.is_null()) description["files"] = c.files;
         auto& model = initWith(description);
         EXPECT_EQ(model.getSizeOfPage(0), c.size);
-        if (c.files.is_null()) EXPECT_TRUE(logged("files list DOES NOT exist"));
+        if (c.files.is_null()) {
+            EXPECT_TRUE(logged("files list DOES NOT exist"));
+        }
     }
     EXPECT_EQ(StoryModel::getInstance().getSizeOfPage(5), 0);
 }

@@ -2,16 +2,16 @@
 
 #include "story/utils/NarrationUtils.h"
 #include "story/utils/TextUtil.h"
-#include "story/utils/Utf16Utils.h"
+#include "runtime/text/Utf16Map.h"
 
 using namespace story;
 
 namespace {
 
-std::u16string u(std::string_view utf8) { return Utf16Utils::fromUtf8(utf8); }
+std::u16string u(std::string_view utf8) { return runtime::Utf16Map::toUtf16(utf8); }
 std::vector<std::string> utf8(const std::vector<std::u16string>& list) {
     std::vector<std::string> out;
-    for (const auto& s : list) out.push_back(Utf16Utils::toUtf8(s));
+    for (const auto& s : list) out.push_back(runtime::Utf16Map::toUtf8(s));
     return out;
 }
 
@@ -70,7 +70,7 @@ TEST(NarrationUtils, WordListDisplaySentenceAndSplitListTable) {
         SCOPED_TRACE(c.sentence);
         const auto stripped = NarrationUtils::stripAlternateTextReturnArrayAndSentence(u(c.sentence));
         EXPECT_EQ(utf8(stripped.words), c.words);
-        EXPECT_EQ(Utf16Utils::toUtf8(stripped.sentence), c.display);
+        EXPECT_EQ(runtime::Utf16Map::toUtf8(stripped.sentence), c.display);
         EXPECT_EQ(utf8(NarrationUtils::stripEmDashTextIntoArray(u(c.sentence))), c.splitList);
     }
 }
@@ -102,7 +102,7 @@ TEST(NarrationUtils, AudioFileNamesAndCleanWordsTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sentence + " #" + std::to_string(c.index));
-        EXPECT_EQ(Utf16Utils::toUtf8(NarrationUtils::getAudioFileName(c.index, u(c.sentence))), c.audio);
+        EXPECT_EQ(runtime::Utf16Map::toUtf8(NarrationUtils::getAudioFileName(c.index, u(c.sentence))), c.audio);
     }
     EXPECT_EQ(NarrationUtils::getCleanWordClicked(0, u"read^2. and", NarrationUtils::Variant::Drop), u"read");
     EXPECT_EQ(NarrationUtils::getCleanWordClicked(0, u"read^2. and"), u"read^2");
@@ -159,15 +159,6 @@ TEST(TextUtil, AccentFoldingTable) {
     EXPECT_EQ(TextUtil::removeAsciiAccents(u"a\u00A9b"), u"ab");
     EXPECT_EQ(TextUtil::removeAsciiAccents(u"a\u00A9b", u"?"), u"a?b");
     EXPECT_EQ(TextUtil::removeAsciiAccents(u"a\u0100b", u"?"), u"ab");
-}
-
-TEST(Utf16Utils, RoundTripsAndReplacesBadInput) {
-    const std::string text = "a\u00E9\u2014\U0001F989";
-    EXPECT_EQ(Utf16Utils::toUtf8(Utf16Utils::fromUtf8(text)), text);
-    EXPECT_EQ(Utf16Utils::fromUtf8("a\xC3"), u"a\uFFFD");
-    EXPECT_EQ(Utf16Utils::fromUtf8("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong "/"
-    EXPECT_EQ(Utf16Utils::fromUtf8("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // a surrogate
-    EXPECT_EQ(Utf16Utils::toUtf8(std::u16string(1, u'\xD800')), "\uFFFD");
 }
 
 }  // namespace

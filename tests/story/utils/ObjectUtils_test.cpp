@@ -82,8 +82,11 @@ TEST(ObjectUtils, NumberAndIntegerTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value.dump());
         const double n = ObjectUtils::toNumber(c.value);
-        if (std::isnan(c.number)) EXPECT_TRUE(std::isnan(n));
-        else EXPECT_EQ(n, c.number);
+        if (std::isnan(c.number)) {
+            EXPECT_TRUE(std::isnan(n));
+        } else {
+            EXPECT_EQ(n, c.number);
+        }
         EXPECT_EQ(ObjectUtils::toInt32(c.value), c.integer);
     }
 }
