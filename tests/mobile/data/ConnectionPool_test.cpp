@@ -175,9 +175,13 @@ TEST_F(PoolTest, FailedOpensAnswerNullAndServeTheNextWaiter) {
     ask(IPoolController::UPDATE, "w1");
     ask(IPoolController::UPDATE, "w2");  // queued behind w1's open
     ASSERT_TRUE(settle(3));
-    for (auto& a : answers) EXPECT_FALSE(a.connection) << a.tag;
-    EXPECT_EQ(answers[1].tag, "w1");
-    EXPECT_EQ(answers[2].tag, "w2");
+    std::vector<std::string> writes;
+    for (auto& a : answers) {
+        EXPECT_FALSE(a.connection) << a.tag;
+        if (a.tag != "r") writes.push_back(a.tag);
+    }
+    // The read pool's answer may come at any point; the writes in order.
+    EXPECT_EQ(writes, (std::vector<std::string>{"w1", "w2"}));
     EXPECT_EQ(controller->pool(IPoolController::UPDATE)->activeCount(), 0u);
     EXPECT_FALSE(std::filesystem::exists(cachePath("missing.sqlite")));
 }
