@@ -50,6 +50,7 @@ protected:
     std::string mainDb() const { return cachePath("pvrDb.sqlite"); }
     std::string anxDb() const { return cachePath("data/anxDb.sqlite"); }
 
+public:
     // Runs one statement on a fresh synchronous connection.
     static std::vector<runtime::SQLRow> query(const std::string& path, const std::string& text,
                                               runtime::SQLParameters parameters = {},
@@ -67,6 +68,7 @@ protected:
         return query(path, "SELECT count(*) AS n FROM " + from, {}, runtime::SQLMode::Read).at(0)["n"].asInteger();
     }
 
+protected:
     runtime::Application app;
     testsupport::TempFolder dir;
 };

@@ -54,10 +54,13 @@ void AsyncConnectionFactory::getConnection(const std::string& dbName, OpenCallba
                                                         if (_instance) ++_instance->_count;
                                                         callback(c);
                                                     },
-                                                    [weak, dbName, mode, callback](const runtime::SQLError& e) {
+                                                    [weak, dbName, mode, path, callback](const runtime::SQLError& e) {
                                                         if (auto c = weak.lock()) opening().erase(c);
-                                                        runtime::logLine("[ AsyncConnectionFactory ] cannot open " + dbName + " (" +
-                                                                         mode + "): " + e.message() + " " + e.details());
+                                                        // A file that is not there yet is the first start's
+                                                        // normal case, answered by the null alone.
+                                                        if (runtime::File(path).exists())
+                                                            runtime::logLine("[ AsyncConnectionFactory ] cannot open " + dbName +
+                                                                             " (" + mode + "): " + e.details());
                                                         callback(nullptr);
                                                     }});
     } catch (const std::exception& e) {
