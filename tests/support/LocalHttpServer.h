@@ -55,6 +55,8 @@ private:
     std::mutex _mutex;
     std::condition_variable _wake;
     bool _stopping = false;
+    bool _stopped = false;
+    std::atomic<bool> _listenReturned{false};
     std::atomic<int> _requests{0};
 };
 
