@@ -1,7 +1,9 @@
 // Draws one screen of what the renderer can do (shapes, gradients, bitmap
 // fills, transforms, alpha and tints, masks, scroll rectangles, filters,
 // cached subtrees and bitmap draws) headless into a PNG, to look at.
-//   render-demo [out.png]
+//   render-demo [--windowed] [out.png]
+// --windowed draws in a real window on the accelerated renderer (where there
+// is one) instead of headless, to compare the two.
 #include <cairo.h>
 
 #include <cmath>
@@ -290,9 +292,14 @@ void build(Stage& stage) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out = argc > 1 ? argv[1] : "render-demo.png";
+    std::string out = "render-demo.png";
+    bool windowed = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--windowed") windowed = true;
+        else out = argv[i];
+    }
     AppOptions options;
-    options.headless = true;
+    options.headless = !windowed;
     options.windowWidth = kCellW * 4;
     options.windowHeight = kCellH * 3;
     options.frames = 1;

@@ -1,5 +1,6 @@
 #include "core/controller/StartupServices.h"
 
+#include "core/settings/AppConfig.h"
 #include "runtime/core/Application.h"
 #include "runtime/tween/TweenEngine.h"
 #include "story/utils/AudioPlayer.h"
@@ -22,6 +23,8 @@ StartupServices& StartupServices::get() { return *installed(); }
 void StartupServices::use(std::unique_ptr<StartupServices> services) {
     installed() = services ? std::move(services) : std::make_unique<StartupServices>();
 }
+
+void StartupServices::initBuildConfig() { AppConfig::classInit(); }
 
 SequenceItemKind StartupServices::startupStep(const std::string& id) {
     return [id] { return std::make_shared<SequenceItem>(id); };

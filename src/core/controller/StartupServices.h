@@ -33,7 +33,7 @@ public:
     static void use(std::unique_ptr<StartupServices> services);
 
     // --- entry point ---------------------------------------------------------
-    virtual void initBuildConfig() {}                        // AppConfig.classInit
+    virtual void initBuildConfig();                          // AppConfig.classInit
     virtual bool isDebugBuild() { return false; }            // AppConfig.DEBUG_MODE
     // Makes the run's screen and layer manager and adds it to the stage.
     virtual std::shared_ptr<ViewManager> createViewManager(runtime::Stage& stage) { return nullptr; }

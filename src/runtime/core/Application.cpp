@@ -188,16 +188,36 @@ void Application::step(double ms) {
     runFrame();
 }
 
+void Application::runIdleTick() {
+    runPhase(FramePhase::Input);
+    guarded("timer", [this] { _scheduler.runDue(); });
+    runPhase(FramePhase::Timers);
+    drainPosted();
+    runPhase(FramePhase::Completions);
+}
+
 int Application::run() {
-    double next = _clock->nowMs();
+    // At very low frame rates (the app drops to a fraction of a frame per
+    // second in the background) input, timers and completions are still
+    // handled between frames, at most kIdleSliceMs apart, so that coming back
+    // to the foreground is noticed at once.
+    constexpr double kIdleSliceMs = 50;
+    double frameStart = _clock->nowMs();
     while (!_quit) {
+        frameStart = _clock->nowMs();
         runFrame();
         if (_options.frames >= 0 && static_cast<int>(_frameCount) >= _options.frames) break;
-        next += 1000.0 / _frameRate;
-        double now = _clock->nowMs();
-        // After a long stall, start counting again instead of racing to catch up.
-        if (next < now - 1000.0) next = now;
-        _clock->sleepUntil(next);
+        for (;;) {
+            double next = frameStart + 1000.0 / _frameRate;  // follows rate changes made meanwhile
+            double now = _clock->nowMs();
+            if (_quit || now >= next) break;
+            if (next - now <= kIdleSliceMs) {
+                _clock->sleepUntil(next);
+                break;
+            }
+            _clock->sleepUntil(now + kIdleSliceMs);
+            runIdleTick();
+        }
     }
     return _quitCode;
 }

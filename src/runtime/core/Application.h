@@ -136,6 +136,8 @@ private:
         bool removed;
     };
     void runPhase(FramePhase phase);
+    // The input, timer and completion work of a frame, without drawing.
+    void runIdleTick();
     void drainPosted();
 
     AppOptions _options;

@@ -398,7 +398,7 @@ void MovieClip::setStageRecursive(Stage* s) {
 
 // --- sound -------------------------------------------------------------------
 
-void MovieClip::setSoundTransform(const TimelineSoundTransform& t) {
+void MovieClip::setSoundTransform(const SoundTransform& t) {
     if (_soundTransform == t) return;
     _soundTransform = t;
     updateSoundVolumes();

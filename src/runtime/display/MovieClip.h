@@ -74,9 +74,10 @@ public:
     void removeFrameScript(int frame) { addFrameScript(frame, nullptr); }
     bool hasFrameScript(int frame) const;
 
-    // Volume of the sounds this clip's timeline starts.
-    const TimelineSoundTransform& soundTransform() const { return _soundTransform; }
-    void setSoundTransform(const TimelineSoundTransform& t);
+    // Volume and pan of the sounds this clip's timeline starts; a clip's
+    // sounds play at its volume times the volumes of the clips above it.
+    const SoundTransform& soundTransform() const { return _soundTransform; }
+    void setSoundTransform(const SoundTransform& t);
     // This clip's volume times the volumes of the clips above it.
     double effectiveSoundVolume() const;
     // Timeline sounds of this clip still playing.
@@ -157,7 +158,7 @@ private:
     bool _constructing = false;
     int _deferredFrame = 0;
 
-    TimelineSoundTransform _soundTransform;
+    SoundTransform _soundTransform;
     std::vector<std::unique_ptr<TimelineSoundChannel>> _sounds;
 
     TimelineDriver* _driver = nullptr;  // set while registered with it

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/display/DisplayObjectContainer.h"
 #include "runtime/display/InputRouter.h"
@@ -66,11 +69,36 @@ public:
     void endDrag(const DisplayObject& obj) { _input.endDrag(obj); }
     DisplayObject* draggedObject() const { return _input.draggedObject(); }
 
+    // Native overlays (text inputs) shown over the whole display list, in
+    // stage pixels, in the order added: whatever draws the stage draws them
+    // after it. They are not children, so hit tests, bounds and the child
+    // list never see them.
+    void addOverlay(DisplayObjectPtr overlay);
+    void removeOverlay(const DisplayObject* overlay);
+    const std::vector<DisplayObjectPtr>& overlays() const { return _overlays; }
+
+    // Device input reaches these filters, in the order added, before the
+    // display list; a filter that returns true has taken the record, and
+    // the display list never sees it. Native text inputs use this to take
+    // the keyboard while they have the focus.
+    using InputFilter = std::function<bool(const input::InputEvent&)>;
+    std::uint64_t addInputFilter(InputFilter filter);
+    void removeInputFilter(std::uint64_t id);
+
 protected:
     double _mouseX = 0, _mouseY = 0;
 
 private:
     friend class InputRouter;
+    struct FilterEntry {
+        std::uint64_t id;
+        InputFilter fn;
+    };
+    bool filterInput(const input::InputEvent& ev);
+    std::vector<DisplayObjectPtr> _overlays;
+    std::vector<std::shared_ptr<FilterEntry>> _filters;
+    std::uint64_t _nextFilter = 1;
+    int _filtering = 0;  // nesting depth of filterInput
     Application* _app;
     int _stageWidth = 1600, _stageHeight = 900;
     int _fullScreenWidth = 1600, _fullScreenHeight = 900;

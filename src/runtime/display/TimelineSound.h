@@ -3,15 +3,9 @@
 // clip keeps the channels it started so that its volume and a stop-all reach
 // them; the sound back end behind a channel is the library's business.
 
-namespace runtime {
+#include "runtime/sound/SoundTransform.h"
 
-// Volume (0..1) and pan (-1 left .. 1 right) of a clip's own timeline sounds.
-// A clip's sounds play at the product of its volume and its clips' above it.
-struct TimelineSoundTransform {
-    double volume = 1;
-    double pan = 0;
-    bool operator==(const TimelineSoundTransform&) const = default;
-};
+namespace runtime {
 
 class TimelineSoundChannel {
 public:

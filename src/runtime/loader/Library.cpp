@@ -7,8 +7,11 @@
 #include "runtime/display/Sprite.h"
 #include "runtime/loader/ClassRegistry.h"
 #include "runtime/loader/LibraryArchive.h"
-#include "runtime/loader/LibraryBitmap.h"
+#include "runtime/core/Log.h"
+#include "runtime/display/Bitmap.h"
 #include "runtime/loader/LibraryReader.h"
+#include "runtime/sound/Sound.h"
+#include "runtime/sound/SoundChannel.h"
 
 namespace runtime {
 
@@ -17,6 +20,18 @@ Library::SoundPlayer& soundPlayer() {
     static Library::SoundPlayer p;
     return p;
 }
+
+// A runtime sound channel as the timeline sees it.
+class ChannelAdapter final : public TimelineSoundChannel {
+public:
+    explicit ChannelAdapter(std::shared_ptr<SoundChannel> c) : _c(std::move(c)) {}
+    void setVolume(double volume, double pan) override { _c->setSoundTransform(SoundTransform(volume, pan).clamped()); }
+    void stop() override { _c->stop(); }
+    bool isPlaying() const override { return _c->isPlaying(); }
+
+private:
+    std::shared_ptr<SoundChannel> _c;
+};
 }  // namespace
 
 const char* toString(SymbolKind kind) {
@@ -90,7 +105,7 @@ const LibraryFont* Library::font(const std::string& name) const {
     return &_symbols[static_cast<std::size_t>(it->second)].font;
 }
 
-std::shared_ptr<const LibraryImage> Library::image(const std::string& name) const {
+std::shared_ptr<BitmapData> Library::image(const std::string& name) const {
     auto it = _index.find(name);
     if (it == _index.end()) return nullptr;
     return _symbols[static_cast<std::size_t>(it->second)].image;
@@ -174,7 +189,7 @@ DisplayObjectPtr Library::make(int index) const {
             obj = shape;
             break;
         }
-        case SymbolKind::Bitmap: obj = LibraryBitmap::create(s.image, s.smoothing); break;
+        case SymbolKind::Bitmap: obj = Bitmap::create(s.image, PixelSnapping::Auto, s.smoothing); break;
         case SymbolKind::Text: obj = TextFieldFactory::make(s.text); break;
         case SymbolKind::Sound:
         case SymbolKind::Font:
@@ -184,11 +199,30 @@ DisplayObjectPtr Library::make(int index) const {
     return obj;
 }
 
+std::shared_ptr<Sound> Library::createSound(const std::string& name) const {
+    auto* s = sound(name);
+    if (!s || !s->bytes) return nullptr;
+    try {
+        return Sound::fromBytes(*s->bytes);
+    } catch (const std::exception& e) {
+        logLine("[ Library ] sound \"" + name + "\" in " + _location + " cannot be played: " + e.what());
+        return nullptr;
+    }
+}
+
 std::unique_ptr<TimelineSoundChannel> Library::playSound(const std::string& name, double volume, double pan) const {
     auto* s = sound(name);
-    auto& player = soundPlayer();
-    if (!s || !player) return nullptr;
-    return player(*s, volume, pan);
+    if (!s) return nullptr;
+    if (auto& player = soundPlayer()) return player(*s, volume, pan);
+    auto& symbol = _symbols[static_cast<std::size_t>(_index.at(name))];
+    if (!symbol.decoded && !symbol.undecodable) {
+        symbol.decoded = createSound(name);
+        symbol.undecodable = !symbol.decoded;  // said once in the log, then silent
+    }
+    if (!symbol.decoded) return nullptr;
+    auto channel = symbol.decoded->play(0, 0, SoundTransform(volume, pan).clamped());
+    if (!channel) return nullptr;
+    return std::make_unique<ChannelAdapter>(std::move(channel));
 }
 
 }  // namespace runtime

@@ -11,7 +11,7 @@
 #include "runtime/display/Graphics.h"
 #include "runtime/display/Timeline.h"
 #include "runtime/display/TimelineSound.h"
-#include "runtime/loader/LibraryImage.h"
+#include "runtime/display/BitmapData.h"
 #include "runtime/loader/LibraryLimits.h"
 #include "runtime/loader/TextFieldFactory.h"
 
@@ -19,6 +19,7 @@ namespace runtime {
 
 class Library;
 class LibraryArchive;
+class Sound;
 
 enum class SymbolKind { Clip, Sprite, Shape, Bitmap, Text, Sound, Font };
 const char* toString(SymbolKind kind);
@@ -101,8 +102,12 @@ public:
 
     // nullptr when the name is not a symbol of that kind.
     const LibrarySound* sound(const std::string& name) const;
+    // A new Sound of a sound symbol, decoded from its bytes; nullptr for a
+    // name that is no sound symbol or bytes that are no sound (logged).
+    std::shared_ptr<Sound> createSound(const std::string& name) const;
     const LibraryFont* font(const std::string& name) const;
-    std::shared_ptr<const LibraryImage> image(const std::string& name) const;
+    // The pixels of a bitmap symbol, shared by every bitmap made from it.
+    std::shared_ptr<BitmapData> image(const std::string& name) const;
     std::vector<const LibraryFont*> fonts() const;
     // Bytes of every file read.
     std::uint64_t byteSize() const { return _bytes; }
@@ -110,7 +115,8 @@ public:
     // order of the file.
     const std::vector<std::string>& files() const { return _files; }
 
-    // Plays the library sounds that timelines start; without one they are silent.
+    // Plays the library sounds that timelines start, in place of the runtime's
+    // Sound (tests, another mixer); an empty function restores Sound.
     using SoundPlayer = std::function<std::unique_ptr<TimelineSoundChannel>(const LibrarySound&, double volume, double pan)>;
     static void setSoundPlayer(SoundPlayer player);
 
@@ -127,11 +133,14 @@ private:
         std::vector<GraphicsCommand> graphics;
         Timeline timeline;  // a clip's frames; a sprite's children on its one frame
         bool buttonMode = false;
-        std::shared_ptr<const LibraryImage> image;
+        std::shared_ptr<BitmapData> image;
         bool smoothing = true;
         TextFieldSpec text;
         LibrarySound sound;
         LibraryFont font;
+        // Decoded on first play, shared by the symbol's timeline sounds.
+        mutable std::shared_ptr<Sound> decoded;
+        mutable bool undecodable = false;
     };
 
     DisplayObjectPtr make(int index) const;

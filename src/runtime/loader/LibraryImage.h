@@ -4,37 +4,25 @@
 #include <string>
 #include <vector>
 
+#include "runtime/display/BitmapData.h"
 #include "runtime/loader/LibraryLimits.h"
-
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace runtime {
 
-// A decoded picture of a clip library: premultiplied ARGB32 pixels in a
-// cairo image surface, shared by every bitmap made from it.
+// The pictures of clip libraries: PNG and JPEG only, sized from their
+// header before anything is unpacked, so a small file that claims a huge
+// picture is refused instead of filling memory.
 class LibraryImage {
 public:
-    // Decodes PNG or JPEG bytes; throws std::runtime_error for another
-    // format, a damaged file, or a size beyond the limits (checked from the
-    // header, before any pixel is unpacked).
-    static std::shared_ptr<const LibraryImage> decode(const std::vector<std::uint8_t>& bytes, std::string name,
-                                                      const LibraryLimits& limits = {});
-    ~LibraryImage();
-    LibraryImage(const LibraryImage&) = delete;
-    LibraryImage& operator=(const LibraryImage&) = delete;
-
-    const std::string& name() const { return _name; }
-    int width() const { return _width; }
-    int height() const { return _height; }
-    cairo_surface_t* surface() const { return _surface; }
-    // The pixel at (x, y) as 0xAARRGGBB, premultiplied; 0 outside.
-    std::uint32_t pixel(int x, int y) const;
-
-private:
-    LibraryImage(cairo_surface_t* s, std::string name);
-    cairo_surface_t* _surface;
-    std::string _name;
-    int _width, _height;
+    struct Size {
+        int width = 0, height = 0;
+    };
+    // Throws std::runtime_error for another format, a damaged header, or a
+    // size beyond the limits.
+    static Size probe(const std::vector<std::uint8_t>& bytes, const std::string& name, const LibraryLimits& limits = {});
+    // probe(), then the pixels; throws std::runtime_error naming the image.
+    static std::shared_ptr<BitmapData> decode(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                                              const LibraryLimits& limits = {});
 };
 
 }  // namespace runtime

@@ -6,6 +6,7 @@
 
 #include "runtime/loader/LibraryArchive.h"
 #include "runtime/loader/LibraryError.h"
+#include "runtime/loader/LibraryImage.h"
 
 namespace runtime {
 
@@ -703,7 +704,7 @@ void LibraryReader::readAssets() {
 
     // One file may serve several symbols; read and decode it once.
     std::unordered_map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> files;
-    std::unordered_map<std::string, std::shared_ptr<const LibraryImage>> images;
+    std::unordered_map<std::string, std::shared_ptr<BitmapData>> images;
     for (auto& a : _assets) {
         checkCancelled();
         auto& s = _lib._symbols[static_cast<std::size_t>(a.symbol)];

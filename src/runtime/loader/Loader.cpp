@@ -9,6 +9,9 @@
 #include "runtime/loader/ApplicationDomain.h"
 #include "runtime/loader/LibraryArchive.h"
 #include "runtime/loader/LibraryError.h"
+#include "runtime/net/IOErrorEvent.h"
+#include "runtime/net/ProgressEvent.h"
+#include "runtime/net/URLLoader.h"
 
 namespace runtime {
 
@@ -51,29 +54,52 @@ void Loader::load(const std::string& location) {
     auto job = std::make_shared<Job>();
     job->owner = this;
     _job = job;
-    auto& fetch = urlFetcher();
-    if (!fetch || !_app) {
-        // Reported like any failure, after the call returns.
-        std::string text = "cannot load " + location + ": no HTTP client is available";
-        if (_app) _app->post([job, text] { if (!job->cancel) job->owner->onFailed(text); });
-        else onFailed(text);
+    if (!_app) {
+        onFailed("cannot load " + location + ": downloads need a running application");
         return;
     }
     _app->post([job] { if (!job->cancel) { LoaderEvent e(Event::OPEN); job->owner->dispatchEvent(e); } });
-    fetch(
-        location,
-        [job](std::uint64_t loaded, std::uint64_t total) { if (!job->cancel) job->owner->onProgress(loaded, total); },
-        [job, location](std::vector<std::uint8_t> body) {
-            if (job->cancel) return;
-            Loader* self = job->owner;
-            self->joinWorker();
-            self->_worker = std::thread([job, app = self->_app, limits = self->_limits, location, body = std::move(body)]() mutable {
-                runJob(job, app, limits, location, std::move(body), true, false);
+    if (auto& fetch = urlFetcher()) {
+        fetch(
+            location,
+            [job](std::uint64_t loaded, std::uint64_t total) { if (!job->cancel) job->owner->onProgress(loaded, total); },
+            [job](std::vector<std::uint8_t> body) { if (!job->cancel) job->owner->unpack(job, std::move(body)); },
+            [job, location](const std::string& error) {
+                if (!job->cancel) job->owner->onFailed("cannot load " + location + ": " + error);
             });
-        },
-        [job, location](const std::string& error) {
-            if (!job->cancel) job->owner->onFailed("cannot load " + location + ": " + error);
-        });
+        return;
+    }
+    _download = std::make_shared<URLLoader>();
+    std::weak_ptr<URLLoader> weak = _download;
+    _download->addEventListener(ProgressEvent::PROGRESS, Listener::function(this, "loader.progress", [job](Event& e) {
+        auto* p = e.as<ProgressEvent>();
+        if (!job->cancel && p) job->owner->onProgress(p->bytesLoaded(), p->totalKnown() ? std::uint64_t(p->bytesTotal()) : 0);
+    }));
+    _download->addEventListener(Event::COMPLETE, Listener::function(this, "loader.complete", [job, weak](Event&) {
+        auto d = weak.lock();
+        if (job->cancel || !d) return;
+        const std::string& data = d->data();
+        job->owner->unpack(job, std::vector<std::uint8_t>(data.begin(), data.end()));
+    }));
+    _download->addEventListener(IOErrorEvent::IO_ERROR, Listener::function(this, "loader.ioError", [job, location](Event& e) {
+        auto* io = e.as<IOErrorEvent>();
+        if (!job->cancel) job->owner->onFailed("cannot load " + location + ": " + (io ? io->text() : std::string("failed")));
+    }));
+    try {
+        URLRequest request(location);
+        request.maxBodyBytes = _limits.maxArchiveBytes;  // a body beyond it ends as an error, not in memory
+        _download->load(request);
+    } catch (const std::exception& ex) {
+        std::string text = "cannot load " + location + ": " + ex.what();
+        _app->post([job, text] { if (!job->cancel) job->owner->onFailed(text); });
+    }
+}
+
+void Loader::unpack(const std::shared_ptr<Job>& job, std::vector<std::uint8_t> body) {
+    joinWorker();
+    _worker = std::thread([job, app = _app, limits = _limits, location = _location, body = std::move(body)]() mutable {
+        runJob(job, app, limits, location, std::move(body), true, false);
+    });
 }
 
 void Loader::loadFromPackage(const std::string& relative) {
@@ -151,6 +177,7 @@ void Loader::onProgress(std::uint64_t loaded, std::uint64_t total) {
 
 void Loader::onLoaded(std::shared_ptr<Library> library) {
     joinWorker();
+    _download.reset();
     _job.reset();
     _library = std::move(library);
     try {
@@ -184,6 +211,10 @@ void Loader::joinWorker() {
 }
 
 void Loader::close() {
+    if (_download) {
+        _download->destroy();
+        _download.reset();
+    }
     if (_job) {
         _job->cancel = true;
         _job.reset();

@@ -24,6 +24,8 @@ namespace runtime {
 // Without an application the load runs on the calling thread and the events
 // are sent before the call returns (tools). A loader must not outlive its
 // application.
+class URLLoader;
+
 class Loader : public EventDispatcher {
 public:
     enum class State { Idle, Loading, Loaded, Failed };
@@ -73,9 +75,10 @@ public:
     static std::string packageRoot();
     static void setPackageRoot(std::string root);
 
-    // How URLs are fetched, until the runtime's HTTP client takes over: called
-    // on the loop with the URL; it reports progress and then exactly one of
-    // done (the body) or failed (a text), on the loop.
+    // URLs are fetched with the runtime's URLLoader. A fetcher set here
+    // (tests, another transport) takes its place: called on the loop with the
+    // URL, it reports progress and then exactly one of done (the body) or
+    // failed (a text), on the loop.
     using UrlFetcher = std::function<void(const std::string& url,
                                           std::function<void(std::uint64_t loaded, std::uint64_t total)> progress,
                                           std::function<void(std::vector<std::uint8_t> body)> done,
@@ -93,6 +96,7 @@ private:
     void onLoaded(std::shared_ptr<Library> library);
     void onFailed(const std::string& text);
     void joinWorker();
+    void unpack(const std::shared_ptr<Job>& job, std::vector<std::uint8_t> body);
 
     Application* _app;
     State _state = State::Idle;
@@ -105,6 +109,7 @@ private:
     LibraryLimits _limits;
     std::shared_ptr<Job> _job;
     std::thread _worker;
+    std::shared_ptr<URLLoader> _download;
 };
 
 using LoaderPtr = std::shared_ptr<Loader>;

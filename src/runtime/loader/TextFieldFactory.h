@@ -31,13 +31,13 @@ struct TextFieldSpec {
     nlohmann::ordered_json properties;
 };
 
-// Makes the display objects of text-field symbols. The text runtime
-// registers the real maker; until one is registered a text symbol becomes an
-// empty sprite carrying nothing but its name.
+// Makes the display objects of text-field symbols: a runtime TextField set
+// up from the spec, unless another maker is registered (an app that wants
+// its own field class, or tests).
 class TextFieldFactory {
 public:
     using Maker = std::function<DisplayObjectPtr(const TextFieldSpec&)>;
-    // Replaces the maker; an empty function restores the placeholder.
+    // Replaces the maker; an empty function restores the TextField maker.
     static void set(Maker maker);
     static bool hasMaker();
     static DisplayObjectPtr make(const TextFieldSpec& spec);

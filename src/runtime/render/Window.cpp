@@ -130,6 +130,8 @@ bool Window::draw(bool force) {
     RenderParams params;
     params.quality = stage.quality();
     _compositor->render(stage, params);
+    // Native overlays (text inputs) go over everything, in stage pixels.
+    for (const auto& overlay : stage.overlays()) _compositor->render(*overlay, params);
     _drawnVersion = stage.renderVersion();
     _drawnW = _pixelW;
     _drawnH = _pixelH;

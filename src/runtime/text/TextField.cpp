@@ -14,6 +14,7 @@
 #include "runtime/text/HtmlTextParser.h"
 #include "runtime/text/StyledTextBuilder.h"
 #include "runtime/text/TextScan.h"
+#include "runtime/text/TextSymbols.h"
 
 namespace runtime {
 
@@ -21,6 +22,9 @@ namespace {
 
 constexpr double kPango = PANGO_SCALE;
 const char* const kOutOfBounds = "The supplied index is out of bounds.";
+
+// Wherever text fields are linked in, clip libraries make their text symbols with them.
+[[maybe_unused]] const bool kSymbolsInstalled = (TextSymbols::install(), true);
 
 // Sizes from outside data are kept to what pango and cairo handle well.
 double usableSize(double px) { return std::clamp(std::isfinite(px) ? px : 12.0, 0.5, 2000.0); }
@@ -77,21 +81,19 @@ const char* toString(TextFieldAutoSize a) {
     return "none";
 }
 
-TextField::TextField() : _defaultFormat(TextFormat().completed()) {}
-
-TextField::~TextField() {
-    releaseLayout();
-    if (_raster.surface) cairo_surface_destroy(_raster.surface);
+TextField::TextField() : _defaultFormat(TextFormat().completed()) {
+    addEventListener(MouseEvent::MOUSE_WHEEL, Listener::member(this, &TextField::onWheel));
 }
 
+TextField::~TextField() { releaseLayout(); }
+
 void TextField::destroy() {
+    removeEventListener(MouseEvent::MOUSE_WHEEL, Listener::member(this, &TextField::onWheel));
     if (_listeningForLinks) removeEventListener(MouseEvent::CLICK, Listener::member(this, &TextField::onClick));
     _listeningForLinks = false;
     releaseLayout();
     _paragraphsValid = _linesValid = false;
-    if (_raster.surface) cairo_surface_destroy(_raster.surface);
-    _raster.surface = nullptr;
-    _rasterLook = 0;
+    _raster.release();
 }
 
 // --- content -----------------------------------------------------------------------
@@ -727,6 +729,13 @@ void TextField::onClick(Event& e) {
     activateLinkAt(p.x, p.y);
 }
 
+void TextField::onWheel(Event& e) {
+    auto* m = e.as<MouseEvent>();
+    if (!m || !_mouseWheelEnabled || m->delta == 0 || maxScrollV() <= 1) return;
+    // A notch away from the user shows earlier lines, like the platform.
+    setScrollV(scrollV() - m->delta);
+}
+
 bool TextField::activateLinkAt(double x, double y) {
     auto url = linkAt(getCharIndexAtPoint(x, y));
     if (!url) return false;
@@ -748,34 +757,15 @@ const RasterContent* TextField::rasterContent(double pixelScale) {
     }
     if (_boxWidth <= 0 || _boxHeight <= 0) return nullptr;
     if (!_border && !_background && _text.empty()) return nullptr;
-    double scale = pixelScale;
-    scale = std::min(scale, MAX_RASTER_SIDE / _boxWidth);
-    scale = std::min(scale, MAX_RASTER_SIDE / _boxHeight);
-    if (_raster.surface && _rasterLook == _lookVersion && _rasterScale > 0 &&
-        std::abs(scale / _rasterScale - 1) <= RESCALE_TOLERANCE)
-        return &_raster;
+    double scale = TextRaster::usableScale(_boxWidth, _boxHeight, pixelScale);
+    if (const RasterContent* cached = _raster.reuse(_lookVersion, scale)) return cached;
     ensureLines();
-    int pw = std::max(1, static_cast<int>(std::ceil(_boxWidth * scale - 1e-6)));
-    int ph = std::max(1, static_cast<int>(std::ceil(_boxHeight * scale - 1e-6)));
-    if (!_raster.surface || cairo_image_surface_get_width(_raster.surface) != pw ||
-        cairo_image_surface_get_height(_raster.surface) != ph) {
-        if (_raster.surface) cairo_surface_destroy(_raster.surface);
-        _raster.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
-    }
-    paint(scale);
-    _raster.localRect = {0, 0, pw / scale, ph / scale};
-    ++_raster.version;
-    _rasterLook = _lookVersion;
-    _rasterScale = scale;
-    return &_raster;
+    cairo_t* cr = _raster.begin(_boxWidth, _boxHeight, scale);
+    paint(cr);
+    return _raster.finish(cr, _lookVersion);
 }
 
-void TextField::paint(double scale) {
-    cairo_t* cr = cairo_create(_raster.surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_scale(cr, scale, scale);
+void TextField::paint(cairo_t* cr) {
     auto rgb = [&](std::uint32_t c) {
         cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
     };
@@ -813,8 +803,6 @@ void TextField::paint(double scale) {
         cairo_rectangle(cr, 0.5, 0.5, std::max(0.0, _boxWidth - 1), std::max(0.0, _boxHeight - 1));
         cairo_stroke(cr);
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(_raster.surface);
 }
 
 }  // namespace runtime

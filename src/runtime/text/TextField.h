@@ -10,6 +10,7 @@
 #include "runtime/text/StyleSheet.h"
 #include "runtime/text/StyledText.h"
 #include "runtime/text/TextFormat.h"
+#include "runtime/text/TextRaster.h"
 #include "runtime/text/TextRuns.h"
 #include "runtime/text/Utf16Map.h"
 
@@ -43,12 +44,6 @@ struct TextLineMetrics {
 class TextField : public DisplayObject {
 public:
     static constexpr double GUTTER = 2;
-    // A raster is drawn again when the scale it is asked for differs from
-    // the one it was drawn at by more than this ratio.
-    static constexpr double RESCALE_TOLERANCE = 0.1;
-    // Rasters never grow past this many pixels on a side; larger requests
-    // are drawn at a lower scale.
-    static constexpr int MAX_RASTER_SIDE = 4096;
 
     TextField();
     ~TextField() override;
@@ -131,6 +126,7 @@ public:
     // nullopt: any character; see TextRestrict for the syntax.
     const std::optional<std::string>& restrict() const { return _restrict; }
     void setRestrict(std::optional<std::string> r) { _restrict = std::move(r); }
+    // Whether the wheel over the field scrolls it (by a line a notch).
     bool mouseWheelEnabled() const { return _mouseWheelEnabled; }
     void setMouseWheelEnabled(bool v) { _mouseWheelEnabled = v; }
     bool needsSoftKeyboard() const { return _needsSoftKeyboard; }
@@ -221,8 +217,9 @@ private:
     int lineAtY(double fieldY) const;  // -1 when none; fieldY unscrolled, gutter removed
     int clampedScroll() const;
     double visibleHeight() const { return _boxHeight - 2 * GUTTER; }
-    void paint(double scale);
+    void paint(cairo_t* cr);
     void onClick(Event& e);
+    void onWheel(Event& e);
 
     std::string _text;
     Utf16Map _map;
@@ -257,9 +254,8 @@ private:
     mutable std::uint64_t _fontGeneration = 0;
     mutable double _textWidth = 0, _textHeight = 0;
 
-    RasterContent _raster;
-    std::uint64_t _lookVersion = 1, _rasterLook = 0;
-    double _rasterScale = 0;
+    TextRaster _raster;
+    std::uint64_t _lookVersion = 1;
 };
 
 using TextFieldPtr = std::shared_ptr<TextField>;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "runtime/core/Application.h"
+#include "runtime/display/MovieClip.h"
 #include "runtime/display/Sprite.h"
 #include "story/utils/AppDebugger.h"
 #include "story/utils/ObjectUtils.h"
@@ -102,7 +103,12 @@ void InteractivePromptModel::showCurrentPrompt() {
     if (!std::isnan(at.x)) marker->setX(at.x);
     if (!std::isnan(at.y)) marker->setY(at.y);
     container->addChild(marker);
-    if (services().playFromStart) services().playFromStart(*marker);
+    if (services().playFromStart) {
+        services().playFromStart(*marker);
+    } else if (auto* clip = dynamic_cast<runtime::MovieClip*>(marker.get())) {
+        if (clip->frameOfLabel(START_LABEL) > 0) clip->gotoAndPlay(std::string(START_LABEL));
+        else clip->play();
+    }
 
     const bool wrapped = index + 1 >= _cords.size();
     _currentElementIndex = wrapped ? 0 : _currentElementIndex + 1;

@@ -25,10 +25,11 @@ class InteractivePromptModel {
 public:
     // How markers are made, played and voiced. The page layer wires the
     // library clip and the audio player here; until then markers are plain
-    // sprites and the prompt sounds are silent.
+    // sprites and the prompt sounds are silent. Without playFromStart a clip
+    // marker plays from its "start" label (from where it stands if it has none).
     struct Services {
         std::function<std::shared_ptr<runtime::DisplayObject>()> createMarker;  // a new "prompt" clip
-        std::function<void(runtime::DisplayObject&)> playFromStart;             // play from its "start" label
+        std::function<void(runtime::DisplayObject&)> playFromStart;
         std::function<void(const std::string&)> playInternalSound;
     };
     static void setServices(Services services);

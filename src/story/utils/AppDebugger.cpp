@@ -1,6 +1,8 @@
 #include "story/utils/AppDebugger.h"
 
 #include "runtime/core/Log.h"
+#include "story/events/CentralEventDispatcher.h"
+#include "story/events/LoggingEvent.h"
 #include "story/model/PveConfig.h"
 
 namespace story {
@@ -20,11 +22,13 @@ void AppDebugger::write(int level, std::string_view message, std::string_view or
     line.reserve(origin.size() + message.size() + 4);
     line.append(origin).append(" :: ").append(message);
     runtime::logLine(line);
-    if (_previewListener && PveConfig::getInstance().isPreview()) {
+    if (PveConfig::getInstance().isPreview()) {
         const auto label = level >= 0 && level < static_cast<int>(LogLevels::LABELS.size())
                                ? LogLevels::LABELS[static_cast<std::size_t>(level)]
                                : std::string_view{};
-        _previewListener(Record{std::string(message), std::string(origin), level, std::string(label), std::string(errorId)});
+        LoggingEvent event(LoggingEvent::MESSAGE, std::string(message), std::string(origin), level, std::string(label),
+                           std::string(errorId));
+        CentralEventDispatcher::getInstance().dispatchEvent(event);
     }
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,19 +10,10 @@
 namespace story {
 
 // The story engine's levelled log. Lines go to the runtime's debug output
-// only; below the threshold a message costs nothing but the caller's text.
+// (and, in authoring preview, to the story bus as logging events); below the
+// threshold a message costs nothing but the caller's text.
 class AppDebugger {
 public:
-    // What a preview listener receives for every message that passes.
-    struct Record {
-        std::string message;
-        std::string origin;
-        int level = LogLevels::LOG;
-        std::string label;
-        std::string errorId;
-    };
-    using PreviewListener = std::function<void(const Record&)>;
-
     explicit AppDebugger(core::SingletonKey<AppDebugger>) {}
     static AppDebugger& getInstance();
     static void destroySingleton();
@@ -52,15 +42,10 @@ public:
     // Debug-mode only, whatever the threshold; no origin writes "log error".
     void simpleLog(std::optional<std::string_view> origin, std::string_view message);
 
-    // In authoring preview every message that passes is also handed here; the
-    // story bus wires its logging event to it.
-    void setPreviewListener(PreviewListener listener) { _previewListener = std::move(listener); }
-
 private:
     void write(int level, std::string_view message, std::string_view origin, std::string_view errorId);
 
     int _logLevel = LogLevels::LOG;
-    PreviewListener _previewListener;
     static std::unique_ptr<AppDebugger> _instance;
 };
 

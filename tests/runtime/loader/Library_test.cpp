@@ -11,10 +11,11 @@
 #include "runtime/loader/ClassRegistry.h"
 #include "runtime/loader/Library.h"
 #include "runtime/loader/LibraryArchive.h"
-#include "runtime/loader/LibraryBitmap.h"
+#include "runtime/display/Bitmap.h"
 #include "runtime/loader/LibraryError.h"
 #include "runtime/loader/LibraryPacker.h"
 #include "runtime/loader/LibraryReader.h"
+#include "runtime/text/TextField.h"
 #include "runtime/tween/TweenEngine.h"
 
 using namespace runtime;
@@ -96,13 +97,14 @@ TEST(Library, LoadsTheSampleFolderAndMakesItsSymbols) {
     EXPECT_EQ(shadow->filters().size(), 1u);
     EXPECT_EQ(shadow->colorTransform().redMultiplier, 0);
 
-    auto photo = std::dynamic_pointer_cast<LibraryBitmap>(page->getChildByName("photo"));
+    auto photo = std::dynamic_pointer_cast<Bitmap>(page->getChildByName("photo"));
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->width(), 8);  // 4 pixels, scaled 2
-    EXPECT_EQ(photo->image()->pixel(0, 0), 0xFFFF0000u);
-    EXPECT_EQ(photo->image()->pixel(1, 0) >> 24, 128u);
-    EXPECT_TRUE(photo->hitTestContent({0.5, 0.5}));
-    EXPECT_FALSE(photo->hitTestContent({2.5, 0.5}));
+    EXPECT_FALSE(photo->smoothing());
+    EXPECT_EQ(photo->bitmapData()->getPixel32(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(photo->bitmapData()->getPixel32(1, 0) >> 24, 128u);
+    // Every bitmap of the symbol shows the same pixels.
+    EXPECT_EQ(lib->instantiateAs<Bitmap>("Photo")->bitmapData(), photo->bitmapData());
 
     auto sky = std::dynamic_pointer_cast<Sprite>(page->getChildByName("sky"));
     ASSERT_TRUE(sky);
@@ -143,7 +145,12 @@ TEST(Library, TimelineSoundsAndTextFieldsGoThroughTheirMakers) {
     EXPECT_EQ(texts[0].properties["font"], "PivvoraBold");
     Library::setSoundPlayer(nullptr);
     TextFieldFactory::set(nullptr);
-    EXPECT_TRUE(lib->instantiate("Title"));  // the placeholder
+    auto field = lib->instantiateAs<TextField>("Title");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), "Once upon a time");
+    EXPECT_EQ(field->boxWidth(), 600);
+    EXPECT_EQ(field->defaultTextFormat().align, TextFormatAlign::Center);
+    EXPECT_EQ(field->textColor(), 0x333333u);
 }
 
 TEST(Library, PackedZipLoadsLikeTheFolder) {
@@ -180,7 +187,7 @@ TEST(Library, DecodesJpegImages) {
     auto img = lib->image("P");
     ASSERT_TRUE(img);
     EXPECT_EQ(img->width(), 2);
-    std::uint32_t px = img->pixel(1, 1);
+    std::uint32_t px = img->getPixel32(1, 1);
     EXPECT_EQ(px >> 24, 255u);
     EXPECT_NEAR(double((px >> 16) & 0xff), 200, 8);
 }
@@ -220,6 +227,8 @@ TEST(Library, BadLibrariesFailWithTheFileSymbolAndPlace) {
          "missing image \"images/p.png\""},
         {"an image that is no picture", doc(R"("P": {"type": "bitmap", "image": "p.png"})"), {{"p.png", "not a png"}}, "P",
          "/symbols/P/image", "neither PNG nor JPEG"},
+        {"a damaged picture", doc(R"("P": {"type": "bitmap", "image": "p.png"})"), {{"p.png", png.substr(0, 40)}}, "P",
+         "/symbols/P/image", "cannot be decoded"},
         {"a path out of the library", doc(R"("P": {"type": "bitmap", "image": "../secret.png"})"), {}, "P", "/symbols/P/image",
          "is not a path inside the library"},
         {"a cycle of symbols",
@@ -258,7 +267,6 @@ TEST(Library, BadLibrariesFailWithTheFileSymbolAndPlace) {
             EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
         }
     }
-    (void)png;
 }
 
 TEST(Library, LimitsStopHostileFiles) {
@@ -366,4 +374,17 @@ TEST(Library, InstancesKeepTheirLibraryAlive) {
     EXPECT_TRUE(hero->getChildByName("shadow"));
     hero.reset();
     EXPECT_TRUE(weak.expired());
+}
+
+TEST(Library, TimelineSoundsPlayThroughTheRuntimesSound) {
+    Application app({}, std::make_unique<ManualClock>());
+    auto lib = Library::open(kSample);
+    EXPECT_TRUE(lib->createSound("Boing"));
+    EXPECT_FALSE(lib->createSound("Ball"));
+    auto hero = lib->instantiateAs<MovieClip>("Hero");
+    app.stage()->addChild(hero);
+    hero->gotoAndStop(3);
+    EXPECT_EQ(hero->playingSoundCount(), 1u);
+    hero->stopAll();
+    EXPECT_EQ(hero->playingSoundCount(), 0u);
 }

@@ -12,6 +12,7 @@
 #include "runtime/loader/LibraryPacker.h"
 #include "runtime/loader/Loader.h"
 #include "runtime/tween/TweenEngine.h"
+#include "support/LocalHttpServer.h"
 
 using namespace runtime;
 namespace fs = std::filesystem;
@@ -96,11 +97,6 @@ TEST_F(LoaderTest, FailuresComeAsIoErrorsNamingTheFile) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_NE(events[0].find("is not a path inside the app package"), std::string::npos);
 
-    events.clear();
-    loader->load("https://example.invalid/page1.clip");
-    finish();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_NE(events[0].find("no HTTP client"), std::string::npos);
 }
 
 TEST_F(LoaderTest, LoadsFromThePackageAndFromAUrlThroughTheFetcher) {
@@ -126,6 +122,32 @@ TEST_F(LoaderTest, LoadsFromThePackageAndFromAUrlThroughTheFetcher) {
     EXPECT_EQ(events.front(), "progress");  // the fetcher's report, before "open" reaches the loop
     EXPECT_EQ(events.back(), "complete");
     EXPECT_TRUE(loader->hasDefinition("Hero"));
+}
+
+TEST_F(LoaderTest, DownloadsFromAUrlWithTheRuntimesHttpClient) {
+    auto zip = packed();
+    std::ifstream in(zip, std::ios::binary);
+    std::string body{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    fs::remove(zip);
+    testsupport::LocalHttpServer server;
+    server.server().Get("/page1.clip", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "application/zip");
+    });
+    server.start();
+    loader->load(server.url("/page1.clip"));
+    finish();
+    ASSERT_EQ(loader->state(), Loader::State::Loaded) << loader->error();
+    EXPECT_EQ(events.front(), "open");
+    EXPECT_EQ(events.back(), "complete");
+    EXPECT_EQ(loader->bytesLoaded(), body.size());
+    EXPECT_TRUE(loader->hasDefinition("Hero"));
+
+    events.clear();
+    loader->load(server.url("/missing.clip"));
+    finish();
+    EXPECT_EQ(loader->state(), Loader::State::Failed);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().rfind("ioError:cannot load " + server.url("/missing.clip"), 0), 0u) << events.back();
 }
 
 TEST_F(LoaderTest, CloseAndDestroyDuringALoadSendNothingMore) {

@@ -469,7 +469,7 @@ TEST(TextField, HugeScalesAreCappedToABoundedRaster) {
     tf->setHeight(10);
     const RasterContent* rc = tf->rasterContent(100);
     ASSERT_NE(rc, nullptr);
-    EXPECT_LE(cairo_image_surface_get_width(rc->surface), TextField::MAX_RASTER_SIDE);
+    EXPECT_LE(cairo_image_surface_get_width(rc->surface), TextRaster::MAX_SIDE);
     EXPECT_NEAR(rc->localRect.width, 1000, 1);
 }
 
@@ -511,6 +511,28 @@ TEST(TextField, TappingALinkSendsItsTarget) {
     // Without links the field stops listening for taps.
     tf->setText("plain");
     EXPECT_FALSE(tf->hasEventListener(MouseEvent::CLICK));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextField, TheWheelScrollsUnlessTurnedOff) {
+    auto stage = std::make_shared<Stage>();
+    auto tf = makeField("1\n2\n3\n4\n5\n6");
+    tf->setHeight(2 * kLine + 4);
+    stage->addChild(tf);
+    auto wheel = [&](double dy) {
+        stage->handleInput(input::PointerMove{0, 10, 10});
+        stage->handleInput(input::Wheel{0, dy});
+    };
+    wheel(-2);  // towards the user: later lines
+    EXPECT_EQ(tf->scrollV(), 3);
+    wheel(1);
+    EXPECT_EQ(tf->scrollV(), 2);
+    tf->setMouseWheelEnabled(false);
+    wheel(-3);
+    EXPECT_EQ(tf->scrollV(), 2);
 }
 
 }  // namespace

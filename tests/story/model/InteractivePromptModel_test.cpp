@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/Application.h"
+#include "runtime/display/MovieClip.h"
 #include "runtime/display/Sprite.h"
 #include "story/StoryTestSupport.h"
 #include "story/model/InteractivePromptModel.h"
@@ -126,6 +127,23 @@ TEST_F(InteractivePromptModelTest, ADestroyedModelLeavesNoCallBehind) {
     EXPECT_EQ(app.scheduler().pendingCount(), 0u);
     runFor(2000);
     EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(InteractivePromptModelTest, ClipMarkersPlayFromTheirStartLabelByDefault) {
+    auto timeline = std::make_shared<runtime::Timeline>();
+    timeline->totalFrames = 10;
+    timeline->labels = {{"idle", 1}, {"start", 4}};
+    timeline->finalize();
+    auto clip = runtime::MovieClip::create(timeline);
+    clip->stop();
+    InteractivePromptModel::setServices({[clip] { return clip; }, nullptr, nullptr});
+    InteractivePromptModel prompts(Json::array({{{"target", "a"}, {"x", 1}, {"y", 2}}}));
+    prompts.setContainer(layer);
+    prompts.startInteractivePrompts();
+    EXPECT_EQ(clip->currentFrame(), 4);
+    EXPECT_TRUE(clip->isPlaying());
+    EXPECT_EQ(clip->name(), "prompt");
+    prompts.killPrompts();
 }
 
 TEST_F(InteractivePromptModelTest, TapCountsPerClip) {

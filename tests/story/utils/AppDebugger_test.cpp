@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "story/StoryTestSupport.h"
+#include "story/events/CentralEventDispatcher.h"
+#include "story/events/LoggingEvent.h"
 #include "story/utils/AppDebugger.h"
 
 using namespace story;
@@ -41,21 +43,27 @@ TEST_F(AppDebuggerTest, SimpleLogWritesOnlyInDebugMode) {
     EXPECT_EQ(storytest::capturedLines(), (std::vector<std::string>{"[Test] SimpleLog: shown", "log error"}));
 }
 
-TEST_F(AppDebuggerTest, PreviewListenerHearsMessagesOnlyInPreview) {
+TEST_F(AppDebuggerTest, PreviewPostsEveryWrittenMessageOnTheStoryBus) {
     auto& log = AppDebugger::getInstance();
-    std::vector<AppDebugger::Record> heard;
-    log.setPreviewListener([&](const AppDebugger::Record& r) { heard.push_back(r); });
+    auto& bus = CentralEventDispatcher::getInstance();
+    std::vector<LoggingEvent> heard;
+    const auto listener = runtime::Listener::lambda([&](runtime::Event& e) {
+        if (auto* logged = e.as<LoggingEvent>()) heard.push_back(*logged);
+    });
+    bus.addEventListener(LoggingEvent::MESSAGE, listener);
     log.warn("outside preview", "o");
     EXPECT_TRUE(heard.empty());
     PveConfig::getInstance().setIsPreview(true);
     log.warn("in preview", "o", "Id");
     log.setLogLevel(LogLevels::ERROR);
     log.warn("below threshold", "o");
+    bus.removeEventListener(LoggingEvent::MESSAGE, listener);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].message, "in preview");
+    EXPECT_EQ(heard[0].origin, "o");
     EXPECT_EQ(heard[0].level, LogLevels::WARN);
-    EXPECT_EQ(heard[0].label, "Warn");
-    EXPECT_EQ(heard[0].errorId, "Id");
+    EXPECT_EQ(heard[0].levelLabel, "Warn");
+    EXPECT_EQ(heard[0].error, "Id");
 }
 
 }  // namespace

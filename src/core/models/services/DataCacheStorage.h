@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/fs/File.h"
+
+namespace core {
+
+// Where the data-cache file lives and how its bytes are read and written:
+// "content/data/datacache.bin" under the writable cache root and, read-only,
+// under the app package's copy of the cache folder. This stands for the
+// device-folder layout and the media cache loader's file storage
+// (FileUtils.getCacheDir / getBundleDir, CacheLoader.loadFromCache /
+// saveToCache) until those exist; wiring them means replacing the methods
+// below, nowhere else. Tests install a subclass.
+class DataCacheStorage {
+public:
+    // Which copy to read (CacheLoader.FORCE_BUNDLE_STORAGE and FORCE_APP_STORAGE).
+    enum class Copy { Bundle = 1, AppStorage = 2 };
+
+    static constexpr const char* FOLDER = "content/data";
+    static constexpr const char* FILE_NAME = "datacache.bin";
+    // The cache root's place inside the storage folder and inside the package.
+    static constexpr const char* CACHE_ROOT = "Library/Caches";
+
+    virtual ~DataCacheStorage() = default;
+
+    static DataCacheStorage& get();
+    static void use(std::unique_ptr<DataCacheStorage> storage);
+
+    // The file of that copy (it may not exist).
+    virtual runtime::File file(Copy copy);
+    // The whole file, or nullopt when it is missing, unreadable or larger
+    // than maxBytes.
+    virtual std::optional<std::string> load(Copy copy, std::size_t maxBytes);
+    // Replaces the app-storage copy; false when that fails.
+    virtual bool save(std::string_view bytes);
+};
+
+}  // namespace core

@@ -1,0 +1,18 @@
+#include "core/models/services/ServiceLinks.h"
+
+namespace core {
+
+namespace {
+std::unique_ptr<ServiceLinks>& installed() {
+    static std::unique_ptr<ServiceLinks> links = std::make_unique<ServiceLinks>();
+    return links;
+}
+}  // namespace
+
+ServiceLinks& ServiceLinks::get() { return *installed(); }
+
+void ServiceLinks::use(std::unique_ptr<ServiceLinks> links) {
+    installed() = links ? std::move(links) : std::make_unique<ServiceLinks>();
+}
+
+}  // namespace core

@@ -1,0 +1,35 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace core {
+
+// The one place where the web-service layer (CoreService, the data cache and
+// URLLoaderExt) reaches parts of the app that are built elsewhere: the
+// application controller, the screen manager, the user singleton, the
+// reporting tracker and the catalogue. Each method stands for one call on one
+// of them. Until a part is wired its method keeps a neutral default here (the
+// answer of an online app with no indicator showing and an anonymous user);
+// wiring a part means filling in its method below, nowhere else. Tests
+// install a subclass to steer and watch the services.
+class ServiceLinks {
+public:
+    virtual ~ServiceLinks() = default;
+
+    // The links in use; the defaults until use() installs others.
+    static ServiceLinks& get();
+    // Installs links (nullptr restores the defaults).
+    static void use(std::unique_ptr<ServiceLinks> links);
+
+    // The story engine's version text (StoryController.VERSION).
+    static constexpr const char* STORY_ENGINE_VERSION = "4.04.00";
+
+    virtual bool inOfflineMode() { return false; }                 // AppController.inOfflineMode
+    virtual bool isLoaderShowing() { return false; }               // ViewManager.isLoaderShowing
+    virtual void setUserCountry(const std::string& country) {}     // UserProfileImpl.setCountry
+    virtual void setReportingCountry(const std::string& country) {}  // CouchbaseTracker.setCountry
+    virtual std::string getUserName() { return "anonymous"; }      // UserProfileImpl.getUserName
+    virtual std::string appBundleCbs() { return ""; }              // PivvoraService.appBundleData.cbs
+};
+
+}  // namespace core

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "runtime/core/Application.h"
+#include "runtime/display/BitmapData.h"
+#include "runtime/display/Stage.h"
+#include "runtime/render/Window.h"
+#include "runtime/text/NativeTextInput.h"
+#include "runtime/text/TextField.h"
+#include "runtime/text/TextInputDevice.h"
+
+using namespace runtime;
+
+namespace {
+
+// Counts pixels of a colour (near it) in a rectangle of a screenshot.
+int countNear(const BitmapData& shot, Rectangle r, std::uint32_t rgb) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.bottom()); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.right()); ++x) {
+            std::uint32_t p = shot.getPixel32(x, y);
+            int dr = static_cast<int>((p >> 16) & 0xFF) - static_cast<int>((rgb >> 16) & 0xFF);
+            int dg = static_cast<int>((p >> 8) & 0xFF) - static_cast<int>((rgb >> 8) & 0xFF);
+            int db = static_cast<int>(p & 0xFF) - static_cast<int>(rgb & 0xFF);
+            if (dr * dr + dg * dg + db * db < 40 * 40) ++n;
+        }
+    return n;
+}
+
+TEST(TextOnScreen, FieldsAndInputsReachTheWindow) {
+    std::string path = (std::filesystem::temp_directory_path() / "pivvora-text-screen.png").string();
+    AppOptions o;
+    o.headless = true;
+    o.windowWidth = 320;
+    o.windowHeight = 120;
+    Application app(o, std::make_unique<ManualClock>());
+    Window window(app);
+
+    auto tf = TextField::create();
+    tf->setDefaultTextFormat(TextFormat("PivvoraBold", 24, 0x0000FF));
+    tf->setBackground(true);
+    tf->setBackgroundColor(0xFFFF00);
+    tf->setWidth(300);
+    tf->setHeight(40);
+    tf->setX(10);
+    tf->setY(10);
+    tf->setHtmlText("Hello <font color='#FF0000'>red</font> words");
+    app.stage()->addChild(tf);
+
+    auto input = NativeTextInput::create();
+    input->setViewPort({10, 60, 300, 40});
+    input->setFontFamily("DejaVu Sans");
+    input->setFontSize(20);
+    input->setColor(0x00A000);
+    input->setStage(app.stage().get());
+    app.step();
+    auto drawn = window.framesDrawn();
+    input->setText("typed text");
+    app.step();
+    EXPECT_EQ(window.framesDrawn(), drawn + 1) << "a change of the input alone redraws";
+
+    ASSERT_TRUE(window.saveScreenshot(path));
+    auto shot = BitmapData::fromFile(path);
+    ASSERT_TRUE(shot);
+    EXPECT_GT(countNear(*shot, {10, 10, 300, 40}, 0xFFFF00), 5000) << "the field's background";
+    EXPECT_GT(countNear(*shot, {10, 10, 300, 40}, 0x0000FF), 50) << "blue text";
+    EXPECT_GT(countNear(*shot, {10, 10, 300, 40}, 0xFF0000), 20) << "the red word";
+    EXPECT_GT(countNear(*shot, {10, 60, 300, 40}, 0x00A000), 50) << "the input's text over the stage";
+    EXPECT_EQ(countNear(*shot, {0, 102, 320, 18}, 0x00A000), 0);
+    input->dispose();
+    std::filesystem::remove(path);
+}
+
+}  // namespace
