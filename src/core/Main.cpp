@@ -1,6 +1,5 @@
 #include "core/Main.h"
 
-#include "core/controller/ActivationRelay.h"
 #include "core/controller/StartupController.h"
 #include "core/controller/StartupServices.h"
 #include "core/events/AppEvents.h"
@@ -26,7 +25,6 @@ Main::~Main() {
     _startupController.reset();
     if (viewManager) StartupServices::get().destroyViewManager(viewManager);
     viewManager.reset();
-    _activationRelay.reset();
     mainstage = nullptr;
     CoreEventDispatcher::destroy();
 }
@@ -39,9 +37,6 @@ void Main::init() {
     // The stage is unscaled and top-left aligned; the screen manager scales
     // the design stage itself.
     stage->setQuality(runtime::StageQuality::High);
-    // Activation is not per run: the relay stays across full resets, so a
-    // reset sent from inside its own notice never tears it down.
-    _activationRelay = std::make_unique<ActivationRelay>(stage);
     start();
 }
 

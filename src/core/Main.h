@@ -8,7 +8,6 @@ class Stage;
 
 namespace core {
 
-class ActivationRelay;
 class StartupController;
 class ViewManager;
 
@@ -49,7 +48,6 @@ private:
 
     runtime::Application& _app;
     std::shared_ptr<StartupController> _startupController;
-    std::unique_ptr<ActivationRelay> _activationRelay;
 };
 
 }  // namespace core

@@ -28,6 +28,7 @@ public:
 
     httplib::Server& server() { return *_server; }
     void start();
+    // Later calls do nothing; a stopped server cannot start again.
     void stop();
 
     int port() const { return _port; }

@@ -1,6 +1,10 @@
 #include "core/controller/StartupServices.h"
 
+#include "core/Main.h"
 #include "core/settings/AppConfig.h"
+#include "core/view/InterfaceLibrary.h"
+#include "core/view/ViewManager.h"
+#include "runtime/display/Stage.h"
 #include "runtime/core/Application.h"
 #include "runtime/tween/TweenEngine.h"
 #include "story/utils/AudioPlayer.h"
@@ -25,6 +29,24 @@ void StartupServices::use(std::unique_ptr<StartupServices> services) {
 }
 
 void StartupServices::initBuildConfig() { AppConfig::classInit(); }
+
+std::shared_ptr<ViewManager> StartupServices::createViewManager(runtime::Stage& stage) {
+    if (auto* app = stage.application()) InterfaceLibrary::ensureLoaded(*app);
+    auto manager = ViewManager::create();
+    stage.addChild(manager->view);
+    return manager;
+}
+
+void StartupServices::destroyViewManager(const std::shared_ptr<ViewManager>& viewManager) {
+    if (!viewManager) return;
+    auto display = viewManager->view;
+    viewManager->destroy();
+    if (display && display->parent()) display->parent()->removeChild(display.get());
+}
+
+bool StartupServices::appInterruptible() { return Main::viewManager && Main::viewManager->appInteruptable(); }
+
+bool StartupServices::inModeStory() { return ViewManager::inModeStory(); }
 
 SequenceItemKind StartupServices::startupStep(const std::string& id) {
     return [id] { return std::make_shared<SequenceItem>(id); };

@@ -36,8 +36,9 @@ public:
     virtual void initBuildConfig();                          // AppConfig.classInit
     virtual bool isDebugBuild() { return false; }            // AppConfig.DEBUG_MODE
     // Makes the run's screen and layer manager and adds it to the stage.
-    virtual std::shared_ptr<ViewManager> createViewManager(runtime::Stage& stage) { return nullptr; }
-    virtual void destroyViewManager(const std::shared_ptr<ViewManager>& viewManager) {}
+    virtual std::shared_ptr<ViewManager> createViewManager(runtime::Stage& stage);
+    // Destroys it and takes its display object off the stage.
+    virtual void destroyViewManager(const std::shared_ptr<ViewManager>& viewManager);
 
     // --- start-up set-up, in the order the start-up controller calls them -------
     virtual void initDeviceFolders();                        // FileUtils.init
@@ -72,8 +73,8 @@ public:
     // running in the background there).
     virtual bool playerIsDesktop() { return false; }
     virtual bool inOfflineMode() { return false; }           // AppController.inOfflineMode
-    virtual bool appInterruptible() { return false; }        // ViewManager.appInteruptable
-    virtual bool inModeStory() { return false; }             // ViewManager.inModeStory
+    virtual bool appInterruptible();                         // ViewManager.appInteruptable
+    virtual bool inModeStory();                              // ViewManager.inModeStory
     virtual void checkSession() {}                           // UserProfileImpl.checkSession
     virtual void setFirstOfflineModeChange() {}              // AppController.firstOfflineModeChange
     // PivvoraService.checkUpdatedSince: calls back with the reply, or with
@@ -82,7 +83,7 @@ public:
     // UpdatedSinceDO(reply).updatedAny().
     virtual bool updatedAny(const nlohmann::ordered_json& reply) { return false; }
 
-    // --- the activation relay -------------------------------------------------
+    // --- going to the background and back (the screen manager) -----------------
     virtual void muteSounds();                               // AudioPlayer.mute
     virtual void unmuteSounds();                             // AudioPlayer.unmute
     virtual bool isDesktopSimulator();                       // SystemUtils.isFbSimulator

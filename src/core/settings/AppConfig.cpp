@@ -1,5 +1,9 @@
 #include "core/settings/AppConfig.h"
 
+#include <cmath>
+
+#include "core/view/ViewManager.h"
+
 namespace core {
 
 namespace {
@@ -12,5 +16,23 @@ std::string& platformAppId() {
 const std::string& AppConfig::PLATFORM_APP_ID() { return platformAppId(); }
 
 void AppConfig::classInit() { platformAppId() = "3"; }
+
+const std::string& AppConfig::FACEBOOK_SECRET() {
+#ifdef PIVVORA_FACEBOOK_SECRET
+    static const std::string secret = PIVVORA_FACEBOOK_SECRET;
+#else
+    static const std::string secret;
+#endif
+    return secret;
+}
+
+std::string AppConfig::appId() { return "com.pivvora.app"; }
+
+std::string AppConfig::formFactorFor(double inches) {
+    if (!std::isfinite(inches) || inches <= 0) return AppConfigEnum::FORMFACTOR_UNKNOWN;
+    return inches < SMALL_SCREEN_HEIGHT ? AppConfigEnum::FORMFACTOR_SMALL : AppConfigEnum::FORMFACTOR_LARGE;
+}
+
+std::string AppConfig::formFactor() { return formFactorFor(ViewManager::SCREEN_HEIGHT); }
 
 }  // namespace core

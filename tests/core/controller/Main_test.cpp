@@ -4,7 +4,7 @@
 
 #include "FakeServices.h"
 #include "core/Main.h"
-#include "core/controller/ActivationRelay.h"
+#include "core/view/ViewManager.h"
 #include "core/controller/StartupController.h"
 #include "core/events/AppEvents.h"
 #include "runtime/core/Application.h"
@@ -53,6 +53,7 @@ protected:
         story::CentralEventDispatcher::destroySingleton();
         StartupController::resetClassState();
         Main::previouslyStarted = false;
+        core::ViewManager::resetClassState();
     }
 
     test::FakeServices& fake = test::installFakeServices();
@@ -69,7 +70,10 @@ TEST_F(EntryPoint, StartBuildsARunAndMarksItStarted) {
     EXPECT_EQ(fake.count("addAppLaunch"), 1);
     EXPECT_TRUE(Main::previouslyStarted);
     EXPECT_EQ(Main::mainstage, app.stage().get());
-    EXPECT_EQ(app.stage()->quality(), runtime::StageQuality::High);
+    // The screen manager's first layout leaves the stage at medium quality.
+    EXPECT_EQ(app.stage()->quality(), runtime::StageQuality::Medium);
+    ASSERT_NE(Main::viewManager, nullptr);
+    EXPECT_EQ(Main::viewManager->view->parent(), app.stage().get());
     ASSERT_NE(main->startupController(), nullptr);
     EXPECT_TRUE(StartupController::introFinished);
     EXPECT_EQ(introSkipped, (std::vector<bool>{false}));
@@ -101,7 +105,7 @@ TEST_F(EntryPoint, FullResetInsideTheActivationHandlerStartsAFreshRun) {
     app.stage()->setFrameRate(30);
     fake.now = 1'000;
     platformNotice(runtime::Event::DEACTIVATE);
-    EXPECT_DOUBLE_EQ(app.stage()->frameRate(), core::ActivationRelay::BACKGROUND_FRAME_RATE);
+    EXPECT_DOUBLE_EQ(app.stage()->frameRate(), core::ViewManager::BACKGROUND_FRAME_RATE);
     fake.now = 1'000 + 2 * HOUR;
     platformNotice(runtime::Event::ACTIVATE);
 
@@ -141,6 +145,7 @@ TEST_F(EntryPoint, AResetKillsDelayedDispatchesAndTweensOfThePreviousRun) {
 
 namespace {
 
+// Going to the background and coming back, as the screen manager relays it.
 class Relay : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -156,6 +161,7 @@ protected:
     void TearDown() override {
         CoreEventDispatcher::destroy();
         core::StartupServices::use(nullptr);
+        core::ViewManager::resetClassState();
     }
 
     test::FakeServices& fake = test::installFakeServices();
@@ -166,9 +172,10 @@ protected:
 }  // namespace
 
 TEST_F(Relay, BackgroundLowersQualityThenTellsTheAppThenMutesAndSlowsDown) {
-    core::ActivationRelay relay(app.stage());
+    auto relay = core::ViewManager::create();
+    app.stage()->addChild(relay->view);
     platformNotice(runtime::Event::ACTIVATE);  // never deactivated: the default rate
-    EXPECT_DOUBLE_EQ(app.stage()->frameRate(), core::ActivationRelay::DEFAULT_FRAME_RATE);
+    EXPECT_DOUBLE_EQ(app.stage()->frameRate(), core::ViewManager::DEFAULT_FRAME_RATE);
 
     app.stage()->setFrameRate(30);
     seen.clear();
@@ -183,7 +190,7 @@ TEST_F(Relay, BackgroundLowersQualityThenTellsTheAppThenMutesAndSlowsDown) {
     EXPECT_EQ(seen, (Lines{"APP_ACTIVATE fps 30 quality " + runtime::toString(runtime::StageQuality::Medium) +
                            " after unmuteSounds"}));
 
-    relay.destroy();
+    relay->destroy();
     seen.clear();
     platformNotice(runtime::Event::DEACTIVATE);
     EXPECT_TRUE(seen.empty());
@@ -191,7 +198,8 @@ TEST_F(Relay, BackgroundLowersQualityThenTellsTheAppThenMutesAndSlowsDown) {
 
 TEST_F(Relay, TheDesktopSimulatorKeepsItsFrameRate) {
     fake.simulator = true;
-    core::ActivationRelay relay(app.stage());
+    auto relay = core::ViewManager::create();
+    app.stage()->addChild(relay->view);
     app.stage()->setFrameRate(30);
     platformNotice(runtime::Event::DEACTIVATE);
     EXPECT_DOUBLE_EQ(app.stage()->frameRate(), 30);

@@ -110,10 +110,11 @@ TEST_F(MainDbTest, AnUpgradeRebuildsUsersAndKeepsTheUser) {
         bool markerLeft = std::find(columns.begin(), columns.end(), "legacy_marker") != columns.end();
         EXPECT_EQ(markerLeft, !c.upgraded);
         EXPECT_EQ(logs.contains("upgrading the database from schema"), c.upgraded);
-        if (c.upgraded)
+        if (c.upgraded) {
             EXPECT_EQ(columns, (std::vector<std::string>{"id", "user_id", "session", "fb_id", "firstname", "lastname", "email",
                                                          "update_time", "is_student", "bulk_account_id", "api_key", "role",
                                                          "country", "password"}));
+        }
         auto users = query(mainDb(), "SELECT * FROM users");
         ASSERT_EQ(users.size(), 1u);
         EXPECT_EQ(users[0]["user_id"].asText(), "u42");
@@ -129,6 +130,28 @@ TEST_F(MainDbTest, AnUpgradeRebuildsUsersAndKeepsTheUser) {
     }
 }
 
+TEST_F(MainDbTest, AnUpgradeThatFailsMidwayLeavesTheOldDatabase) {
+    storeEarlierDatabase("1.3", true);
+    // The last step of the upgrade, the version write, is refused.
+    query(mainDb(), "CREATE TRIGGER no_version BEFORE INSERT ON meta BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+    testsupport::LogCapture logs;
+    EXPECT_FALSE(create());
+    EXPECT_TRUE(logs.contains("[ DbCreator ] the upgrade failed"));
+    auto columns = userColumns();
+    EXPECT_NE(std::find(columns.begin(), columns.end(), "legacy_marker"), columns.end());
+    auto users = query(mainDb(), "SELECT id, user_id FROM users");
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0]["id"].asInteger(), 7);
+    EXPECT_EQ(users[0]["user_id"].asText(), "u42");
+    EXPECT_EQ(query(mainDb(), "SELECT schema_version FROM meta").at(0)["schema_version"].asText(), "1.3");
+
+    // Once the obstacle is gone the next start upgrades.
+    query(mainDb(), "DROP TRIGGER no_version");
+    ASSERT_TRUE(create());
+    EXPECT_EQ(query(mainDb(), "SELECT user_id FROM users").at(0)["user_id"].asText(), "u42");
+    EXPECT_EQ(query(mainDb(), "SELECT schema_version FROM meta").at(0)["schema_version"].asText(), "1.4");
+}
+
 TEST_F(MainDbTest, TheUserSourceIsAskedBeforeTheTableIsTouched) {
     storeEarlierDatabase("1.3", true);
     bool tableWasThere = false;
@@ -141,7 +164,9 @@ TEST_F(MainDbTest, TheUserSourceIsAskedBeforeTheTableIsTouched) {
         UserDao reader;
         reader.getLastUserProfile([done](std::shared_ptr<UserProfile> stored) {
             EXPECT_TRUE(stored);
-            if (stored) EXPECT_EQ(stored->user_id, "u42");
+            if (stored) {
+                EXPECT_EQ(stored->user_id, "u42");
+            }
             done(stored);
         });
     };
@@ -257,6 +282,9 @@ TEST_F(MainDbTest, ADamagedOrForeignFileIsMovedAsideAndReplaced) {
         EXPECT_TRUE(logs.contains("[ DbCreator ] the database pvrDb.sqlite is damaged or not a database"));
         ASSERT_TRUE(std::filesystem::exists(mainDb() + ".damaged"));
         EXPECT_EQ(std::filesystem::file_size(mainDb() + ".damaged"), before);
+        struct stat st {};
+        ASSERT_EQ(::stat((mainDb() + ".damaged").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
         EXPECT_EQ(count(mainDb(), "users"), 1);
         EXPECT_EQ(query(mainDb(), "PRAGMA integrity_check").at(0).at(0).asText(), "ok");
     }

@@ -6,11 +6,10 @@
 
 namespace mobile {
 
-std::unique_ptr<AnxSynchronousConnectionFactory> AnxSynchronousConnectionFactory::_instance;
+AnxSynchronousConnectionFactory* AnxSynchronousConnectionFactory::_instance = nullptr;
 
 AnxSynchronousConnectionFactory& AnxSynchronousConnectionFactory::getInstance() {
-    if (!_instance)
-        _instance = std::make_unique<AnxSynchronousConnectionFactory>(core::SingletonKey<AnxSynchronousConnectionFactory>());
+    if (!_instance) _instance = new AnxSynchronousConnectionFactory(core::SingletonKey<AnxSynchronousConnectionFactory>());
     return *_instance;
 }
 
@@ -22,7 +21,9 @@ void AnxSynchronousConnectionFactory::destroySingleton() {
 
 void AnxSynchronousConnectionFactory::destroy() {
     _count = 0;
-    if (_instance.get() == this) _instance.reset();  // this is gone from here on
+    if (_instance != this) return;
+    _instance = nullptr;
+    delete this;  // nothing may touch this from here on
 }
 
 std::shared_ptr<ConnectionStruct> AnxSynchronousConnectionFactory::getConnection(const std::string& mode) {

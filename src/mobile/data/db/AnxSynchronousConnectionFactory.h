@@ -32,7 +32,9 @@ public:
 
 private:
     int _count = 0;
-    static std::unique_ptr<AnxSynchronousConnectionFactory> _instance;
+    // A plain pointer: pools closed by static destructors at exit may still
+    // reach it, whatever order those run in.
+    static AnxSynchronousConnectionFactory* _instance;
 };
 
 }  // namespace mobile

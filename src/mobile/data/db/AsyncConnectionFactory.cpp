@@ -8,7 +8,7 @@
 
 namespace mobile {
 
-std::unique_ptr<AsyncConnectionFactory> AsyncConnectionFactory::_instance;
+AsyncConnectionFactory* AsyncConnectionFactory::_instance = nullptr;
 
 namespace {
 // Connections whose open has not answered yet. They belong to no factory, so
@@ -21,7 +21,7 @@ std::set<std::shared_ptr<runtime::SQLConnection>>& opening() {
 }  // namespace
 
 AsyncConnectionFactory& AsyncConnectionFactory::getInstance() {
-    if (!_instance) _instance = std::make_unique<AsyncConnectionFactory>(core::SingletonKey<AsyncConnectionFactory>());
+    if (!_instance) _instance = new AsyncConnectionFactory(core::SingletonKey<AsyncConnectionFactory>());
     return *_instance;
 }
 
@@ -33,7 +33,9 @@ void AsyncConnectionFactory::destroySingleton() {
 
 void AsyncConnectionFactory::destroy() {
     _count = 0;
-    if (_instance.get() == this) _instance.reset();  // this is gone from here on
+    if (_instance != this) return;
+    _instance = nullptr;
+    delete this;  // nothing may touch this from here on
 }
 
 void AsyncConnectionFactory::getConnection(const std::string& dbName, OpenCallback callback, const std::string& mode) {

@@ -35,7 +35,9 @@ public:
 
 private:
     int _count = 0;
-    static std::unique_ptr<AsyncConnectionFactory> _instance;
+    // A plain pointer: pools closed by static destructors at exit may still
+    // reach it, whatever order those run in.
+    static AsyncConnectionFactory* _instance;
 };
 
 }  // namespace mobile

@@ -84,6 +84,8 @@ DbFileCheck::Outcome DbFileCheck::check(const std::string& dbName, const std::st
                          ") and could not be moved aside");
         return Outcome::Unusable;
     }
+    // What is left of it may still hold the user's tokens.
+    ownerOnly(aside.path());
     runtime::logLine("[ " + origin + " ] the database " + dbName + " is damaged or not a database (" + problem +
                      "); moved aside to " + aside.name() + ", starting with a fresh one");
     return Outcome::Replaced;

@@ -1,0 +1,726 @@
+#include "core/view/ViewManager.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "core/controller/StartupServices.h"
+#include "core/events/AppEvents.h"
+#include "core/events/CoreEventDispatcher.h"
+#include "core/events/ModalEvents.h"
+#include "core/events/PivvoraServiceEvents.h"
+#include "core/models/data/ModalParamsDO.h"
+#include "core/service/IService.h"
+#include "core/settings/AppConfig.h"
+#include "core/view/ViewServices.h"
+#include "runtime/core/Application.h"
+#include "runtime/core/Log.h"
+#include "runtime/display/Bitmap.h"
+#include "runtime/display/BitmapData.h"
+#include "runtime/display/Stage.h"
+#include "runtime/loader/ApplicationDomain.h"
+#include "runtime/tween/TweenEngine.h"
+#include "story/events/CentralEventDispatcher.h"
+#include "story/events/PlaybackEngineApplicationEvent.h"
+#include "story/events/StoryEvent.h"
+
+namespace core {
+
+using runtime::Event;
+using runtime::Listener;
+
+ViewManager* ViewManager::_current = nullptr;
+int ViewManager::_deviceWidth = 0;
+int ViewManager::_deviceHeight = 0;
+double ViewManager::_stageScale = 1;
+double ViewManager::_aspectRatio = 16.0 / 9.0;
+double ViewManager::_visibleWidth = DESIGN_WIDTH;
+double ViewManager::_leftEdge = 0;
+double ViewManager::_xMin = 0;
+double ViewManager::_xMax = DESIGN_WIDTH;
+double ViewManager::SCREEN_HEIGHT = std::numeric_limits<double>::quiet_NaN();
+std::string ViewManager::_viewMode;
+std::string ViewManager::_previousViewMode;
+std::string ViewManager::_curViewSlug;
+bool ViewManager::_newSection = true;
+std::map<std::string, bool> ViewManager::_animatingMap;
+std::map<std::string, std::shared_ptr<CoreDisplayObjectContainerHolder>> ViewManager::layerMap;
+runtime::DisplayObjectPtr ViewManager::_storyController;
+std::shared_ptr<CoreDisplayObjectContainerHolder> ViewManager::_modalController;
+std::shared_ptr<IService> ViewManager::_deepLinkController;
+ViewManager* ViewManager::_sleepRelayOwner = nullptr;
+
+namespace {
+
+constexpr const char* LOG_TAG = "[ ViewManager ] ";
+
+bool isStoryMode(const std::string& m) { return m == ViewManager::MODE_STORY || m == ViewManager::MODE_STORY_PLAYBACK; }
+
+runtime::TweenEngine* tweens() {
+    auto* app = runtime::Application::current();
+    return app ? &app->service<runtime::TweenEngine>() : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<ViewManager> ViewManager::create() { return CoreDisplayObjectHolder::create<ViewManager>(nullptr); }
+
+ViewManager::~ViewManager() {
+    if (_current == this) _current = nullptr;
+    if (_sleepRelayOwner == this) stopSleepRelay();
+}
+
+void ViewManager::resetClassState() {
+    _current = nullptr;
+    _deviceWidth = _deviceHeight = 0;
+    _stageScale = 1;
+    _aspectRatio = 16.0 / 9.0;
+    _visibleWidth = DESIGN_WIDTH;
+    _leftEdge = 0;
+    _xMin = 0;
+    _xMax = DESIGN_WIDTH;
+    SCREEN_HEIGHT = std::numeric_limits<double>::quiet_NaN();
+    _viewMode.clear();
+    _previousViewMode.clear();
+    _curViewSlug.clear();
+    _newSection = true;
+    _animatingMap.clear();
+    layerMap.clear();
+    _storyController.reset();
+    _modalController.reset();
+    _deepLinkController.reset();
+    _sleepRelayOwner = nullptr;
+}
+
+std::optional<HolderSlot> ViewManager::slot(const std::string& name) {
+    if (name == "backgroundViewContainer") return HolderSlot::of(backgroundViewContainer);
+    if (name == "bookViewContainer") return HolderSlot::of(bookViewContainer);
+    if (name == "storyViewContainer") return HolderSlot::of(storyViewContainer);
+    if (name == "topViewContainer") return HolderSlot::of(topViewContainer);
+    if (name == "modalViewContainer") return HolderSlot::of(modalViewContainer);
+    if (name == "btn_preferences") return HolderSlot::of(btn_preferences);
+    return CoreDisplayObjectContainerHolder::slot(name);
+}
+
+// --- construction and the stage ----------------------------------------------------
+
+void ViewManager::dohInit() {
+    CoreDisplayObjectContainerHolder::dohInit();
+    _current = this;
+    const auto sprite = HolderClass::of<SpriteHolder>("SpriteHolder");
+    // Bottom to top: each layer makes its own container and is added on top.
+    setupChildren({HolderChildParams("backgroundViewContainer", ViewServices::get().backgroundViewClass()),
+                   HolderChildParams("bookViewContainer", sprite), HolderChildParams("storyViewContainer", sprite),
+                   HolderChildParams("topViewContainer", sprite), HolderChildParams("modalViewContainer", sprite)});
+    layerMap.clear();
+    layerMap[LAYER_BACKGROUND] = backgroundViewContainer;
+    layerMap[LAYER_BOOK] = bookViewContainer;
+    layerMap[LAYER_STORY] = storyViewContainer;
+    layerMap[LAYER_TOP] = topViewContainer;
+    layerMap[LAYER_MODALS] = modalViewContainer;
+    // Only the layers' contents take touches.
+    if (bookViewContainer->view) bookViewContainer->view->setMouseEnabled(false);
+    view->setMouseEnabled(false);
+    _previousViewMode.clear();
+    _viewMode = MODE_INIT;
+    _deepLinkController = ViewServices::get().makeDeepLinkController();
+}
+
+void ViewManager::onAddedToStage(runtime::Event* event) {
+    CoreDisplayObjectContainerHolder::onAddedToStage(event);
+    _stage = view ? view->stage() : nullptr;
+    registerListeners();
+    auto& services = ViewServices::get();
+    services.pageInfo() = PageInfo(nlohmann::ordered_json{{"type", MODE_HOME}});
+
+    auto* app = runtime::Application::current();
+    auto* domain = app ? &app->service<runtime::ApplicationDomain>() : nullptr;
+    if (domain && domain->hasDefinition("LaunchImageBitmap")) {
+        auto launch = domain->instantiate("LaunchImageBitmap");
+        // Centred on the design stage: a wide picture also covers wide screens.
+        launch->setX((DESIGN_WIDTH - launch->width()) / 2);
+        launch->setY((DESIGN_HEIGHT - launch->height()) / 2);
+        topViewContainer->addChild(launch);
+    } else {
+        runtime::logLine(std::string(LOG_TAG) + "no LaunchImageBitmap in the interface art");
+    }
+    if (!btn_preferences && domain && domain->hasDefinition("PreferencesButtonMC")) {
+        auto clip = domain->instantiate("PreferencesButtonMC");
+        btn_preferences = std::dynamic_pointer_cast<CoreDisplayObjectContainerHolder>(
+            makeHolder(HolderChildParams("btn_preferences", services.preferencesButtonClass()), clip));
+        if (btn_preferences) {
+            modalViewContainer->addChild(btn_preferences->view);
+            btn_preferences->setVisible(false);
+            services.replaceContainedFieldWithBitmap(btn_preferences->view);
+        }
+    }
+    layout();
+}
+
+void ViewManager::onRemovedFromStage(runtime::Event* event) {
+    CoreDisplayObjectContainerHolder::onRemovedFromStage(event);
+    removeListeners();
+    _stage = nullptr;
+}
+
+void ViewManager::registerListeners() {
+    if (_stage) _stage->addEventListener(Event::RESIZE, Listener::member(this, &ViewManager::onStageResize));
+    if (view) {
+        view->addEventListener(Event::ACTIVATE, Listener::member(this, &ViewManager::onActivate));
+        view->addEventListener(Event::DEACTIVATE, Listener::member(this, &ViewManager::onDeactivate));
+    }
+    auto bus = [this](const char* type, auto method) { CoreEventDispatcher::addEventListener(type, Listener::member(this, method)); };
+    bus(AppEvents::UPDATE_DISPLAY, &ViewManager::onUpdateDisplay);
+    bus(AppEvents::NOTIFY_ANIMATING_CHANGED, &ViewManager::onNotifyAnimatingChanged);
+    bus(AppEvents::WELCOME_READY, &ViewManager::onWelcomeReady);
+    bus(ModalEvents::SHOW_MODAL, &ViewManager::onShowModal);
+    bus(ModalEvents::START_MODAL_SEQUENCE, &ViewManager::onStartModalSequence);
+    bus(AppEvents::PREFS_BUTTON_CLICK, &ViewManager::onPrefsButtonClick);
+    bus(AppEvents::MODAL_CLOSED_ALL, &ViewManager::onModalClosedAll);
+    bus(AppEvents::HIDE_SHOW_MAIN, &ViewManager::onHideShowMain);
+    bus(PivvoraServiceEvents::STORIES_LOADED, &ViewManager::onStoriesLoaded);
+    story::CentralEventDispatcher::getInstance().addEventListener(
+        story::StoryEvent::STORY_RENDER, Listener::member(this, &ViewManager::onStoryRender));
+}
+
+void ViewManager::removeListeners() {
+    if (_stage) _stage->removeEventListener(Event::RESIZE, Listener::member(this, &ViewManager::onStageResize));
+    if (view) {
+        view->removeEventListener(Event::ACTIVATE, Listener::member(this, &ViewManager::onActivate));
+        view->removeEventListener(Event::DEACTIVATE, Listener::member(this, &ViewManager::onDeactivate));
+    }
+    if (CoreEventDispatcher::initialized()) CoreEventDispatcher::removeEventListenersOf(this);
+    story::CentralEventDispatcher::getInstance().removeEventListener(
+        story::StoryEvent::STORY_RENDER, Listener::member(this, &ViewManager::onStoryRender));
+}
+
+void ViewManager::setStageQuality(const char* quality) const {
+    if (_stage) _stage->setQuality(runtime::stageQualityFromString(quality));
+}
+
+// --- layout --------------------------------------------------------------------
+
+void ViewManager::onStageResize() { layout(); }
+
+void ViewManager::layout() {
+    if (!_stage || !view) return;
+    setStageQuality("low");
+    int w = _stage->stageWidth(), h = _stage->stageHeight();
+    // Always landscape: the longer side is the width.
+    if (w < h) std::swap(w, h);
+    _deviceWidth = w;
+    _deviceHeight = h;
+    _stageScale = h > 0 ? h / DESIGN_HEIGHT : 1;
+    _aspectRatio = h > 0 ? double(w) / h : 16.0 / 9.0;
+    _visibleWidth = DESIGN_HEIGHT * _aspectRatio;
+    _leftEdge = (DESIGN_WIDTH - _visibleWidth) / 2;
+    if (_leftEdge < 0) {
+        // Wider than 16:9: the whole design stage shows, centred.
+        _xMin = 0;
+        _xMax = DESIGN_WIDTH;
+    } else {
+        _xMin = _leftEdge;
+        _xMax = _leftEdge + _visibleWidth;
+    }
+    const double dpi = _stage->screenDPI();
+    SCREEN_HEIGHT = dpi > 0 ? _stage->fullScreenHeight() / dpi : std::numeric_limits<double>::quiet_NaN();
+    view->setX(-(_leftEdge * _stageScale));
+    view->setScaleX(_stageScale);
+    view->setScaleY(_stageScale);
+    if (btn_preferences && btn_preferences->view) {
+        const double scale = AppConfig::formFactorIsSmall() ? 2.5 : 1.2;
+        btn_preferences->setScaleX(scale);
+        btn_preferences->setScaleY(scale);
+        const auto bounds = btn_preferences->view->getBounds(btn_preferences->view.get());
+        btn_preferences->setX(_xMax - (bounds.x + bounds.width) * scale);
+        btn_preferences->setY(18);
+    }
+    setStageQuality("medium");
+}
+
+// --- view modes ------------------------------------------------------------------
+
+static bool modeIs(const std::string& mode, const char* value, const std::string& current) {
+    return (mode.empty() ? current : mode) == value;
+}
+
+bool ViewManager::inBook(bool excludePlayback, const std::string& mode) {
+    const std::string& m = mode.empty() ? _viewMode : mode;
+    if (m == MODE_INIT || m == MODE_OPENING) return false;
+    return !(excludePlayback && m == MODE_STORY_PLAYBACK);
+}
+bool ViewManager::inModeInit(const std::string& mode) { return modeIs(mode, MODE_INIT, _viewMode); }
+bool ViewManager::inModeOpening(const std::string& mode) { return modeIs(mode, MODE_OPENING, _viewMode); }
+bool ViewManager::inModeHome(const std::string& mode) { return modeIs(mode, MODE_HOME, _viewMode); }
+bool ViewManager::inModeCategory(const std::string& mode) { return modeIs(mode, MODE_CATEGORY, _viewMode); }
+bool ViewManager::inModeStory(const std::string& mode) { return isStoryMode(mode.empty() ? _viewMode : mode); }
+bool ViewManager::inModeStoryPlayback(const std::string& mode) { return modeIs(mode, MODE_STORY_PLAYBACK, _viewMode); }
+bool ViewManager::prevModeInit() { return _previousViewMode == MODE_INIT; }
+bool ViewManager::prevModeOpening() { return _previousViewMode == MODE_OPENING; }
+bool ViewManager::prevModeHome() { return _previousViewMode == MODE_HOME; }
+bool ViewManager::prevModeCategory() { return _previousViewMode == MODE_CATEGORY; }
+bool ViewManager::prevModeStory() { return isStoryMode(_previousViewMode); }
+bool ViewManager::prevModePreBook() { return _previousViewMode == MODE_OPENING || _previousViewMode == MODE_INIT; }
+
+std::string ViewManager::viewMode() { return _viewMode == MODE_STORY_PLAYBACK ? MODE_STORY : _viewMode; }
+
+bool ViewManager::resetModeStory() {
+    _curViewSlug.clear();
+    return setModeStory();
+}
+
+void ViewManager::requestModal(const std::string& id) {
+    CoreEventDispatcher::dispatch(ModalEvents::SHOW_MODAL, {{"id", id}});
+}
+
+bool ViewManager::setViewMode(const std::string& mode) {
+    auto& services = ViewServices::get();
+    auto& page = services.pageInfo();
+    std::string next = mode;
+    if (!next.empty()) {
+        const std::string slug = next == MODE_STORY      ? services.storySlug()
+                                 : next == MODE_CATEGORY ? services.categorySlug()
+                                                         : "";
+        if (!slug.empty() || next == MODE_HOME) {
+            page.reset();
+            page.slug = slug;
+            page.type = next;
+        }
+    } else {
+        // Restore the book's target page; one that cannot be shown turns
+        // into the home page and a dialog, and the page info stays.
+        next = MODE_HOME;
+        if (page.type == MODE_STORY || page.type == MODE_CATEGORY) {
+            const auto active = page.type == MODE_STORY ? services.setStoryBySlug(page.slug)
+                                                        : services.setCategoryBySlug(page.slug);
+            if (!active) requestModal(services.slugCountryRestricted(page.slug) ? "ERROR_STORY_GEO_RESTRICTED_ID" : "ERROR_DEEP_LINK");
+            else if (!*active) requestModal("ERROR_DEEP_LINK");
+            else next = page.type;
+        }
+    }
+    _previousViewMode = _viewMode;
+    _viewMode = next;
+    const std::string& prev = _previousViewMode;
+    bool opened;
+    if (isStoryMode(prev) && isStoryMode(next)) opened = _curViewSlug != services.storySlug();
+    else if (prev == MODE_CATEGORY && next == MODE_CATEGORY) opened = _curViewSlug != services.categorySlug();
+    else opened = prev != next;
+    _curViewSlug = isStoryMode(next) ? services.storySlug() : next == MODE_CATEGORY ? services.categorySlug() : "";
+    _newSection = opened;
+    if (opened) CoreEventDispatcher::dispatch(AppEvents::VIEW_MODE_CHANGED);
+    refreshUIByViewMode();
+    return opened;
+}
+
+void ViewManager::refreshUIByViewMode() {
+    if (!_current || !_current->btn_preferences) return;
+    auto& button = *_current->btn_preferences;
+    if (_viewMode == MODE_HOME || _viewMode == MODE_CATEGORY || _viewMode == MODE_STORY)
+        button.setVisible(!StartupServices::get().inOfflineMode());
+    else if (_viewMode == MODE_STORY_PLAYBACK)
+        button.setVisible(false);
+}
+
+void ViewManager::onUpdateDisplay() { refreshUIByViewMode(); }
+
+// --- animations --------------------------------------------------------------------
+
+bool ViewManager::animating() {
+    for (auto& [id, active] : _animatingMap)
+        if (active) return true;
+    return false;
+}
+
+void ViewManager::onNotifyAnimatingChanged(runtime::Event& event) {
+    auto* e = event.as<GenericDataEvent>();
+    if (!e) return;
+    const bool was = animating();
+    const std::string id = e->data.value("id", std::string());
+    if (e->data.value("doIt", false)) _animatingMap[id] = true;
+    else _animatingMap.erase(id);
+    const bool now = animating();
+    if (was == now) return;
+    if (now) {
+        CoreEventDispatcher::dispatch(AppEvents::APP_ANIMATING_CHANGED, {{"animating", true}});
+    } else if (auto* engine = tweens()) {
+        // Another animation often starts right after one ends: wait a moment
+        // before telling the app that everything is still.
+        auto check = engine->delayedCall(ANIMATION_IDLE_CHECK, [] {
+            if (!animating()) CoreEventDispatcher::dispatch(AppEvents::APP_ANIMATING_CHANGED, {{"animating", false}});
+        }, this);
+        check->guardedBy(std::weak_ptr<const void>(weak_from_this()));
+    }
+}
+
+// --- launch image, activation -----------------------------------------------------------
+
+double ViewManager::fadeTime() { return StartupServices::get().playerIsDesktop() ? 2 : 3; }
+
+void ViewManager::onWelcomeReady() {
+    if (!topViewContainer || !topViewContainer->view) return;
+    if (topViewContainer->numChildren() == 0) {
+        topViewContainer->setVisible(false);
+        return;
+    }
+    if (_modalController && !ViewServices::get().modalOpen(*_modalController, false, true)) showMain();
+    auto* engine = tweens();
+    std::weak_ptr<SpriteHolder> top = topViewContainer;
+    auto finish = [top] {
+        if (auto layer = top.lock()) {
+            layer->removeChildren();
+            layer->setVisible(false);
+        }
+    };
+    if (!engine) return finish();
+    engine->to(topViewContainer->view, fadeTime(), runtime::TweenVars().alpha(0).onComplete(finish));
+}
+
+void ViewManager::onActivate() {
+    if (!_stage) return;
+    _stage->setFrameRate(_lastFrameRate.value_or(DEFAULT_FRAME_RATE));
+    setStageQuality("medium");
+    StartupServices::get().unmuteSounds();
+    // Last: a full reset may start inside this notice and destroy the manager.
+    CoreEventDispatcher::dispatch(AppEvents::APP_ACTIVATE);
+}
+
+void ViewManager::onDeactivate() {
+    if (!_stage) return;
+    auto& services = StartupServices::get();
+    setStageQuality("low");
+    CoreEventDispatcher::dispatch(AppEvents::APP_DEACTIVATE);
+    if (!_stage) return;
+    services.muteSounds();
+    if (!services.isDesktopSimulator()) {
+        _lastFrameRate = _stage->frameRate();
+        _stage->setFrameRate(BACKGROUND_FRAME_RATE);
+    }
+}
+
+// --- layers --------------------------------------------------------------------------
+
+std::shared_ptr<CoreDisplayObjectContainerHolder> ViewManager::getLayer(const std::string& layer) {
+    auto it = layerMap.find(layer);
+    return it == layerMap.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<CoreDisplayObjectContainerHolder> ViewManager::layerOrThrow(const std::string& layer,
+                                                                            const char* operation) const {
+    auto found = getLayer(layer);
+    if (!found || !found->doc) throw std::runtime_error(std::string(operation) + " called with unkown layer ref: '" + layer + "'");
+    return found;
+}
+
+void ViewManager::addChildTo(const HolderPtr& holder, const std::string& layer, bool atBottom) {
+    addChildTo(getChildFromHolder(holder), layer, atBottom);
+}
+
+void ViewManager::addChildTo(const runtime::DisplayObjectPtr& object, const std::string& layer, bool atBottom) {
+    auto target = layerOrThrow(layer, "addChildTo");
+    if (!object || target->doc->contains(object.get())) return;
+    if (atBottom) target->doc->addChildAt(object, 0);
+    else target->doc->addChild(object);
+}
+
+void ViewManager::removeChildFrom(const HolderPtr& holder, const std::string& layer) {
+    removeChildFrom(getChildFromHolder(holder), layer);
+}
+
+void ViewManager::removeChildFrom(const runtime::DisplayObjectPtr& object, const std::string& layer) {
+    auto target = getLayer(layer);
+    if (!target || !target->doc || !object)
+        throw std::runtime_error("removeChildFrom called with unkown layer ref: '" + layer + "'");
+    if (object.get() != target->doc.get() && target->doc->contains(object.get()) && object->parent())
+        object->parent()->removeChild(object.get());
+}
+
+bool ViewManager::layerContains(const HolderPtr& holder, const std::string& layer) const {
+    return layerContains(getChildFromHolder(holder), layer);
+}
+
+bool ViewManager::layerContains(const runtime::DisplayObjectPtr& object, const std::string& layer) const {
+    auto target = layerOrThrow(layer, "addChildTo");
+    return object && object.get() != target->doc.get() && target->doc->contains(object.get());
+}
+
+// --- other answers -------------------------------------------------------------------
+
+std::shared_ptr<runtime::BitmapData> ViewManager::captureDisplayObject(runtime::DisplayObject* object) {
+    runtime::DisplayObject* source = object;
+    int w = 0, h = 0;
+    if (source) {
+        w = static_cast<int>(std::ceil(source->width()));
+        h = static_cast<int>(std::ceil(source->height()));
+    } else if (auto* app = runtime::Application::current()) {
+        source = app->stage().get();
+        w = app->stage()->stageWidth();
+        h = app->stage()->stageHeight();
+    }
+    if (!source || w <= 0 || h <= 0) return nullptr;
+    auto bitmap = runtime::BitmapData::create(w, h, false, 0xFF000000);
+    bitmap->draw(*source);
+    return bitmap;
+}
+
+void ViewManager::nudgeBookViewFwdBn() {
+    if (!animating()) ViewServices::get().bookForwardButtonHint();
+}
+
+bool ViewManager::bookClosed() {
+    auto background = getLayer(LAYER_BACKGROUND);
+    return background && ViewServices::get().bookClosed(*background);
+}
+
+bool ViewManager::appInteruptable(bool ignoreAnimations) const {
+    return (ignoreAnimations || !animating()) && _viewMode != MODE_STORY_PLAYBACK && !isModalOpen() && inBook();
+}
+
+bool ViewManager::allowShowLoader() {
+    auto& services = ViewServices::get();
+    return _viewMode != MODE_OPENING && services.modalCopyLoaded() &&
+           (!services.preloadActive() || services.preloadInitialLoad());
+}
+
+bool ViewManager::mainShowing() {
+    auto book = getLayer(LAYER_BOOK);
+    return book && book->visible();
+}
+
+// --- dialogs ---------------------------------------------------------------------------
+
+void ViewManager::initModals() {
+    if (!_modalController) _modalController = ViewServices::get().makeModalController();
+    if (_modalController && _modalController->view && !modalViewContainer->contains(_modalController->view))
+        modalViewContainer->addChild(_modalController->view);
+}
+
+bool ViewManager::isModalOpen() {
+    return _modalController && ViewServices::get().modalOpen(*_modalController, false, false);
+}
+
+bool ViewManager::isMessageModalUp() const {
+    return _modalController && ViewServices::get().isMessageModalUp(*_modalController);
+}
+
+bool ViewManager::isLoaderShowing() const {
+    return _modalController && ViewServices::get().isLoaderShowing(*_modalController);
+}
+
+void ViewManager::onShowModal(runtime::Event& event) {
+    if (auto* e = event.as<GenericDataEvent>()) showModal(e->data, e->refs);
+}
+
+void ViewManager::showModal(const nlohmann::ordered_json& request, const story::EventRefs& refs) {
+    if (!request.is_object()) return;
+    const bool showNow = request.value("showNow", false);
+    if (!(showNow || inBook() || modalShowing())) {
+        // Only one request waits for the book; a later one takes its place.
+        _pendingModal = request;
+        _pendingRefs = refs;
+        return;
+    }
+    if (showNow && inModeStory()) {
+        releaseStoryController();
+        setModeHome();
+    }
+    initModals();
+    _pendingModal.reset();
+    _pendingRefs = {};
+    ModalParamsDO params(request);
+    params.refs = refs;
+    if (_modalController) ViewServices::get().showModal(*_modalController, params);
+    else runtime::logLine(std::string(LOG_TAG) + "no dialog controller for '" + params.id + "'");
+}
+
+void ViewManager::onStartModalSequence(runtime::Event& event) {
+    auto* e = event.as<GenericDataEvent>();
+    if (!e) return;
+    initModals();
+    if (_modalController) ViewServices::get().startModalGroup(*_modalController, *e);
+}
+
+void ViewManager::onPrefsButtonClick() {
+    auto& services = ViewServices::get();
+    if (!services.networkIsOnline()) {
+        requestModal("NEED_CONNECTION_ID");
+        return;
+    }
+    services.setAnalyticsReferrer(AppEvents::PREFS_BUTTON_CLICK);
+    showModal({{"id", "PREFERENCES_ID"}, {"clearStack", true}});
+}
+
+// --- the book -------------------------------------------------------------------------
+
+void ViewManager::prepBook() {
+    auto clip = ViewServices::get().bookViewClip();
+    if (!clip) return;
+    clip->setVisible(false);
+    bookViewContainer->addChild(clip);
+}
+
+void ViewManager::renderOpenBook() {
+    auto& services = ViewServices::get();
+    initModals();
+    if (auto clip = services.bookViewClip()) clip->setVisible(true);
+    if (backgroundViewContainer) services.optimizeBackground(*backgroundViewContainer);
+    setViewMode();
+    if (!_pendingModal || StartupServices::get().inOfflineMode()) return;
+    // The delayed showing keeps the request it was given, even when another
+    // request is shown in between.
+    auto request = *_pendingModal;
+    auto refs = _pendingRefs;
+    if (auto* engine = tweens()) {
+        auto call = engine->delayedCall(PENDING_MODAL_DELAY, [this, request, refs] {
+            initModals();
+            _pendingModal.reset();
+            _pendingRefs = {};
+            ModalParamsDO params(request);
+            params.refs = refs;
+            if (_modalController) ViewServices::get().showModal(*_modalController, params);
+        }, this);
+        call->guardedBy(std::weak_ptr<const void>(weak_from_this()));
+    }
+}
+
+void ViewManager::loadBgImage() {
+    if (backgroundViewContainer) ViewServices::get().loadBgImage(*backgroundViewContainer);
+}
+
+void ViewManager::setBgImage(const std::shared_ptr<runtime::BitmapData>& bitmap, bool fade) {
+    if (backgroundViewContainer) ViewServices::get().setBgImage(*backgroundViewContainer, bitmap, fade);
+}
+
+void ViewManager::onStoriesLoaded() {
+    auto& startup = StartupServices::get();
+    CoreEventDispatcher::dispatch(AppEvents::CHECK_ONLINE_STATE);
+    if (ViewServices::get().categoryHasSavedStories() || !startup.inOfflineMode()) {
+        setModeCategory();
+    } else if (inModeStory()) {
+        requestModal("NEED_CONNECTION_ID");
+        setModeHome();
+    }
+}
+
+// --- showing and hiding the layers --------------------------------------------------------
+
+void ViewManager::onModalClosedAll() { showMain(); }
+
+void ViewManager::onHideShowMain(runtime::Event& event) {
+    auto* e = event.as<GenericDataEvent>();
+    if (!e) return;
+    if (e->data.value("show", false)) showMain();
+    else hideMain(e->data.value("showModals", false));
+}
+
+void ViewManager::onStoryRender() { hideMain(false); }
+
+void ViewManager::hideMain(bool showModals) {
+    for (auto& [name, layer] : layerMap) {
+        if (!layer) continue;
+        layer->setVisible(name == LAYER_STORY || (showModals && name == LAYER_MODALS));
+    }
+    if (inBook() && !showModals) CoreEventDispatcher::dispatch(AppEvents::STORY_ACTIVE);
+    setStageQuality("high");
+}
+
+void ViewManager::showMain() {
+    for (auto& [name, layer] : layerMap)
+        if (layer) layer->setVisible(true);
+    setStageQuality("high");
+    CoreEventDispatcher::dispatch(AppEvents::STORY_NOT_ACTIVE);
+}
+
+// --- the story engine ----------------------------------------------------------------------
+
+runtime::DisplayObjectPtr ViewManager::getStoryController() {
+    if (!_storyController) {
+        StoryControllerArgs args;
+        args.deviceWidth = _leftEdge < 0 ? static_cast<int>(std::ceil(DESIGN_WIDTH * _deviceHeight / DESIGN_HEIGHT)) : _deviceWidth;
+        args.deviceHeight = _deviceHeight;
+        args.formFactor = AppConfig::formFactor();
+        args.debug = AppConfig::DEBUG_MODE;
+        args.analytics = true;
+        args.preview = false;
+        args.platform = AppConfig::PLATFORM;
+        _storyController = ViewServices::get().makeStoryController(args);
+    }
+    if (_sleepRelayOwner != this) startSleepRelay();
+    if (!_storyController) return nullptr;
+    if (!storyViewContainer->contains(_storyController)) {
+        storyViewContainer->addChild(_storyController);
+        _storyController->setX(0);
+        _storyController->setY(0);
+        // The 16:9 area of a wider screen; nothing of the engine spills out.
+        if (_leftEdge < 0) _storyController->setScrollRect(runtime::Rectangle{0, 0, DESIGN_WIDTH, DESIGN_HEIGHT});
+        else _storyController->setScrollRect(std::nullopt);
+    }
+    storyViewContainer->setVisible(true);
+    return _storyController;
+}
+
+void ViewManager::releaseStoryController() {
+    if (!_storyController) return;
+    if (storyViewContainer) storyViewContainer->setVisible(false);
+    ViewServices::get().resetStoryController(*_storyController);
+    if (storyViewContainer) storyViewContainer->removeChildren();
+}
+
+void ViewManager::startSleepRelay() {
+    if (_sleepRelayOwner && _sleepRelayOwner != this) _sleepRelayOwner->stopSleepRelay();
+    auto& bus = story::CentralEventDispatcher::getInstance();
+    bus.addEventListener(story::PlaybackEngineApplicationEvent::SYSTEM_SLEEP_KEEP_AWAKE,
+                         Listener::member(this, &ViewManager::onSleepKeepAwake));
+    bus.addEventListener(story::PlaybackEngineApplicationEvent::SYSTEM_SLEEP_NORMAL,
+                         Listener::member(this, &ViewManager::onSleepNormal));
+    _sleepRelayOwner = this;
+}
+
+void ViewManager::stopSleepRelay() {
+    auto& bus = story::CentralEventDispatcher::getInstance();
+    bus.removeEventListener(story::PlaybackEngineApplicationEvent::SYSTEM_SLEEP_KEEP_AWAKE,
+                            Listener::member(this, &ViewManager::onSleepKeepAwake));
+    bus.removeEventListener(story::PlaybackEngineApplicationEvent::SYSTEM_SLEEP_NORMAL,
+                            Listener::member(this, &ViewManager::onSleepNormal));
+    if (_sleepRelayOwner == this) _sleepRelayOwner = nullptr;
+}
+
+void ViewManager::onSleepKeepAwake() { setSleepKeepAwake(); }
+void ViewManager::onSleepNormal() { setSleepNormal(); }
+void ViewManager::setSleepKeepAwake() { ViewServices::get().setSleepKeepAwake(); }
+void ViewManager::setSleepNormal() { ViewServices::get().setSleepNormal(); }
+
+// --- teardown -----------------------------------------------------------------------------
+
+void ViewManager::destroy() {
+    auto keepAlive = weak_from_this().lock();
+    _viewMode.clear();
+    _previousViewMode.clear();
+    _newSection = true;
+    _animatingMap.clear();
+    removeListeners();
+    if (auto* engine = tweens()) engine->killDelayedCallsTo(this);
+    releaseStoryController();
+    stopSleepRelay();
+    if (_modalController) _modalController->destroy();
+    _modalController.reset();
+    if (_deepLinkController) _deepLinkController->destroy();
+    _deepLinkController.reset();
+    if (backgroundViewContainer) backgroundViewContainer->destroy();
+    for (auto* layer : {&bookViewContainer, &storyViewContainer, &topViewContainer, &modalViewContainer})
+        if (*layer) (*layer)->removeChildren();
+    ViewServices::get().destroyBookBackgrounds();
+    layerMap.clear();
+    if (_current == this) _current = nullptr;
+    CoreDisplayObjectContainerHolder::destroy();
+    backgroundViewContainer.reset();
+    bookViewContainer.reset();
+    storyViewContainer.reset();
+    topViewContainer.reset();
+    modalViewContainer.reset();
+    btn_preferences.reset();
+    _pendingModal.reset();
+    _pendingRefs = {};
+    _stage = nullptr;
+}
+
+}  // namespace core

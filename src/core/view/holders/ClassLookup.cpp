@@ -1,0 +1,75 @@
+#include "core/view/holders/ClassLookup.h"
+
+#include <memory>
+#include <vector>
+
+#include "core/view/holders/CoreDisplayObjectContainerHolder.h"
+#include "core/view/holders/CoreDisplayObjectHolder.h"
+#include "core/view/holders/SpriteHolder.h"
+#include "core/view/holders/components/CoreButton.h"
+#include "core/view/holders/components/MCButton.h"
+
+namespace core {
+
+namespace {
+
+struct State {
+    std::vector<std::function<void(ClassLookup::Table&)>> builders;
+    std::unique_ptr<ClassLookup::Table> table;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void addBuiltIns(ClassLookup::Table& t) {
+    t["CoreDisplayObjectHolder"].holder = HolderClass::of<CoreDisplayObjectHolder>("CoreDisplayObjectHolder");
+    t["CoreDisplayObjectContainerHolder"].holder =
+        HolderClass::of<CoreDisplayObjectContainerHolder>("CoreDisplayObjectContainerHolder");
+    t["SpriteHolder"].holder = HolderClass::of<SpriteHolder>("SpriteHolder");
+    t["CoreButton"].holder = HolderClass::of<CoreButton>("CoreButton");
+    t["MCButton"].holder = HolderClass::of<MCButton>("MCButton");
+}
+
+}  // namespace
+
+ClassLookup::Table& ClassLookup::table() {
+    auto& s = state();
+    if (!s.table) {
+        s.table = std::make_unique<Table>();
+        addBuiltIns(*s.table);
+        for (auto& build : s.builders) build(*s.table);
+    }
+    return *s.table;
+}
+
+std::optional<ClassLookup::Entry> ClassLookup::lookup(const std::string& classId) {
+    auto& t = table();
+    auto it = t.find(classId);
+    if (it == t.end()) return std::nullopt;
+    return it->second;
+}
+
+HolderClass ClassLookup::lookupHolder(const std::string& classId) {
+    auto entry = lookup(classId);
+    return entry ? entry->holder : HolderClass();
+}
+
+void ClassLookup::registerHolder(const std::string& classId, HolderClass holder) {
+    table()[classId].holder = std::move(holder);
+}
+
+void ClassLookup::registerSymbol(const std::string& classId, std::string symbol) {
+    table()[classId].symbol = std::move(symbol);
+}
+
+void ClassLookup::addTable(std::function<void(Table&)> builder) {
+    auto& s = state();
+    if (s.table) builder(*s.table);
+    s.builders.push_back(std::move(builder));
+}
+
+void ClassLookup::reset() { state().table.reset(); }
+
+}  // namespace core
