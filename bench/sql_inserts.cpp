@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "runtime/core/Application.h"
 #include "runtime/sql/SQLConnection.h"
@@ -73,7 +74,12 @@ void BM_AsyncConnection(benchmark::State& state) {
             statements.push_back(std::move(s));
         }
         conn->commit({[&](const SQLResult&) { done = true; }, [&](const SQLError&) { failed = done = true; }});
-        while (!done) app.runFrame();
+        // The loop hands the processor to the worker between frames, as a
+        // frame-paced loop would.
+        while (!done) {
+            app.runFrame();
+            std::this_thread::yield();
+        }
         auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         asyncSeconds[0] += seconds;

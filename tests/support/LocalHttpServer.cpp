@@ -40,12 +40,25 @@ LocalHttpServer::~LocalHttpServer() {
 }
 
 void LocalHttpServer::start() {
-    if (_thread.joinable()) return;
-    _thread = std::thread([this] { _server->listen_after_bind(); });
-    while (!_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (_thread.joinable() || _stopped) return;
+    _listenReturned = false;
+    _thread = std::thread([this] {
+        _server->listen_after_bind();
+        _listenReturned = true;
+    });
+    // A listen that ends at once is running only for a moment: stop waiting
+    // when it has returned as well, and never wait without end.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!_server->is_running() && !_listenReturned) {
+        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("test HTTP server did not start");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void LocalHttpServer::stop() {
+    // Stopping twice (a test's tear-down, then the destructor) must not
+    // listen again on the closed socket.
+    if (_stopped) return;
     // The socket listens from the constructor on; only a running server
     // closes it on stop, so one that never started starts first.
     if (!_thread.joinable()) start();
@@ -56,6 +69,7 @@ void LocalHttpServer::stop() {
     _wake.notify_all();
     _server->stop();
     if (_thread.joinable()) _thread.join();
+    _stopped = true;
 }
 
 std::string LocalHttpServer::url(std::string_view path) const {

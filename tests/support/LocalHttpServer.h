@@ -28,6 +28,7 @@ public:
 
     httplib::Server& server() { return *_server; }
     void start();
+    // Later calls do nothing; a stopped server cannot start again.
     void stop();
 
     int port() const { return _port; }
@@ -54,6 +55,8 @@ private:
     std::mutex _mutex;
     std::condition_variable _wake;
     bool _stopping = false;
+    bool _stopped = false;
+    std::atomic<bool> _listenReturned{false};
     std::atomic<int> _requests{0};
 };
 

@@ -17,6 +17,7 @@
 #include "runtime/display/Stage.h"
 #include "runtime/image/PNGEncoder.h"
 #include "runtime/loader/Library.h"
+#include "runtime/text/TextSymbols.h"
 
 using namespace runtime;
 
@@ -67,7 +68,9 @@ int main(int argc, char** argv) {
         }
         if (!(scale > 0 && scale <= 64)) throw std::invalid_argument("--scale must be above 0 and at most 64");
 
+        TextSymbols::install();
         auto lib = Library::open(libraryPath);
+        TextSymbols::registerFonts(*lib);
         auto obj = lib->instantiate(symbol);
         if (auto clip = std::dynamic_pointer_cast<MovieClip>(obj)) {
             if (allDigits(frame)) clip->gotoAndStop(std::stoi(frame));

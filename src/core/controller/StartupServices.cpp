@@ -7,6 +7,9 @@
 #include "runtime/display/Stage.h"
 #include "runtime/core/Application.h"
 #include "runtime/tween/TweenEngine.h"
+#include "story/utils/AudioPlayer.h"
+#include "story/utils/FileUtils.h"
+#include "story/utils/SystemUtils.h"
 
 namespace core {
 
@@ -48,6 +51,14 @@ bool StartupServices::inModeStory() { return ViewManager::inModeStory(); }
 SequenceItemKind StartupServices::startupStep(const std::string& id) {
     return [id] { return std::make_shared<SequenceItem>(id); };
 }
+
+void StartupServices::initDeviceFolders() { story::FileUtils::init(); }
+
+void StartupServices::muteSounds() { story::AudioPlayer::getInstance().mute(); }
+
+void StartupServices::unmuteSounds() { story::AudioPlayer::getInstance().unmute(); }
+
+bool StartupServices::isDesktopSimulator() { return story::SystemUtils::isFbSimulator(); }
 
 double StartupServices::nowMs() {
     auto* app = runtime::Application::current();

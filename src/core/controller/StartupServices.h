@@ -41,7 +41,7 @@ public:
     virtual void destroyViewManager(const std::shared_ptr<ViewManager>& viewManager);
 
     // --- start-up set-up, in the order the start-up controller calls them -------
-    virtual void initDeviceFolders() {}                      // FileUtils.init
+    virtual void initDeviceFolders();                        // FileUtils.init
     virtual void createAndroidService() {}                   // AndroidService.getInstance
     virtual void addAppLaunch() {}                           // UserSettings.addAppLaunch
     virtual void createAppController() {}                    // AppController.getInstance
@@ -84,9 +84,9 @@ public:
     virtual bool updatedAny(const nlohmann::ordered_json& reply) { return false; }
 
     // --- going to the background and back (the screen manager) -----------------
-    virtual void muteSounds() {}                             // AudioPlayer.mute
-    virtual void unmuteSounds() {}                           // AudioPlayer.unmute
-    virtual bool isDesktopSimulator() { return false; }      // SystemUtils.isFbSimulator
+    virtual void muteSounds();                               // AudioPlayer.mute
+    virtual void unmuteSounds();                             // AudioPlayer.unmute
+    virtual bool isDesktopSimulator();                       // SystemUtils.isFbSimulator
 
     // --- teardown of a run, in the order the start-up controller calls them -----
     virtual void destroyAppController() {}                   // AppController destroy

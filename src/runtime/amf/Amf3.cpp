@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "runtime/json/OrderedObjectBuilder.h"
+
 namespace runtime::amf {
 
 namespace {
@@ -229,10 +231,12 @@ private:
         std::size_t slot = _objects.size();
         _objects.push_back({nullptr, true});
         nlohmann::ordered_json assoc = nlohmann::ordered_json::object();
+        OrderedObjectBuilder assocMembers(assoc);
         for (;;) {
             std::string key = string();
             if (key.empty()) break;
-            assoc[key] = value(depth + 1);
+            auto item = value(depth + 1);
+            assocMembers.member(key) = std::move(item);
         }
         if (count > _n - _pos) fail("array longer than the data");
         nlohmann::ordered_json result;
@@ -241,8 +245,11 @@ private:
             for (std::size_t i = 0; i < count; ++i) result.push_back(value(depth + 1));
         } else {
             // A mixed array keeps its dense part under index names.
+            for (std::size_t i = 0; i < count; ++i) {
+                auto item = value(depth + 1);
+                assocMembers.member(std::to_string(i)) = std::move(item);
+            }
             result = std::move(assoc);
-            for (std::size_t i = 0; i < count; ++i) result[std::to_string(i)] = value(depth + 1);
         }
         _objects[slot] = {result, false};
         return result;
@@ -268,12 +275,17 @@ private:
         std::size_t slot = _objects.size();
         _objects.push_back({nullptr, true});
         nlohmann::ordered_json obj = nlohmann::ordered_json::object();
-        for (auto& name : t.sealed) obj[name] = value(depth + 1);
+        OrderedObjectBuilder members(obj);
+        for (auto& name : t.sealed) {
+            auto item = value(depth + 1);
+            members.member(name) = std::move(item);
+        }
         if (t.dynamic) {
             for (;;) {
                 std::string key = string();
                 if (key.empty()) break;
-                obj[key] = value(depth + 1);
+                auto item = value(depth + 1);
+                members.member(key) = std::move(item);
             }
         }
         _objects[slot] = {obj, false};

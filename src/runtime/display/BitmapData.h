@@ -83,7 +83,8 @@ public:
     // compositor on an offscreen renderer. The source is drawn in its own
     // space: its own position, scale, rotation, alpha, colour transform and
     // visibility are left out, as on the platform; `matrix` places it.
-    // `smoothing` smooths every bitmap in the source.
+    // `smoothing` smooths every bitmap in the source. Loop thread only (the
+    // other operations may run on any thread for a bitmap only it uses).
     void draw(DisplayObject& source, const Matrix& matrix = {}, const std::optional<ColorTransform>& ct = std::nullopt,
               const std::optional<Rectangle>& clipRect = std::nullopt, bool smoothing = false);
     void drawWithQuality(DisplayObject& source, const Matrix& matrix, const std::optional<ColorTransform>& ct,

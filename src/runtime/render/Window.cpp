@@ -16,8 +16,14 @@ const char* const kTitle = "Pivvora";
 
 Window::Window(Application& app) : _app(app), _headless(app.options().headless) {
     const AppOptions& o = app.options();
-    // Headless prefers SDL's offscreen driver unless the environment names one.
-    if (_headless && !SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Headless prefers SDL's offscreen driver unless the environment names one,
+    // and keeps the window's pixels in plain memory: otherwise SDL backs the
+    // software renderer's framebuffer with a GL texture (and loads a GL stack
+    // just to present).
+    if (_headless) {
+        if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         _ownsVideo = true;
     } else if (_headless) {

@@ -36,6 +36,8 @@ struct SQLConnection::Outcome {
 // runs jobs strictly in the order they were queued.
 class SQLConnection::Worker {
 public:
+    static constexpr std::size_t MAX_BATCH = 256;
+
     Worker(PostHandle post, std::weak_ptr<SQLConnection> owner)
         : _post(std::move(post)), _owner(std::move(owner)), _thread([this] { loop(); }) {}
 
@@ -58,8 +60,10 @@ public:
 
 private:
     void loop() {
+        std::vector<Outcome> batch;
         for (;;) {
             Job job;
+            bool more = false;
             {
                 std::unique_lock lock(_mutex);
                 _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
@@ -67,17 +71,31 @@ private:
                 if (_jobs.empty()) break;
                 job = std::move(_jobs.front());
                 _jobs.pop_front();
+                more = !_jobs.empty();
             }
             Outcome out = run(job);
-            if (job.id == 0) continue;
-            _post.post([owner = _owner, out = std::move(out)]() mutable {
-                if (auto c = owner.lock()) c->complete(out);
-            });
+            if (job.id != 0) batch.push_back(std::move(out));
+            // Answers travel to the loop in batches while work keeps coming,
+            // so a long queue does not pay one hand-over per statement.
+            if (!more || batch.size() >= MAX_BATCH) flush(batch);
         }
+        flush(batch);
         try {
             _session.close();
         } catch (const SQLError&) {
         }
+    }
+
+    void flush(std::vector<Outcome>& batch) {
+        if (batch.empty()) return;
+        _post.post([owner = _owner, outcomes = std::move(batch)]() mutable {
+            for (auto& out : outcomes) {
+                auto c = owner.lock();
+                if (!c) return;
+                c->complete(out);
+            }
+        });
+        batch.clear();
     }
 
     Outcome run(const Job& job) {

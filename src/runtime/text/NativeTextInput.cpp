@@ -31,6 +31,19 @@ std::unordered_map<const Stage*, NativeTextInput*>& focusByStage() {
 }
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// The key event of a key record; key-downs may be cancelled.
+template <class Key>
+KeyboardEvent keyEvent(const Key& k) {
+    constexpr bool down = std::is_same_v<Key, input::KeyDown>;
+    KeyboardEvent e(down ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, false, down);
+    e.keyCode = k.keyCode;
+    e.charCode = k.charCode;
+    e.shiftKey = k.shift;
+    e.ctrlKey = k.ctrl;
+    e.altKey = k.alt;
+    return e;
+}
 // Letter keys have their upper-case ASCII codes.
 constexpr int kKeyC = Keyboard::A + ('C' - 'A');
 constexpr int kKeyV = Keyboard::A + ('V' - 'A');
@@ -350,12 +363,7 @@ bool NativeTextInput::insertTyped(std::u16string_view typed) {
 
 bool NativeTextInput::onKey(const input::KeyDown& k) {
     auto keep = weak_from_this().lock();
-    KeyboardEvent e(KeyboardEvent::KEY_DOWN, false, true);
-    e.keyCode = k.keyCode;
-    e.charCode = k.charCode;
-    e.shiftKey = k.shift;
-    e.ctrlKey = k.ctrl;
-    e.altKey = k.alt;
+    KeyboardEvent e = keyEvent(k);
     if (!dispatchEvent(e) || !_focused || _disposed) return true;
 
     int len = static_cast<int>(_text.size());
@@ -455,12 +463,7 @@ bool NativeTextInput::handleInput(const input::InputEvent& ev) {
                 return onKey(r);
             } else if constexpr (std::is_same_v<T, input::KeyUp>) {
                 if (!_focused) return false;
-                KeyboardEvent e(KeyboardEvent::KEY_UP, false, false);
-                e.keyCode = r.keyCode;
-                e.charCode = r.charCode;
-                e.shiftKey = r.shift;
-                e.ctrlKey = r.ctrl;
-                e.altKey = r.alt;
+                KeyboardEvent e = keyEvent(r);
                 dispatchEvent(e);
                 return true;
             } else if constexpr (std::is_same_v<T, input::TextInput>) {

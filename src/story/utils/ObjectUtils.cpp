@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
+
+#include "runtime/json/OrderedObjectBuilder.h"
 
 namespace story {
 
@@ -241,12 +244,84 @@ bool ObjectUtils::exceedsDepth(std::string_view text, int maxDepth) {
     return false;
 }
 
+namespace {
+
+// Builds the document from the parser's events, filling objects through a
+// member index so that large objects parse in linear time.
+class LinearJsonBuilder {
+public:
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    Json root;
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool v) { return put(v); }
+    bool number_integer(Json::number_integer_t v) { return put(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return put(v); }
+    bool number_float(Json::number_float_t v, const string_t&) { return put(v); }
+    bool string(string_t& v) { return put(std::move(v)); }
+    bool binary(binary_t& v) { return put(Json::binary(std::move(v))); }
+    bool start_object(std::size_t) {
+        Json& node = slot();
+        node = Json::object();
+        _stack.push_back({&node, std::make_unique<runtime::OrderedObjectBuilder>(node), {}});
+        return true;
+    }
+    bool key(string_t& k) {
+        _stack.back().key = std::move(k);
+        return true;
+    }
+    bool end_object() {
+        _stack.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        Json& node = slot();
+        node = Json::array();
+        _stack.push_back({&node, nullptr, {}});
+        return true;
+    }
+    bool end_array() {
+        _stack.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    struct Frame {
+        Json* node;
+        std::unique_ptr<runtime::OrderedObjectBuilder> members;
+        std::string key;
+    };
+
+    // Where the next value goes. A parent is not touched while a child is
+    // being filled, so the pointers on the stack stay valid.
+    Json& slot() {
+        if (_stack.empty()) return root;
+        Frame& top = _stack.back();
+        if (!top.members) {
+            top.node->push_back(nullptr);
+            return top.node->back();
+        }
+        return top.members->member(top.key);
+    }
+    bool put(Json v) {
+        slot() = std::move(v);
+        return true;
+    }
+
+    std::vector<Frame> _stack;
+};
+
+}  // namespace
+
 std::optional<Json> ObjectUtils::parseJson(std::string_view text, const ParseLimits& limits) {
     if (text.size() > limits.maxBytes) return std::nullopt;
     if (exceedsDepth(text, limits.maxDepth)) return std::nullopt;
-    Json parsed = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return parsed;
+    LinearJsonBuilder builder;
+    if (!Json::sax_parse(text.begin(), text.end(), &builder)) return std::nullopt;
+    return std::move(builder.root);
 }
 
 }  // namespace story

@@ -1,22 +1,52 @@
 #include "story/utils/SystemUtils.h"
 
 #include <algorithm>
-#include <string>
 #include <vector>
+
+#include "runtime/core/Capabilities.h"
 
 namespace story {
 
 namespace {
 
-std::vector<std::string_view> splitParts(std::string_view text) {
+struct HostWords {
+    bool read = false;
+    std::string platform;
+    std::string system;
+};
+
+HostWords& words() {
+    static HostWords w;
+    return w;
+}
+
+std::string firstWord(std::string_view text) {
+    const auto start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return {};
+    const auto end = text.find(' ', start);
+    return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+const HostWords& hostWords() {
+    auto& w = words();
+    if (!w.read) {
+        w.platform = firstWord(runtime::Capabilities::version());
+        w.system = firstWord(runtime::Capabilities::os());
+        w.read = true;
+    }
+    return w;
+}
+
+std::vector<std::string_view> splitDots(std::string_view text) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     for (;;) {
-        auto dot = text.find('.', start);
+        const auto dot = text.find('.', start);
         parts.push_back(text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
-        if (dot == std::string_view::npos) return parts;
+        if (dot == std::string_view::npos) break;
         start = dot + 1;
     }
+    return parts;
 }
 
 // A part of digits only (blanks around allowed) as its number, else 0. Parts
@@ -24,7 +54,6 @@ std::vector<std::string_view> splitParts(std::string_view text) {
 unsigned long long partValue(std::string_view part) {
     while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
     while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-    if (part.empty()) return 0;
     unsigned long long v = 0;
     for (char c : part) {
         if (c < '0' || c > '9') return 0;
@@ -35,15 +64,33 @@ unsigned long long partValue(std::string_view part) {
 
 }  // namespace
 
+const std::string& SystemUtils::platformWord() { return hostWords().platform; }
+const std::string& SystemUtils::systemWord() { return hostWords().system; }
+
+void SystemUtils::setHostTexts(std::string_view versionText, std::string_view osName) {
+    auto& w = words();
+    w.platform = firstWord(versionText);
+    w.system = firstWord(osName);
+    w.read = true;
+}
+
+void SystemUtils::resetHostTexts() { words() = HostWords{}; }
+
+bool SystemUtils::isAndroidDevice() { return platformWord() == "AND"; }
+bool SystemUtils::isAppleIOS() { return platformWord() == "IOS" && !isFbSimulator(); }
+bool SystemUtils::isFbSimulator() { return systemWord() == "Mac" || systemWord() == "Windows"; }
+bool SystemUtils::isFbIosSimulator() { return platformWord() == "IOS" && isFbSimulator(); }
+bool SystemUtils::isFbAndroidSimulator() { return platformWord() == "AND" && isFbSimulator(); }
+
 int SystemUtils::compareVersionStrings(std::string_view a, std::string_view b, int depth) {
     if (a == b) return 0;
-    auto pa = splitParts(a);
-    auto pb = splitParts(b);
+    const auto pa = splitDots(a);
+    const auto pb = splitDots(b);
     std::size_t count = std::max(pa.size(), pb.size());
-    if (depth > 0) count = std::min(count, static_cast<std::size_t>(depth));
+    if (depth > 0 && static_cast<std::size_t>(depth) < count) count = static_cast<std::size_t>(depth);
     for (std::size_t i = 0; i < count; ++i) {
-        auto va = i < pa.size() ? partValue(pa[i]) : 0;
-        auto vb = i < pb.size() ? partValue(pb[i]) : 0;
+        const auto va = i < pa.size() ? partValue(pa[i]) : 0;
+        const auto vb = i < pb.size() ? partValue(pb[i]) : 0;
         if (va != vb) return va > vb ? 1 : -1;
     }
     return 0;

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "runtime/core/Application.h"
-#include "runtime/core/Log.h"
+#include "support/LogCapture.h"
 #include "runtime/ext/ExtensionContext.h"
 #include "runtime/ext/ExtensionRegistry.h"
 #include "runtime/ext/FakeExtension.h"
@@ -13,9 +13,6 @@ using namespace runtime;
 using json = nlohmann::ordered_json;
 
 namespace {
-
-std::vector<std::string> g_log;
-void captureLog(std::string_view line) { g_log.emplace_back(line); }
 
 class ExtensionTest : public ::testing::Test {
 protected:
@@ -38,13 +35,12 @@ protected:
 }  // namespace
 
 TEST_F(ExtensionTest, AnIdWithoutADesktopImplementationGivesNoContext) {
-    g_log.clear();
-    auto old = setLogSink(captureLog);
-    auto none = ExtensionContext::createExtensionContext("com.example.Missing", "");
-    setLogSink(old);
-    EXPECT_EQ(none, nullptr);
-    ASSERT_EQ(g_log.size(), 1u);
-    EXPECT_NE(g_log[0].find("com.example.Missing"), std::string::npos);
+    {
+        testsupport::LogCapture log;
+        EXPECT_EQ(ExtensionContext::createExtensionContext("com.example.Missing", ""), nullptr);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.contains("com.example.Missing"));
+    }
 
     {
         FakeExtension fake("com.example.Present");

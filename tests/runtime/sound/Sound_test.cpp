@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "SoundTestSupport.h"
-#include "runtime/core/Log.h"
+#include "support/LogCapture.h"
 #include "runtime/net/IOErrorEvent.h"
 #include "support/LocalHttpServer.h"
 #include "support/RunLoop.h"
@@ -42,9 +42,6 @@ struct LoadWatch {
     IOErrorKind kind = IOErrorKind::Network;
     int errorID = 0;
 };
-
-std::vector<std::string> g_log;
-void captureLog(std::string_view line) { g_log.emplace_back(line); }
 
 }  // namespace
 
@@ -188,16 +185,19 @@ TEST_F(SoundTest, WithoutAnAudioDeviceSoundsPlaySilentlyByTheClock) {
     const char* before = std::getenv("SDL_AUDIODRIVER");
     std::string saved = before ? before : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    g_log.clear();
-    auto old = setLogSink(captureLog);
-    auto ch = second()->play();
-    auto again = second()->play();
-    setLogSink(old);
+    std::shared_ptr<SoundChannel> ch;
+    std::vector<std::string> lines;
+    {
+        testsupport::LogCapture log;
+        ch = second()->play();
+        second()->play();
+        lines = log.lines();
+    }
     if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_AUDIODRIVER");
     EXPECT_EQ(SoundMixer::getInstance().output(), SoundMixer::Output::Silent);
-    ASSERT_EQ(g_log.size(), 1u);
-    EXPECT_NE(g_log[0].find("[ SoundMixer ] no audio device"), std::string::npos);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("[ SoundMixer ] no audio device"), std::string::npos);
     int completes = 0;
     countCompletes(*ch, completes);
     app.step(600);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include <cairo.h>
 
 #include "runtime/display/Stage.h"
@@ -277,12 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"select all then type over", "abcd", 2, 2, {{Keyboard::A, false, true}, {BS, false, false}}, "", 0, 0},
         EditCase{"left at start stays", "ab", 0, 0, {{L, false, false}}, "ab", 0, 0},
         EditCase{"right at end stays", "ab", 2, 2, {{R, false, false}}, "ab", 2, 2}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    CaseName());
 
 TEST_F(NativeTextInputTest, ClipboardCopyCutAndPaste) {
     constexpr int C = Keyboard::A + 2, V = Keyboard::A + 21, X = Keyboard::A + 23;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "runtime/core/Log.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/display/Stage.h"
 #include "runtime/events/MouseEvent.h"
+#include "support/LogCapture.h"
 
 using namespace runtime;
 
@@ -56,19 +56,15 @@ TEST(StageOverlay, InputFiltersSeeInputFirstAndMayTakeIt) {
     EXPECT_EQ(log, (std::vector<std::string>{"first", "first", "taker", "first", "taker"}));
 }
 
-std::vector<std::string> g_logged;
-
 TEST(StageOverlay, AFilterThatThrowsIsLoggedAndSkipped) {
-    g_logged.clear();
-    LogSink old = setLogSink([](std::string_view l) { g_logged.emplace_back(l); });
+    testsupport::LogCapture log;
     Stage stage;
     int downs = 0;
     stage.addEventListener(MouseEvent::MOUSE_DOWN, Listener::lambda([&](Event&) { ++downs; }));
     stage.addInputFilter([](const input::InputEvent&) -> bool { throw std::runtime_error("boom"); });
     stage.handleInput(input::PointerDown{0, 1, 1});
-    setLogSink(old);
     EXPECT_EQ(downs, 1);
-    EXPECT_EQ(g_logged, std::vector<std::string>{"[ Stage ] uncaught error in input filter: boom"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[ Stage ] uncaught error in input filter: boom"});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include <cstdio>
 
 #include "runtime/text/HtmlTextParser.h"
@@ -94,12 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"without condense blanks between blocks count", "<p>a</p>\n<p>b</p>", false, "a\n\nb", {}},
         HtmlCase{"indices count UTF-16 units", "\xF0\x9F\x98\x80<b>x</b>", false, "\xF0\x9F\x98\x80x",
                  {{0, ""}, {1, ""}, {2, "B"}}}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    CaseName());
 
 TEST(StyledText, StyleSheetStylesTagsAndClasses) {
     StyleSheet sheet;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "runtime/text/Utf16Map.h"
 
 using namespace runtime;
@@ -45,12 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         // e + combining acute: two units, like two characters
         MapCase{"combining", "e\xCC\x81", 2, {0, 1, 3}},
         MapCase{"two emoji", "\xF0\x9F\x98\x80\xF0\x9F\x90\xB1", 4, {0, 0, 4, 4, 8}}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    CaseName());
 
 TEST(Utf16Map, ByteInsideACharacterMapsToThatCharacter) {
     Utf16Map m("a\xF0\x9F\x98\x80" "b");

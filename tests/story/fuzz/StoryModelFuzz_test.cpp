@@ -173,148 +173,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #ifndef PIVVORA_LIBFUZZER
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
+#include "support/FuzzDriver.h"
 
 namespace {
 
-std::vector<std::string> loadSeeds() {
-    std::vector<std::string> seeds;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(PIVVORA_TEST_DATA) + "/stories")) {
-        if (entry.is_regular_file()) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());  // directory order is not stable across machines
-    for (const auto& path : files) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        seeds.push_back(text.str());
-    }
-    return seeds;
+// Values a story description's nodes are replaced by: the flags, texts,
+// numbers and shapes the engine reads.
+std::vector<Json> storyValues() {
+    return {nullptr,
+            false,
+            true,
+            0,
+            -1,
+            2147483648.0,
+            1e308,
+            "",
+            "0",
+            "HIDE",
+            "FALSE",
+            "a^b^c. d^",
+            "\u2014\u2014x\u2014 \u00A0y\n\nz\u2019 10:30\u2026",
+            "VAR_x",
+            "v.mp4",
+            Json::array(),
+            Json::object(),
+            Json::array({Json::object(), 1, "s", nullptr}),
+            std::string(5000, '^'),
+            "1e400",
+            "../../etc/passwd",
+            "0x7fffffff",
+            Json{{"id", ""}, {"start", "x"}},
+            std::string("\xED\xA0\x80 bad utf-8 \xC3")};
 }
 
-// Deterministic mutations: raw engine output only (distributions differ
-// between standard libraries), structure-aware most of the time, since byte
-// flips alone rarely get past the JSON parser.
-class Mutator {
-public:
-    explicit Mutator(std::uint64_t seed) : _rng(seed) {}
-
-    std::string mutate(const std::vector<std::string>& seeds) {
-        const std::string& seed = seeds[pick(seeds.size())];
-        switch (pick(4)) {
-            case 0: return mutateBytes(seed);
-            case 1: return splice(seed, seeds[pick(seeds.size())]);
-            default: return mutateTree(seed);
-        }
-    }
-
-private:
-    std::size_t pick(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(_rng() % n); }
-
-    std::string mutateBytes(std::string s) {
-        static const std::string pool = "{}[]\":,\\0^\n -.e\xE2\x80\x94\xC2\xA0\xFF";
-        for (std::size_t n = 1 + pick(4); n > 0 && !s.empty(); --n) {
-            const std::size_t at = pick(s.size());
-            switch (pick(4)) {
-                case 0: s[at] = static_cast<char>(s[at] ^ (1 << pick(8))); break;
-                case 1: s.insert(at, 1, pool[pick(pool.size())]); break;
-                case 2: s.erase(at, 1 + pick(16)); break;
-                default: s.insert(at, s.substr(pick(s.size()), pick(32))); break;
-            }
-        }
-        return s;
-    }
-
-    std::string splice(const std::string& a, const std::string& b) {
-        return a.substr(0, pick(a.size() + 1)) + b.substr(pick(b.size() + 1));
-    }
-
-    Json interestingValue() {
-        switch (pick(24)) {
-            case 0: return nullptr;
-            case 1: return false;
-            case 2: return true;
-            case 3: return 0;
-            case 4: return -1;
-            case 5: return 2147483648.0;
-            case 6: return 1e308;
-            case 7: return "";
-            case 8: return "0";
-            case 9: return "HIDE";
-            case 10: return "FALSE";
-            case 11: return "a^b^c. d^";
-            case 12: return "\u2014\u2014x\u2014 \u00A0y\n\nz\u2019 10:30\u2026";
-            case 13: return "VAR_x";
-            case 14: return "v.mp4";
-            case 15: return Json::array();
-            case 16: return Json::object();
-            case 17: return Json::array({Json::object(), 1, "s", nullptr});
-            case 18: return std::string(5000, '^');
-            case 19: return "1e400";
-            case 20: return "../../etc/passwd";
-            case 21: return "0x7fffffff";
-            case 22: return Json{{"id", ""}, {"start", "x"}};
-            default: return std::string("\xED\xA0\x80 bad utf-8 \xC3");
-        }
-    }
-
-    std::string mutateTree(const std::string& seed) {
-        auto doc = ObjectUtils::parseJson(seed);
-        if (!doc) return mutateBytes(seed);
-        for (std::size_t n = 1 + pick(3); n > 0; --n) {
-            std::vector<Json*> nodes;
-            collect(*doc, nodes);
-            Json* node = nodes[pick(nodes.size())];
-            switch (pick(5)) {
-                case 0:
-                case 1: *node = interestingValue(); break;
-                case 2:  // remove one key or element
-                    if (node->is_object() && !node->empty()) node->erase(std::next(node->begin(), static_cast<long>(pick(node->size()))));
-                    else if (node->is_array() && !node->empty()) node->erase(pick(node->size()));
-                    break;
-                case 3:  // repeat elements, so pages, sets and cues share names
-                    if (node->is_array() && !node->empty()) node->push_back((*node)[pick(node->size())]);
-                    break;
-                default:  // the same content in the other container kind
-                    if (node->is_object()) {
-                        Json list = Json::array();
-                        for (auto& [key, value] : node->items()) list.push_back(value);
-                        *node = list;
-                    } else if (node->is_array()) {
-                        Json map = Json::object();
-                        for (std::size_t i = 0; i < node->size(); ++i) map["k" + std::to_string(i)] = (*node)[i];
-                        *node = map;
-                    }
-            }
-        }
-        return doc->dump(-1, ' ', false, Json::error_handler_t::replace);
-    }
-
-    static void collect(Json& node, std::vector<Json*>& out) {
-        out.push_back(&node);
-        if (node.is_structured()) {
-            for (auto& child : node) collect(child, out);
-        }
-    }
-
-    std::mt19937_64 _rng;
-};
-
 TEST(StoryModelFuzz, SeedsAndTheirMutationsNeverCrash) {
-    const auto seeds = loadSeeds();
+    const auto seeds = testsupport::loadFuzzSeeds(std::string(PIVVORA_TEST_DATA) + "/stories");
     ASSERT_GE(seeds.size(), 3u);
-    for (const auto& seed : seeds) {
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size());
-    }
-    Mutator mutator(20240611);
-    for (int i = 0; i < 3000; ++i) {
-        const std::string input = mutator.mutate(seeds);
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
-    }
+    testsupport::FuzzMutator mutator(20240611, testsupport::FuzzCodec::jsonText(), storyValues(),
+                                     "{}[]\":,\\0^\n -.e\xE2\x80\x94\xC2\xA0\xFF");
+    testsupport::runFuzzTarget(&LLVMFuzzerTestOneInput, seeds, mutator, 3000);
     // Nesting past the limit and bytes that are no JSON at all.
     const std::string deep = std::string(5000, '[') + std::string(5000, ']');
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(deep.data()), deep.size());

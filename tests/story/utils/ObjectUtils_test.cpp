@@ -104,6 +104,8 @@ TEST(ObjectUtils, CombineTable) {
          LM::ByIndex, Json::array({1, 2, "x"})},
         {"without the flag lists append", Json::array({1, 2, 3}), Json::array({Json(), Json(), "x"}), LM::Append,
          Json::array({1, 2, 3, Json(), Json(), "x"})},
+        {"by index maps at one index merge", Json::array({{{"a", 1}, {"b", 2}}}), Json::array({{{"b", 3}}}), LM::ByIndex,
+         Json::array({{{"a", 1}, {"b", 3}}})},
         {"by index the list grows", Json::array({1}), Json::array({Json(), Json(), 3}), LM::ByIndex, Json::array({1, Json(), 3})},
         {"maps merge deep", {{"a", {{"b", 1}, {"c", 2}}}}, {{"a", {{"c", 3}, {"d", 4}}}}, LM::Append,
          {{"a", {{"b", 1}, {"c", 3}, {"d", 4}}}}},

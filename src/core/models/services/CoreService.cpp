@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -116,6 +117,9 @@ void CoreService::destroy() {
 }
 
 void CoreService::doLoad(const runtime::URLRequest& request, CompleteFunc completeFunc, const std::string& errorEvent) {
+    // One request at a time: the reply of an earlier one would reach the
+    // completion function (and, in the data cache, the key) of this one.
+    for (auto& earlier : std::exchange(_loaders, {})) earlier->destroy();
     _pendingComplete = std::move(completeFunc);
     _pendingErrorEvent = errorEvent;
     auto sent = request;

@@ -86,7 +86,9 @@ protected:
 
     // Sends the request through a new URLLoaderExt with the default time-out
     // and the indicator on. completeFunc is called once per send; errorEvent,
-    // when not empty, names the core-bus event sent after every failure.
+    // when not empty, names the core-bus event sent after every failure. A
+    // service carries one request at a time: a load still under way is
+    // ended, and its completion function is not called.
     void doLoad(const runtime::URLRequest& request, CompleteFunc completeFunc, const std::string& errorEvent = "");
 
     // Signs urlRequest with an Authorization header: "hmac " + apiKey + ":" +

@@ -12,6 +12,7 @@
 #include "core/settings/AppConfig.h"
 #include "runtime/amf/Amf3.h"
 #include "runtime/core/Log.h"
+#include "runtime/json/OrderedObjectBuilder.h"
 #include "story/utils/ObjectUtils.h"
 #include "story/utils/SystemUtils.h"
 
@@ -119,7 +120,8 @@ void DataCacheFile::write() {
     cache["pveVersion"] = std::make_shared<Json>(ServiceLinks::STORY_ENGINE_VERSION);
     cache["partnerId"] = std::make_shared<Json>(AppConfig::PARTNER_ID);
     Json whole = Json::object();
-    for (const auto& [key, value] : cache) whole[key] = value ? *value : Json();
+    runtime::OrderedObjectBuilder members(whole);
+    for (const auto& [key, value] : cache) members.member(key) = value ? *value : Json();
     std::vector<std::uint8_t> bytes;
     try {
         runtime::amf::encode(whole, bytes);

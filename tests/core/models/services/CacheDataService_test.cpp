@@ -290,3 +290,27 @@ TEST_F(CacheDataServiceTest, ClassInitAndDestroyStatic) {
     CacheDataService::destroyStatic();
     EXPECT_FALSE(CacheDataService::classInitialized());
 }
+
+// A second call while the first waits replaces it: the first reply can
+// neither answer the second callback nor land under the second key.
+TEST_F(CacheDataServiceTest, ASecondRequestReplacesTheOneUnderWay) {
+    std::atomic<bool> releaseSecond{false};
+    serve([&](const runtime::URLVariables& fields, int, httplib::Response& res) {
+        const std::string method = fields.get("method").value_or("");
+        while (method == Methods::GET_STORIES && !releaseSecond && http.pause(5)) {
+        }
+        res.set_content(Json{{"response", {{"status", "ok"}, {"from", method}}}}.dump(), "application/json");
+    });
+    ProbeCache cache;
+    cache.get(Methods::GET_CATEGORIES);
+    cache.get(Methods::GET_STORIES);  // before the first reply can arrive
+    settle();
+    EXPECT_TRUE(cache.results.empty());
+    releaseSecond = true;
+    ASSERT_TRUE(waitFor([&] { return !cache.results.empty(); }));
+    settle();
+    ASSERT_EQ(cache.results.size(), 1u);
+    EXPECT_EQ((*cache.results[0])["from"], "getstories");
+    EXPECT_EQ((*CacheDataService::getPreloadedData(Methods::GET_STORIES))["from"], "getstories");
+    EXPECT_EQ(CacheDataService::getPreloadedData(Methods::GET_CATEGORIES), nullptr);
+}

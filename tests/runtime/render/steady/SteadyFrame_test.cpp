@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "Canvas.h"
+#include "runtime/render/Canvas.h"
 
 // Plain malloc and free behind new and delete; GCC cannot see they match.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

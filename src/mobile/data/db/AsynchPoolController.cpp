@@ -1,0 +1,23 @@
+#include "mobile/data/db/AsynchPoolController.h"
+
+namespace mobile {
+
+std::shared_ptr<AsynchPoolController> AsynchPoolController::_instance;
+
+AsynchPoolController& AsynchPoolController::getInstance() {
+    if (!_instance) _instance = std::make_shared<AsynchPoolController>(core::SingletonKey<AsynchPoolController>());
+    return *_instance;
+}
+
+bool AsynchPoolController::isActivated() { return _instance != nullptr; }
+
+void AsynchPoolController::destroySingleton() {
+    if (auto instance = _instance) instance->destroy();
+}
+
+void AsynchPoolController::destroy() {
+    GenericAsyncDbPoolController::destroy();
+    if (_instance.get() == this) _instance.reset();
+}
+
+}  // namespace mobile

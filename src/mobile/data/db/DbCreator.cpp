@@ -1,0 +1,97 @@
+#include "mobile/data/db/DbCreator.h"
+
+#include "mobile/data/db/AsynchPoolController.h"
+#include "mobile/data/db/DbSupport.h"
+#include "mobile/data/model/DBMetaDataDO.h"
+#include "runtime/core/Log.h"
+#include "story/utils/SystemUtils.h"
+
+namespace mobile {
+
+struct DbCreator::Run {
+    std::function<void(bool)> callback;
+    std::string storedVersion;
+    bool upgrade = false;
+    std::shared_ptr<core::UserProfile> user;
+};
+
+DbCreator::DbCreator() : DbCreator(AsynchPoolController::getInstance()) {}
+
+DbCreator::DbCreator(IPoolController& controller, UserSource users) : CoreDao(controller), _users(std::move(users)) {}
+
+void DbCreator::createDatabase(std::function<void(bool)> callback) {
+    if (destroyed()) {
+        if (callback) callback(false);
+        return;
+    }
+    _fileCheck = DbFileCheck::check(controller()->dbName(), "DbCreator");
+    if (_fileCheck == DbFileCheck::Outcome::Replaced) controller()->closeAll();
+    auto run = std::make_shared<Run>();
+    run->callback = std::move(callback);
+    readVersion(run);
+}
+
+void DbCreator::readVersion(const std::shared_ptr<Run>& run) {
+    auto meta = std::make_shared<DBMetaDataDO>();
+    auto alive = aliveToken();
+    // Whatever the read gives (no file, no table, no row), the start goes on.
+    auto decide = [this, alive, run, meta](bool read) {
+        if (alive.expired()) return;
+        run->storedVersion = read && DbSupport::isPopulated(meta->schema_version) ? meta->schema_version : DB_SCHEMA_VERSION;
+        run->upgrade = story::SystemUtils::compareVersionStrings(DB_SCHEMA_VERSION, run->storedVersion) != 0;
+        readUser(run);
+    };
+    getLastInfoObject(
+        meta, [decide](const runtime::SQLResult&) { decide(true); }, [decide](const runtime::SQLError&) { decide(false); });
+}
+
+void DbCreator::readUser(const std::shared_ptr<Run>& run) {
+    auto alive = aliveToken();
+    auto next = [this, alive, run](std::shared_ptr<core::UserProfile> found) {
+        if (alive.expired()) return;
+        if (_users.userProfile) run->user = _users.userProfile();
+        if (!run->user) run->user = found ? found : std::make_shared<core::UserProfile>();
+        writeTables(run);
+    };
+    if (_users.getLastKnownUser) {
+        _users.getLastKnownUser(next);
+        return;
+    }
+    auto profile = std::make_shared<core::UserProfile>();
+    getLastInfoObject(
+        profile, [next, profile](const runtime::SQLResult&) { next(profile); },
+        [next](const runtime::SQLError&) { next(nullptr); });
+}
+
+void DbCreator::writeTables(const std::shared_ptr<Run>& run) {
+    DBMetaDataDO version(DB_SCHEMA_VERSION);
+    auto alive = aliveToken();
+    auto finish = [alive, run](bool ok) {
+        if (alive.expired()) return;
+        auto callback = std::move(run->callback);
+        if (callback) callback(ok);
+    };
+    if (!run->upgrade) {
+        executeSequence({{constructCreateStatement(*run->user), IPoolController::CREATE},
+                         {constructInsertStatement(*run->user), IPoolController::UPDATE},
+                         {constructCreateStatement(version), IPoolController::CREATE},
+                         {constructInsertStatement(version), IPoolController::UPDATE}},
+                        finish);
+        return;
+    }
+    runtime::logLine("[ DbCreator ] upgrading the database from schema " + run->storedVersion + " to " + DB_SCHEMA_VERSION);
+    // One transaction: a crash or a failure midway leaves the old table, the
+    // stored user and the old version in place, to be upgraded next start.
+    executeBatch({{constructDropStatement(core::UserProfile::s_tableName), IPoolController::UPDATE, true},
+                  {constructCreateStatement(*run->user)},
+                  {constructInsertStatement(*run->user)},
+                  {constructCreateStatement(version)},
+                  {constructInsertStatement(version)}},
+                 [finish](const runtime::SQLResult&) { finish(true); },
+                 [finish](const runtime::SQLError& e) {
+                     runtime::logLine("[ DbCreator ] the upgrade failed: " + e.message() + " (" + e.operation() + ")");
+                     finish(false);
+                 });
+}
+
+}  // namespace mobile

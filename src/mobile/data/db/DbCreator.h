@@ -1,0 +1,47 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/models/data/UserProfile.h"
+#include "mobile/data/dao/CoreDao.h"
+#include "mobile/data/db/DbFileCheck.h"
+
+namespace mobile {
+
+// Creates or upgrades the main database "pvrDb.sqlite" (tables `meta` and
+// `users`) once per start, keeping the stored user across an upgrade.
+class DbCreator : public CoreDao {
+public:
+    static constexpr const char* DB_SCHEMA_VERSION = "1.4";
+
+    // Where the current user comes from. getLastKnownUser reads the stored
+    // row and may make it the current user, then answers with the record
+    // found or nullptr; userProfile gives the user to write. Without them the
+    // creator keeps the stored user itself (an empty one when none).
+    struct UserSource {
+        std::function<void(std::function<void(std::shared_ptr<core::UserProfile>)>)> getLastKnownUser;
+        std::function<std::shared_ptr<core::UserProfile>()> userProfile;
+    };
+
+    DbCreator();
+    explicit DbCreator(IPoolController& controller, UserSource users = {});
+
+    // Calls back once: true when both tables stand and hold their row,
+    // false as soon as a step fails. Nothing is called after destroy().
+    void createDatabase(std::function<void(bool)> callback);
+
+    // What the look at the file before the first statement found.
+    DbFileCheck::Outcome fileCheck() const { return _fileCheck; }
+
+private:
+    struct Run;
+    void readVersion(const std::shared_ptr<Run>& run);
+    void readUser(const std::shared_ptr<Run>& run);
+    void writeTables(const std::shared_ptr<Run>& run);
+
+    UserSource _users;
+    DbFileCheck::Outcome _fileCheck = DbFileCheck::Outcome::Missing;
+};
+
+}  // namespace mobile

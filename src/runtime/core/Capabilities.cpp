@@ -1,0 +1,15 @@
+#include "runtime/core/Capabilities.h"
+
+#include <sys/utsname.h>
+
+namespace runtime {
+
+std::string Capabilities::version() { return "AND 1,0,0,0"; }
+
+std::string Capabilities::os() {
+    utsname u{};
+    if (::uname(&u) != 0) return "Linux";
+    return std::string(u.sysname) + " " + u.release;
+}
+
+}  // namespace runtime

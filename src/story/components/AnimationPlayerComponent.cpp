@@ -1,0 +1,114 @@
+#include "story/components/AnimationPlayerComponent.h"
+
+#include "story/events/AudioEvent.h"
+#include "story/events/CentralEventDispatcher.h"
+#include "story/events/NavigationEvent.h"
+#include "story/events/StoryEvent.h"
+#include "story/model/InteractiveSequencesModel.h"
+#include "story/utils/AppDebugger.h"
+
+namespace story {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+constexpr const char* ORIGIN = "[ AnimationPlayerComponent ]";
+
+template <class E, class... A>
+void post(A&&... args) {
+    E e(std::forward<A>(args)...);
+    CentralEventDispatcher::getInstance().dispatchEvent(e);
+}
+
+// "sound:ID" names a sound; the id is the text up to the next ":".
+bool soundLabel(const std::string& frame, std::string& id) {
+    const auto colon = frame.find(':');
+    const std::string first = frame.substr(0, colon);
+    if (first != "sound") return false;
+    if (colon == std::string::npos) {
+        id.clear();
+    } else {
+        const auto next = frame.find(':', colon + 1);
+        id = frame.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);
+    }
+    return true;
+}
+}  // namespace
+
+AnimationPlayerComponent::AnimationPlayerComponent() = default;
+
+AnimationPlayerComponent::~AnimationPlayerComponent() { destroy(); }
+
+void AnimationPlayerComponent::playAnimation(const std::shared_ptr<InteractiveSequencesModel>& block,
+                                             const std::shared_ptr<runtime::MovieClip>& target, bool storyAudio) {
+    if (!block) return;
+    const bool waitsOnStart = block->isNarration() || !block->sounds().sounds().empty();
+    for (const auto& sequence : block->sequences()) {
+        if (!target) {
+            AppDebugger::getInstance().warn("no clip for the sequence of " + sequence->target, std::string(ORIGIN) + " playAnimation");
+            continue;
+        }
+        auto monitor = std::make_shared<ComponentAnimationMonitor>(sequence->sequenceEnd, sequence->sequenceStart, target, block,
+                                                                   storyAudio, sequence->autoAdvance);
+        if (!_monitors.addMonitor(sequence->target, monitor)) continue;
+        // A start the clip lacks is logged; the monitor stays.
+        ComponentAnimationMonitor::goToFrame(*target, sequence->sequenceStart, waitsOnStart);
+    }
+}
+
+void AnimationPlayerComponent::updateWithFrameNum() {
+    auto slots = _monitors.getAnimationMonitors();
+    if (slots->empty()) return;
+    std::weak_ptr<int> alive = _alive;
+    const std::size_t count = slots->size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto monitor = (*slots)[i];
+        if (!monitor) continue;
+        auto clip = monitor->monitorTarget();
+        if (!clip) continue;
+        const std::string label = clip->currentFrameLabel();
+        const int frame = clip->currentFrame();
+        monitor->setCurrentFrame(label.empty() ? std::to_string(frame) : label);
+        const std::int32_t offset = monitor->curFrame();
+
+        std::string soundId;
+        if (soundLabel(monitor->currentFrame(), soundId)) {
+            if (monitor->storyAudio()) {
+                // The story's sound channels play story audio; this player has no story.
+                AppDebugger::getInstance().debug("story sound " + soundId + " has no story to play in", ORIGIN);
+            } else {
+                post<AudioEvent>(AudioEvent::PLAY_MAIN_APP_SOUND, Json{{"audio", soundId}});
+            }
+        }
+        if (!label.empty()) post<StoryEvent>(StoryEvent::FRAME_LABEL_NOTICE, Json{{"name", clip->name()}, {"frameLabel", label}});
+        if (alive.expired()) return;
+        if (!monitor->isLive()) continue;  // killed by a listener of those posts
+
+        const std::string& end = monitor->lastFrame();
+        const bool timeUp = offset == -1 && monitor->previousFrameNum() != -1;
+        const bool reached = timeUp || (!label.empty() && label == end) ||
+                             frame == ComponentAnimationMonitor::frameNumber(end);
+        if (reached) {
+            if (!monitor->loopFrame().empty()) {
+                ComponentAnimationMonitor::goToFrame(*clip, monitor->loopFrame(), true);
+                return;
+            }
+            // The slot is emptied before the posts, so a listener may start
+            // the clip again or destroy this player.
+            const std::string autoAdvance = monitor->autoAdvance();
+            const std::string endFrame = end;
+            _monitors.killSequence(clip->name());
+            post<StoryEvent>(StoryEvent::END_FRAME_REACHED, Json{{"frameLabel", endFrame}});
+            if (autoAdvance == "true") post<NavigationEvent>(NavigationEvent::NEXT);
+            else if (!autoAdvance.empty()) post<NavigationEvent>(NavigationEvent::GO_TO, Json(autoAdvance));
+            return;
+        }
+        monitor->setPreviousFrameNum(offset);
+        if (offset > 0) {
+            const std::int32_t start = ComponentAnimationMonitor::frameNumber(monitor->startFrame());
+            if (start + offset <= ComponentAnimationMonitor::frameNumber(end)) clip->gotoAndStop(start + offset);
+        }
+    }
+}
+
+}  // namespace story

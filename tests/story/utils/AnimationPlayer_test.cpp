@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "story/StoryTestSupport.h"
+#include "runtime/core/Application.h"
+#include "runtime/display/MovieClip.h"
+#include "runtime/display/Stage.h"
+#include "story/events/CentralEventDispatcher.h"
+#include "story/events/StoryEvent.h"
+#include "story/utils/AnimationPlayer.h"
+
+using namespace story;
+
+namespace {
+
+// A category icon on the stage, playing by the loop's frames.
+class AnimationPlayerTest : public storytest::StoryTest {
+protected:
+    AnimationPlayerTest() : app({}, std::make_unique<runtime::ManualClock>()) {}
+    void SetUp() override {
+        StoryTest::SetUp();
+        runtime::Timeline t;
+        t.totalFrames = 12;
+        t.labels = {{"idle", 1}, {"popup-right", 2}, {"loop:idle", 6}, {"main", 8}, {"end", 11}};
+        t.finalize();
+        icon = runtime::MovieClip::create(std::make_shared<const runtime::Timeline>(std::move(t)));
+        icon->setName("icon");
+        icon->stop();
+        app.stage()->addChild(icon);
+        CentralEventDispatcher::getInstance().addEventListener(
+            StoryEvent::END_FRAME_REACHED, runtime::Listener::lambda([this](runtime::Event&) { ++ends; }));
+    }
+    void TearDown() override {
+        AnimationPlayer::destroySingleton();
+        CentralEventDispatcher::destroySingleton();
+        StoryTest::TearDown();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) app.step();
+    }
+    static std::size_t frameListeners() { return runtime::EventDispatcher::broadcastListenerCount(runtime::Event::ENTER_FRAME); }
+
+    runtime::Application app;
+    std::shared_ptr<runtime::MovieClip> icon;
+    AnimationPlayer& player = AnimationPlayer::getInstance();
+    int ends = 0;
+};
+
+TEST_F(AnimationPlayerTest, PlaysAStretchToItsEndLabelThenLetsGo) {
+    const auto idle = frameListeners();
+    player.play(icon, AnimationPlayer::FRAME_MAIN, "end");
+    EXPECT_EQ(frameListeners(), idle + 1);
+    frames(20);
+    EXPECT_EQ(icon->currentFrame(), 11);
+    EXPECT_FALSE(icon->isPlaying());
+    EXPECT_EQ(ends, 1);
+    // Nothing is watched, so the player no longer takes frames.
+    EXPECT_EQ(frameListeners(), idle);
+}
+
+TEST_F(AnimationPlayerTest, ALoopToIdleRestsThereUntilStopped) {
+    player.play(icon, "popup-right", AnimationPlayer::FRAME_LOOP_IDLE);
+    frames(20);
+    EXPECT_EQ(icon->currentLabel(), AnimationPlayer::FRAME_IDLE);
+    EXPECT_FALSE(icon->isPlaying());
+    EXPECT_EQ(ends, 0);
+
+    // Still watched: a second play does nothing.
+    player.play(icon, AnimationPlayer::FRAME_MAIN, "end");
+    frames(3);
+    EXPECT_EQ(icon->currentFrame(), 1);
+
+    player.stop("icon");
+    EXPECT_EQ(icon->currentFrame(), 6);
+    player.play(icon, AnimationPlayer::FRAME_MAIN, "end");
+    frames(20);
+    EXPECT_EQ(icon->currentFrame(), 11);
+}
+
+TEST_F(AnimationPlayerTest, KillingMonitorsStopsClipsWhereTheyStand) {
+    player.play(icon, "popup-right", "end");
+    frames(3);
+    const int standing = icon->currentFrame();
+    player.killAnimationMonitors();
+    frames(3);
+    EXPECT_EQ(icon->currentFrame(), standing);
+    EXPECT_FALSE(icon->isPlaying());
+    EXPECT_FALSE(player.component().getAnimationMonitorList().hasLiveMonitors());
+}
+
+}  // namespace
