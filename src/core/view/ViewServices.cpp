@@ -2,6 +2,7 @@
 
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/SpriteHolder.h"
+#include "story/utils/AudioPlayer.h"
 
 namespace core {
 
@@ -26,6 +27,8 @@ PageInfo& ViewServices::pageInfo() {
 }
 
 HolderClass ViewServices::backgroundViewClass() { return HolderClass::of<SpriteHolder>("SpriteHolder"); }
+
+void ViewServices::playInternalSound(const std::string& name) { story::AudioPlayer::getInstance().playInternalSound(name); }
 
 HolderClass ViewServices::preferencesButtonClass() {
     return HolderClass::of<CoreDisplayObjectContainerHolder>("CoreDisplayObjectContainerHolder");

@@ -103,7 +103,7 @@ public:
     virtual void setSleepKeepAwake() {}                                // AndroidService.setSleepKeepAwake
     virtual void setSleepNormal() {}                                   // AndroidService.setSleepNormal
     // AudioPlayer.playInternalSound: a short interface sound of the app's art.
-    virtual void playInternalSound(const std::string& name) {}
+    virtual void playInternalSound(const std::string& name);
 };
 
 }  // namespace core

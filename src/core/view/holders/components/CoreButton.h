@@ -7,6 +7,7 @@
 #include "runtime/events/MouseEvent.h"
 #include "runtime/text/TextField.h"
 #include "runtime/tween/Tween.h"
+#include "story/utils/AudioPlayer.h"
 
 namespace core {
 
@@ -20,7 +21,6 @@ public:
     static constexpr double UP_DELAY = 0.1;
     static constexpr double CLICK_DELAY = 0.1;
     static constexpr double DEAF_TIME = 0.75;
-    static constexpr const char* SOUND_GENERIC_BUTTON_PRESS = "GenericButtonPress";
 
     ~CoreButton() override;
     std::string className() const override { return "CoreButton"; }
@@ -65,7 +65,7 @@ protected:
 
     bool visStateLocked = false;
     bool _toggleSelected = false;
-    std::string _buttonSoundName = SOUND_GENERIC_BUTTON_PRESS;
+    std::string _buttonSoundName = story::AudioPlayer::SOUND_GENERIC_BUTTON_PRESS;
 
 private:
     void startListening();
