@@ -1,5 +1,6 @@
 #include "core/view/ViewServices.h"
 
+#include "core/models/services/PivvoraService.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/SpriteHolder.h"
 #include "story/utils/AudioPlayer.h"
@@ -19,6 +20,36 @@ ViewServices& ViewServices::get() { return *installed(); }
 
 void ViewServices::use(std::unique_ptr<ViewServices> services) {
     installed() = services ? std::move(services) : std::make_unique<ViewServices>();
+}
+
+// Reading the current slugs does not bring the catalogue into being; making
+// a slug current does.
+std::string ViewServices::storySlug() {
+    return PivvoraService::instantiated() ? PivvoraService::getInstance().storySlug() : "";
+}
+
+std::string ViewServices::categorySlug() {
+    return PivvoraService::instantiated() ? PivvoraService::getInstance().categorySlug() : "";
+}
+
+std::optional<bool> ViewServices::setStoryBySlug(const std::string& slug) {
+    auto story = PivvoraService::getInstance().setStoryBySlug(slug);
+    if (!story) return std::nullopt;
+    return story->active();
+}
+
+std::optional<bool> ViewServices::setCategoryBySlug(const std::string& slug) {
+    auto category = PivvoraService::getInstance().setCategoryBySlug(slug);
+    if (!category) return std::nullopt;
+    return category->active();
+}
+
+bool ViewServices::slugCountryRestricted(const std::string& slug) {
+    return PivvoraService::getInstance().slugCountryRestricted(slug);
+}
+
+bool ViewServices::categoryHasSavedStories() {
+    return PivvoraService::instantiated() && PivvoraService::getInstance().categoryHasSavedStories();
 }
 
 PageInfo& ViewServices::pageInfo() {

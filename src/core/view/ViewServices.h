@@ -47,13 +47,14 @@ public:
     static void use(std::unique_ptr<ViewServices> services);
 
     // --- catalogue (PivvoraService) --------------------------------------------------
-    virtual std::string storySlug() { return ""; }
-    virtual std::string categorySlug() { return ""; }
+    virtual std::string storySlug();
+    virtual std::string categorySlug();
     // Makes the slug current; the record's `active`, or none without a record.
-    virtual std::optional<bool> setStoryBySlug(const std::string& slug) { return std::nullopt; }
-    virtual std::optional<bool> setCategoryBySlug(const std::string& slug) { return std::nullopt; }
-    virtual bool slugCountryRestricted(const std::string& slug) { return false; }
-    virtual bool categoryHasSavedStories() { return false; }
+    virtual std::optional<bool> setStoryBySlug(const std::string& slug);
+    virtual std::optional<bool> setCategoryBySlug(const std::string& slug);
+    virtual bool slugCountryRestricted(const std::string& slug);
+    // Of the current category.
+    virtual bool categoryHasSavedStories();
 
     // --- the book (BookPages, BookView, BGLoaderBase) ---------------------------------
     // BookPages.pageInfo, the book's target page.
