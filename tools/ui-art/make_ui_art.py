@@ -310,7 +310,7 @@ def ui_library():
     symbols["PrefsTab"] = {"type": "shape", "graphics": [
         fill("#000000", 0.15), rrect(-250, -32, 240, 72, 36), END,
         fill("#FFFFFF", 0.95), rrect(-250, -36, 240, 72, 36), END]}
-    symbols["PrefsLabel"] = {"type": "text", "text": "Hold for grown-ups", "font": "PivvoraBold", "size": 22,
+    symbols["PrefsLabel"] = {"type": "text", "text": "Hold for\ngrown-ups", "font": "PivvoraBold", "size": 24,
                              "color": PURPLE_DARK, "align": "center", "width": 180, "height": 60, "multiline": True,
                              "wordWrap": True}
     symbols["PrefsContainer"] = {"type": "sprite", "children": [
