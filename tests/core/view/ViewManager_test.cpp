@@ -12,6 +12,7 @@
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewManager.h"
 #include "runtime/core/Application.h"
+#include "runtime/display/BitmapData.h"
 #include "runtime/display/Stage.h"
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/PlaybackEngineApplicationEvent.h"
@@ -512,4 +513,26 @@ TEST_F(Manager, DestroyDropsTheListenersTheLayersAndTheDialogController) {
     EXPECT_TRUE(ViewManager::newSection());
     EXPECT_EQ(ViewManager::getLayer(ViewManager::LAYER_BOOK), nullptr);
     manager.reset();
+}
+
+TEST_F(Manager, ACaptureIsOpaqueAndBlackWhereNothingIsDrawn) {
+    start();
+    auto art = runtime::Sprite::create();
+    art->graphics().beginFill(0xFF0000, 0.5);
+    art->graphics().drawRect(0, 0, 10, 4);
+    art->graphics().endFill();
+    auto bitmap = ViewManager::captureDisplayObject(art.get());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->width(), 10);
+    EXPECT_EQ(bitmap->height(), 4);
+    EXPECT_FALSE(bitmap->transparent());
+    const auto pixel = bitmap->getPixel32(5, 2);
+    EXPECT_EQ(pixel >> 24, 0xFFu);
+    EXPECT_NEAR(double((pixel >> 16) & 0xFF), 128, 2) << "half red over black";
+    EXPECT_EQ(pixel & 0xFFFF, 0u);
+
+    auto whole = ViewManager::captureDisplayObject();
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->width(), 1600);
+    EXPECT_EQ(whole->height(), 900);
 }
