@@ -128,6 +128,8 @@ TEST_F(EntryPoint, FullResetInsideTheActivationHandlerStartsAFreshRun) {
     EXPECT_LT(teardown, secondLaunch);
     EXPECT_DOUBLE_EQ(app.stage()->frameRate(), 30);
     EXPECT_EQ(app.stage()->quality(), runtime::StageQuality::Medium);
+    // The teardown destroys the catalogue again, after this test's locals are gone.
+    fake.onDestroyCatalogue = nullptr;
 }
 
 TEST_F(EntryPoint, AResetKillsDelayedDispatchesAndTweensOfThePreviousRun) {
