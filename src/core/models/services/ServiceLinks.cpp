@@ -1,5 +1,7 @@
 #include "core/models/services/ServiceLinks.h"
 
+#include "core/view/ViewManager.h"
+
 namespace core {
 
 namespace {
@@ -13,6 +15,11 @@ ServiceLinks& ServiceLinks::get() { return *installed(); }
 
 void ServiceLinks::use(std::unique_ptr<ServiceLinks> links) {
     installed() = links ? std::move(links) : std::make_unique<ServiceLinks>();
+}
+
+bool ServiceLinks::isLoaderShowing() {
+    const ViewManager* viewManager = ViewManager::current();
+    return viewManager && viewManager->isLoaderShowing();
 }
 
 }  // namespace core

@@ -25,7 +25,7 @@ public:
     static constexpr const char* STORY_ENGINE_VERSION = "4.04.00";
 
     virtual bool inOfflineMode() { return false; }                 // AppController.inOfflineMode
-    virtual bool isLoaderShowing() { return false; }               // ViewManager.isLoaderShowing
+    virtual bool isLoaderShowing();                                // ViewManager.isLoaderShowing
     virtual void setUserCountry(const std::string& country) {}     // UserProfileImpl.setCountry
     virtual void setReportingCountry(const std::string& country) {}  // CouchbaseTracker.setCountry
     virtual std::string getUserName() { return "anonymous"; }      // UserProfileImpl.getUserName
