@@ -25,6 +25,7 @@
 #include "runtime/core/Application.h"
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/sql/SQLStatement.h"
+#include "story/utils/FileUtils.h"
 
 using namespace mobile;
 namespace fs = std::filesystem;
@@ -54,7 +55,7 @@ fs::path workDir() {
     static fs::path dir = [] {
         std::random_device rd;
         auto d = fs::temp_directory_path() / ("pivvora-bench-anx-" + std::to_string(rd()));
-        fs::create_directories(d / "cache");
+        fs::create_directories(d);
         return d;
     }();
     return dir;
@@ -74,16 +75,15 @@ AnxDao::HitList makeHits() {
     return hits;
 }
 
-std::string appDb() { return (workDir() / "cache" / AnxSynchronousConnectionFactory::DB_NAME).string(); }
+std::string appDb() { return (story::FileUtils::getCacheDir().path() / AnxSynchronousConnectionFactory::DB_NAME).string(); }
 std::string templateDb() { return (workDir() / "empty.sqlite").string(); }
 
 // The empty analytics database, made once by the app's own creator.
 void makeTemplate(runtime::Application& app) {
     static bool made = false;
     if (made) return;
-    runtime::FolderRoots roots;
-    roots.cache = workDir() / "cache";
-    runtime::DeviceFolders::setRoots(roots);
+    runtime::DeviceFolders::setDataRoot(workDir());
+    story::FileUtils::init();
     std::optional<bool> ok;
     {
         AnxDbCreator creator;
@@ -240,6 +240,7 @@ int main(int argc, char** argv) {
     if (daoRead.runs && cliRead.runs)
         std::printf("read back %d hits: retrieveFromQueue %.1f ms, sqlite3 command line %.1f ms (%.2fx its time)\n", HITS,
                     daoRead.meanMs(), cliRead.meanMs(), daoRead.meanMs() / cliRead.meanMs());
+    story::FileUtils::reset();
     runtime::DeviceFolders::reset();
     std::error_code ec;
     fs::remove_all(workDir(), ec);

@@ -135,7 +135,10 @@ void ViewManager::onAddedToStage(runtime::Event* event) {
 
     auto* app = runtime::Application::current();
     auto* domain = app ? &app->service<runtime::ApplicationDomain>() : nullptr;
-    if (domain && domain->hasDefinition("LaunchImageBitmap")) {
+    if (_launchShown) {
+        // The launch image belongs to the first stay on the stage only.
+    } else if (domain && domain->hasDefinition("LaunchImageBitmap")) {
+        _launchShown = true;
         auto launch = domain->instantiate("LaunchImageBitmap");
         // Centred on the design stage: a wide picture also covers wide screens.
         launch->setX((DESIGN_WIDTH - launch->width()) / 2);

@@ -212,7 +212,7 @@ private:
     std::optional<nlohmann::ordered_json> _pendingModal;
     story::EventRefs _pendingRefs;
     std::optional<double> _lastFrameRate;
-    runtime::TweenPtr _idleCheck;
+    bool _launchShown = false;
 };
 
 }  // namespace core

@@ -32,7 +32,7 @@ struct TextFieldSpec {
 };
 
 // Makes the display objects of text-field symbols: a runtime TextField set
-// up from the spec, unless another maker is registered (an app that wants
+// up from the symbol description, unless another maker is registered (an app that wants
 // its own field class, or tests).
 class TextFieldFactory {
 public:

@@ -1,11 +1,9 @@
 #include "story/utils/SystemUtils.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "runtime/core/Capabilities.h"
-#include "story/utils/ObjectUtils.h"
 
 namespace story {
 
@@ -51,9 +49,17 @@ std::vector<std::string_view> splitDots(std::string_view text) {
     return parts;
 }
 
-double partValue(std::string_view part) {
-    const double v = ObjectUtils::textToNumber(part);
-    return std::isfinite(v) ? std::trunc(v) : 0.0;
+// A part of digits only (blanks around allowed) as its number, else 0. Parts
+// longer than any real version number saturate instead of overflowing.
+unsigned long long partValue(std::string_view part) {
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    unsigned long long v = 0;
+    for (char c : part) {
+        if (c < '0' || c > '9') return 0;
+        v = std::min<unsigned long long>(v * 10 + static_cast<unsigned>(c - '0'), 1ULL << 60);
+    }
+    return v;
 }
 
 }  // namespace
@@ -83,10 +89,9 @@ int SystemUtils::compareVersionStrings(std::string_view a, std::string_view b, i
     std::size_t count = std::max(pa.size(), pb.size());
     if (depth > 0 && static_cast<std::size_t>(depth) < count) count = static_cast<std::size_t>(depth);
     for (std::size_t i = 0; i < count; ++i) {
-        const double va = i < pa.size() ? partValue(pa[i]) : 0.0;
-        const double vb = i < pb.size() ? partValue(pb[i]) : 0.0;
-        if (va > vb) return 1;
-        if (va < vb) return -1;
+        const auto va = i < pa.size() ? partValue(pa[i]) : 0;
+        const auto vb = i < pb.size() ? partValue(pb[i]) : 0;
+        if (va != vb) return va > vb ? 1 : -1;
     }
     return 0;
 }

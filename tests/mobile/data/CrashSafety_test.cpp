@@ -52,11 +52,8 @@ std::int64_t rowsNow(const std::string& path) {
 
 TEST(CrashSafety, AWriterKilledMidWriteLeavesAReadableDatabase) {
     testsupport::TempFolder dir;
-    runtime::FolderRoots roots;
-    roots.cache = dir / "cache";
-    runtime::DeviceFolders::setRoots(roots);
-    std::filesystem::create_directories(roots.cache);
-    const std::string path = (dir / "cache" / "data/anxDb.sqlite").string();
+    dbtest::DbTest::useFolders(dir);
+    const std::string path = dbtest::DbTest::cachePath(AnxSynchronousConnectionFactory::DB_NAME);
 
     auto createDatabase = [] {
         runtime::Application app({}, std::make_unique<runtime::ManualClock>());
@@ -108,5 +105,6 @@ TEST(CrashSafety, AWriterKilledMidWriteLeavesAReadableDatabase) {
     ASSERT_TRUE(createDatabase());
     EXPECT_EQ(rowsNow(path), before);
     ::testing::Test::RecordProperty("rounds_with_a_hot_journal", hotJournals);
+    story::FileUtils::reset();
     runtime::DeviceFolders::reset();
 }

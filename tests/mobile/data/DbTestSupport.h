@@ -18,6 +18,7 @@
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/sql/SQLConnection.h"
 #include "runtime/sql/SQLStatement.h"
+#include "story/utils/FileUtils.h"
 #include "support/RunLoop.h"
 #include "support/TempFolder.h"
 
@@ -26,10 +27,7 @@ namespace dbtest {
 class DbTest : public ::testing::Test {
 protected:
     DbTest() : app({}, std::make_unique<runtime::ManualClock>()) {
-        runtime::FolderRoots roots;
-        roots.cache = dir / "cache";
-        runtime::DeviceFolders::setRoots(roots);
-        std::filesystem::create_directories(roots.cache);
+        useFolders(dir);
         core::CoreEventDispatcher::init();
     }
     ~DbTest() override {
@@ -38,15 +36,26 @@ protected:
         mobile::AnxSynchronousConnectionFactory::destroySingleton();
         mobile::AsyncConnectionFactory::destroySingleton();
         core::CoreEventDispatcher::destroy();
+        story::FileUtils::reset();
         runtime::DeviceFolders::reset();
     }
+
+public:
+    // Device folders inside root, with the app's cache root made.
+    static void useFolders(const testsupport::TempFolder& root) {
+        story::FileUtils::reset();
+        runtime::DeviceFolders::setDataRoot(root.path());
+        story::FileUtils::init();
+    }
+    static std::string cachePath(const std::string& name) { return (story::FileUtils::getCacheDir().path() / name).string(); }
+
+protected:
 
     template <class Pred>
     bool wait(Pred done) {
         return testsupport::runUntil(app, done);
     }
 
-    std::string cachePath(const std::string& name) const { return (dir / "cache" / name).string(); }
     std::string mainDb() const { return cachePath("pvrDb.sqlite"); }
     std::string anxDb() const { return cachePath("data/anxDb.sqlite"); }
 

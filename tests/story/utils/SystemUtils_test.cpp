@@ -25,6 +25,10 @@ TEST(SystemUtils, CompareVersionStringsTable) {
         {"1.x", "1.0", 0, 0},
         {"x", "0", 0, 0},
         {"", "0.0", 0, 0},
+        {"", "0", 0, 0},
+        {"-1", "0", 0, 0},
+        {" 5 ", "5", 0, 0},
+        {"99999999999999999999999", "1", 0, 1},
         {"10", "9.9.9", 0, 1},
         // The data-cache stamps against an app of "4.4" and an engine of "4.04.00".
         {"4.3", "4.4", 0, -1},

@@ -9,6 +9,7 @@
 #include "mobile/data/model/DBAnxTypeTableDO.h"
 #include "mobile/data/model/DBMetaDataDO.h"
 #include "runtime/core/Log.h"
+#include "story/utils/SystemUtils.h"
 #include "runtime/sql/SQLStatement.h"
 
 namespace mobile {
@@ -60,7 +61,7 @@ void AnxDbCreator::createDatabase(std::function<void(bool)> callback) {
         if (alive.expired()) return;
         std::string stored = read && DbSupport::isPopulated(meta->schema_version) ? meta->schema_version : DB_SCHEMA_VERSION;
         std::vector<Step> steps;
-        if (DbSupport::compareVersionStrings(DB_SCHEMA_VERSION, stored) != 0) {
+        if (story::SystemUtils::compareVersionStrings(DB_SCHEMA_VERSION, stored) != 0) {
             runtime::logLine("[ AnxDbCreator ] upgrading the analytics database from schema " + stored + " to " +
                              DB_SCHEMA_VERSION + "; stored hits are dropped");
             steps.push_back({constructDropStatement(DBAnxTypeTableDO::s_tableName), IPoolController::UPDATE, true});

@@ -3,8 +3,8 @@
 #include "mobile/data/db/AsynchPoolController.h"
 #include "mobile/data/db/DbSupport.h"
 #include "mobile/data/model/DBMetaDataDO.h"
-#include "mobile/data/dao/UserDao.h"
 #include "runtime/core/Log.h"
+#include "story/utils/SystemUtils.h"
 
 namespace mobile {
 
@@ -38,7 +38,7 @@ void DbCreator::readVersion(const std::shared_ptr<Run>& run) {
     auto decide = [this, alive, run, meta](bool read) {
         if (alive.expired()) return;
         run->storedVersion = read && DbSupport::isPopulated(meta->schema_version) ? meta->schema_version : DB_SCHEMA_VERSION;
-        run->upgrade = DbSupport::compareVersionStrings(DB_SCHEMA_VERSION, run->storedVersion) != 0;
+        run->upgrade = story::SystemUtils::compareVersionStrings(DB_SCHEMA_VERSION, run->storedVersion) != 0;
         readUser(run);
     };
     getLastInfoObject(

@@ -1,0 +1,25 @@
+#include "core/models/services/CatalogueLinks.h"
+
+#include <chrono>
+
+namespace core {
+
+namespace {
+std::unique_ptr<CatalogueLinks>& installed() {
+    static std::unique_ptr<CatalogueLinks> links = std::make_unique<CatalogueLinks>();
+    return links;
+}
+}  // namespace
+
+CatalogueLinks& CatalogueLinks::get() { return *installed(); }
+
+void CatalogueLinks::use(std::unique_ptr<CatalogueLinks> links) {
+    installed() = links ? std::move(links) : std::make_unique<CatalogueLinks>();
+}
+
+std::int64_t CatalogueLinks::nowSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace core

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace core {
+
+// Where the catalogue reaches parts of the app built elsewhere: the
+// application controller, the user singleton, the user settings, the media
+// cache and the text substitutions. Each method stands for one call; until a
+// part is wired its method keeps a neutral default (an online, started app
+// with an anonymous user on its second launch). Tests install a subclass.
+class CatalogueLinks {
+public:
+    virtual ~CatalogueLinks() = default;
+
+    static CatalogueLinks& get();
+    // Installs links (nullptr restores the defaults).
+    static void use(std::unique_ptr<CatalogueLinks> links);
+
+    virtual bool inOfflineMode() { return false; }                     // AppController.inOfflineMode
+    virtual bool appIsReady() { return true; }                         // AppController.appIsReady
+    virtual int appLaunches() { return 2; }                            // UserSettings.appLaunches
+    virtual bool isSchoolUser() { return false; }                      // UserProfileImpl.isSchoolUser
+    virtual std::string getCountry() { return ""; }                    // UserProfileImpl.getCountry
+    virtual std::string getCachedURL(const std::string& url) { return url; }  // CacheLoader.getCachedURL
+    virtual bool formFactorIsSmall() { return false; }                 // AppConfig.formFactorIsSmall
+    virtual void setStoryNameSubstitution(const std::string& name) {}  // HtmlTextUtil.textSubstitutions
+    virtual std::int64_t nowSeconds();                                 // Unix time in whole seconds
+};
+
+}  // namespace core

@@ -1,0 +1,127 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/models/data/AppBundleDTO.h"
+#include "core/models/data/Category.h"
+#include "core/models/data/Character.h"
+#include "core/models/data/PromoDO.h"
+#include "core/models/data/Promos.h"
+#include "core/models/data/Story.h"
+#include "core/models/services/CacheDataService.h"
+#include "core/utils/Singleton.h"
+
+namespace core {
+
+// The one catalogue of the app: the stories, book categories and characters
+// of the cached replies, which of them this user may play, which are saved
+// on the device, the current story and category, display modes for offline
+// use, the billboard's promotions, related stories and content pages.
+class PivvoraService : public CacheDataService {
+public:
+    using StoryPtr = std::shared_ptr<Story>;
+    using CategoryPtr = std::shared_ptr<Category>;
+    using CharacterPtr = std::shared_ptr<Character>;
+    using Shuffler = std::function<void(std::vector<std::string>&)>;
+
+    static constexpr const char* STORY_DATA_FILE = "story_data";
+    static constexpr const char* STORY_DATA_EXTENSION = ".bin";
+    static constexpr const char* GENERIC_DATA_EVENT = "getgenericcontent";
+
+    explicit PivvoraService(SingletonKey<PivvoraService>);
+    ~PivvoraService() override;
+
+    static PivvoraService& getInstance();
+    static bool instantiated();
+    static void destroySingleton();
+    // Replaces the in-place shuffle of the related-story queue (nullptr: the random one).
+    static void setShuffler(Shuffler shuffler);
+
+    void processPreloadedData();
+
+    StoryPtr getStoryBySlug(const std::string& slug) const;
+    CategoryPtr getCategoryBySlug(const std::string& slug) const;
+    CharacterPtr getCharacterBySlug(const std::string& slug) const;
+    StoryPtr setStoryBySlug(const std::string& slug);
+    CategoryPtr setCategoryBySlug(const std::string& slug);
+    StoryPtr story() const { return getStoryBySlug(_storySlug); }
+    std::string storySlug() const;
+    CategoryPtr category() const { return _category; }
+    std::string categorySlug() const { return _category ? _category->slug : ""; }
+
+    std::vector<StoryPtr> stories();
+    std::vector<CategoryPtr> categories();
+    std::vector<CharacterPtr> characters();
+    std::vector<StoryPtr> savedStories();
+    int savedStoryCount() const { return _curSavedStoryCount; }
+    bool categoryHasSavedStories(const Category* category = nullptr) const;
+    bool slugCountryRestricted(const std::string& slug) const;
+    bool updatePending() const { return _savedStoriesUpdateNeeded || _storiesListsUpdateNeeded; }
+    const AppBundleDTO& appBundleData();
+    std::vector<PromoDO> getPromos();
+    const std::string& promoSlugString() const { return _promoSlugString; }
+
+    std::vector<std::string> getRandomRelatedStorySlugs(const std::string& slug, int count = 3);
+    const std::vector<std::string>& relatedStoriesQueue() const { return _relatedStoriesQueue; }
+    std::string getGenericData(const std::string& slug, bool useCache = true);
+    const Json& currentGenericData() const { return _currentGenericData; }
+
+    // Marks the story (the current playable one when none is given) saved and writes its record file.
+    void saveStoryData(const StoryPtr& story = nullptr);
+    StoryPtr getStorySyncSaved() const;
+    // The record kept for a saved story, or nullptr.
+    StoryPtr savedStoryData(const std::string& slug) const;
+
+    void destroy() override;
+
+private:
+    static std::unique_ptr<PivvoraService>& instanceSlot();
+
+    void resetValues();
+    void collectData();
+    void updateStoryLists();
+    void processSavedStoryList(const std::vector<std::string>* slugs);
+    void updateSavedStories(const std::vector<std::string>* slugs);
+    void markStorySaved(const std::string& slug, bool saved = true);
+    StoryPtr loadStoryData(const std::string& slug);
+    // True only when the catalogue itself says the story is no longer offered here.
+    bool catalogueWithdraws(const std::string& slug) const;
+    void updateDisplayModes();
+    void updateSignature();
+    bool storyPlayable(const Story* story) const;
+    void shuffleQueue();
+
+    void onProcessUserDataUpdate(GenericDataEvent& event);
+    void onStoryAssetsLoaded(GenericDataEvent& event);
+    void onDeleteStory(GenericDataEvent& event);
+    void onDeleteAllStories(GenericDataEvent& event);
+    void onUserDataUpdated(GenericDataEvent& event);
+
+    std::vector<std::string> _categories;
+    std::vector<std::string> _characters;
+    std::unique_ptr<Promos> _promoData;
+    CategoryPtr _category;
+    std::map<std::string, StoryPtr> _storiesBySlug;
+    std::map<std::string, StoryPtr> _prevStoriesBySlug;
+    std::string _storySlug;
+    std::unique_ptr<AppBundleDTO> _appBundleData;
+    std::map<std::string, CategoryPtr> _categoriesBySlug;
+    std::map<std::string, CategoryPtr> _prevCategoriesBySlug;
+    std::map<std::string, bool> _savedStories;
+    std::string _curGenericDataLoadEvent;
+    std::vector<std::string> _relatedStoriesQueue;
+    int _relatedStoriesIndex = 0;
+    int _curSavedStoryCount = 0;
+    bool _savedStoriesUpdateNeeded = true;
+    bool _storiesListsUpdateNeeded = true;
+    std::map<std::string, StoryPtr> _savedStoryData;
+    std::string _curStoryDataSignature;
+    Json _currentGenericData;
+    std::string _promoSlugString;
+    bool _assembled = false;
+};
+
+}  // namespace core

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/models/data/AppBundleDTO.h"
+#include "core/models/data/Category.h"
+#include "core/models/data/CountryRestrictions.h"
+#include "core/models/data/Promos.h"
+#include "core/models/data/Story.h"
+#include "core/models/services/CatalogueLinks.h"
+
+using core::Story;
+using Json = nlohmann::ordered_json;
+
+TEST(StoryRecord, ReadingRulesTable) {
+    struct Case {
+        const char* name;
+        Json record;
+        bool keep;
+        std::int32_t version;
+    };
+    const std::vector<Case> cases = {
+        {"number 1", {{"keep_if_saved", 1}}, true, 1},
+        {"text 1", {{"keep_if_saved", "1"}, {"version", "7"}}, true, 7},
+        {"true", {{"keep_if_saved", true}}, false, 1},
+        {"text true", {{"keep_if_saved", "true"}, {"version", "abc"}}, false, 0},
+        {"text 0", {{"keep_if_saved", "0"}, {"version", ""}}, false, 1},
+    };
+    for (const auto& c : cases) {
+        Json r = c.record;
+        r["slug"] = "s";
+        r["modes"] = Json::array({"0"});
+        Story s(r);
+        EXPECT_EQ(s.keepIfSaved, c.keep) << c.name;
+        EXPECT_EQ(s.version, c.version) << c.name;
+        EXPECT_EQ(s.pveVersion, "0.00.00") << c.name;
+        EXPECT_EQ(s.licensedProperty, "internal") << c.name;
+    }
+}
+
+TEST(StoryRecord, InactiveButSavedAndKeptIsActive) {
+    Story s(Json{{"slug", "s"}, {"status", "inactive"}, {"keep_if_saved", "1"}, {"modes", Json::array()}});
+    EXPECT_FALSE(s.active());
+    s.saved = true;
+    EXPECT_TRUE(s.active());
+}
+
+TEST(StoryRecord, CoverFileNamesAndSortId) {
+    Story s(Json{{"slug", "s"},
+                 {"title", "The Big Cat"},
+                 {"titleScreenBGImage", {{"url", "http://h/covers/c.jpg"}, {"file_size", 12}}},
+                 {"storyTitleAudio", {{"url", "t.mp3"}}}});
+    EXPECT_EQ(s.coverBackgroundFileName(), "c.jpg");
+    EXPECT_EQ(s.coverBackgroundFileSize(), 12);
+    EXPECT_EQ(s.coverTitleAudioFileName(), "t.mp3");
+    EXPECT_EQ(s.id, "Big Cat");
+}
+
+TEST(CountryRestrictionsRecord, Table) {
+    struct Case {
+        Json lists;
+        const char* country;
+        bool restricted;
+    };
+    const std::vector<Case> cases = {
+        {{{"black_list", {"US"}}}, "US", true},     {{{"white_list", {"CA"}}}, "US", true},
+        {{{"white_list", {"US"}}}, "US", false},    {{{"white_list", {"US"}}}, "UNK", true},
+        {{{"black_list", {"FR"}}}, "", true},       {Json::object(), "UNK", false},
+        {Json::object(), "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::CountryRestrictions(c.lists).restricted(c.country), c.restricted)
+            << c.lists.dump() << " " << c.country;
+}
+
+TEST(CategoryRecord, StorySlugListReadSafely) {
+    for (const Json& value : {Json(), Json(""), Json(5), Json::object()}) {
+        core::Category c(Json{{"slug", "c"}, {"story_slugs", value}});
+        EXPECT_TRUE(c.storedSlugs().empty()) << value.dump();
+        EXPECT_FALSE(c.active());
+    }
+    core::Category c(Json{{"slug", "c"}, {"home_screen_wheel_icon", "w.swf"}, {"story_slugs", {"a"}}});
+    EXPECT_EQ(c.home_screen_navbar_icon, "w.swf");
+    Story a(Json{{"slug", "a"}});
+    a.saved = true;
+    c.addStory(&a);
+    EXPECT_EQ(c.storedSlugs().size(), 1u);
+    EXPECT_EQ(c.savedStoryCount(), 1);
+}
+
+namespace {
+struct Clock : core::CatalogueLinks {
+    std::int64_t now = 1000;
+    int launches = 2;
+    std::int64_t nowSeconds() override { return now; }
+    int appLaunches() override { return launches; }
+};
+}  // namespace
+
+TEST(AppBundleRecord, SpecialBundleAndReporting) {
+    auto links = std::make_unique<Clock>();
+    core::CatalogueLinks::use(std::move(links));
+    Json config = {{"default_bundle",
+                    {{"assets", {{"app_bg_image", "bg.png"}, {"promo_board_icon", "p.swf"}}},
+                     {"navbar_arrows_color", "#000000"},
+                     {"layouts", "{\"HomePageLayouts\":{\"numItems_1\":[1]}}"}}},
+                   {"special_bundle", {{"end_date", 2000}, {"assets", {{"app_bg_image", "xmas.png"}, {"promo_board_icon", ""}}}}},
+                   {"Couchbase", "1"},
+                   {"reportingURL", ""},
+                   {"cbs", "sig"}};
+    core::AppBundleDTO active(&config);
+    EXPECT_TRUE(active.dataSet());
+    EXPECT_TRUE(active.specialBundleActive());
+    EXPECT_EQ(active.appBgImageUrl, "xmas.png");
+    EXPECT_EQ(active.promoBoardIconUrl, "p.swf");
+    EXPECT_EQ(active.navBarArrowsColor, core::AppBundleDTO::NAVBAR_ARROWS_COLOR);
+    EXPECT_EQ(active.reportingURL(), "");
+    EXPECT_EQ(active.cbs(), "sig");
+    EXPECT_EQ(active.homePageLayouts()["numItems_1"], Json::array({1}));
+
+    config["special_bundle"]["end_date"] = 500;
+    config["reportingURL"] = "https://r/";
+    config["default_bundle"]["layouts"] = "not json";
+    core::AppBundleDTO past(&config);
+    EXPECT_EQ(past.appBgImageUrl, "bg.png");
+    EXPECT_EQ(past.navBarArrowsColor, "#000000");
+    EXPECT_EQ(past.reportingURL(), "https://r/");
+    EXPECT_TRUE(past.homePageLayouts().empty());
+    core::CatalogueLinks::use(nullptr);
+}
+
+TEST(PromosRecord, GroupsByLaunch) {
+    auto links = std::make_unique<Clock>();
+    Clock* clock = links.get();
+    core::CatalogueLinks::use(std::move(links));
+    core::Promos only(Json{{"promo_board", {{{"slug", "a"}}}}, {"other", 1}});
+    clock->launches = 1;
+    EXPECT_EQ(only.getPromos().size(), 1u);
+    clock->launches = 3;
+    EXPECT_EQ(only.getPromos().size(), 1u);
+    core::Promos both(Json{{"promo_board", {{{"slug", "a"}}}}, {"promo_board_anonymous_user", {{{"slug", "b"}}, {{"slug", "c"}}}}});
+    clock->launches = 1;
+    EXPECT_EQ(both.getPromos().size(), 2u);
+    core::CatalogueLinks::use(nullptr);
+}
