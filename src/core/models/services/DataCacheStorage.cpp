@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "runtime/core/Log.h"
-#include "runtime/fs/DeviceFolders.h"
+#include "story/utils/FileUtils.h"
 
 namespace core {
 
@@ -21,9 +21,8 @@ void DataCacheStorage::use(std::unique_ptr<DataCacheStorage> storage) {
 }
 
 runtime::File DataCacheStorage::file(Copy copy) {
-    runtime::File root = copy == Copy::Bundle ? runtime::DeviceFolders::applicationDirectory()
-                                              : runtime::DeviceFolders::applicationStorageDirectory();
-    return root.resolvePath(CACHE_ROOT).resolvePath(FOLDER).resolveName(FILE_NAME);
+    runtime::File root = copy == Copy::Bundle ? story::FileUtils::getBundleDir() : story::FileUtils::getCacheDir(false);
+    return root.resolvePath(FOLDER).resolveName(FILE_NAME);
 }
 
 std::optional<std::string> DataCacheStorage::load(Copy copy, std::size_t maxBytes) {
@@ -33,7 +32,7 @@ std::optional<std::string> DataCacheStorage::load(Copy copy, std::size_t maxByte
             runtime::logLine("[ DataCacheStorage ] " + f.nativePath() + " is larger than " + std::to_string(maxBytes) + " bytes");
             return std::nullopt;
         }
-        return f.read();
+        return story::FileUtils::readByteArray(f);
     } catch (const std::exception& e) {
         runtime::logLine(std::string("[ DataCacheStorage ] read failed: ") + e.what());
         return std::nullopt;
@@ -41,13 +40,7 @@ std::optional<std::string> DataCacheStorage::load(Copy copy, std::size_t maxByte
 }
 
 bool DataCacheStorage::save(std::string_view bytes) {
-    try {
-        file(Copy::AppStorage).write(bytes);
-        return true;
-    } catch (const std::exception& e) {
-        runtime::logLine(std::string("[ DataCacheStorage ] write failed: ") + e.what());
-        return false;
-    }
+    return story::FileUtils::writeByteArray(file(Copy::AppStorage), bytes);
 }
 
 }  // namespace core

@@ -10,10 +10,10 @@ namespace core {
 
 // Where the data-cache file lives and how its bytes are read and written:
 // "content/data/datacache.bin" under the writable cache root and, read-only,
-// under the app package's copy of the cache folder. This stands for the
-// device-folder layout and the media cache loader's file storage
-// (FileUtils.getCacheDir / getBundleDir, CacheLoader.loadFromCache /
-// saveToCache) until those exist; wiring them means replacing the methods
+// under the app package's copy of the cache folder (FileUtils). This stands
+// for the media cache loader's file storage (CacheLoader.loadFromCache and
+// saveToCache, whose name for this file is its data base name "data/datacache"
+// with ".bin") until that exists; wiring it means replacing the methods
 // below, nowhere else. Tests install a subclass.
 class DataCacheStorage {
 public:
@@ -22,8 +22,6 @@ public:
 
     static constexpr const char* FOLDER = "content/data";
     static constexpr const char* FILE_NAME = "datacache.bin";
-    // The cache root's place inside the storage folder and inside the package.
-    static constexpr const char* CACHE_ROOT = "Library/Caches";
 
     virtual ~DataCacheStorage() = default;
 

@@ -14,6 +14,7 @@
 #include "runtime/amf/Amf3.h"
 #include "runtime/core/Log.h"
 #include "runtime/fs/DeviceFolders.h"
+#include "story/utils/FileUtils.h"
 #include "support/TempFolder.h"
 
 using core::CacheDataService;
@@ -39,6 +40,7 @@ protected:
 
     void SetUp() override {
         runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
+        story::FileUtils::reset();
         core::CoreEventDispatcher::init();
         core::CoreEventDispatcher::addEventListener(
             core::ModalEvents::SHOW_MODAL, runtime::Listener::function(this, "dialogs", [this](runtime::Event& e) {
@@ -52,6 +54,7 @@ protected:
         CacheDataService::destroyStatic();
         core::CoreEventDispatcher::destroy();
         runtime::DeviceFolders::reset();
+        story::FileUtils::reset();
     }
 
     static std::string amf(const Json& value) {
