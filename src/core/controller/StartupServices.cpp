@@ -1,6 +1,21 @@
 #include "core/controller/StartupServices.h"
 
+#include <map>
+
 #include "core/Main.h"
+#include "core/controller/sequence/ABTestingData.h"
+#include "core/controller/sequence/CheckOfflineSI.h"
+#include "core/controller/sequence/CheckSessionSI.h"
+#include "core/controller/sequence/CreateDbSI.h"
+#include "core/controller/sequence/LoadAnalyticsLibsSI.h"
+#include "core/controller/sequence/LoadOnboardingSI.h"
+#include "core/controller/sequence/PreloadSI.h"
+#include "core/controller/sequence/ProcessPreloadDataSI.h"
+#include "core/controller/sequence/WelcomeScreenSI.h"
+#include "core/models/services/CacheDataService.h"
+#include "core/models/services/PivvoraService.h"
+#include "core/models/services/enum/Methods.h"
+#include "mobile/data/db/DbCreator.h"
 #include "core/settings/AppConfig.h"
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewManager.h"
@@ -48,9 +63,40 @@ bool StartupServices::appInterruptible() { return Main::viewManager && Main::vie
 
 bool StartupServices::inModeStory() { return ViewManager::inModeStory(); }
 
+namespace {
+template <class Step>
+std::pair<std::string, SequenceItemKind> step() {
+    return {Step::ID, [] { return std::make_shared<Step>(); }};
+}
+}  // namespace
+
 SequenceItemKind StartupServices::startupStep(const std::string& id) {
+    static const std::map<std::string, SequenceItemKind> steps = {
+        step<WelcomeScreenSI>(), step<CheckOfflineSI>(),       step<CheckSessionSI>(),
+        step<ABTestingData>(),   step<LoadOnboardingSI>(),     step<PreloadSI>(),
+        step<CreateDbSI>(),      step<ProcessPreloadDataSI>(), step<LoadAnalyticsLibsSI>(),
+    };
+    if (auto it = steps.find(id); it != steps.end()) return it->second;
     return [id] { return std::make_shared<SequenceItem>(id); };
 }
+
+std::shared_ptr<nlohmann::ordered_json> StartupServices::preloadedDialogCopy() {
+    return CacheDataService::getPreloadedData(Methods::GET_GENERIC_CONTENT, CacheDataService::TEXT_INFO_SLUG);
+}
+
+void StartupServices::initModals() {
+    if (Main::viewManager) Main::viewManager->initModals();
+}
+
+std::shared_ptr<void> StartupServices::createDatabase(std::function<void(bool ok)> done) {
+    auto creator = std::make_shared<mobile::DbCreator>();
+    creator->createDatabase(std::move(done));
+    return creator;
+}
+
+void StartupServices::processPreloadedData() { PivvoraService::getInstance().processPreloadedData(); }
+
+bool StartupServices::isMobileDevice() { return story::SystemUtils::isAndroidDevice() || story::SystemUtils::isAppleIOS(); }
 
 void StartupServices::initDeviceFolders() { story::FileUtils::init(); }
 

@@ -56,6 +56,25 @@ public:
     virtual SequenceItemKind startupStep(const std::string& id);
     virtual void startOpenBook() {}                          // AppController.startOpenBook
 
+    // --- what the loading steps call, in step order --------------------------------
+    // The cached "text-info-v8" page of "getgenericcontent", or nullptr.
+    virtual std::shared_ptr<nlohmann::ordered_json> preloadedDialogCopy();  // CacheDataService.getPreloadedData
+    virtual void initModals();                               // ViewManager.initModals
+    virtual void setModalInfo(const nlohmann::ordered_json& definitions) {}  // ModalAndCopyDTO.setModalInfo
+    virtual void createNetworkMonitor() {}                   // NetworkMonitor.getInstance
+    virtual void startUserFlow() {}                          // UserProfileImpl.startUserFlow
+    // ABTestingService.init: calls back once every experiment has loaded (or
+    // the request for them failed).
+    virtual void initABTesting(std::function<void()> done) {}
+    virtual void startPreload() {}                           // PreloadService.startPreload
+    virtual void destroyPreloadService() {}                  // PreloadService destroy
+    // Makes a DbCreator and runs createDatabase; the step holds the result
+    // until the sequence ends, and nothing is called back once it is dropped.
+    virtual std::shared_ptr<void> createDatabase(std::function<void(bool ok)> done);
+    virtual void processPreloadedData();                     // PivvoraService.processPreloadedData
+    virtual bool isMobileDevice();                           // SystemUtils.isAndroidDevice || isAppleIOS
+    virtual void initSocialNetwork() {}                      // SocialUtils.initFacebook(AppConfig.FACEBOOK_APP_ID)
+
     // --- the start-up progress bar ----------------------------------------------
     virtual bool progressBarExists() { return false; }
     virtual double progressBarProgress() { return 0; }
