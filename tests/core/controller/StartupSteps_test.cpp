@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "FakeServices.h"
 #include "core/controller/StartupController.h"
@@ -91,9 +92,10 @@ protected:
     }
 
     void watch(const std::string& name) {
+        if (!watched.insert(name).second) return;
         CoreEventDispatcher::addEventListener(name, runtime::Listener::lambda([this](runtime::Event& e) {
             auto& g = static_cast<core::GenericDataEvent&>(e);
-            bus.push_back(g.data.is_null() ? g.type() : g.type() + " " + g.data.dump());
+            bus.push_back(g.data.empty() ? g.type() : g.type() + " " + g.data.dump());
         }));
     }
     template <class Step>
@@ -108,6 +110,7 @@ protected:
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     std::vector<std::shared_ptr<core::SequenceItem>> made;
     Lines bus;
+    std::set<std::string> watched;
 };
 
 }  // namespace
