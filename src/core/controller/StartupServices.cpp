@@ -7,7 +7,12 @@
 #include "core/controller/sequence/CheckOfflineSI.h"
 #include "core/controller/sequence/CheckSessionSI.h"
 #include "core/controller/sequence/CreateDbSI.h"
+#include "core/controller/sequence/IntroAnimationSI.h"
 #include "core/controller/sequence/LoadAnalyticsLibsSI.h"
+#include "core/controller/sequence/LoadAppBgSI.h"
+#include "core/controller/sequence/LoadBookBgSI.h"
+#include "core/controller/sequence/OnboardingScreensSI.h"
+#include "core/controller/sequence/OpenBookSI.h"
 #include "core/controller/sequence/LoadOnboardingSI.h"
 #include "core/controller/sequence/PreloadSI.h"
 #include "core/controller/sequence/ProcessPreloadDataSI.h"
@@ -19,7 +24,10 @@
 #include "core/settings/AppConfig.h"
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewManager.h"
+#include "runtime/display/MovieClip.h"
 #include "runtime/display/Stage.h"
+#include "runtime/loader/Library.h"
+#include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "runtime/core/Application.h"
 #include "runtime/tween/TweenEngine.h"
 #include "story/utils/AudioPlayer.h"
@@ -75,6 +83,8 @@ SequenceItemKind StartupServices::startupStep(const std::string& id) {
         step<WelcomeScreenSI>(), step<CheckOfflineSI>(),       step<CheckSessionSI>(),
         step<ABTestingData>(),   step<LoadOnboardingSI>(),     step<PreloadSI>(),
         step<CreateDbSI>(),      step<ProcessPreloadDataSI>(), step<LoadAnalyticsLibsSI>(),
+        step<InitLoadAppBgSI>(), step<OnboardingScreensSI>(),  step<LoadBookBgSI>(),
+        step<IntroAnimationSI>(), step<ReloadAppBgSI>(),       step<OpenBookSI>(),
     };
     if (auto it = steps.find(id); it != steps.end()) return it->second;
     return [id] { return std::make_shared<SequenceItem>(id); };
@@ -95,6 +105,33 @@ std::shared_ptr<void> StartupServices::createDatabase(std::function<void(bool ok
 }
 
 void StartupServices::processPreloadedData() { PivvoraService::getInstance().processPreloadedData(); }
+
+void StartupServices::loadBgImage() {
+    if (Main::viewManager) Main::viewManager->loadBgImage();
+}
+
+void StartupServices::loadBookBackground(std::function<void(const std::shared_ptr<runtime::BitmapData>&)> done) {
+    // No book view stands yet: the book opens without a painted spread.
+    done(nullptr);
+}
+
+std::shared_ptr<runtime::MovieClip> StartupServices::makeIntroClip() {
+    auto* app = Main::mainstage ? Main::mainstage->application() : nullptr;
+    auto library = app ? InterfaceLibrary::ensureLoaded(*app) : nullptr;
+    return library && library->hasDefinition(IntroAnimationSI::CLIP_NAME)
+               ? library->instantiateAs<runtime::MovieClip>(IntroAnimationSI::CLIP_NAME)
+               : nullptr;
+}
+
+void StartupServices::addIntroClip(const std::shared_ptr<runtime::MovieClip>& clip) {
+    auto layer = ViewManager::getLayer(ViewManager::LAYER_BACKGROUND);
+    auto container = layer ? std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(layer->view) : nullptr;
+    if (container) container->addChildAt(clip, 0);
+}
+
+void StartupServices::prepBook() {
+    if (Main::viewManager) Main::viewManager->prepBook();
+}
 
 bool StartupServices::isMobileDevice() { return story::SystemUtils::isAndroidDevice() || story::SystemUtils::isAppleIOS(); }
 

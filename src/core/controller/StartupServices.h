@@ -6,8 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/controller/sequence/SequenceController.h"
+#include "story/events/EventRefs.h"
 
 namespace runtime {
+class BitmapData;
+class MovieClip;
 class Stage;
 }
 
@@ -74,6 +77,26 @@ public:
     virtual void processPreloadedData();                     // PivvoraService.processPreloadedData
     virtual bool isMobileDevice();                           // SystemUtils.isAndroidDevice || isAppleIOS
     virtual void initSocialNetwork() {}                      // SocialUtils.initFacebook(AppConfig.FACEBOOK_APP_ID)
+
+    // --- what the showing steps call, in step order --------------------------------
+    virtual void loadBgImage();                              // ViewManager.loadBgImage
+    virtual bool deepLinkPending() { return false; }         // DeepLinkController.deepLinkPending
+    virtual bool userUnknown() { return true; }              // UserProfileImpl.userUnknown
+    // ModalAndCopyDTO.onboadingModalIdSequence: its length, and the list put
+    // into an event's refs under "ModalItemList".
+    virtual int onboardingSequenceLength() { return 0; }
+    virtual void addOnboardingSequence(story::EventRefs& refs) {}
+    // BookView.loadBG: calls back once with the spread, or with none.
+    virtual void loadBookBackground(std::function<void(const std::shared_ptr<runtime::BitmapData>&)> done);
+    virtual void setInitialBookPageImages(const std::shared_ptr<runtime::BitmapData>& spread) {}  // BookView
+    // The library clip "IntroAnimation", or none.
+    virtual std::shared_ptr<runtime::MovieClip> makeIntroClip();
+    virtual void setBookOpenAnim(const std::shared_ptr<runtime::MovieClip>& clip) {}  // BackgroundView.bookOpenAnim
+    // Puts the clip beneath everything in the background layer.
+    virtual void addIntroClip(const std::shared_ptr<runtime::MovieClip>& clip);
+    virtual void sendIntroScreenView() {}                    // AnxController.sendData("intro-animation")
+    virtual void prepBook();                                 // ViewManager.prepBook
+    virtual void startBookOpening() {}                       // BackgroundView.startBookOpening
 
     // --- the start-up progress bar ----------------------------------------------
     virtual bool progressBarExists() { return false; }
