@@ -1,12 +1,15 @@
 #include "core/controller/StartupServices.h"
 
 #include "core/Main.h"
+#include "core/controller/AppController.h"
+#include "core/settings/UserSettings.h"
 #include "core/settings/AppConfig.h"
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewManager.h"
 #include "runtime/display/Stage.h"
 #include "runtime/core/Application.h"
 #include "runtime/tween/TweenEngine.h"
+#include "mobile/android/services/AndroidService.h"
 #include "story/utils/AudioPlayer.h"
 #include "story/utils/FileUtils.h"
 #include "story/utils/SystemUtils.h"
@@ -53,6 +56,19 @@ SequenceItemKind StartupServices::startupStep(const std::string& id) {
 }
 
 void StartupServices::initDeviceFolders() { story::FileUtils::init(); }
+
+// --- the application controller, the settings store and the Android helper ---
+void StartupServices::createAndroidService() { mobile::AndroidService::getInstance(); }
+void StartupServices::destroyAndroidService() { mobile::AndroidService::destroySingleton(); }
+void StartupServices::addAppLaunch() { UserSettings::addAppLaunch(); }
+void StartupServices::createAppController() { AppController::getInstance(); }
+bool StartupServices::appControllerExists() { return AppController::instantiated(); }
+void StartupServices::destroyAppController() { AppController::destroySingleton(); }
+void StartupServices::startOpenBook() {
+    if (AppController::instantiated()) AppController::getInstance().startOpenBook();
+}
+bool StartupServices::inOfflineMode() { return AppController::inOfflineMode(); }
+void StartupServices::setFirstOfflineModeChange() { AppController::setFirstOfflineModeChange(true); }
 
 void StartupServices::muteSounds() { story::AudioPlayer::getInstance().mute(); }
 
