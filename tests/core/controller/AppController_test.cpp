@@ -5,6 +5,7 @@
 
 #include "core/controller/AppController.h"
 #include "core/controller/AppLinks.h"
+#include "core/controller/StartupServices.h"
 #include "core/enum/AppStateEnum.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -12,6 +13,8 @@
 #include "core/events/LoginEvents.h"
 #include "core/events/ModalEvents.h"
 #include "core/events/PivvoraServiceEvents.h"
+#include "core/models/services/CatalogueLinks.h"
+#include "core/models/services/ServiceLinks.h"
 #include "core/settings/UserSettings.h"
 #include "mobile/notifications/PushNotificationsController.h"
 #include "runtime/core/Application.h"
@@ -445,6 +448,31 @@ TEST_F(AppControllerTest, DestroyTearsDownInOrderAndLeavesNoListenerOrPendingSen
     AppController::getInstance();
     EXPECT_EQ(AppController::appState(), core::AppStateEnum::APP_STATE_STARTING_UP);
     EXPECT_TRUE(AppController::firstOfflineModeChange());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppControllerTest, TheOtherPartsReachTheControllerThroughTheirDefaultLinks) {
+    auto& startup = core::StartupServices::get();
+    startup.createAppController();
+    ASSERT_TRUE(startup.appControllerExists());
+    AppController::setInOfflineMode(true);
+    EXPECT_TRUE(startup.inOfflineMode());
+    EXPECT_TRUE(core::CatalogueLinks::get().inOfflineMode());
+    EXPECT_TRUE(core::ServiceLinks::get().inOfflineMode());
+    EXPECT_FALSE(core::CatalogueLinks::get().appIsReady()) << "still starting up";
+
+    AppController::setFirstOfflineModeChange(false);
+    startup.setFirstOfflineModeChange();
+    EXPECT_TRUE(AppController::firstOfflineModeChange());
+
+    startup.startOpenBook();
+    EXPECT_TRUE(core::CatalogueLinks::get().appIsReady());
+    startup.destroyAppController();
+    EXPECT_FALSE(startup.appControllerExists());
+    EXPECT_FALSE(core::ServiceLinks::get().inOfflineMode());
 }
 
 }  // namespace
