@@ -25,6 +25,7 @@
 #include "core/events/ProgressBarEvents.h"
 #include "support/TempFolder.h"
 #include "core/Main.h"
+#include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewManager.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/BitmapData.h"
@@ -499,4 +500,20 @@ TEST_F(Steps, IntroEndsAtOnceOnSkipAndWithoutAClip) {
     auto bare = make<core::IntroAnimationSI>();
     bare->start();
     EXPECT_TRUE(bare->completed());
+}
+
+TEST_F(Steps, ThePackagedIntroPlaysToItsClosedBook) {
+    auto library = core::InterfaceLibrary::ensureLoaded(app);
+    ASSERT_TRUE(library);
+    fake.intro = library->instantiateAs<runtime::MovieClip>(core::IntroAnimationSI::CLIP_NAME);
+    ASSERT_TRUE(fake.intro);
+    auto step = make<core::IntroAnimationSI>();
+    ASSERT_EQ(step->clip(), fake.intro);  // both labels and the book are there
+    step->start();
+    for (int i = 0; i < 200 && !step->completed(); ++i) app.step();
+    EXPECT_TRUE(step->completed());
+    EXPECT_EQ(fake.intro->currentLabel(), core::IntroAnimationSI::OPEN_BOOK_LABEL);
+    ASSERT_TRUE(fake.bookOpenAnim);
+    EXPECT_TRUE(fake.bookOpenAnim->visible());
+    EXPECT_EQ(fake.bookOpenAnim->currentFrame(), 1);
 }
