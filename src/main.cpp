@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ane/AndroidANE.h"
 #include "core/Main.h"
 #include "core/debug/AutomationScript.h"
 #include "core/settings/Settings.h"
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     runtime::Application app(options);
+    // The Android helper's keep-awake calls have a desktop side; the other
+    // extensions have none here and report themselves unsupported.
+    ane::AndroidANE::registerDesktopImplementation();
     try {
         runtime::Window window(app);
         // The script watches the bus from before the first start-up event.

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "core/controller/AppController.h"
+
 namespace core {
 
 namespace {
@@ -16,6 +18,10 @@ CatalogueLinks& CatalogueLinks::get() { return *installed(); }
 void CatalogueLinks::use(std::unique_ptr<CatalogueLinks> links) {
     installed() = links ? std::move(links) : std::make_unique<CatalogueLinks>();
 }
+
+bool CatalogueLinks::inOfflineMode() { return AppController::inOfflineMode(); }
+
+bool CatalogueLinks::appIsReady() { return !AppController::instantiated() || AppController::getInstance().appIsReady(); }
 
 std::int64_t CatalogueLinks::nowSeconds() {
     using namespace std::chrono;
