@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -12,6 +13,7 @@
 #include "core/models/services/CoreService.h"
 #include "core/models/services/DataCacheFile.h"
 #include "core/utils/EncryptionUtils.h"
+#include "runtime/loader/Library.h"
 #include "runtime/net/URLRequest.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
@@ -383,6 +385,11 @@ TEST(ContentServiceProgramTest, ServesOverHttpsAndStopsOnTerm) {
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);
     EXPECT_EQ(Json::parse(missing->body)["response"]["status"], "error");
+    // Players fetch films in ranges.
+    auto part = client.Get("/assets/stories/a/page1.clip", {{"Range", "bytes=0-1"}});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206);
+    EXPECT_EQ(part->body, "PK");
     auto outside = client.Get("/assets/stories/%2e%2e/library.json");
     ASSERT_TRUE(outside);
     EXPECT_EQ(outside->status, 404);
@@ -470,6 +477,43 @@ TEST(PackageContentTest, TutorialStoryIsComplete) {
         const fs::path made = folder / file["file_name"].get<std::string>();
         ASSERT_TRUE(fs::exists(made)) << made;
         EXPECT_EQ(fs::file_size(made), file["file_size"].get<std::uintmax_t>()) << made;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The build's media for the service: packed pages that load as the app loads
+// them, and descriptions whose word times come from the audio it made.
+TEST(BuiltContentTest, StoriesHoldWhatTheirDescriptionsList) {
+    SampleLibrary library(PIVVORA_SOURCE_DIR "/content/sample", {PIVVORA_BINARY_DIR "/content"});
+    for (const auto& record : library.stories()) {
+        const std::string slug = record["slug"];
+        const fs::path folder = fs::path(PIVVORA_BINARY_DIR "/content/stories") / slug;
+        const Json& description = *library.storyDescription(slug);
+        for (const auto& file : description["files"]["book"]) {
+            const fs::path made = folder / file["file_name"].get<std::string>();
+            if (file["file_size"] == 0) {
+                // Only what a missing program could not make may be absent.
+                EXPECT_TRUE(made.extension() == ".mp3" || made.extension() == ".mp4") << made;
+                continue;
+            }
+            ASSERT_TRUE(fs::exists(made)) << made;
+            EXPECT_EQ(fs::file_size(made), file["file_size"].get<std::uintmax_t>()) << made;
+        }
+        if (record["story_type"] != "interactive-story") continue;
+        for (const auto& page : description["book"]) {
+            const fs::path clip = folder / page["assets"].get<std::string>();
+            EXPECT_NO_THROW(runtime::Library::open(clip.string())) << clip;
+            const std::string times = page["narration"]["times"];
+            std::vector<long> offsets;
+            std::stringstream in(times);
+            for (std::string t; std::getline(in, t, ',');) offsets.push_back(std::stol(t));
+            ASSERT_FALSE(offsets.empty());
+            EXPECT_EQ(offsets.front(), 0) << slug;
+            for (std::size_t i = 1; i < offsets.size(); ++i) EXPECT_GT(offsets[i], offsets[i - 1]) << slug << " " << times;
+        }
     }
 }
 

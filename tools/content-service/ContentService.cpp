@@ -374,7 +374,8 @@ void ContentService::mount(httplib::Server& server, const std::string& base) {
         return out;
     };
     auto send = [](httplib::Response& res, const HttpReply& reply) {
-        res.status = reply.status;
+        // Left unset for a success, so that a range request is answered 206.
+        if (reply.status != 200) res.status = reply.status;
         res.set_content(reply.body, reply.contentType.c_str());
     };
     auto json = [](httplib::Response& res, const Json& body) { res.set_content(body.dump(), "application/json"); };
