@@ -331,9 +331,18 @@ TEST(SampleLibraryTest, RepositoryLibraryIsComplete) {
     EXPECT_TRUE(library.onboarding(""));
     EXPECT_TRUE(library.onboarding("pivvora-gp-qvt-onboarding-config"));
     // Every A/B onboarding variation has its configuration.
+    std::vector<std::string> configurations = {"", "pivvora-gp-qvt-onboarding-config"};
     for (const auto& e : library.experiments()["contents"]) {
         if (e["var_name"] != "onboarding_screens") continue;
-        for (const auto& v : e["variations"]) EXPECT_TRUE(library.onboarding(v)) << v;
+        for (const auto& v : e["variations"]) configurations.push_back(v);
+    }
+    // A configuration the onboarding takes: all four parts, screens to page through.
+    for (const auto& name : configurations) {
+        const Json* config = library.onboarding(name);
+        ASSERT_TRUE(config) << name;
+        for (const char* part : {"onboarding_screens", "home_or_school_screen", "signup_screen", "congrats_screen"})
+            EXPECT_TRUE(config->contains(part)) << name << " " << part;
+        EXPECT_FALSE((*config)["onboarding_screens"].empty()) << name;
     }
 
     // Interactive stories: four pages or more, each with its page library

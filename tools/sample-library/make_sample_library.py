@@ -629,16 +629,37 @@ def main():
               {"slug": slug, "title": title, "content": "<p><b>%s</b></p><p>%s</p>" % (title, body),
                "url": BASE + "/assets/media/pages/" + slug + ".html"})
 
-    onboarding = {"version": "8", "showOnboarding": "1", "skipAllowed": "1",
-                  "screens": [{"id": "OB_WELCOME_ID", "title": "Welcome to Pivvora!",
-                               "body": "Stories that read aloud, just for you."},
-                              {"id": "OB_KID_INFO_ID", "title": "Who is reading?",
-                               "body": "Tell us the reader's age so we can pick the right stories."}],
-                  "media": []}
+    def feature(tracking, title, body, cover, welcome="0"):
+        return {"tracking_id": tracking, "primary_copyline": title, "secondary_copyline": body,
+                "onboarding_screen_image": MEDIA + "/covers/" + cover + "-title.png",
+                "onboarding_screen_animation": "", "welcome_layout": welcome, "background_color": "FFF8EA"}
+
+    screens = [
+        feature("WELCOME_ID", "Welcome to Pivvora!", "Let's read!", "sleepy-owl", "1"),
+        feature("READ_TO_ME", "Stories that read aloud", "Every word lights up as it is spoken.", "moon-picnic"),
+        feature("TAP_TO_PLAY", "Tap to play", "Tap the characters and they talk back.", "garden-band"),
+        feature("SAVE_STORIES", "Read anywhere", "Save stories to read them without a connection.", "brave-little-boat"),
+    ]
+    onboarding = {
+        "onboarding_screens": screens,
+        "onboarding_screens_disable_close": "0",
+        "home_or_school_screen": {
+            "primary_copyline": "Where will you read?", "steps_copy_complete_account": "Step 1 of 2",
+            "home_button_copy": "At home", "school_button_copy": "At school",
+            "home_button_color": "", "school_button_color": "",
+            "home_image": MEDIA + "/covers/fox-finds-a-hat.png", "school_image": MEDIA + "/covers/counting-stars.png",
+            "home_animation": "", "school_animation": "", "floater_buttons": "none"},
+        "signup_screen": {"steps_copy_complete_account": "Step 2 of 2: make your free account",
+                          "opt_out_from_newsletter_copy": "Send me news about new stories", "floater_buttons": "none"},
+        "congrats_screen": {"primary_copy_subscribe_post_trial": "You're all set!",
+                            "secondary_copy_subscribe_post_trial": "Your account is ready.",
+                            "tertiary_copy_subscribe_post_trial": "Happy reading!", "floater_buttons": "none"},
+    }
     write(os.path.join(SAMPLE, "onboarding", "default.json"), onboarding)
-    qvt = dict(onboarding, screens=onboarding["screens"][:1])
-    write(os.path.join(SAMPLE, "onboarding", "pivvora-gp-qvt-onboarding-config.json"), qvt)
-    write(os.path.join(SAMPLE, "onboarding", "onboarding-short.json"), dict(onboarding, screens=onboarding["screens"][:1]))
+    # Account holders see only the welcome; the A/B variations differ in length.
+    write(os.path.join(SAMPLE, "onboarding", "pivvora-gp-qvt-onboarding-config.json"),
+          dict(onboarding, onboarding_screens=screens[:1]))
+    write(os.path.join(SAMPLE, "onboarding", "onboarding-short.json"), dict(onboarding, onboarding_screens=screens[:2]))
     write(os.path.join(SAMPLE, "onboarding", "onboarding-long.json"), onboarding)
     write(os.path.join(SAMPLE, "experiments.json"), {"contents": [
         {"experiment_name": "Onboarding length", "platform": "and", "slug": "onboarding-length", "alias": "",
