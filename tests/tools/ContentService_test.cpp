@@ -15,6 +15,8 @@
 #include "core/utils/EncryptionUtils.h"
 #include "runtime/loader/Library.h"
 #include "runtime/net/URLRequest.h"
+#include "runtime/text/Utf16Map.h"
+#include "story/utils/NarrationUtils.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
@@ -522,6 +524,18 @@ TEST(BuiltContentTest, StoriesHoldWhatTheirDescriptionsList) {
             ASSERT_FALSE(offsets.empty());
             EXPECT_EQ(offsets.front(), 0) << slug;
             for (std::size_t i = 1; i < offsets.size(); ++i) EXPECT_GT(offsets[i], offsets[i - 1]) << slug << " " << times;
+            // The engine names each word's recording from the sentence; each
+            // of those names is a file of the story, made with its narration.
+            const std::string sentence = page["narration"]["sentence"];
+            const bool spoken = fs::exists(folder / ("p" + page["id"].get<std::string>() + "_NAR_text.mp3"));
+            for (const auto& item : story::NarrationUtils::stripEmDashTextIntoArray(runtime::Utf16Map::toUtf16(sentence))) {
+                const std::string name = runtime::Utf16Map::toUtf8(story::NarrationUtils::audioFileNameOfItem(item));
+                if (name.size() <= 4) continue;
+                const bool listed = std::any_of(description["files"]["book"].begin(), description["files"]["book"].end(),
+                                                [&](const Json& f) { return f["file_name"] == name; });
+                EXPECT_TRUE(listed) << slug << ": " << name << " is not in the file list";
+                if (spoken) EXPECT_TRUE(fs::exists(folder / name)) << slug << ": " << name << " was not made";
+            }
         }
     }
 }

@@ -2,14 +2,16 @@
 // sample library of readable files (content/sample/).
 //
 //   content-service --root DIR [--media DIR]... [--host 127.0.0.1] [--port N|0]
-//                   [--plain-port N|0] [--no-tls] [--tls-dir DIR] [--print-port]
+//                   [--plain-port N|0] [--no-tls] [--tls-dir DIR] [--print-port] [--verbose]
 //
 // It speaks HTTPS with a certificate it makes for the host on the spot (the
 // app trusts it through the setting service.ca_file); --plain-port opens a
 // second, plain-HTTP listener with the same routes (the network probe is
 // plain HTTP). With --print-port it prints, once it listens, the lines
 // "port N", then "plain-port N" and "ca-file PATH" when those apply, and
-// "ready". It runs until SIGINT or SIGTERM.
+// "ready". With --verbose it logs one line per request to standard error:
+// the HTTP method, the path, the operation and the status (never a field's
+// value, which may be a session). It runs until SIGINT or SIGTERM.
 #include <signal.h>
 #include <stdlib.h>
 
@@ -39,6 +41,7 @@ struct Options {
     bool tls = true;
     std::string tlsDir;
     bool printPort = false;
+    bool verbose = false;
 };
 
 int parsePort(const std::string& text) {
@@ -69,6 +72,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--tls-dir") o.tlsDir = value();
         else if (a == "--no-tls") o.tls = false;
         else if (a == "--print-port") o.printPort = true;
+        else if (a == "--verbose") o.verbose = true;
         else throw std::invalid_argument("unknown option " + a);
     }
     if (o.root.empty()) throw std::invalid_argument("--root DIR is required");
@@ -90,7 +94,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "content-service: %s\n", e.what());
         std::fprintf(stderr,
                      "usage: content-service --root DIR [--media DIR]... [--host H] [--port N|0] [--plain-port N|0]\n"
-                     "                       [--no-tls] [--tls-dir DIR] [--print-port]\n");
+                     "                       [--no-tls] [--tls-dir DIR] [--print-port] [--verbose]\n");
         return 2;
     }
     try {
@@ -133,6 +137,22 @@ int main(int argc, char** argv) {
             service.mount(*plain, "http://" + hostForUrl(options.host) + ":" + std::to_string(plainPort));
         }
 
+        if (options.verbose) {
+            auto logger = [](const httplib::Request& req, const httplib::Response& res) {
+                // Outside text, so nothing in it can start a line of its own.
+                auto printable = [](std::string text) {
+                    if (text.size() > 80) text.resize(80);
+                    for (char& c : text)
+                        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+                    return text;
+                };
+                const std::string method = req.has_param("method") ? " " + printable(req.get_param_value("method")) : "";
+                std::fprintf(stderr, "content-service: %s %s%s -> %d\n", printable(req.method).c_str(),
+                             printable(req.path).c_str(), method.c_str(), res.status);
+            };
+            main->set_logger(logger);
+            if (plain) plain->set_logger(logger);
+        }
         ::signal(SIGINT, onSignal);
         ::signal(SIGTERM, onSignal);
         ::signal(SIGPIPE, SIG_IGN);
