@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 #include <sstream>
 
 #include "support/ChildProcess.h"
@@ -40,10 +42,9 @@ struct Service {
     }
 };
 
-TEST(EndToEnd, StartUpReachesItsFurthestStepAgainstTheContentService) {
-    Service service;
-    ASSERT_GT(service.port, 0) << "the content service did not start";
-
+// Runs the app headless with the settings given; the start-up events must
+// come in order, the script must reach its end and its screenshot be written.
+void runStartUp(const std::vector<std::string>& settings) {
     testsupport::TempFolder data("pivvora-e2e");
     const std::string script = (data / "startup.script").string();
     const std::string shot = (data / "startup.png").string();
@@ -53,11 +54,10 @@ TEST(EndToEnd, StartUpReachesItsFurthestStepAgainstTheContentService) {
         for (const char* step : kCompletedSteps) out << "wait-event " << step << " 1200\n";
         out << "wait-frames 12\nscreenshot " << shot << "\nquit 0\n";
     }
-    testsupport::ChildProcess app(
-        {PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(), "--set",
-         "service.host=127.0.0.1:" + std::to_string(service.port), "--set", "service.ca_file=" + service.caFile, "--set",
-         "network.probe_host=127.0.0.1:" + std::to_string(service.plainPort), "--script", script},
-        {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+    std::vector<std::string> argv = {PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
+                                     "--script", script};
+    for (const auto& s : settings) argv.insert(argv.end(), {"--set", s});
+    testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
     const std::string output = app.readAll(150000);
     const auto status = app.wait(30000);
     ASSERT_TRUE(status) << "the app did not end\n" << output;
@@ -65,7 +65,7 @@ TEST(EndToEnd, StartUpReachesItsFurthestStepAgainstTheContentService) {
     std::size_t at = 0;
     for (const char* step : kCompletedSteps) {
         const auto found = output.find(std::string("automation: event ") + step + "\n", at);
-        EXPECT_NE(found, std::string::npos) << step << " did not complete in order\n" << output;
+        EXPECT_NE(found, std::string::npos) << step << " did not come in order\n" << output;
         if (found != std::string::npos) at = found;
     }
     EXPECT_NE(output.find("automation: screenshot " + shot), std::string::npos) << output;
@@ -73,7 +73,19 @@ TEST(EndToEnd, StartUpReachesItsFurthestStepAgainstTheContentService) {
     char magic[4] = {};
     png.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+TEST(EndToEnd, StartUpReachesItsFurthestStepAgainstTheContentService) {
+    Service service;
+    ASSERT_GT(service.port, 0) << "the content service did not start";
+    runStartUp({"service.host=127.0.0.1:" + std::to_string(service.port), "service.ca_file=" + service.caFile,
+                "network.probe_host=127.0.0.1:" + std::to_string(service.plainPort)});
     EXPECT_EQ(service.process.stop(10000), 0);
+}
+
+// Nothing listens on port 9: the app runs on its package alone.
+TEST(EndToEnd, StartUpReachesTheSameStepOffline) {
+    runStartUp({"service.host=127.0.0.1:9", "network.probe_host=127.0.0.1:9"});
 }
 
 }  // namespace
