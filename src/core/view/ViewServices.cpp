@@ -1,6 +1,7 @@
 #include "core/view/ViewServices.h"
 
 #include "core/models/services/PivvoraService.h"
+#include "core/view/BackgroundView.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/SpriteHolder.h"
 #include "story/utils/AudioPlayer.h"
@@ -57,7 +58,26 @@ PageInfo& ViewServices::pageInfo() {
     return info;
 }
 
-HolderClass ViewServices::backgroundViewClass() { return HolderClass::of<SpriteHolder>("SpriteHolder"); }
+HolderClass ViewServices::backgroundViewClass() { return HolderClass::of<BackgroundView>("BackgroundView"); }
+
+void ViewServices::loadBgImage(CoreDisplayObjectContainerHolder& background) {
+    if (auto* view = dynamic_cast<BackgroundView*>(&background)) view->loadBgImage();
+}
+
+void ViewServices::setBgImage(CoreDisplayObjectContainerHolder& background,
+                              const std::shared_ptr<runtime::BitmapData>& bitmap, bool fade) {
+    auto* view = dynamic_cast<BackgroundView*>(&background);
+    if (!view) return;
+    view->setBgImage(bitmap ? runtime::Bitmap::create(bitmap, runtime::PixelSnapping::Auto, true) : nullptr, fade);
+}
+
+void ViewServices::optimizeBackground(CoreDisplayObjectContainerHolder& background) {
+    if (auto* view = dynamic_cast<BackgroundView*>(&background)) view->optimizeBackground();
+}
+
+bool ViewServices::bookClosed(CoreDisplayObjectContainerHolder& background) {
+    return dynamic_cast<BackgroundView*>(&background) && BackgroundView::bookOpenAnim != nullptr;
+}
 
 void ViewServices::playInternalSound(const std::string& name) { story::AudioPlayer::getInstance().playInternalSound(name); }
 
