@@ -353,7 +353,9 @@ def progress_bar():
     stripes = []
     for i in range(-1, BAR_W // 36 + 2):
         x = i * 36
-        stripes += [fill("#FFFFFF", 0.22)] + poly([(x, 0), (x + 18, 0), (x + 36, BAR_H), (x + 18, BAR_H)]) + [END]
+        inside = clip_to_rect([(x, 0), (x + 18, 0), (x + 36, BAR_H), (x + 18, BAR_H)], BAR_H / 2, 0, BAR_W - BAR_H / 2, BAR_H)
+        if len(inside) >= 3:
+            stripes += [fill("#FFFFFF", 0.22)] + poly(inside) + [END]
     bar = ([grad("linear", [MINT, TEAL], [1, 1], [0, 255], box(BAR_W, BAR_H, math.pi / 2)),
             rrect(0, 0, BAR_W, BAR_H, r), END] + stripes +
            [grad("linear", ["#FFFFFF", "#FFFFFF"], [0.55, 0], [0, 255], box(BAR_W, BAR_H / 2, math.pi / 2, 0, 2)),
@@ -365,7 +367,10 @@ def progress_bar():
         "ProgressTrack": {"type": "shape", "graphics": track},
         "ProgressFill": {"type": "shape", "graphics": bar},
         "ProgressTip": {"type": "shape", "graphics": tip},
-        "ProgressPercent": dict(text, type="text", text="0%", size=30, color=PURPLE_DARK, width=160, height=42),
+        "ProgressBadge": {"type": "shape", "graphics": [
+            fill("#000000", 0.18), rrect(0, 4, 120, BAR_H + 16, BAR_H + 16), END,
+            line(6, "#FFFFFF"), fill(CREAM), rrect(0, -8, 120, BAR_H + 16, BAR_H + 16), END, NOLINE]},
+        "ProgressPercent": dict(text, type="text", text="0%", size=30, color=PURPLE_DARK, width=120, height=42),
         "ProgressMessage": dict(text, type="text", text="Preparing the App", size=32, color="#FFFFFF",
                                 width=BAR_W + 80, height=46),
         "ProgressTitle": dict(text, type="text", text="Loading", size=36, color="#FFFFFF", width=BAR_W, height=50),
@@ -377,9 +382,8 @@ def progress_bar():
                  "tween": True, "keyframes": [{"frame": BAR_FRAMES, "x": 0, "y": 0, "scaleX": 1, "scaleY": 1}]},
                 {"symbol": "ProgressTip", "name": "tip", "depth": 3, "x": BAR_W * 0.06, "y": BAR_H / 2, "tween": True,
                  "keyframes": [{"frame": BAR_FRAMES, "x": BAR_W}]},
-                {"symbol": "ProgressPercent", "name": "percentText", "depth": 4, "x": BAR_W / 2 - 80, "y": 0,
-                 "filters": [{"type": "glow", "color": "#FFFFFF", "alpha": 1, "blurX": 6, "blurY": 6,
-                              "strength": 6, "quality": 2}]},
+                {"symbol": "ProgressBadge", "name": "badge", "depth": 4, "x": BAR_W + 26, "y": 0},
+                {"symbol": "ProgressPercent", "name": "percentText", "depth": 7, "x": BAR_W + 26, "y": 1},
                 {"symbol": "ProgressMessage", "name": "message", "depth": 5, "x": -40, "y": BAR_H + 20,
                  "filters": [{"type": "dropShadow", "distance": 3, "angle": 90, "color": PURPLE_DARK, "alpha": 0.6,
                               "blurX": 4, "blurY": 4, "strength": 1, "quality": 2}]},
