@@ -1,6 +1,7 @@
 #include "core/view/ViewServices.h"
 
 #include "core/models/services/PivvoraService.h"
+#include "core/utils/BitmapUtils.h"
 #include "core/view/BackgroundView.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/SpriteHolder.h"
@@ -73,6 +74,10 @@ void ViewServices::setBgImage(CoreDisplayObjectContainerHolder& background,
 
 void ViewServices::optimizeBackground(CoreDisplayObjectContainerHolder& background) {
     if (auto* view = dynamic_cast<BackgroundView*>(&background)) view->optimizeBackground();
+}
+
+void ViewServices::replaceContainedFieldWithBitmap(const runtime::DisplayObjectPtr& clip) {
+    BitmapUtils::replaceContainedFieldWithBitmap(dynamic_cast<runtime::DisplayObjectContainer*>(clip.get()));
 }
 
 bool ViewServices::bookClosed(CoreDisplayObjectContainerHolder& background) {

@@ -76,7 +76,8 @@ public:
 
     // --- the preferences button (PreferencesButton, BitmapUtils) ----------------------
     virtual HolderClass preferencesButtonClass();
-    virtual void replaceContainedFieldWithBitmap(const runtime::DisplayObjectPtr& clip) {}
+    // Re-renders the label "tf" of its child "container" (the text stays live).
+    virtual void replaceContainedFieldWithBitmap(const runtime::DisplayObjectPtr& clip);
 
     // --- dialogs (ModalController, ModalAndCopyDTO) -----------------------------------
     // A new dialog controller; none until dialogs are built.
