@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/PixelProbe.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -17,19 +19,7 @@ using core::PvProgressBar;
 
 namespace {
 
-// Pixels near a colour in a rectangle of a screenshot.
-int countNear(const runtime::BitmapData& shot, runtime::Rectangle r, std::uint32_t rgb, int tolerance = 40) {
-    int n = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.bottom()); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.right()); ++x) {
-            std::uint32_t p = shot.getPixel32(x, y);
-            int dr = static_cast<int>((p >> 16) & 0xFF) - static_cast<int>((rgb >> 16) & 0xFF);
-            int dg = static_cast<int>((p >> 8) & 0xFF) - static_cast<int>((rgb >> 8) & 0xFF);
-            int db = static_cast<int>(p & 0xFF) - static_cast<int>(rgb & 0xFF);
-            if (dr * dr + dg * dg + db * db < tolerance * tolerance) ++n;
-        }
-    return n;
-}
+using test::countNear;
 
 // The start-up screen as the app shows it: the coloured title background,
 // the bar under the book at its place, half way, with its message. Set
