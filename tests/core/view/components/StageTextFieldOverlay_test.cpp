@@ -10,6 +10,7 @@
 #include "runtime/display/Sprite.h"
 #include "runtime/display/Stage.h"
 #include "runtime/events/KeyboardEvent.h"
+#include "story/utils/SystemUtils.h"
 
 using core::CoreEventDispatcher;
 using core::ModalEvents;
@@ -99,6 +100,16 @@ TEST_F(Overlays, AScaledFormScalesTheInput) {
     EXPECT_DOUBLE_EQ(vp.height, 80);
     EXPECT_EQ(overlay->nativeInput()->fontSize(), 40);
     EXPECT_DOUBLE_EQ(vp.x, 10 + 2 * 102);
+}
+
+TEST_F(Overlays, OnIosTheInputSitsSevenUnitsHigher) {
+    form->setScaleY(2);
+    story::SystemUtils::setHostTexts("IOS 1,0,0,0", "iPhone OS 16.1");
+    make();
+    story::SystemUtils::resetHostTexts();
+    wait(0.12);
+    // Seven units of the field's parent, which is scaled by two here.
+    EXPECT_DOUBLE_EQ(overlay->nativeInput()->viewPort().y, 20 + 2 * (50 - 7));
 }
 
 TEST_F(Overlays, AMessageDialogKeepsTheFormFrozenUntilItCloses) {
