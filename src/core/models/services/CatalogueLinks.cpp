@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "core/utils/HtmlTextUtil.h"
+
 namespace core {
 
 namespace {
@@ -15,6 +17,10 @@ CatalogueLinks& CatalogueLinks::get() { return *installed(); }
 
 void CatalogueLinks::use(std::unique_ptr<CatalogueLinks> links) {
     installed() = links ? std::move(links) : std::make_unique<CatalogueLinks>();
+}
+
+void CatalogueLinks::setStoryNameSubstitution(const std::string& name) {
+    HtmlTextUtil::setSubstitution("story_name", name);
 }
 
 std::int64_t CatalogueLinks::nowSeconds() {
