@@ -49,7 +49,7 @@ public:
     virtual void addAppLaunch();                             // UserSettings.addAppLaunch
     virtual void createAppController();                      // AppController.getInstance
     virtual bool appControllerExists();
-    virtual void createProgressBar() {}                      // new PvProgressBar
+    virtual void createProgressBar();                        // new PvProgressBar
     virtual void createPreloadService() {}                   // PreloadService.getInstance
     virtual void createTrackerHub() {}                       // AnxAdditionsController.getInstance
     virtual void openEngagementSession() {}                  // Appboy.getInstance().openSession
@@ -99,13 +99,13 @@ public:
     virtual void startBookOpening() {}                       // BackgroundView.startBookOpening
 
     // --- the start-up progress bar ----------------------------------------------
-    virtual bool progressBarExists() { return false; }
-    virtual double progressBarProgress() { return 0; }
-    virtual bool progressBarInBookLayer() { return false; }
-    virtual double progressBarWidth() { return 0; }
-    virtual void addProgressBarToBookLayer(double x, double y) {}
+    virtual bool progressBarExists();
+    virtual double progressBarProgress();
+    virtual bool progressBarInBookLayer();
+    virtual double progressBarWidth();
+    virtual void addProgressBarToBookLayer(double x, double y);
     // Takes the bar out of the book layer when it is there and destroys it.
-    virtual void destroyProgressBar() {}
+    virtual void destroyProgressBar();
 
     // --- background and foreground ---------------------------------------------
     virtual void flushAnalyticsQueue() {}                    // AnxDispatchQueue.destroySingleton
