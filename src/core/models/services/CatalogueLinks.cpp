@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/controller/AppController.h"
+#include "core/utils/HtmlTextUtil.h"
 
 namespace core {
 
@@ -22,6 +23,9 @@ void CatalogueLinks::use(std::unique_ptr<CatalogueLinks> links) {
 bool CatalogueLinks::inOfflineMode() { return AppController::inOfflineMode(); }
 
 bool CatalogueLinks::appIsReady() { return !AppController::instantiated() || AppController::getInstance().appIsReady(); }
+void CatalogueLinks::setStoryNameSubstitution(const std::string& name) {
+    HtmlTextUtil::setSubstitution("story_name", name);
+}
 
 std::int64_t CatalogueLinks::nowSeconds() {
     using namespace std::chrono;
