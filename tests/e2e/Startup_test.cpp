@@ -13,15 +13,16 @@
 
 namespace {
 
-// The core-bus start-up events of a headless run against the service, in
-// the order they come: the start-up controller's first message, then the
-// network check step showing the loader. The welcome step waits for the
-// dialog copy, which the preload service reads from the package's data
-// cache; once that service is wired, "WELCOME_SCREEN_COMPLETED" and the
-// steps after it belong here, in order.
+// The core-bus start-up events of a headless run, in the order they come:
+// the start-up controller's first message, the network check step showing
+// the loader, then the app background step completing. The welcome step
+// waits for the dialog copy, which the preload service reads from the
+// package's data cache; once that service is wired, "WELCOME_SCREEN_COMPLETED"
+// and the steps after it belong here, in order.
 const char* const kCompletedSteps[] = {
     "SET_MESSAGE",
     "SHOW_LOADER",
+    "LOAD_APP_BG_COMPLETED",
 };
 
 struct Service {
