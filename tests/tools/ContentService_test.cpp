@@ -153,6 +153,8 @@ TEST_F(ContentServiceTest, StoryDescriptionIsServedBySlug) {
     EXPECT_EQ(reply["assetsDir"], kBase + "/assets/stories/n");
     EXPECT_EQ(service.storyDescription({{"slug", "zz"}}, kBase)["response"]["code"], 204);
     EXPECT_EQ(service.storyDescription({}, kBase)["response"]["code"], 412);
+    // The same operation as a form POST.
+    EXPECT_EQ(call({{"method", "getStory"}, {"slug", "b"}})["assetsDir"], kBase + "/assets/stories/n");
 }
 
 TEST_F(ContentServiceTest, SessionsOpenCheckCompleteAndEnd) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace contentservice {
 
@@ -51,10 +52,14 @@ std::string AccountStore::openSession(const std::string& userId) {
     return token;
 }
 
-AccountStore::User* AccountStore::findByEmail(const std::string& email) {
-    for (auto& [id, user] : _users)
+const AccountStore::User* AccountStore::findByEmail(const std::string& email) const {
+    for (const auto& [id, user] : _users)
         if (!user.email.empty() && lower(user.email) == lower(email)) return &user;
     return nullptr;
+}
+
+AccountStore::User* AccountStore::findByEmail(const std::string& email) {
+    return const_cast<User*>(std::as_const(*this).findByEmail(email));
 }
 
 AccountStore::Session AccountStore::openAnonymous() {
@@ -102,7 +107,7 @@ bool AccountStore::endSession(const std::string& token) {
 
 bool AccountStore::knowsEmail(const std::string& email) const {
     std::lock_guard lock(_mutex);
-    return const_cast<AccountStore*>(this)->findByEmail(email) != nullptr;
+    return findByEmail(email) != nullptr;
 }
 
 bool AccountStore::isEmail(const std::string& text) {

@@ -61,6 +61,7 @@ private:
     std::string newToken(int bytes);
     std::string openSession(const std::string& userId);
     User* findByEmail(const std::string& email);
+    const User* findByEmail(const std::string& email) const;
 
     mutable std::mutex _mutex;
     std::mt19937_64 _random;

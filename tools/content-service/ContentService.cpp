@@ -152,6 +152,7 @@ ContentService::Json ContentService::call(const Params& params, const std::strin
     auto data = [&](const Json& members) { return withBase(ok(members, true), base); };
 
     if (method.empty()) return missing("method");
+    if (method == "getStory") return storyDescription(params, base);
     if (method == "updatedsince") {
         const bool changed = numberField(f, "timestamp") < _library.timestamp();
         const char* flag = changed ? "1" : "0";
