@@ -25,6 +25,7 @@ TIMESTAMP = 1766800000
 BASE = "${BASE}"
 MEDIA = BASE + "/assets/media"
 W, H = 1600, 900
+FILM_SECONDS = 12
 HERO, FRIEND = 1.6, 1.4  # characters are drawn about 250 high; pages show them larger
 
 
@@ -522,10 +523,28 @@ def main():
         "assets": BASE + "/assets/stories/" + v["slug"] + "/sea-song.mp4", "version": "1", "pve_version": "4.04.00",
         "files": {"book": [{"file_name": "sea-song.mp4", "file_size": 0}]}, "book": [{"id": "1", "assets": "sea-song.mp4"}]})
     write(os.path.join(folder, "film.json"), {
-        "seconds": 12, "size": "640x360", "caption": "The Sea Song",
+        "seconds": FILM_SECONDS, "size": "640x360", "frames": "film-" + v["slug"], "caption": "The Sea Song",
         "lyrics": "The waves go up, the waves go down, the little boat sails round and round."})
     write(os.path.join(SAMPLE, "art", "cover-" + v["slug"], "library.json"),
           cover_library(v, "sea", ("boat",), [sun(1300, 150)]))
+    # The film: the boat sails across the sea under the sun, bobbing on the
+    # waves, while the clouds drift; rendered frame by frame at build time.
+    frames = FILM_SECONDS * 24
+    write(os.path.join(SAMPLE, "art", "film-" + v["slug"], "library.json"), {
+        "format": "clip-library", "version": 1, "frameRate": 24, "main": "Film", "symbols": {
+            "Sky": scene_shapes("sea", [sun(1300, 150)]),
+            "Clouds": shape(cloud(0, 150) + cloud(700, 110, 1.3) + cloud(1400, 170, 0.9)),
+            "Boat": boat(),
+            "Title": {"type": "text", "text": v["title"], "font": "Comic Neue", "size": 96, "bold": True,
+                      "color": "#FFFFFF", "align": "center", "width": 1500, "height": 140},
+            "Film": {"type": "clip", "frames": frames, "children": [
+                {"symbol": "Sky"},
+                # Everything stays inside the page, so each frame is the whole page.
+                {"symbol": "Clouds", "x": 45, "tween": True, "keyframes": [{"frame": frames, "x": 60}]},
+                {"symbol": "Boat", "x": 240, "y": 640, "scaleX": 1.3, "scaleY": 1.3, "tween": True,
+                 "keyframes": [{"frame": f, "x": 240 + (1120 * f) // frames, "y": 640 + (20 if (f // 24) % 2 else -10),
+                                "tween": True} for f in range(24, frames, 24)] + [{"frame": frames, "x": 1360, "y": 640}]},
+                {"symbol": "Title", "x": 50, "y": 40, "to": 72}]}}})
     story_order.append(v["slug"])
 
     for c in CATEGORIES:

@@ -11,7 +11,8 @@
 //   encoded to mp3 with lame; a narration is spoken word by word and joined,
 //   so the word times written into the description are where each word
 //   really starts;
-// - the video story's film is made with ffmpeg;
+// - the video story's film is drawn frame by frame from its clip library with
+//   clip-render and encoded with ffmpeg, its song sung by espeak-ng;
 // - covers, icons and backgrounds are rendered to PNG with clip-render.
 // A missing program skips its part with a message; the rest still runs.
 // The finished descriptions (word times, file sizes) go beside the files.
@@ -242,6 +243,7 @@ struct Tools {
     bool speech = onPath("espeak-ng") && onPath("lame");
     bool video = onPath("ffmpeg");
     fs::path clipRender;
+    fs::path library;  // the sample library, for the film's frames
 };
 
 void story(const fs::path& source, const fs::path& folder, const Tools& tools, const fs::path& work,
@@ -251,25 +253,43 @@ void story(const fs::path& source, const fs::path& folder, const Tools& tools, c
     if (tools.speech && fs::exists(source / "speech.json")) times = speak(readJson(source / "speech.json"), folder, work);
     if (tools.video && fs::exists(source / "film.json")) {
         const Json film = readJson(source / "film.json");
-        const std::string seconds = std::to_string(film.value("seconds", 10));
+        // The film's numbers go into a filter graph, so they must be numbers.
+        const int length = film.value("seconds", 10);
+        const std::string size = film.value("size", "640x360");
+        if (length < 1 || length > 600 || !std::regex_match(size, std::regex("[1-9][0-9]{1,3}x[1-9][0-9]{1,3}")))
+            throw std::runtime_error((source / "film.json").string() + ": seconds or size out of range");
+        const std::string seconds = std::to_string(length);
         const fs::path song = work / "song.wav";
         const bool sung = tools.speech && run({"espeak-ng", "-v", "en-gb", "-s", "120", "-p", "70", "-w", song.string(), "--",
                                                film.value("lyrics", "")});
-        std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                         "color=c=0x3A8FD6:s=" + film.value("size", "640x360") + ":d=" + seconds + ":r=24"};
+        // Frames drawn from the film's clip library, 12 a second, when it has one.
+        const std::string framesLibrary = film.value("frames", "");
+        const fs::path frameDir = work / "frames";
+        bool drawn = false;
+        if (!framesLibrary.empty() && !tools.clipRender.empty()) {
+            if (!std::regex_match(framesLibrary, std::regex("[a-z0-9-]+"))) throw std::runtime_error("bad film library name");
+            const fs::path library = tools.library / "art" / framesLibrary;
+            fs::create_directories(frameDir);
+            drawn = true;
+            for (int i = 0; i < length * 12 && drawn; ++i) {
+                char name[32];
+                std::snprintf(name, sizeof name, "f%04d.png", i);
+                drawn = run({tools.clipRender.string(), library.string(), "Film", (frameDir / name).string(), "--frame",
+                             std::to_string(1 + i * 2), "--scale", "0.4"});
+            }
+        }
+        std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-y"};
+        if (drawn) args.insert(args.end(), {"-framerate", "12", "-i", (frameDir / "f%04d.png").string()});
+        else args.insert(args.end(), {"-f", "lavfi", "-i", "color=c=0x3A8FD6:s=" + size + ":d=" + seconds + ":r=24"});
         if (sung) args.insert(args.end(), {"-i", song.string()});
-        // A sun, a rolling sea and a little boat that sails across.
-        args.insert(args.end(), {"-vf",
-                                 "drawbox=x=500:y=40:w=70:h=70:color=0xFFD23F:t=fill,"
-                                 "drawbox=x=0:y=250+8*sin(2*PI*t/3):w=iw:h=ih:color=0x1F5FA8:t=fill,"
-                                 "drawbox=x=mod(t*60\\,iw):y=200+8*sin(2*PI*t/3):w=90:h=45:color=0xD9534F:t=fill,"
-                                 "drawbox=x=mod(t*60\\,iw)+40:y=130+8*sin(2*PI*t/3):w=8:h=70:color=0x6B4226:t=fill",
-                                 "-c:v", "libx264", "-pix_fmt", "yuv420p", "-t", seconds});
-        if (sung) args.insert(args.end(), {"-c:a", "aac", "-shortest"});
+        args.insert(args.end(), {"-vf", "scale=" + std::regex_replace(size, std::regex("x"), ":") + ",format=yuv420p",
+                                 "-c:v", "libx264", "-r", "24", "-t", seconds});
+        if (sung) args.insert(args.end(), {"-c:a", "aac"});
         args.push_back((folder / "sea-song.mp4").string());
         fs::create_directories(folder);
         if (!run(args)) std::fprintf(stderr, "sample-media: ffmpeg could not make %s\n", (folder / "sea-song.mp4").c_str());
         fs::remove(song);
+        fs::remove_all(frameDir);
     }
     writeDescription(finish(readJson(source / "story.json"), times, folder));
 }
@@ -304,6 +324,7 @@ int main(int argc, char** argv) {
     try {
         Tools tools;
         tools.clipRender = o.clipRender;
+        tools.library = o.library;
         if (!tools.speech) std::printf("sample-media: espeak-ng or lame not found, narration and word audio skipped\n");
         if (!tools.video) std::printf("sample-media: ffmpeg not found, the video story's film skipped\n");
         const fs::path work = o.out / ".work";
