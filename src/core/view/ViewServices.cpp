@@ -1,10 +1,12 @@
 #include "core/view/ViewServices.h"
 
+#include "core/controller/DeepLinkController.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/view/BackgroundView.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/SpriteHolder.h"
+#include "mobile/android/services/AndroidService.h"
 #include "story/utils/AudioPlayer.h"
 
 namespace core {
@@ -59,6 +61,8 @@ PageInfo& ViewServices::pageInfo() {
     return info;
 }
 
+std::shared_ptr<IService> ViewServices::makeDeepLinkController() { return std::make_shared<DeepLinkController>(); }
+
 HolderClass ViewServices::backgroundViewClass() { return HolderClass::of<BackgroundView>("BackgroundView"); }
 
 void ViewServices::loadBgImage(CoreDisplayObjectContainerHolder& background) {
@@ -83,6 +87,10 @@ void ViewServices::replaceContainedFieldWithBitmap(const runtime::DisplayObjectP
 bool ViewServices::bookClosed(CoreDisplayObjectContainerHolder& background) {
     return dynamic_cast<BackgroundView*>(&background) && BackgroundView::bookOpenAnim != nullptr;
 }
+
+void ViewServices::setSleepKeepAwake() { mobile::AndroidService::setSleepKeepAwake(); }
+
+void ViewServices::setSleepNormal() { mobile::AndroidService::setSleepNormal(); }
 
 void ViewServices::playInternalSound(const std::string& name) { story::AudioPlayer::getInstance().playInternalSound(name); }
 

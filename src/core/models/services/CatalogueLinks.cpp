@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/controller/AppController.h"
 #include "core/utils/HtmlTextUtil.h"
 
 namespace core {
@@ -22,6 +23,10 @@ void CatalogueLinks::use(std::unique_ptr<CatalogueLinks> links) {
 void CatalogueLinks::setStoryNameSubstitution(const std::string& name) {
     HtmlTextUtil::setSubstitution("story_name", name);
 }
+
+bool CatalogueLinks::inOfflineMode() { return AppController::inOfflineMode(); }
+
+bool CatalogueLinks::appIsReady() { return !AppController::instantiated() || AppController::getInstance().appIsReady(); }
 
 std::int64_t CatalogueLinks::nowSeconds() {
     using namespace std::chrono;
