@@ -25,6 +25,7 @@
 #include "core/settings/UserSettings.h"
 #include "mobile/data/db/DbCreator.h"
 #include "core/settings/AppConfig.h"
+#include "core/view/BackgroundView.h"
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewManager.h"
 #include "core/view/holders/components/PvProgressBar.h"
@@ -139,6 +140,10 @@ void StartupServices::addIntroClip(const std::shared_ptr<runtime::MovieClip>& cl
     auto container = layer ? std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(layer->view) : nullptr;
     if (container) container->addChildAt(clip, 0);
 }
+
+void StartupServices::setBookOpenAnim(const std::shared_ptr<runtime::MovieClip>& clip) { BackgroundView::bookOpenAnim = clip; }
+
+void StartupServices::startBookOpening() { BackgroundView::startBookOpening(); }
 
 void StartupServices::prepBook() {
     if (Main::viewManager) Main::viewManager->prepBook();

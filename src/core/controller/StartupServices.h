@@ -91,12 +91,12 @@ public:
     virtual void setInitialBookPageImages(const std::shared_ptr<runtime::BitmapData>& spread) {}  // BookView
     // The library clip "IntroAnimation", or none.
     virtual std::shared_ptr<runtime::MovieClip> makeIntroClip();
-    virtual void setBookOpenAnim(const std::shared_ptr<runtime::MovieClip>& clip) {}  // BackgroundView.bookOpenAnim
+    virtual void setBookOpenAnim(const std::shared_ptr<runtime::MovieClip>& clip);  // BackgroundView.bookOpenAnim
     // Puts the clip beneath everything in the background layer.
     virtual void addIntroClip(const std::shared_ptr<runtime::MovieClip>& clip);
     virtual void sendIntroScreenView() {}                    // AnxController.sendData("intro-animation")
     virtual void prepBook();                                 // ViewManager.prepBook
-    virtual void startBookOpening() {}                       // BackgroundView.startBookOpening
+    virtual void startBookOpening();                         // BackgroundView.startBookOpening
 
     // --- the start-up progress bar ----------------------------------------------
     virtual bool progressBarExists();
