@@ -20,12 +20,13 @@ void CatalogueLinks::use(std::unique_ptr<CatalogueLinks> links) {
     installed() = links ? std::move(links) : std::make_unique<CatalogueLinks>();
 }
 
-bool CatalogueLinks::inOfflineMode() { return AppController::inOfflineMode(); }
-
-bool CatalogueLinks::appIsReady() { return !AppController::instantiated() || AppController::getInstance().appIsReady(); }
 void CatalogueLinks::setStoryNameSubstitution(const std::string& name) {
     HtmlTextUtil::setSubstitution("story_name", name);
 }
+
+bool CatalogueLinks::inOfflineMode() { return AppController::inOfflineMode(); }
+
+bool CatalogueLinks::appIsReady() { return !AppController::instantiated() || AppController::getInstance().appIsReady(); }
 
 std::int64_t CatalogueLinks::nowSeconds() {
     using namespace std::chrono;
