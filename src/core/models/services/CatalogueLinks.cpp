@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "core/view/loaders/CacheLoader.h"
+
 namespace core {
 
 namespace {
@@ -16,6 +18,8 @@ CatalogueLinks& CatalogueLinks::get() { return *installed(); }
 void CatalogueLinks::use(std::unique_ptr<CatalogueLinks> links) {
     installed() = links ? std::move(links) : std::make_unique<CatalogueLinks>();
 }
+
+std::string CatalogueLinks::getCachedURL(const std::string& url) { return CacheLoader::getCachedURL(url); }
 
 std::int64_t CatalogueLinks::nowSeconds() {
     using namespace std::chrono;
