@@ -1,5 +1,7 @@
 #include "core/models/services/ServiceLinks.h"
 
+#include "core/models/services/CacheDataService.h"
+#include "core/models/services/enum/Methods.h"
 #include "core/view/ViewManager.h"
 
 namespace core {
@@ -20,6 +22,10 @@ void ServiceLinks::use(std::unique_ptr<ServiceLinks> links) {
 bool ServiceLinks::isLoaderShowing() {
     auto* manager = ViewManager::current();
     return manager && manager->isLoaderShowing();
+}
+
+std::shared_ptr<nlohmann::ordered_json> ServiceLinks::onboardingInfo() {
+    return CacheDataService::getPreloadedData(Methods::GET_ONBOARDING_CONFIG);
 }
 
 }  // namespace core
