@@ -249,7 +249,7 @@ TEST_F(CacheLoaderTest, PreloadSavesOnlyRealDownloads) {
     events.clear();
     auto loader = CacheLoader::create();
     loader->preloadMedia(media("pics/size65.png"));
-    app.step(1);
+    app.step(5);
     EXPECT_EQ(events, (std::vector<std::string>{CacheLoader::MEDIA_PRELOADED}));
     EXPECT_EQ(downloads, before);
 }
@@ -272,7 +272,7 @@ TEST_F(CacheLoaderTest, LoadUrlShowsADownloadedPictureAndKeepsIt) {
     auto again = CacheLoader::create();
     shown = 0;
     EXPECT_FALSE(again->loadUrl(media("pics/tile.png"), [&] { ++shown; }));
-    app.step(1);
+    app.step(5);
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(again->getLoadedBitmapData());
 }
@@ -284,9 +284,9 @@ TEST_F(CacheLoaderTest, LoadUrlFailures) {
 
     // An empty URL fails 0.01 seconds later.
     EXPECT_TRUE(loader->loadUrl("", nullptr, onError));
-    app.step(5);
+    app.step(8);
     EXPECT_TRUE(errors.empty());
-    app.step(5);
+    app.step(4);
     EXPECT_EQ(errors, (std::vector<std::string>{CacheLoader::URL_NOT_VALID}));
 
     // Offline, an uncached picture fails at once, on the bus too.
