@@ -343,9 +343,14 @@ void CacheLoader::onDownloaded(const std::string& url, bool showAfterwards) {
     afterPreload(url, showAfterwards);
 }
 
+std::weak_ptr<CacheLoader> CacheLoader::self() {
+    // Empty for a loader that no shared pointer holds; the events then name none.
+    return std::static_pointer_cast<CacheLoader>(weak_from_this().lock());
+}
+
 void CacheLoader::onDownloadFailed(const std::string& text, bool forDisplay) {
     story::EventRefs refs;
-    refs.setWeak("loader", std::weak_ptr<CacheLoader>(sharedAs<CacheLoader>()));
+    refs.setWeak("loader", self());
     GenericDataEvent event(MEDIA_LOAD_ERROR, {{"error", text}}, std::move(refs));
     auto generation = _generation;
     CoreEventDispatcher::dispatchEvent(event);
@@ -356,11 +361,10 @@ void CacheLoader::afterPreload(const std::string& url, bool showAfterwards) {
     auto generation = _generation;
     std::weak_ptr<const void> alive = aliveToken();
     if (!showAfterwards) {
-        std::weak_ptr<CacheLoader> self = sharedAs<CacheLoader>();
         runtime::TweenEngine::current()
-            .delayedCall(0.001, [self] {
+            .delayedCall(0.001, [loader = self()] {
                 story::EventRefs refs;
-                refs.setWeak("loader", self);
+                refs.setWeak("loader", loader);
                 GenericDataEvent event(MEDIA_PRELOADED, nullptr, std::move(refs));
                 CoreEventDispatcher::dispatchEvent(event);
             }, this)

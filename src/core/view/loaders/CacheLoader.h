@@ -110,6 +110,7 @@ private:
     void loadClip(const std::string& target);
     void fail(const std::string& text);
     void clearContent();
+    std::weak_ptr<CacheLoader> self();
 
     SuccessFunc _onSuccess;
     ErrorFunc _onError;

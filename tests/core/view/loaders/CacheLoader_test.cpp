@@ -15,6 +15,7 @@
 #include "runtime/display/BitmapData.h"
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/image/PNGEncoder.h"
+#include "runtime/loader/LibraryPacker.h"
 #include "story/utils/FileUtils.h"
 #include "story/utils/SystemUtils.h"
 #include "support/LocalHttpServer.h"
@@ -65,7 +66,10 @@ protected:
         http.server().Get(R"(/media/(\w+)/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
             ++downloads;
             const std::string what = req.matches[2];
-            if (what.rfind("size", 0) == 0) res.set_content(std::string(std::stoi(what.substr(4)), 'x'), "image/png");
+            if (what.rfind("clip", 0) == 0) {
+                std::ifstream in(packedClip(), std::ios::binary);
+                res.set_content(std::string(std::istreambuf_iterator<char>(in), {}), "application/octet-stream");
+            } else if (what.rfind("size", 0) == 0) res.set_content(std::string(std::stoi(what.substr(4)), 'x'), "image/png");
             else if (what == "missing.png") res.status = 404;
             else res.set_content(png(8), "image/png");
         });
@@ -89,6 +93,12 @@ protected:
         std::ofstream(file, std::ios::binary) << bytes;
     }
     std::string media(const std::string& rest) const { return http.url("/media/" + rest); }
+    // The sample clip library packed into one file.
+    fs::path packedClip() const {
+        const fs::path out = root / "sample.swf";
+        if (!fs::exists(out)) runtime::LibraryPacker::pack(std::string(PIVVORA_TEST_DATA) + "/clips/sample", out.string());
+        return out;
+    }
     void settle(int ms = 200) { testsupport::runUntil(app, [] { return false; }, ms); }
 };
 
@@ -318,4 +328,31 @@ TEST_F(CacheLoaderTest, ErrorCallbackMayRetargetTheLoader) {
     settle();
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(shown, 1);
+}
+
+// Clip libraries are data for the runtime's loader, from the cache or the
+// network; a downloaded one is shown but never kept.
+TEST_F(CacheLoaderTest, ClipLibrariesLoadFromTheCacheOrTheNetwork) {
+    packedClip();
+    fs::create_directories(cacheContent() / "clips");
+    fs::copy_file(packedClip(), cacheContent() / "clips/page.swf");
+    struct Case {
+        std::string url;
+        bool local;
+    };
+    const std::vector<Case> cases = {{"http://h/x/clips/page.swf", true}, {media("clips/clipfresh.swf"), false}};
+    for (const auto& c : cases) {
+        auto loader = CacheLoader::create();
+        int shown = 0;
+        std::string error;
+        EXPECT_EQ(loader->loadUrl(c.url, [&] { ++shown; }, [&](const std::string& e) { error = e; }), !c.local) << c.url;
+        ASSERT_TRUE(testsupport::runUntil(app, [&] { app.step(1); return shown || !error.empty(); })) << c.url;
+        EXPECT_EQ(error, "") << c.url;
+        ASSERT_TRUE(loader->getLoadedSwf()) << c.url;
+        EXPECT_EQ(loader->numChildren(), 1) << c.url;
+        loader->destroy();
+        EXPECT_EQ(loader->numChildren(), 0) << c.url;
+    }
+    EXPECT_FALSE(fs::exists(cacheContent() / "clips/clipfresh.swf"));
+    EXPECT_EQ(downloads, 1);
 }
