@@ -15,7 +15,11 @@
 #include "runtime/display/BitmapData.h"
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/image/PNGEncoder.h"
+#include "runtime/loader/ApplicationDomain.h"
+#include "runtime/loader/Library.h"
 #include "runtime/loader/LibraryPacker.h"
+#include "runtime/sound/SoundMixer.h"
+#include "story/utils/AudioPlayer.h"
 #include "story/utils/FileUtils.h"
 #include "story/utils/SystemUtils.h"
 #include "support/LocalHttpServer.h"
@@ -355,4 +359,15 @@ TEST_F(CacheLoaderTest, ClipLibrariesLoadFromTheCacheOrTheNetwork) {
     }
     EXPECT_FALSE(fs::exists(cacheContent() / "clips/clipfresh.swf"));
     EXPECT_EQ(downloads, 1);
+}
+
+TEST_F(CacheLoaderTest, SoundsWithoutAFolderArePackagedSounds) {
+    app.service<runtime::ApplicationDomain>().addLibrary(runtime::Library::open(std::string(PIVVORA_TEST_DATA) + "/clips/sample"));
+    auto& player = story::AudioPlayer::getInstance();
+    EXPECT_FALSE(CacheLoader::playAudioFromCachedUrl(""));
+    EXPECT_TRUE(CacheLoader::playAudioFromCachedUrl("Boing"));
+    EXPECT_TRUE(player.getChannel("Boing"));
+    EXPECT_FALSE(CacheLoader::playAudioFromCachedUrl("NoSuchSound"));
+    story::AudioPlayer::destroySingleton();
+    runtime::SoundMixer::destroySingleton();
 }
