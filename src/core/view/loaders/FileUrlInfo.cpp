@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "runtime/net/URLVariables.h"
+
 namespace core {
 
 namespace {
@@ -32,6 +34,12 @@ FileUrlInfo::FileUrlInfo(std::string_view url, std::string location) : location(
 
 void FileUrlInfo::setUrl(std::string_view url) {
     if (url.empty()) return;
+    // A local copy's own URL names its file percent-encoded.
+    std::string decoded;
+    if (url.rfind("file://", 0) == 0) {
+        decoded = runtime::URLVariables::unescape(url);
+        url = decoded;
+    }
     auto segments = split(url, '/');
     setFullName(segments.back());
     if (segments.size() > 1) path = std::string(segments[segments.size() - 2]) + "/";

@@ -168,6 +168,15 @@ TEST_F(CacheLoaderTest, LookupsPreferLocalCopiesTable) {
         EXPECT_EQ(CacheLoader::isMediaLocal(c.url), c.local) << c.url;
     }
     EXPECT_EQ(CacheLoader::indexEntry("thumbs_tile")->location, FileUrlInfo::BUNDLE);
+
+    // A local copy's own URL, percent-encoded, still finds the same entry.
+    put(cacheContent() / "thumbs/my pic.png");
+    CacheLoader::resetIndex();
+    const std::string local = CacheLoader::getCachedURL("http://h/x/thumbs/my pic.png");
+    EXPECT_EQ(local, runtime::File(cacheContent() / "thumbs/my pic.png").url());
+    EXPECT_NE(local.find("my%20pic.png"), std::string::npos);
+    EXPECT_TRUE(CacheLoader::isMediaLocal(local));
+    EXPECT_EQ(CacheLoader::getCachedURL(local), local);
 }
 
 TEST_F(CacheLoaderTest, LoadFromCacheOrderAndLocationChoice) {
