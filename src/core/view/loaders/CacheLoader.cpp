@@ -251,6 +251,7 @@ bool CacheLoader::loadUrl(const std::string& url, SuccessFunc onSuccess, ErrorFu
         std::weak_ptr<const void> alive = aliveToken();
         runtime::TweenEngine::current()
             .delayedCall(0.01, [this, generation, onError] {
+                auto keep = self().lock();
                 if (generation == _generation && onError) onError(URL_NOT_VALID);
             }, this)
             ->guardedBy(alive);
@@ -270,11 +271,13 @@ void CacheLoader::loadClip(const std::string& target) {
     _clipLoader = std::make_shared<runtime::Loader>();
     auto generation = _generation;
     _clipLoader->addEventListener(runtime::Event::COMPLETE, runtime::Listener::function(this, "clip.complete", [this, generation](runtime::Event&) {
+        auto keep = self().lock();
         if (generation != _generation || !_clipLoader) return;
         if (_clipLoader->content()) addChild(_clipLoader->content());
         if (auto done = _onSuccess) done();
     }));
     _clipLoader->addEventListener(runtime::LoaderEvent::IO_ERROR, runtime::Listener::function(this, "clip.error", [this, generation](runtime::Event&) {
+        auto keep = self().lock();
         if (generation != _generation || !_clipLoader) return;
         fail(_clipLoader->error());
     }));
@@ -289,15 +292,19 @@ void CacheLoader::loadClip(const std::string& target) {
     runtime::URLRequest request(target);
     request.maxBodyBytes = MAX_MEDIA_BYTES;
     std::weak_ptr<URLLoaderExt> weak = _urlLoader;
-    _urlLoader->loadExt(
+    // Held here too: an offline failure runs inside loadExt and may drop this loader.
+    auto urlLoader = _urlLoader;
+    urlLoader->loadExt(
         request,
         [this, weak, generation, target](runtime::Event&) {
             auto l = weak.lock();
+            auto keep = self().lock();
             if (!l || generation != _generation || !_clipLoader) return;
             const std::string& body = l->data();
             _clipLoader->loadBytes(std::vector<std::uint8_t>(body.begin(), body.end()), target);
         },
         [this, generation](runtime::Event& e) {
+            auto keep = self().lock();
             if (generation != _generation) return;
             fail(URLLoaderExt::errorText(e));
         },
@@ -317,15 +324,19 @@ void CacheLoader::preloadMedia(const std::string& url, bool showAfterwards) {
     request.maxBodyBytes = MAX_MEDIA_BYTES;
     std::weak_ptr<URLLoaderExt> weak = _urlLoader;
     auto generation = _generation;
-    _urlLoader->loadExt(
+    // Held here too: an offline failure runs inside loadExt and may drop this loader.
+    auto urlLoader = _urlLoader;
+    urlLoader->loadExt(
         request,
         [this, weak, generation, url, showAfterwards](runtime::Event&) {
             auto l = weak.lock();
+            auto keep = self().lock();
             if (!l || generation != _generation) return;
             _pendingBytes = l->data();
             onDownloaded(url, showAfterwards);
         },
         [this, generation, showAfterwards](runtime::Event& e) {
+            auto keep = self().lock();
             if (generation != _generation) return;
             onDownloadFailed(URLLoaderExt::errorText(e), showAfterwards);
         },
@@ -343,6 +354,8 @@ void CacheLoader::onDownloaded(const std::string& url, bool showAfterwards) {
     afterPreload(url, showAfterwards);
 }
 
+// Each callback below holds the loader while it runs (self().lock()): the
+// callbacks it calls and the bus listeners may drop the last reference.
 std::weak_ptr<CacheLoader> CacheLoader::self() {
     // Empty for a loader that no shared pointer holds; the events then name none.
     return std::static_pointer_cast<CacheLoader>(weak_from_this().lock());
@@ -375,6 +388,7 @@ void CacheLoader::afterPreload(const std::string& url, bool showAfterwards) {
     // reports its completion later.
     runtime::TweenEngine::current()
         .delayedCall(0, [this, generation, url] {
+            auto keep = self().lock();
             if (generation != _generation) return;
             std::string bytes = std::move(_pendingBytes);
             _pendingBytes.clear();

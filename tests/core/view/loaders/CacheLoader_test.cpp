@@ -380,3 +380,22 @@ TEST_F(CacheLoaderTest, SoundsWithoutAFolderArePackagedSounds) {
     story::AudioPlayer::destroySingleton();
     runtime::SoundMixer::destroySingleton();
 }
+
+// The last reference may go in the error callback, offline (inside loadUrl)
+// and online (from the download's failure).
+TEST_F(CacheLoaderTest, ErrorCallbackMayDropTheLastReference) {
+    for (bool offline : {true, false}) {
+        links->offline = offline;
+        auto loader = CacheLoader::create();
+        std::weak_ptr<CacheLoader> watch = loader;
+        int failures = 0;
+        loader->loadUrl(media("pics/missing.png"), nullptr, [&](const std::string&) {
+            ++failures;
+            loader.reset();
+        });
+        ASSERT_TRUE(testsupport::runUntil(app, [&] { app.step(1); return failures > 0; })) << offline;
+        settle(50);
+        EXPECT_EQ(failures, 1) << offline;
+        EXPECT_TRUE(watch.expired()) << offline;
+    }
+}
