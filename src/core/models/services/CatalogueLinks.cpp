@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/controller/AppController.h"
 #include "core/view/loaders/CacheLoader.h"
 
 namespace core {
@@ -18,6 +19,10 @@ CatalogueLinks& CatalogueLinks::get() { return *installed(); }
 void CatalogueLinks::use(std::unique_ptr<CatalogueLinks> links) {
     installed() = links ? std::move(links) : std::make_unique<CatalogueLinks>();
 }
+
+bool CatalogueLinks::inOfflineMode() { return AppController::inOfflineMode(); }
+
+bool CatalogueLinks::appIsReady() { return !AppController::instantiated() || AppController::getInstance().appIsReady(); }
 
 std::string CatalogueLinks::getCachedURL(const std::string& url) { return CacheLoader::getCachedURL(url); }
 
