@@ -31,14 +31,18 @@ void UpdatedSinceDO::declareProperties(Properties& p) {
     p.add(GENERIC_CONTENT, genericContentUpdated);
 }
 
-const std::string* UpdatedSinceDO::member(const std::string& name) const {
-    auto* self = const_cast<UpdatedSinceDO*>(this);
-    for (auto [n, field] : {std::pair{GENERIC_CONTENT_TEXT_INFO, &self->genericContentUpdatedTextInfo},
-                            std::pair{ONBOARDING_CONFIG, &self->onboardingConfigUpdated},
-                            std::pair{APP_CONFIG, &self->appConfigUpdated}, std::pair{CATEGORIES, &self->categoriesUpdated},
-                            std::pair{STORIES, &self->storiesUpdated}, std::pair{GENERIC_CONTENT, &self->genericContentUpdated}})
-        if (name == n) return field;
+std::string* UpdatedSinceDO::member(const std::string& name) {
+    if (name == GENERIC_CONTENT_TEXT_INFO) return &genericContentUpdatedTextInfo;
+    if (name == ONBOARDING_CONFIG) return &onboardingConfigUpdated;
+    if (name == APP_CONFIG) return &appConfigUpdated;
+    if (name == CATEGORIES) return &categoriesUpdated;
+    if (name == STORIES) return &storiesUpdated;
+    if (name == GENERIC_CONTENT) return &genericContentUpdated;
     return nullptr;
+}
+
+const std::string* UpdatedSinceDO::member(const std::string& name) const {
+    return const_cast<UpdatedSinceDO*>(this)->member(name);
 }
 
 bool UpdatedSinceDO::updated(const std::string& name) const {
@@ -55,7 +59,7 @@ bool UpdatedSinceDO::updatedAny() const {
 }
 
 void UpdatedSinceDO::setUpdated(const std::string& name, bool value) {
-    if (auto* field = const_cast<std::string*>(member(name))) *field = value ? "1" : "0";
+    if (auto* field = member(name)) *field = value ? "1" : "0";
 }
 
 }  // namespace core

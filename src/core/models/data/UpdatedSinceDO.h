@@ -40,6 +40,7 @@ protected:
     void declareProperties(Properties& p) override;
 
 private:
+    std::string* member(const std::string& name);
     const std::string* member(const std::string& name) const;
 };
 

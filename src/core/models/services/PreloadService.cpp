@@ -128,7 +128,6 @@ void PreloadService::advance() {
     Step step = std::move(_queue.front());
     _queue.pop_front();
     _frontInsert = 0;
-    _runningOperation = step.kind == Step::Kind::Data ? step.operation : "";
     run(step);
 }
 

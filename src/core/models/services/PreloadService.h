@@ -81,7 +81,6 @@ private:
     std::deque<Step> _queue;
     // Where the next front-queued media step goes, so they keep their order.
     std::size_t _frontInsert = 0;
-    std::string _runningOperation;
     std::shared_ptr<CacheLoader> _mediaLoader;
     std::int64_t _createdMs = 0;
     bool _paused = true;
