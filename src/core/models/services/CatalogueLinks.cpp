@@ -4,6 +4,7 @@
 
 #include "core/controller/AppController.h"
 #include "core/utils/HtmlTextUtil.h"
+#include "core/view/loaders/CacheLoader.h"
 
 namespace core {
 
@@ -27,6 +28,8 @@ void CatalogueLinks::setStoryNameSubstitution(const std::string& name) {
 bool CatalogueLinks::inOfflineMode() { return AppController::inOfflineMode(); }
 
 bool CatalogueLinks::appIsReady() { return !AppController::instantiated() || AppController::getInstance().appIsReady(); }
+
+std::string CatalogueLinks::getCachedURL(const std::string& url) { return CacheLoader::getCachedURL(url); }
 
 std::int64_t CatalogueLinks::nowSeconds() {
     using namespace std::chrono;

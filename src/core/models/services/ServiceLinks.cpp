@@ -1,6 +1,8 @@
 #include "core/models/services/ServiceLinks.h"
 
 #include "core/controller/AppController.h"
+#include "core/models/services/CacheDataService.h"
+#include "core/models/services/enum/Methods.h"
 #include "core/view/ViewManager.h"
 
 namespace core {
@@ -23,6 +25,10 @@ bool ServiceLinks::inOfflineMode() { return AppController::inOfflineMode(); }
 bool ServiceLinks::isLoaderShowing() {
     auto* manager = ViewManager::current();
     return manager && manager->isLoaderShowing();
+}
+
+std::shared_ptr<nlohmann::ordered_json> ServiceLinks::onboardingInfo() {
+    return CacheDataService::getPreloadedData(Methods::GET_ONBOARDING_CONFIG);
 }
 
 }  // namespace core
