@@ -19,7 +19,11 @@
 #include "core/controller/sequence/PreloadSI.h"
 #include "core/controller/sequence/ProcessPreloadDataSI.h"
 #include "core/controller/sequence/WelcomeScreenSI.h"
+#include "core/models/data/UpdatedSinceDO.h"
+#include "core/models/services/ABTestingService.h"
 #include "core/models/services/CacheDataService.h"
+#include "core/models/services/NetworkMonitor.h"
+#include "core/models/services/PreloadService.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/models/services/enum/Methods.h"
 #include "core/settings/UserSettings.h"
@@ -105,6 +109,29 @@ SequenceItemKind StartupServices::startupStep(const std::string& id) {
 std::shared_ptr<nlohmann::ordered_json> StartupServices::preloadedDialogCopy() {
     return CacheDataService::getPreloadedData(Methods::GET_GENERIC_CONTENT, CacheDataService::TEXT_INFO_SLUG);
 }
+
+void StartupServices::createPreloadService() { PreloadService::getInstance(); }
+
+void StartupServices::createNetworkMonitor() { NetworkMonitor::getInstance(); }
+
+void StartupServices::initABTesting(std::function<void()> done) { ABTestingService::getInstance().init(std::move(done)); }
+
+void StartupServices::startPreload() { PreloadService::getInstance().startPreload(); }
+
+void StartupServices::destroyPreloadService() { PreloadService::destroySingleton(); }
+
+void StartupServices::checkUpdatedSince(std::function<void(const nlohmann::ordered_json* reply)> callback) {
+    PivvoraService::getInstance().checkUpdatedSince(
+        [callback = std::move(callback)](const CacheDataService::DataPtr& reply) { callback(reply.get()); });
+}
+
+bool StartupServices::updatedAny(const nlohmann::ordered_json& reply) { return UpdatedSinceDO(reply).updatedAny(); }
+
+void StartupServices::destroyCatalogue() { PivvoraService::destroySingleton(); }
+
+void StartupServices::destroyNetworkMonitor() { NetworkMonitor::destroySingleton(); }
+
+void StartupServices::destroyDataCache() { CacheDataService::destroyStatic(); }
 
 void StartupServices::initModals() {
     if (Main::viewManager) Main::viewManager->initModals();
