@@ -47,7 +47,7 @@ void AssetsLoadManager::onTick(int count) {
     _pending.push_back(library);
     // The cache's story folder, else the package copy; a refused name loads nothing and reports an error.
     auto file = FileUtils::getStoryDir(page->assetsLocation(), false);
-    library->loadAssets(file ? file->url() : std::string());
+    library->loadAssets(file ? file->nativePath() : std::string());
 }
 
 void AssetsLoadManager::onGraphicalAssetsReady(runtime::Event& event) {

@@ -24,29 +24,6 @@ namespace {
 
 AppDebugger& log() { return AppDebugger::getInstance(); }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The clip loader reads paths; a file: URL names one, percent-encoded.
-std::string loaderLocation(const std::string& url) {
-    constexpr std::string_view scheme = "file://";
-    if (!url.starts_with(scheme)) return url;
-    std::string path;
-    for (std::size_t i = scheme.size(); i < url.size(); ++i) {
-        if (url[i] == '%' && i + 2 < url.size() && hexValue(url[i + 1]) >= 0 && hexValue(url[i + 2]) >= 0) {
-            path += static_cast<char>(hexValue(url[i + 1]) * 16 + hexValue(url[i + 2]));
-            i += 2;
-        } else {
-            path += url[i];
-        }
-    }
-    return path;
-}
-
 }  // namespace
 
 ExternalAssetsExplorer::ExternalAssetsExplorer(const std::shared_ptr<PageModel>& model) : _model(model) {
@@ -67,7 +44,7 @@ void ExternalAssetsExplorer::loadAssets(const std::string& url) {
     _graphicsLoader->setJoinsApplicationDomain(true);
     _graphicsLoader->addEventListener(Event::COMPLETE, Listener::member(this, &ExternalAssetsExplorer::onLoaded));
     _graphicsLoader->addEventListener(LoaderEvent::IO_ERROR, Listener::member(this, &ExternalAssetsExplorer::onLoadError));
-    _graphicsLoader->load(loaderLocation(url));
+    _graphicsLoader->load(url);
 }
 
 void ExternalAssetsExplorer::detachHandlers() {

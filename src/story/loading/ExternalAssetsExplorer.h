@@ -30,7 +30,7 @@ public:
     explicit ExternalAssetsExplorer(const std::shared_ptr<PageModel>& model);
     ~ExternalAssetsExplorer() override;
 
-    // A library file path or its file: URL (or an http(s) URL).
+    // A library file's path (or an http(s) URL).
     void loadAssets(const std::string& url);
     // The first of the page's clips with that instance name; nullptr when none.
     std::shared_ptr<runtime::MovieClip> getMovieClip(const std::string& instanceName) const;
