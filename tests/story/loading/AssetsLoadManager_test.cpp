@@ -203,11 +203,15 @@ TEST_F(AssetLoaderTest, NoLocationOrAnUnsafeNameNeverTouchesTheDisk) {
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(logged("No asset location passed."));
 
-    put("..", {"escape"});
-    AssetLoader dots(http.url("/cdn/.."), [&] { ++calls; }, [&] { ++calls; });
-    runUntil([&] { return calls > 0; });
+    // The file's name is the URL's text after its last "/", here "..".
+    put("cover.jpg", {"escape"});
+    int completes = 0;
+    AssetLoader dots(url("cover.jpg?up=/.."), [&] { ++completes; }, [&] { ++calls; });
+    runUntil([&] { return completes + calls > 0; });
+    ASSERT_EQ(completes, 1);
+    EXPECT_EQ(dots.getAssetName(), "..");
     EXPECT_FALSE(dots.saveAsset(runtime::File(stories / "owl")));
-    EXPECT_FALSE(fsys::exists(stories / "owl"));
+    EXPECT_EQ(contents(stories), (std::map<std::string, std::string>{}));
 }
 
 }  // namespace
