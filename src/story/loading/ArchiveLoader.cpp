@@ -276,8 +276,10 @@ void ArchiveLoader::saveManifestFile() {
         return;
     }
     try {
-        auto folder = FileUtils::getStoryDir(_storyDirectoryName, true);
+        // Always the cache's folder, never a package copy the last lookup may have found.
+        auto folder = cacheStoryFolder(_storyDirectoryName);
         if (!folder) throw runtime::PathError("story folder refused: " + _storyDirectoryName);
+        folder->createDirectory();
         // Written whole or not at all: a torn manifest would pass a partial story for a saved one.
         folder->resolveName(STORY_MANIFEST_FILENAME).write(_manifestDataString);
     } catch (const std::exception& e) {

@@ -47,9 +47,11 @@ StreamLoader::StreamLoader(std::string url, std::string_view storyDirectoryName,
     _assetName = slash == std::string::npos ? _assetLocation : _assetLocation.substr(slash + 1);
     // A story folder is one plain name (getStoryDir would also look up paths below it).
     File::checkPlainName(storyDirectoryName);
-    auto folder = FileUtils::getStoryDir(storyDirectoryName, true);
-    if (!folder) throw runtime::PathError("story folder refused: " + std::string(storyDirectoryName));
-    _directory = *folder;
+    // The lookup makes it the current story folder; but when that is the
+    // package's read-only copy, the download still goes to the cache.
+    FileUtils::getStoryDir(storyDirectoryName, true);
+    _directory = FileUtils::getStoriesDir().resolveName(storyDirectoryName);
+    _directory.createDirectory();
     // The file name comes from the description: the checked join keeps it inside the folder.
     _file = _directory.resolveName(_assetName);
 }

@@ -125,6 +125,19 @@ TEST_F(StreamLoaderTest, NamesAreCheckedBeforeAnythingIsRead) {
     EXPECT_FALSE(fsys::exists(stories / "a"));
 }
 
+TEST_F(StreamLoaderTest, AStoryAlsoInThePackageDownloadsIntoTheCache) {
+    writeFile(tmp / "app/Library/Caches/stories/owl/keep.mp3", "packaged");
+    ASSERT_EQ(FileUtils::getStoryDir("owl", false)->path(), tmp / "app/Library/Caches/stories/owl");
+    put("page1.swf", {"library"});
+    Outcome out;
+    auto loader = make(url("page1.swf"), out);
+    loader->start();
+    ASSERT_TRUE(runUntil([&] { return out.ended(); }));
+    EXPECT_TRUE(out.completed);
+    EXPECT_EQ(readFile(stories / "owl/page1.swf"), "library");
+    EXPECT_EQ(contents(tmp / "app/Library/Caches/stories/owl"), (std::map<std::string, std::string>{{"keep.mp3", "packaged"}}));
+}
+
 TEST_F(StreamLoaderTest, AChunkThatCannotBeWrittenEndsWithAWriteErrorAndNoFile) {
     put("big.mp3", {bytes(200000, 'b')});
     Outcome out;
