@@ -156,6 +156,23 @@ TEST_F(PageLibraryTest, AMissingLibraryIsAServiceErrorAndTheRequestNeverComplete
     EXPECT_TRUE(logged("There was an error trying to load the assets file located at "));
 }
 
+TEST_F(PageLibraryTest, DestroyingTheStoryStopsALibraryStillLoading) {
+    packInto(stories / "owl/page1.swf");
+    describe(1, {"owl"});
+    listen();
+    BusRecorder recorder;
+    manager.loadAssets(StoryModel::getInstance().sections(), 50);
+    app.step(50);
+    auto library = StoryModel::getInstance().sections()[0]->library();
+    ASSERT_TRUE(library && library->loading());
+    StoryModel::getInstance().destroy();
+    EXPECT_FALSE(library->loading());
+    settle(200);
+    EXPECT_EQ(assetsLoaded, 0);
+    EXPECT_TRUE(library->elements().empty());
+    EXPECT_TRUE(recorder.events.empty());
+}
+
 class AssetLoaderTest : public LoadingTest {};
 
 TEST_F(AssetLoaderTest, TheCoverIsSavedOnlyWhenItReallyCame) {
