@@ -3,6 +3,8 @@
 #include <map>
 
 #include "core/Main.h"
+#include "core/controller/AppController.h"
+#include "core/controller/DeepLinkController.h"
 #include "core/controller/sequence/ABTestingData.h"
 #include "core/controller/sequence/CheckOfflineSI.h"
 #include "core/controller/sequence/CheckSessionSI.h"
@@ -20,16 +22,20 @@
 #include "core/models/services/CacheDataService.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/models/services/enum/Methods.h"
+#include "core/settings/UserSettings.h"
 #include "mobile/data/db/DbCreator.h"
 #include "core/settings/AppConfig.h"
+#include "core/view/BackgroundView.h"
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewManager.h"
+#include "core/view/holders/components/PvProgressBar.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/Stage.h"
 #include "runtime/loader/Library.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "runtime/core/Application.h"
 #include "runtime/tween/TweenEngine.h"
+#include "mobile/android/services/AndroidService.h"
 #include "story/utils/AudioPlayer.h"
 #include "story/utils/FileUtils.h"
 #include "story/utils/SystemUtils.h"
@@ -41,6 +47,12 @@ namespace {
 std::unique_ptr<StartupServices>& installed() {
     static std::unique_ptr<StartupServices> services = std::make_unique<StartupServices>();
     return services;
+}
+
+// The start-up progress bar, from its creation until it is destroyed.
+std::shared_ptr<PvProgressBar>& startupBar() {
+    static std::shared_ptr<PvProgressBar> bar;
+    return bar;
 }
 
 }  // namespace
@@ -129,6 +141,10 @@ void StartupServices::addIntroClip(const std::shared_ptr<runtime::MovieClip>& cl
     if (container) container->addChildAt(clip, 0);
 }
 
+void StartupServices::setBookOpenAnim(const std::shared_ptr<runtime::MovieClip>& clip) { BackgroundView::bookOpenAnim = clip; }
+
+void StartupServices::startBookOpening() { BackgroundView::startBookOpening(); }
+
 void StartupServices::prepBook() {
     if (Main::viewManager) Main::viewManager->prepBook();
 }
@@ -136,6 +152,20 @@ void StartupServices::prepBook() {
 bool StartupServices::isMobileDevice() { return story::SystemUtils::isAndroidDevice() || story::SystemUtils::isAppleIOS(); }
 
 void StartupServices::initDeviceFolders() { story::FileUtils::init(); }
+
+// --- the application controller, the settings store and the Android helper ---
+void StartupServices::createAndroidService() { mobile::AndroidService::getInstance(); }
+void StartupServices::destroyAndroidService() { mobile::AndroidService::destroySingleton(); }
+void StartupServices::addAppLaunch() { UserSettings::addAppLaunch(); }
+void StartupServices::createAppController() { AppController::getInstance(); }
+bool StartupServices::appControllerExists() { return AppController::instantiated(); }
+void StartupServices::destroyAppController() { AppController::destroySingleton(); }
+void StartupServices::startOpenBook() {
+    if (AppController::instantiated()) AppController::getInstance().startOpenBook();
+}
+bool StartupServices::inOfflineMode() { return AppController::inOfflineMode(); }
+void StartupServices::setFirstOfflineModeChange() { AppController::setFirstOfflineModeChange(true); }
+bool StartupServices::deepLinkPending() { return DeepLinkController::deepLinkPending(); }
 
 void StartupServices::muteSounds() { story::AudioPlayer::getInstance().mute(); }
 
@@ -155,6 +185,37 @@ void StartupServices::killTweensAndDelayedCalls() {
     // The scheduler carries the delayed core-bus dispatches and the app's
     // timers; none of them may reach into the next run.
     app->scheduler().cancelAll();
+}
+
+void StartupServices::createProgressBar() {
+    destroyProgressBar();
+    startupBar() = PvProgressBar::create();
+}
+
+bool StartupServices::progressBarExists() { return startupBar() != nullptr; }
+
+double StartupServices::progressBarProgress() { return startupBar() ? startupBar()->progress() : 0; }
+
+bool StartupServices::progressBarInBookLayer() {
+    return startupBar() && Main::viewManager && Main::viewManager->layerContains(startupBar(), ViewManager::LAYER_BOOK);
+}
+
+double StartupServices::progressBarWidth() { return startupBar() ? startupBar()->width() : 0; }
+
+void StartupServices::addProgressBarToBookLayer(double x, double y) {
+    auto& bar = startupBar();
+    if (!bar || !Main::viewManager) return;
+    bar->setX(x);
+    bar->setY(y);
+    Main::viewManager->addChildTo(bar, ViewManager::LAYER_BOOK);
+}
+
+void StartupServices::destroyProgressBar() {
+    auto bar = std::move(startupBar());
+    if (!bar) return;
+    if (Main::viewManager && Main::viewManager->layerContains(bar, ViewManager::LAYER_BOOK))
+        Main::viewManager->removeChildFrom(bar, ViewManager::LAYER_BOOK);
+    bar->destroy();
 }
 
 }  // namespace core

@@ -63,20 +63,23 @@ public:
     virtual runtime::DisplayObjectPtr bookViewClip() { return nullptr; }
     virtual void bookForwardButtonHint() {}
     virtual void destroyBookBackgrounds() {}
+    // BookView.INITIALIZED: the book screen has been built once in this process.
+    virtual bool bookInitialized() { return false; }
 
     // --- the background layer (BackgroundView) ----------------------------------------
     // The class of the background layer.
     virtual HolderClass backgroundViewClass();
-    virtual void loadBgImage(CoreDisplayObjectContainerHolder& background) {}
+    virtual void loadBgImage(CoreDisplayObjectContainerHolder& background);
     virtual void setBgImage(CoreDisplayObjectContainerHolder& background, const std::shared_ptr<runtime::BitmapData>& bitmap,
-                            bool fade) {}
-    virtual void optimizeBackground(CoreDisplayObjectContainerHolder& background) {}
+                            bool fade);
+    virtual void optimizeBackground(CoreDisplayObjectContainerHolder& background);
     // Whether the book-opening clip still exists.
-    virtual bool bookClosed(CoreDisplayObjectContainerHolder& background) { return false; }
+    virtual bool bookClosed(CoreDisplayObjectContainerHolder& background);
 
     // --- the preferences button (PreferencesButton, BitmapUtils) ----------------------
     virtual HolderClass preferencesButtonClass();
-    virtual void replaceContainedFieldWithBitmap(const runtime::DisplayObjectPtr& clip) {}
+    // Re-renders the label "tf" of its child "container" (the text stays live).
+    virtual void replaceContainedFieldWithBitmap(const runtime::DisplayObjectPtr& clip);
 
     // --- dialogs (ModalController, ModalAndCopyDTO) -----------------------------------
     // A new dialog controller; none until dialogs are built.
@@ -96,13 +99,13 @@ public:
     virtual void resetStoryController(runtime::DisplayObject& controller) {}
 
     // --- others ----------------------------------------------------------------------
-    virtual std::shared_ptr<IService> makeDeepLinkController() { return nullptr; }
+    virtual std::shared_ptr<IService> makeDeepLinkController();
     virtual bool networkIsOnline() { return false; }                   // NetworkMonitor.isOnline
     virtual void setAnalyticsReferrer(const std::string& referrer) {}  // AnxAdditionsController.setReferrer
     virtual bool preloadActive() { return false; }                     // PreloadService.active
     virtual bool preloadInitialLoad() { return true; }                 // PreloadService.initialLoad
-    virtual void setSleepKeepAwake() {}                                // AndroidService.setSleepKeepAwake
-    virtual void setSleepNormal() {}                                   // AndroidService.setSleepNormal
+    virtual void setSleepKeepAwake();                                  // AndroidService.setSleepKeepAwake
+    virtual void setSleepNormal();                                     // AndroidService.setSleepNormal
     // AudioPlayer.playInternalSound: a short interface sound of the app's art.
     virtual void playInternalSound(const std::string& name);
 };

@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+#include "core/controller/AppController.h"
+#include "core/utils/HtmlTextUtil.h"
+
 namespace core {
 
 namespace {
@@ -15,6 +18,13 @@ CatalogueLinks& CatalogueLinks::get() { return *installed(); }
 
 void CatalogueLinks::use(std::unique_ptr<CatalogueLinks> links) {
     installed() = links ? std::move(links) : std::make_unique<CatalogueLinks>();
+}
+
+bool CatalogueLinks::inOfflineMode() { return AppController::inOfflineMode(); }
+
+bool CatalogueLinks::appIsReady() { return !AppController::instantiated() || AppController::getInstance().appIsReady(); }
+void CatalogueLinks::setStoryNameSubstitution(const std::string& name) {
+    HtmlTextUtil::setSubstitution("story_name", name);
 }
 
 std::int64_t CatalogueLinks::nowSeconds() {

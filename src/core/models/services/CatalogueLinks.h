@@ -18,14 +18,15 @@ public:
     // Installs links (nullptr restores the defaults).
     static void use(std::unique_ptr<CatalogueLinks> links);
 
-    virtual bool inOfflineMode() { return false; }                     // AppController.inOfflineMode
-    virtual bool appIsReady() { return true; }                         // AppController.appIsReady
+    virtual bool inOfflineMode();                                      // AppController.inOfflineMode
+    // AppController.appIsReady; ready while no application controller exists.
+    virtual bool appIsReady();
     virtual int appLaunches() { return 2; }                            // UserSettings.appLaunches
     virtual bool isSchoolUser() { return false; }                      // UserProfileImpl.isSchoolUser
     virtual std::string getCountry() { return ""; }                    // UserProfileImpl.getCountry
     virtual std::string getCachedURL(const std::string& url) { return url; }  // CacheLoader.getCachedURL
     virtual bool formFactorIsSmall() { return false; }                 // AppConfig.formFactorIsSmall
-    virtual void setStoryNameSubstitution(const std::string& name) {}  // HtmlTextUtil.textSubstitutions
+    virtual void setStoryNameSubstitution(const std::string& name);    // HtmlTextUtil.textSubstitutions
     virtual std::int64_t nowSeconds();                                 // Unix time in whole seconds
 };
 
