@@ -1,6 +1,8 @@
 #include "core/controller/StartupServices.h"
 
 #include "core/Main.h"
+#include "core/models/impl/UserProfileImpl.h"
+#include "core/models/services/LoginService.h"
 #include "core/settings/AppConfig.h"
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewManager.h"
@@ -51,6 +53,12 @@ bool StartupServices::inModeStory() { return ViewManager::inModeStory(); }
 SequenceItemKind StartupServices::startupStep(const std::string& id) {
     return [id] { return std::make_shared<SequenceItem>(id); };
 }
+
+void StartupServices::checkSession() { UserProfileImpl::getInstance().checkSession(); }
+
+void StartupServices::destroyLoginService() { LoginService::destroySingleton(); }
+
+void StartupServices::destroyUserProfile() { UserProfileImpl::destroySingleton(); }
 
 void StartupServices::initDeviceFolders() { story::FileUtils::init(); }
 

@@ -75,7 +75,7 @@ public:
     virtual bool inOfflineMode() { return false; }           // AppController.inOfflineMode
     virtual bool appInterruptible();                         // ViewManager.appInteruptable
     virtual bool inModeStory();                              // ViewManager.inModeStory
-    virtual void checkSession() {}                           // UserProfileImpl.checkSession
+    virtual void checkSession();                             // UserProfileImpl.checkSession
     virtual void setFirstOfflineModeChange() {}              // AppController.firstOfflineModeChange
     // PivvoraService.checkUpdatedSince: calls back with the reply, or with
     // nullptr when there is none.
@@ -91,8 +91,8 @@ public:
     // --- teardown of a run, in the order the start-up controller calls them -----
     virtual void destroyAppController() {}                   // AppController destroy
     virtual void destroyCatalogue() {}                       // PivvoraService.destroySingleton
-    virtual void destroyLoginService() {}                    // LoginService.destroySingleton
-    virtual void destroyUserProfile() {}                     // UserProfileImpl.destroySingleton
+    virtual void destroyLoginService();                      // LoginService.destroySingleton
+    virtual void destroyUserProfile();                       // UserProfileImpl.destroySingleton
     virtual void destroyNetworkMonitor() {}                  // NetworkMonitor.destroySingleton
     virtual void destroyBookView() {}                        // BookView.destroySingleton
     virtual void destroyTrackerHub() {}                      // AnxAdditionsController.destroySingleton

@@ -1,5 +1,6 @@
 #include "core/models/services/ServiceLinks.h"
 
+#include "core/models/impl/UserProfileImpl.h"
 #include "core/view/ViewManager.h"
 
 namespace core {
@@ -20,6 +21,16 @@ void ServiceLinks::use(std::unique_ptr<ServiceLinks> links) {
 bool ServiceLinks::isLoaderShowing() {
     auto* manager = ViewManager::current();
     return manager && manager->isLoaderShowing();
+}
+
+// Before the user singleton exists (it is made when the application
+// controller starts) there is no user to give a country or a name.
+void ServiceLinks::setUserCountry(const std::string& country) {
+    if (UserProfileImpl::instantiated()) UserProfileImpl::getInstance().setCountry(country);
+}
+
+std::string ServiceLinks::getUserName() {
+    return UserProfileImpl::instantiated() ? UserProfileImpl::getInstance().getUserName() : "anonymous";
 }
 
 }  // namespace core

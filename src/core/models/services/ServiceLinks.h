@@ -26,9 +26,9 @@ public:
 
     virtual bool inOfflineMode() { return false; }                 // AppController.inOfflineMode
     virtual bool isLoaderShowing();                                // ViewManager.isLoaderShowing
-    virtual void setUserCountry(const std::string& country) {}     // UserProfileImpl.setCountry
+    virtual void setUserCountry(const std::string& country);       // UserProfileImpl.setCountry
     virtual void setReportingCountry(const std::string& country) {}  // CouchbaseTracker.setCountry
-    virtual std::string getUserName() { return "anonymous"; }      // UserProfileImpl.getUserName
+    virtual std::string getUserName();                             // UserProfileImpl.getUserName
     virtual std::string appBundleCbs() { return ""; }              // PivvoraService.appBundleData.cbs
 };
 
