@@ -35,12 +35,6 @@ ErrorStruct errorOf(const GenericDataEvent& event) {
     return error ? *error : ErrorStruct();
 }
 
-bool isSocialMode(const std::string& mode) {
-    return mode == LoginModes::LOGIN_FACEBOOK || mode == LoginModes::COMPLETE_ACCOUNT_FACEBOOK;
-}
-
-bool isSignInMode(const std::string& mode) { return mode == LoginModes::LOGIN_PIVVORA || isSocialMode(mode); }
-
 template <class M>
 runtime::Listener listener(LoginController* self, M method) {
     return runtime::Listener::member(self, method);
@@ -124,7 +118,7 @@ void LoginController::onFbLoginSuccess(GenericDataEvent& event) {
 void LoginController::onFbLoginCancel() {
     notify(ModalEvents::HIDE_LOADER);
     auto& service = LoginService::getInstance();
-    if (isSocialMode(service.loginMode())) service.forceSetLoginMode(LoginModes::LOGIN_IDLE);
+    if (LoginModes::isSocial(service.loginMode())) service.forceSetLoginMode(LoginModes::LOGIN_IDLE);
 }
 
 void LoginController::onLoginSuccess(GenericDataEvent& event) {
@@ -233,7 +227,7 @@ void LoginController::processLoginError(const ErrorStruct& error, ErrorSource so
             } else {
                 runtime::logLine("[ LoginController ] request failed with code " + std::to_string(error.code()) +
                                  "; the user stays signed in");
-                if (isSignInMode(mode)) {
+                if (LoginModes::isSignIn(mode)) {
                     nlohmann::ordered_json data{{"id", ModalIds::ERROR_MISC_ID}};
                     if (!error.error().empty()) data["message"] = error.error();
                     CoreEventDispatcher::dispatch(ModalEvents::SHOW_MODAL, std::move(data));
@@ -243,7 +237,7 @@ void LoginController::processLoginError(const ErrorStruct& error, ErrorSource so
     }
     // A failed social flow lets go of its mode, which otherwise holds every
     // later session check (a completion's mode ignores the setter).
-    if (isSocialMode(service.loginMode()) && (source == ErrorSource::Social || isSocialMode(mode)))
+    if (LoginModes::isSocial(service.loginMode()) && (source == ErrorSource::Social || LoginModes::isSocial(mode)))
         service.forceSetLoginMode(LoginModes::LOGIN_IDLE);
 }
 

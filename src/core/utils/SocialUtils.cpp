@@ -15,6 +15,7 @@
 #include "runtime/ext/ExtensionContext.h"
 #include "runtime/ext/StatusEvent.h"
 #include "runtime/net/NavigateToURL.h"
+#include "runtime/net/URLVariables.h"
 #include "story/utils/ObjectUtils.h"
 
 namespace core {
@@ -54,24 +55,6 @@ void sendProfile(const char* type, const std::shared_ptr<UserProfile>& profile) 
 }
 
 std::string loginMode() { return LoginService::getInstance().loginMode(); }
-
-// Percent-encodes every byte but the unreserved characters (and those in keep).
-std::string percentEncode(const std::string& text, const char* keep = "") {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '.' || c == '_' || c == '~' || (c && std::string_view(keep).find(static_cast<char>(c)) != std::string_view::npos);
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 // Writes the social profile's e-mail, names and id into the current record.
 std::shared_ptr<UserProfile> takeProfile(const SocialUtils::Json& data) {
@@ -241,13 +224,13 @@ void SocialUtils::openExternalUrl(const std::string& url, const std::string& fal
 }
 
 std::string SocialUtils::mailtoUrl(const std::string& recipient, const std::string& subject, const std::string& body) {
-    std::string url = "mailto:" + percentEncode(recipient, "@");
+    std::string url = "mailto:" + runtime::URLVariables::escape(recipient, "@");
     char joint = '?';
     if (!subject.empty()) {
-        url += joint + std::string("subject=") + percentEncode(subject);
+        url += joint + std::string("subject=") + runtime::URLVariables::escape(subject);
         joint = '&';
     }
-    if (!body.empty()) url += joint + std::string("body=") + percentEncode(body);
+    if (!body.empty()) url += joint + std::string("body=") + runtime::URLVariables::escape(body);
     return url;
 }
 

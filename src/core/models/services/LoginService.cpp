@@ -26,12 +26,6 @@ std::unique_ptr<LoginService>& instanceSlot() {
     return slot;
 }
 
-bool isSocialMode(const std::string& mode) {
-    return mode == LoginModes::LOGIN_FACEBOOK || mode == LoginModes::COMPLETE_ACCOUNT_FACEBOOK;
-}
-
-bool isSignInMode(const std::string& mode) { return mode == LoginModes::LOGIN_PIVVORA || isSocialMode(mode); }
-
 bool populated(const std::optional<std::string>& text) {
     return text && text->find_first_not_of(" \t\r\n\f\v") != std::string::npos;
 }
@@ -112,7 +106,7 @@ void LoginService::sendLogin(runtime::URLVariables form, bool loader) {
 // --- operations ---------------------------------------------------------------
 
 void LoginService::checkSession(ProfilePtr profile) {
-    if (isSignInMode(_requestMode)) {
+    if (LoginModes::isSignIn(_requestMode)) {
         runtime::logLine("[ LoginService ] session check skipped: a sign-in request is under way");
         return;
     }
@@ -156,7 +150,7 @@ void LoginService::login(const ProfilePtr& profile, const std::string& mode) {
     setLoginMode(mode.empty() ? LoginModes::LOGIN_PIVVORA : mode);
     _requestMode = _loginMode;
     runtime::URLVariables form;
-    if (isSocialMode(_loginMode)) {
+    if (LoginModes::isSocial(_loginMode)) {
         form = getEncodedParams(profile->fb_id, Methods::LOGIN_FACEBOOK_USER, AppConfig::FACEBOOK_SECRET());
     } else {
         form.set("method", Methods::LOGIN_USER)
@@ -298,7 +292,7 @@ void LoginService::onLoginReply(const std::string& mode, const Json* envelope) {
 }
 
 void LoginService::setUserLoginMode(const std::string& mode) {
-    if (isSocialMode(mode)) {
+    if (LoginModes::isSocial(mode)) {
         AccountLinks::get().setStoredLoginMode(LoginModes::LOGIN_FACEBOOK);
     } else if (mode == LoginModes::LOGIN_PIVVORA) {
         AccountLinks::get().setStoredLoginMode(LoginModes::LOGIN_PIVVORA);

@@ -331,3 +331,17 @@ TEST_F(LoginServiceTest, NoPasswordOrTokenReachesTheLog) {
     EXPECT_FALSE(log.lines().empty());
     for (const char* secret : {"SECRET", "key-u1"}) EXPECT_FALSE(log.contains(secret)) << secret;
 }
+
+TEST_F(LoginServiceTest, SocialRequestsAreSignedWithTheSecretSetting) {
+    core::Settings::set(core::Settings::FACEBOOK_SECRET, "fedcba9876543210fedcba9876543210");
+    serve([](const runtime::URLVariables&, int, httplib::Response& res) { res.status = 503; });
+    auto p = std::make_shared<UserProfile>();
+    p->fb_id = "fb-1";
+    service().login(p, LoginModes::LOGIN_FACEBOOK);
+    ASSERT_TRUE(waitFor([&] { return receivedCount() == 1; }));
+    auto fields = receivedAt(0).fields;
+    EXPECT_EQ(fields.get("method"), "loginfbuser");
+    EXPECT_EQ(fields.get("app_id"), "3");
+    const std::string escaped = runtime::Base64::decode(fields.get("pl").value_or("")).value_or("");
+    EXPECT_EQ(fields.get("sig"), EncryptionUtils::hash_hmac_sha256(escaped, "fedcba9876543210fedcba9876543210"));
+}

@@ -2,6 +2,7 @@
 
 #include "core/controller/LoginController.h"
 #include "core/controller/SessionFlowController.h"
+#include "core/controller/sequence/CheckSessionSI.h"
 #include "core/models/user/AccountFixture.h"
 #include "mobile/data/dao/UserDao.h"
 
@@ -253,4 +254,46 @@ TEST_F(UserProfileImplTest, AfterClearAndFlushTheNextStartFindsNoUser) {
     UserProfileImpl::getInstance().getLastKnownUser([&](std::shared_ptr<UserProfile> p) { found = p; });
     ASSERT_TRUE(waitFor([&] { return found.has_value(); }));
     EXPECT_EQ(*found, nullptr);
+}
+
+// The start-up step completes on the first FINISH_INTRO of the session
+// flow, whichever way the session check ends.
+TEST_F(UserProfileImplTest, TheSessionStepCompletesHoweverTheCheckEnds) {
+    struct Case {
+        const char* name;
+        bool offline;
+        Reply reply;
+    };
+    const std::vector<Case> cases = {
+        {"offline", true, ok()},
+        {"online, session opened", false, ok(userReply("u1", "s1"))},
+        {"online, refused", false, error(500)},
+        {"online, no reply", false, {503, ""}},
+    };
+    std::vector<Reply> scripted;
+    for (const auto& c : cases) scripted.push_back(c.reply);
+    serve([&](const runtime::URLVariables&, int n, httplib::Response& res) {
+        res.status = scripted.at(static_cast<std::size_t>(n)).status;
+        res.set_content(scripted.at(static_cast<std::size_t>(n)).body, "application/json");
+    });
+    core::SessionFlowController flow;
+    core::LoginController controller;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        account->offline = c.offline;
+        int completions = 0;
+        core::CoreEventDispatcher::addEventListener("CHECK_SESSION_COMPLETED",
+                                                    runtime::Listener::function(this, "completed", [&](runtime::Event&) { ++completions; }));
+        auto step = std::make_shared<core::CheckSessionSI>();
+        step->start();
+        ASSERT_TRUE(waitFor([&] { return completions == 1; }));
+        core::CoreEventDispatcher::dispatch(AppEvents::FINISH_INTRO);
+        EXPECT_EQ(completions, 1);
+        step->destroy();
+        core::CoreEventDispatcher::removeEventListener("CHECK_SESSION_COMPLETED");
+        UserProfileImpl::destroySingleton();
+        core::LoginService::destroySingleton();
+    }
+    controller.destroy();
+    flow.destroy();
 }

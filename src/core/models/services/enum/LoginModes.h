@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 
 namespace core {
 
@@ -16,6 +17,11 @@ public:
     // No flow sets these two.
     static constexpr const char* LOGIN_NEW_SESSION = "LOGIN_NEW_SESSION";
     static constexpr const char* LOGIN_DALVENE = "LOGIN_DALVENE";
+
+    // A sign-in or account completion through the social network.
+    static bool isSocial(std::string_view mode) { return mode == LOGIN_FACEBOOK || mode == COMPLETE_ACCOUNT_FACEBOOK; }
+    // A sign-in the user started (e-mail or social).
+    static bool isSignIn(std::string_view mode) { return mode == LOGIN_PIVVORA || isSocial(mode); }
 };
 
 }  // namespace core
