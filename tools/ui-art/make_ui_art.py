@@ -260,6 +260,8 @@ def ui_library():
                "LaunchImageBitmap": {"type": "bitmap", "image": "images/launch_image.png", "smoothing": True},
                "GenericButtonPress": {"type": "sound", "file": "sounds/button_press.wav"}}
     symbols.update(button_bg(300, 96, 48))
+    from intro_art import intro_symbols  # imports this module back for its drawing helpers
+    symbols.update(intro_symbols())
     symbols["ButtonLabel"] = {"type": "text", "text": "OK", "font": "PivvoraBold", "size": 40, "color": "#FFFFFF",
                               "align": "center", "width": 280, "height": 56}
     symbols["ButtonText"] = {"type": "sprite", "children": [{"symbol": "ButtonLabel", "name": "label", "x": -140, "y": -30}]}

@@ -1,12 +1,37 @@
 #include "core/controller/StartupServices.h"
 
+#include <map>
+
 #include "core/Main.h"
+#include "core/controller/sequence/ABTestingData.h"
+#include "core/controller/sequence/CheckOfflineSI.h"
+#include "core/controller/sequence/CheckSessionSI.h"
+#include "core/controller/sequence/CreateDbSI.h"
+#include "core/controller/sequence/IntroAnimationSI.h"
+#include "core/controller/sequence/LoadAnalyticsLibsSI.h"
+#include "core/controller/sequence/LoadAppBgSI.h"
+#include "core/controller/sequence/LoadBookBgSI.h"
+#include "core/controller/sequence/OnboardingScreensSI.h"
+#include "core/controller/sequence/OpenBookSI.h"
+#include "core/controller/sequence/LoadOnboardingSI.h"
+#include "core/controller/sequence/PreloadSI.h"
+#include "core/controller/sequence/ProcessPreloadDataSI.h"
+#include "core/controller/sequence/WelcomeScreenSI.h"
+#include "core/models/services/CacheDataService.h"
+#include "core/models/services/PivvoraService.h"
+#include "core/models/services/enum/Methods.h"
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/models/services/LoginService.h"
+#include "core/utils/SocialUtils.h"
+#include "mobile/data/db/AsynchPoolController.h"
+#include "mobile/data/db/DbCreator.h"
 #include "core/settings/AppConfig.h"
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewManager.h"
+#include "runtime/display/MovieClip.h"
 #include "runtime/display/Stage.h"
+#include "runtime/loader/Library.h"
+#include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "runtime/core/Application.h"
 #include "runtime/tween/TweenEngine.h"
 #include "story/utils/AudioPlayer.h"
@@ -50,7 +75,22 @@ bool StartupServices::appInterruptible() { return Main::viewManager && Main::vie
 
 bool StartupServices::inModeStory() { return ViewManager::inModeStory(); }
 
+namespace {
+template <class Step>
+std::pair<std::string, SequenceItemKind> step() {
+    return {Step::ID, [] { return std::make_shared<Step>(); }};
+}
+}  // namespace
+
 SequenceItemKind StartupServices::startupStep(const std::string& id) {
+    static const std::map<std::string, SequenceItemKind> steps = {
+        step<WelcomeScreenSI>(), step<CheckOfflineSI>(),       step<CheckSessionSI>(),
+        step<ABTestingData>(),   step<LoadOnboardingSI>(),     step<PreloadSI>(),
+        step<CreateDbSI>(),      step<ProcessPreloadDataSI>(), step<LoadAnalyticsLibsSI>(),
+        step<InitLoadAppBgSI>(), step<OnboardingScreensSI>(),  step<LoadBookBgSI>(),
+        step<IntroAnimationSI>(), step<ReloadAppBgSI>(),       step<OpenBookSI>(),
+    };
+    if (auto it = steps.find(id); it != steps.end()) return it->second;
     return [id] { return std::make_shared<SequenceItem>(id); };
 }
 
@@ -59,6 +99,64 @@ void StartupServices::checkSession() { UserProfileImpl::getInstance().checkSessi
 void StartupServices::destroyLoginService() { LoginService::destroySingleton(); }
 
 void StartupServices::destroyUserProfile() { UserProfileImpl::destroySingleton(); }
+
+void StartupServices::startUserFlow() { UserProfileImpl::getInstance().startUserFlow(); }
+
+void StartupServices::initSocialNetwork() {
+    SocialUtils::FB_APP_ID = AppConfig::FACEBOOK_APP_ID;
+    SocialUtils::initFacebook();
+}
+std::shared_ptr<nlohmann::ordered_json> StartupServices::preloadedDialogCopy() {
+    return CacheDataService::getPreloadedData(Methods::GET_GENERIC_CONTENT, CacheDataService::TEXT_INFO_SLUG);
+}
+
+void StartupServices::initModals() {
+    if (Main::viewManager) Main::viewManager->initModals();
+}
+
+std::shared_ptr<void> StartupServices::createDatabase(std::function<void(bool ok)> done) {
+    // The user comes from the user singleton, which keeps a user the server
+    // has already confirmed over the older stored row.
+    mobile::DbCreator::UserSource users;
+    users.getLastKnownUser = [](std::function<void(std::shared_ptr<UserProfile>)> found) {
+        UserProfileImpl::getInstance().getLastKnownUser(std::move(found));
+    };
+    users.userProfile = [] { return UserProfileImpl::getInstance().userProfile(); };
+    auto creator = std::make_shared<mobile::DbCreator>(mobile::AsynchPoolController::getInstance(), users);
+    creator->createDatabase(std::move(done));
+    return creator;
+}
+
+void StartupServices::processPreloadedData() { PivvoraService::getInstance().processPreloadedData(); }
+
+void StartupServices::loadBgImage() {
+    if (Main::viewManager) Main::viewManager->loadBgImage();
+}
+
+void StartupServices::loadBookBackground(std::function<void(const std::shared_ptr<runtime::BitmapData>&)> done) {
+    // No book view stands yet: the book opens without a painted spread.
+    done(nullptr);
+}
+
+std::shared_ptr<runtime::MovieClip> StartupServices::makeIntroClip() {
+    auto* app = Main::mainstage ? Main::mainstage->application() : nullptr;
+    auto library = app ? InterfaceLibrary::ensureLoaded(*app) : nullptr;
+    return library && library->hasDefinition(IntroAnimationSI::CLIP_NAME)
+               ? library->instantiateAs<runtime::MovieClip>(IntroAnimationSI::CLIP_NAME)
+               : nullptr;
+}
+
+void StartupServices::addIntroClip(const std::shared_ptr<runtime::MovieClip>& clip) {
+    auto layer = ViewManager::getLayer(ViewManager::LAYER_BACKGROUND);
+    auto container = layer ? std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(layer->view) : nullptr;
+    if (container) container->addChildAt(clip, 0);
+}
+
+void StartupServices::prepBook() {
+    if (Main::viewManager) Main::viewManager->prepBook();
+}
+
+bool StartupServices::isMobileDevice() { return story::SystemUtils::isAndroidDevice() || story::SystemUtils::isAppleIOS(); }
 
 void StartupServices::initDeviceFolders() { story::FileUtils::init(); }
 

@@ -6,8 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/controller/sequence/SequenceController.h"
+#include "story/events/EventRefs.h"
 
 namespace runtime {
+class BitmapData;
+class MovieClip;
 class Stage;
 }
 
@@ -55,6 +58,45 @@ public:
     // step is a bare SequenceItem: it starts and never completes.
     virtual SequenceItemKind startupStep(const std::string& id);
     virtual void startOpenBook() {}                          // AppController.startOpenBook
+
+    // --- what the loading steps call, in step order --------------------------------
+    // The cached "text-info-v8" page of "getgenericcontent", or nullptr.
+    virtual std::shared_ptr<nlohmann::ordered_json> preloadedDialogCopy();  // CacheDataService.getPreloadedData
+    virtual void initModals();                               // ViewManager.initModals
+    virtual void setModalInfo(const nlohmann::ordered_json& definitions) {}  // ModalAndCopyDTO.setModalInfo
+    virtual void createNetworkMonitor() {}                   // NetworkMonitor.getInstance
+    virtual void startUserFlow();                            // UserProfileImpl.startUserFlow
+    // ABTestingService.init: calls back once every experiment has loaded (or
+    // the request for them failed).
+    virtual void initABTesting(std::function<void()> done) {}
+    virtual void startPreload() {}                           // PreloadService.startPreload
+    virtual void destroyPreloadService() {}                  // PreloadService destroy
+    // Makes a DbCreator and runs createDatabase; the step holds the result
+    // until the sequence ends, and nothing is called back once it is dropped.
+    virtual std::shared_ptr<void> createDatabase(std::function<void(bool ok)> done);
+    virtual void processPreloadedData();                     // PivvoraService.processPreloadedData
+    virtual bool isMobileDevice();                           // SystemUtils.isAndroidDevice || isAppleIOS
+    virtual void initSocialNetwork();                        // SocialUtils.initFacebook(AppConfig.FACEBOOK_APP_ID)
+
+    // --- what the showing steps call, in step order --------------------------------
+    virtual void loadBgImage();                              // ViewManager.loadBgImage
+    virtual bool deepLinkPending() { return false; }         // DeepLinkController.deepLinkPending
+    virtual bool userUnknown() { return true; }              // UserProfileImpl.userUnknown
+    // ModalAndCopyDTO.onboadingModalIdSequence: its length, and the list put
+    // into an event's refs under "ModalItemList".
+    virtual int onboardingSequenceLength() { return 0; }
+    virtual void addOnboardingSequence(story::EventRefs& refs) {}
+    // BookView.loadBG: calls back once with the spread, or with none.
+    virtual void loadBookBackground(std::function<void(const std::shared_ptr<runtime::BitmapData>&)> done);
+    virtual void setInitialBookPageImages(const std::shared_ptr<runtime::BitmapData>& spread) {}  // BookView
+    // The library clip "IntroAnimation", or none.
+    virtual std::shared_ptr<runtime::MovieClip> makeIntroClip();
+    virtual void setBookOpenAnim(const std::shared_ptr<runtime::MovieClip>& clip) {}  // BackgroundView.bookOpenAnim
+    // Puts the clip beneath everything in the background layer.
+    virtual void addIntroClip(const std::shared_ptr<runtime::MovieClip>& clip);
+    virtual void sendIntroScreenView() {}                    // AnxController.sendData("intro-animation")
+    virtual void prepBook();                                 // ViewManager.prepBook
+    virtual void startBookOpening() {}                       // BackgroundView.startBookOpening
 
     // --- the start-up progress bar ----------------------------------------------
     virtual bool progressBarExists() { return false; }

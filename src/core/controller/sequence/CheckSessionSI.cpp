@@ -1,30 +1,28 @@
 #include "core/controller/sequence/CheckSessionSI.h"
 
+#include "core/controller/StartupServices.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
-#include "core/models/impl/UserProfileImpl.h"
 
 namespace core {
 
 CheckSessionSI::CheckSessionSI() : SequenceItem(ID) {
-    CoreEventDispatcher::addEventListener(AppEvents::FINISH_INTRO, runtime::Listener::member(this, &CheckSessionSI::onFinishIntro));
+    _progressIndex = 8;  // the progress bar's session stage
+    CoreEventDispatcher::addEventListener(AppEvents::FINISH_INTRO,
+                                          runtime::Listener::member(this, &CheckSessionSI::onFinishIntro));
 }
-
-CheckSessionSI::~CheckSessionSI() { CoreEventDispatcher::removeEventListenersOf(this); }
 
 void CheckSessionSI::start() {
     SequenceItem::start();
-    UserProfileImpl::getInstance().startUserFlow();
-}
-
-void CheckSessionSI::destroy() {
-    CoreEventDispatcher::removeEventListenersOf(this);
-    SequenceItem::destroy();
+    StartupServices::get().startUserFlow();
 }
 
 void CheckSessionSI::onFinishIntro() {
-    CoreEventDispatcher::removeEventListenersOf(this);
+    CoreEventDispatcher::removeEventListener(AppEvents::FINISH_INTRO,
+                                             runtime::Listener::member(this, &CheckSessionSI::onFinishIntro));
     complete();
 }
+
+void CheckSessionSI::destroy() { CoreEventDispatcher::removeEventListenersOf(this); }
 
 }  // namespace core

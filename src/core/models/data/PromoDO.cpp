@@ -19,15 +19,11 @@ PromoDO::PromoDO(const ListingData& listing)
 
 void PromoDO::copyFrom(const nlohmann::ordered_json& entry) {
     if (!entry.is_object()) return;
-    auto text = [&entry](const char* key, std::string& field) {
-        if (auto it = entry.find(key); it != entry.end() && !it->is_null()) field = ObjectUtils::toText(*it);
-    };
-    text("slug", slug);
-    text("type", type);
-    text("shortTitle", shortTitle);
-    text("displayMode", displayMode);
-    text("thumbnail", thumbnail);
-    if (auto it = entry.find("position"); it != entry.end() && !it->is_null()) position = ObjectUtils::toInt32(*it);
+    // A position sent as text still counts, as the listing's own does.
+    nlohmann::ordered_json source = entry;
+    if (auto it = source.find("position"); it != source.end() && !it->is_null())
+        *it = ObjectUtils::toInt32(*it);
+    setData(source);
 }
 
 }  // namespace core

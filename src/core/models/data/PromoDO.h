@@ -1,15 +1,18 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "core/models/data/BaseDO.h"
 
 namespace core {
 
 class ListingData;
 
 // One promotion of the billboard.
-class PromoDO {
+class PromoDO : public BaseDO {
 public:
     PromoDO() = default;
     // Takes slug, short title, display mode and thumbnail of a story or
@@ -23,8 +26,22 @@ public:
     std::string displayMode;
     std::string thumbnail;
 
-    // Copies every property of the same name that the entry holds.
+    // Copies every property of the same name that the entry holds; an entry
+    // that is not an object changes nothing.
     void copyFrom(const nlohmann::ordered_json& entry);
+
+protected:
+    std::vector<std::string> propList() const override {
+        return {"slug", "type", "position", "shortTitle", "displayMode", "thumbnail"};
+    }
+    void declareProperties(Properties& p) override {
+        p.add("slug", slug);
+        p.add("type", type);
+        p.add("position", position);
+        p.add("shortTitle", shortTitle);
+        p.add("displayMode", displayMode);
+        p.add("thumbnail", thumbnail);
+    }
 };
 
 }  // namespace core

@@ -5,6 +5,7 @@
 #include "core/models/data/AppBundleDTO.h"
 #include "core/models/data/Category.h"
 #include "core/models/data/CountryRestrictions.h"
+#include "core/models/data/PromoDO.h"
 #include "core/models/data/Promos.h"
 #include "core/models/data/Story.h"
 #include "core/models/services/CatalogueLinks.h"
@@ -142,4 +143,16 @@ TEST(PromosRecord, GroupsByLaunch) {
     clock->launches = 1;
     EXPECT_EQ(both.getPromos().size(), 2u);
     core::CatalogueLinks::use(nullptr);
+}
+
+TEST(PromoRecord, EntryOverridesTheListingAndConvertsBack) {
+    core::PromoDO promo;
+    promo.slug = "listing-slug";
+    promo.shortTitle = "From the listing";
+    promo.copyFrom(nlohmann::ordered_json::parse(R"({"type":"story","position":"3","thumbnail":"t.png","extra":1})"));
+    EXPECT_EQ(promo.getObject().dump(),
+              R"({"slug":"listing-slug","type":"story","position":3,"shortTitle":"From the listing",)"
+              R"("displayMode":"","thumbnail":"t.png"})");
+    promo.copyFrom(nlohmann::ordered_json::array({1, 2}));  // not an object: nothing changes
+    EXPECT_EQ(promo.type, "story");
 }

@@ -1,0 +1,22 @@
+#include "core/controller/sequence/CreateDbSI.h"
+
+#include "core/controller/StartupServices.h"
+
+namespace core {
+
+CreateDbSI::CreateDbSI() : SequenceItem(ID) {
+    _progressIndex = 7;  // the progress bar's database stage
+}
+
+void CreateDbSI::start() {
+    SequenceItem::start();
+    std::weak_ptr<SequenceItem> self = weak_from_this();
+    _creator = StartupServices::get().createDatabase([self](bool ok) {
+        // The report's flag is the completion's delay: true counts as one second.
+        if (auto step = std::static_pointer_cast<CreateDbSI>(self.lock())) step->complete(ok ? 1 : 0);
+    });
+}
+
+void CreateDbSI::destroy() { _creator.reset(); }
+
+}  // namespace core

@@ -1,0 +1,89 @@
+#include "core/controller/sequence/IntroAnimationSI.h"
+
+#include "core/Main.h"
+#include "core/controller/StartupServices.h"
+#include "core/events/AppEvents.h"
+#include "core/events/CoreEventDispatcher.h"
+#include "runtime/core/Log.h"
+#include "runtime/display/MovieClip.h"
+#include "runtime/events/MouseEvent.h"
+
+namespace core {
+
+IntroAnimationSI::IntroAnimationSI() : SequenceItem(ID) {
+    auto& services = StartupServices::get();
+    _skip = Main::previouslyStarted;
+    auto clip = services.makeIntroClip();
+    if (!clip) {
+        runtime::logLine("[ IntroAnimationSI ] no intro clip: the intro is skipped");
+        return;
+    }
+    _titleDoneFrame = clip->frameOfLabel(TITLE_DONE_LABEL);
+    _openBookFrame = clip->frameOfLabel(OPEN_BOOK_LABEL);
+    _bookOpening = std::dynamic_pointer_cast<runtime::MovieClip>(clip->getChildByName(BOOK_OPENING_CHILD));
+    if (_titleDoneFrame < 2 || _openBookFrame < 1 || !_bookOpening) {
+        runtime::logLine("[ IntroAnimationSI ] the intro clip lacks its labels or its book: the intro is skipped");
+        _bookOpening.reset();
+        return;
+    }
+    _clip = clip;
+    _skipFrame = _titleDoneFrame - 1;
+    _clip->gotoAndStop(1);
+    _clip->setX(800);
+    _clip->setY(450);
+    _bookOpening->gotoAndStop(1);
+    services.setBookOpenAnim(_bookOpening);
+    _clip->addFrameScript(2, [this] { skipCheck(); });
+    _clip->addFrameScript(_titleDoneFrame, [this] { endIntro(); });
+    services.addIntroClip(_clip);
+}
+
+void IntroAnimationSI::start() {
+    SequenceItem::start();
+    StartupServices::get().sendIntroScreenView();
+    if (!_clip) {
+        complete();
+        return;
+    }
+    CoreEventDispatcher::addEventListener(AppEvents::SKIP_INTRO, runtime::Listener::member(this, &IntroAnimationSI::endIntro));
+    _clip->play();
+}
+
+void IntroAnimationSI::skipCheck() {
+    if (_skip) jump();
+    else _clip->addEventListener(runtime::MouseEvent::MOUSE_DOWN, runtime::Listener::member(this, &IntroAnimationSI::jump));
+}
+
+void IntroAnimationSI::jump() {
+    if (_clip && _clip->currentFrame() < _skipFrame) _clip->gotoAndPlay(_skipFrame);
+}
+
+void IntroAnimationSI::endIntro() {
+    if (!_clip || completed()) return;
+    detach();
+    _bookOpening->setVisible(true);
+    _clip->gotoAndStop(_openBookFrame);
+    auto sound = _clip->soundTransform();
+    sound.volume = 0;
+    _clip->setSoundTransform(sound);
+    CoreEventDispatcher::dispatch(AppEvents::SHOW_PROGRESS_BAR, nullptr, 3);
+    complete();
+}
+
+void IntroAnimationSI::detach() {
+    _clip->removeEventListener(runtime::MouseEvent::MOUSE_DOWN, runtime::Listener::member(this, &IntroAnimationSI::jump));
+    CoreEventDispatcher::removeEventListener(AppEvents::SKIP_INTRO,
+                                             runtime::Listener::member(this, &IntroAnimationSI::endIntro));
+    _clip->removeFrameScript(2);
+    _clip->removeFrameScript(_titleDoneFrame);
+}
+
+void IntroAnimationSI::destroy() {
+    if (!_clip) return;
+    detach();
+    if (auto* parent = _clip->parent()) parent->removeChild(_clip.get());
+    _clip.reset();
+    _bookOpening.reset();
+}
+
+}  // namespace core

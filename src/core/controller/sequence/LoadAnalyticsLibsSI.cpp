@@ -1,0 +1,18 @@
+#include "core/controller/sequence/LoadAnalyticsLibsSI.h"
+
+#include "core/controller/StartupServices.h"
+
+namespace core {
+
+LoadAnalyticsLibsSI::LoadAnalyticsLibsSI() : SequenceItem(ID) {}
+
+void LoadAnalyticsLibsSI::start() {
+    SequenceItem::start();
+    auto& services = StartupServices::get();
+    if (!services.inOfflineMode() && services.isMobileDevice()) services.initSocialNetwork();
+    complete();
+}
+
+void LoadAnalyticsLibsSI::destroy() {}
+
+}  // namespace core

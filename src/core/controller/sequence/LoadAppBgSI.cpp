@@ -1,0 +1,31 @@
+#include "core/controller/sequence/LoadAppBgSI.h"
+
+#include "core/controller/StartupServices.h"
+#include "core/events/AppEvents.h"
+#include "core/events/CoreEventDispatcher.h"
+
+namespace core {
+
+LoadAppBgSI::LoadAppBgSI(std::string id) : SequenceItem(std::move(id)) {}
+
+ReloadAppBgSI::ReloadAppBgSI() : LoadAppBgSI(ID) {
+    _progressIndex = 10;  // the progress bar's background stage
+}
+
+void LoadAppBgSI::start() {
+    SequenceItem::start();
+    CoreEventDispatcher::addEventListener(AppEvents::BACKGROUND_BG_SET_DONE,
+                                          runtime::Listener::member(this, &LoadAppBgSI::onBackgroundSet));
+    StartupServices::get().loadBgImage();
+}
+
+void LoadAppBgSI::onBackgroundSet() {
+    CoreEventDispatcher::removeEventListener(AppEvents::BACKGROUND_BG_SET_DONE,
+                                             runtime::Listener::member(this, &LoadAppBgSI::onBackgroundSet));
+    CoreEventDispatcher::dispatch(AppEvents::WELCOME_READY);
+    complete();
+}
+
+void LoadAppBgSI::destroy() { CoreEventDispatcher::removeEventListenersOf(this); }
+
+}  // namespace core

@@ -1,0 +1,22 @@
+#include "core/controller/sequence/LoadBookBgSI.h"
+
+#include "core/controller/StartupServices.h"
+
+namespace core {
+
+LoadBookBgSI::LoadBookBgSI() : SequenceItem(ID) {
+    _progressIndex = 9;  // the progress bar's book-background stage
+}
+
+void LoadBookBgSI::start() {
+    SequenceItem::start();
+    std::weak_ptr<SequenceItem> self = weak_from_this();
+    StartupServices::get().loadBookBackground([self](const std::shared_ptr<runtime::BitmapData>& spread) {
+        auto step = std::static_pointer_cast<LoadBookBgSI>(self.lock());
+        if (!step) return;
+        if (spread) StartupServices::get().setInitialBookPageImages(spread);
+        step->complete();
+    });
+}
+
+}  // namespace core

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/controller/sequence/SequenceItem.h"
+
+namespace core {
+
+// Runs the onboarding dialogs for a user who is not signed in (or hands a
+// waiting deep link on), then shows the tag line and fades the dialogs out.
+class OnboardingScreensSI : public SequenceItem {
+public:
+    static constexpr const char* ID = "ONBOARDING_SCREENS";
+    // The tag-line overlay (ModalIds).
+    static constexpr const char* OB_TAG_LINE_OVERLAY_ID = "OB_TAG_LINE_OVERLAY_ID";
+
+    OnboardingScreensSI();
+    void start() override;
+    void destroy() override;
+
+private:
+    void transition();
+    void finish();
+    void stopListening();
+};
+
+}  // namespace core
