@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "core/models/impl/UserProfileImpl.h"
+
 namespace core {
 
 namespace {
@@ -15,6 +17,14 @@ CatalogueLinks& CatalogueLinks::get() { return *installed(); }
 
 void CatalogueLinks::use(std::unique_ptr<CatalogueLinks> links) {
     installed() = links ? std::move(links) : std::make_unique<CatalogueLinks>();
+}
+
+// Until the user singleton exists (the application controller makes it)
+// the user is an anonymous one of unknown country.
+bool CatalogueLinks::isSchoolUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isSchoolUser(); }
+
+std::string CatalogueLinks::getCountry() {
+    return UserProfileImpl::instantiated() ? UserProfileImpl::getInstance().getCountry() : "";
 }
 
 std::int64_t CatalogueLinks::nowSeconds() {

@@ -21,8 +21,8 @@ public:
     virtual bool inOfflineMode() { return false; }                     // AppController.inOfflineMode
     virtual bool appIsReady() { return true; }                         // AppController.appIsReady
     virtual int appLaunches() { return 2; }                            // UserSettings.appLaunches
-    virtual bool isSchoolUser() { return false; }                      // UserProfileImpl.isSchoolUser
-    virtual std::string getCountry() { return ""; }                    // UserProfileImpl.getCountry
+    virtual bool isSchoolUser();                                       // UserProfileImpl.isSchoolUser
+    virtual std::string getCountry();                                  // UserProfileImpl.getCountry
     virtual std::string getCachedURL(const std::string& url) { return url; }  // CacheLoader.getCachedURL
     virtual bool formFactorIsSmall() { return false; }                 // AppConfig.formFactorIsSmall
     virtual void setStoryNameSubstitution(const std::string& name) {}  // HtmlTextUtil.textSubstitutions

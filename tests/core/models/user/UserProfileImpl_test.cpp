@@ -4,6 +4,7 @@
 #include "core/controller/SessionFlowController.h"
 #include "core/controller/sequence/CheckSessionSI.h"
 #include "core/models/user/AccountFixture.h"
+#include "core/models/services/CatalogueLinks.h"
 #include "mobile/data/dao/UserDao.h"
 
 using namespace accounttest;
@@ -296,4 +297,32 @@ TEST_F(UserProfileImplTest, TheSessionStepCompletesHoweverTheCheckEnds) {
     }
     controller.destroy();
     flow.destroy();
+}
+
+// The web-service layer hands every reply's country to the user after the
+// reply's own handler, and signs requests with the user's name.
+TEST_F(UserProfileImplTest, TheServiceLayerReachesTheUser) {
+    core::ServiceLinks::use(nullptr);
+    EXPECT_EQ(core::ServiceLinks::get().getUserName(), "anonymous");
+    Json reply = userReply("u1", "s1", {{"email", "ann@example.org"}, {"account_completed", 1}});
+    reply["country"] = "FR";
+    script("ca", ok(reply));
+    serveScript();
+    recordAccountEvents();
+    core::LoginController controller;
+    UserProfileImpl::getInstance().checkSession();
+    ASSERT_TRUE(waitFor([&] { return UserProfileImpl::getInstance().getCountry() == "FR"; }));
+    std::vector<std::string> order;
+    for (const auto& r : bus)
+        if (r.type == LoginEvents::LOGIN_SUCCESS || r.type == DBEvents::ADD_USER_TO_DB) order.push_back(r.type);
+    EXPECT_EQ(order, (std::vector<std::string>{LoginEvents::LOGIN_SUCCESS, DBEvents::ADD_USER_TO_DB, DBEvents::ADD_USER_TO_DB}));
+    std::size_t lastSave = 0, lastNotice = 0;
+    for (std::size_t i = 0; i < bus.size(); ++i) {
+        if (bus[i].type == DBEvents::ADD_USER_TO_DB) lastSave = i;
+        if (bus[i].type == AppEvents::USER_DATA_UPDATED) lastNotice = i;
+    }
+    EXPECT_GT(lastNotice, lastSave) << "the changed country is saved, then announced";
+    EXPECT_EQ(core::ServiceLinks::get().getUserName(), "ann@example.org");
+    EXPECT_EQ(core::CatalogueLinks::get().getCountry(), "FR");
+    controller.destroy();
 }
