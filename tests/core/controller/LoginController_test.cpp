@@ -379,19 +379,20 @@ TEST_F(LoginControllerTest, AServiceThatKeepsRefusingSessionsIsNotAskedForever) 
     script("ca", error(405));
     script("logout", ok());
     serveScript();
+    auto sessions = [this] {
+        int n = 0;
+        for (const auto& m : methodsSent()) n += m == "ca";
+        return n;
+    };
     controller->createNewAnonSession();
-    settle(1500);
-    int sessions = 0;
-    for (const auto& m : methodsSent()) sessions += m == "ca";
-    EXPECT_EQ(sessions, LoginController::MAX_SESSION_RETRIES + 1);
+    ASSERT_TRUE(waitFor([&] { return sessions() == LoginController::MAX_SESSION_RETRIES + 1 && sawEvent(LoginEvents::LOGIN_ERROR) &&
+                                     countOf(LoginEvents::LOGIN_ERROR) == LoginController::MAX_SESSION_RETRIES + 1; }));
+    settle(300);
+    EXPECT_EQ(sessions(), LoginController::MAX_SESSION_RETRIES + 1);
     // A successful login starts the count again.
     core::CoreEventDispatcher::dispatch(LoginEvents::LOGIN_SUCCESS, {{"mode", LoginModes::LOGIN_REG_ANONYMOUS}});
     controller->doInvalidSession();
-    waitFor([&] {
-        int n = 0;
-        for (const auto& m : methodsSent()) n += m == "ca";
-        return n > sessions;
-    });
+    EXPECT_TRUE(waitFor([&] { return sessions() > LoginController::MAX_SESSION_RETRIES + 1; }));
 }
 
 TEST_F(LoginControllerTest, DestroyEndsEverySubscription) {
