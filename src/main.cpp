@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "ane/AndroidANE.h"
 #include "runtime/core/Application.h"
 #include "runtime/render/Window.h"
 #include "core/Main.h"
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     runtime::Application app(options);
+    // The Android helper's keep-awake calls have a desktop side; the other
+    // extensions have none here and report themselves unsupported.
+    ane::AndroidANE::registerDesktopImplementation();
     try {
         runtime::Window window(app);
         auto entry = core::Main::launch(app);

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "core/Main.h"
+#include "core/controller/AppController.h"
+#include "core/controller/DeepLinkController.h"
 #include "core/controller/sequence/ABTestingData.h"
 #include "core/controller/sequence/CheckOfflineSI.h"
 #include "core/controller/sequence/CheckSessionSI.h"
@@ -20,6 +22,7 @@
 #include "core/models/services/CacheDataService.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/models/services/enum/Methods.h"
+#include "core/settings/UserSettings.h"
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/models/services/LoginService.h"
 #include "core/utils/SocialUtils.h"
@@ -34,6 +37,7 @@
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "runtime/core/Application.h"
 #include "runtime/tween/TweenEngine.h"
+#include "mobile/android/services/AndroidService.h"
 #include "story/utils/AudioPlayer.h"
 #include "story/utils/FileUtils.h"
 #include "story/utils/SystemUtils.h"
@@ -159,6 +163,20 @@ void StartupServices::prepBook() {
 bool StartupServices::isMobileDevice() { return story::SystemUtils::isAndroidDevice() || story::SystemUtils::isAppleIOS(); }
 
 void StartupServices::initDeviceFolders() { story::FileUtils::init(); }
+
+// --- the application controller, the settings store and the Android helper ---
+void StartupServices::createAndroidService() { mobile::AndroidService::getInstance(); }
+void StartupServices::destroyAndroidService() { mobile::AndroidService::destroySingleton(); }
+void StartupServices::addAppLaunch() { UserSettings::addAppLaunch(); }
+void StartupServices::createAppController() { AppController::getInstance(); }
+bool StartupServices::appControllerExists() { return AppController::instantiated(); }
+void StartupServices::destroyAppController() { AppController::destroySingleton(); }
+void StartupServices::startOpenBook() {
+    if (AppController::instantiated()) AppController::getInstance().startOpenBook();
+}
+bool StartupServices::inOfflineMode() { return AppController::inOfflineMode(); }
+void StartupServices::setFirstOfflineModeChange() { AppController::setFirstOfflineModeChange(true); }
+bool StartupServices::deepLinkPending() { return DeepLinkController::deepLinkPending(); }
 
 void StartupServices::muteSounds() { story::AudioPlayer::getInstance().mute(); }
 

@@ -45,10 +45,10 @@ public:
 
     // --- start-up set-up, in the order the start-up controller calls them -------
     virtual void initDeviceFolders();                        // FileUtils.init
-    virtual void createAndroidService() {}                   // AndroidService.getInstance
-    virtual void addAppLaunch() {}                           // UserSettings.addAppLaunch
-    virtual void createAppController() {}                    // AppController.getInstance
-    virtual bool appControllerExists() { return false; }
+    virtual void createAndroidService();                     // AndroidService.getInstance
+    virtual void addAppLaunch();                             // UserSettings.addAppLaunch
+    virtual void createAppController();                      // AppController.getInstance
+    virtual bool appControllerExists();
     virtual void createProgressBar() {}                      // new PvProgressBar
     virtual void createPreloadService() {}                   // PreloadService.getInstance
     virtual void createTrackerHub() {}                       // AnxAdditionsController.getInstance
@@ -57,7 +57,7 @@ public:
     // The step class of a start-up step id. Until a step's class is wired the
     // step is a bare SequenceItem: it starts and never completes.
     virtual SequenceItemKind startupStep(const std::string& id);
-    virtual void startOpenBook() {}                          // AppController.startOpenBook
+    virtual void startOpenBook();                            // AppController.startOpenBook
 
     // --- what the loading steps call, in step order --------------------------------
     // The cached "text-info-v8" page of "getgenericcontent", or nullptr.
@@ -80,7 +80,7 @@ public:
 
     // --- what the showing steps call, in step order --------------------------------
     virtual void loadBgImage();                              // ViewManager.loadBgImage
-    virtual bool deepLinkPending() { return false; }         // DeepLinkController.deepLinkPending
+    virtual bool deepLinkPending();                          // DeepLinkController.deepLinkPending
     virtual bool userUnknown() { return true; }              // UserProfileImpl.userUnknown
     // ModalAndCopyDTO.onboadingModalIdSequence: its length, and the list put
     // into an event's refs under "ModalItemList".
@@ -114,11 +114,11 @@ public:
     // Whether the runtime reports the player type "Desktop" (the intro keeps
     // running in the background there).
     virtual bool playerIsDesktop() { return false; }
-    virtual bool inOfflineMode() { return false; }           // AppController.inOfflineMode
+    virtual bool inOfflineMode();                            // AppController.inOfflineMode
     virtual bool appInterruptible();                         // ViewManager.appInteruptable
     virtual bool inModeStory();                              // ViewManager.inModeStory
     virtual void checkSession();                             // UserProfileImpl.checkSession
-    virtual void setFirstOfflineModeChange() {}              // AppController.firstOfflineModeChange
+    virtual void setFirstOfflineModeChange();                // AppController.firstOfflineModeChange
     // PivvoraService.checkUpdatedSince: calls back with the reply, or with
     // nullptr when there is none.
     virtual void checkUpdatedSince(std::function<void(const nlohmann::ordered_json* reply)> callback) {}
@@ -131,7 +131,7 @@ public:
     virtual bool isDesktopSimulator();                       // SystemUtils.isFbSimulator
 
     // --- teardown of a run, in the order the start-up controller calls them -----
-    virtual void destroyAppController() {}                   // AppController destroy
+    virtual void destroyAppController();                     // AppController destroy
     virtual void destroyCatalogue() {}                       // PivvoraService.destroySingleton
     virtual void destroyLoginService();                      // LoginService.destroySingleton
     virtual void destroyUserProfile();                       // UserProfileImpl.destroySingleton
@@ -139,7 +139,7 @@ public:
     virtual void destroyBookView() {}                        // BookView.destroySingleton
     virtual void destroyTrackerHub() {}                      // AnxAdditionsController.destroySingleton
     virtual void destroyDataCache() {}                       // CacheDataService.destroyStatic
-    virtual void destroyAndroidService() {}                  // AndroidService.destroySingleton
+    virtual void destroyAndroidService();                    // AndroidService.destroySingleton
     // Kills every tween and every pending delayed call, pending delayed
     // core-bus dispatches among them.
     virtual void killTweensAndDelayedCalls();

@@ -1,8 +1,10 @@
 #include "core/view/ViewServices.h"
 
+#include "core/controller/DeepLinkController.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/SpriteHolder.h"
+#include "mobile/android/services/AndroidService.h"
 #include "story/utils/AudioPlayer.h"
 
 namespace core {
@@ -57,7 +59,13 @@ PageInfo& ViewServices::pageInfo() {
     return info;
 }
 
+std::shared_ptr<IService> ViewServices::makeDeepLinkController() { return std::make_shared<DeepLinkController>(); }
+
 HolderClass ViewServices::backgroundViewClass() { return HolderClass::of<SpriteHolder>("SpriteHolder"); }
+
+void ViewServices::setSleepKeepAwake() { mobile::AndroidService::setSleepKeepAwake(); }
+
+void ViewServices::setSleepNormal() { mobile::AndroidService::setSleepNormal(); }
 
 void ViewServices::playInternalSound(const std::string& name) { story::AudioPlayer::getInstance().playInternalSound(name); }
 

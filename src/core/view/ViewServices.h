@@ -63,6 +63,8 @@ public:
     virtual runtime::DisplayObjectPtr bookViewClip() { return nullptr; }
     virtual void bookForwardButtonHint() {}
     virtual void destroyBookBackgrounds() {}
+    // BookView.INITIALIZED: the book screen has been built once in this process.
+    virtual bool bookInitialized() { return false; }
 
     // --- the background layer (BackgroundView) ----------------------------------------
     // The class of the background layer.
@@ -96,13 +98,13 @@ public:
     virtual void resetStoryController(runtime::DisplayObject& controller) {}
 
     // --- others ----------------------------------------------------------------------
-    virtual std::shared_ptr<IService> makeDeepLinkController() { return nullptr; }
+    virtual std::shared_ptr<IService> makeDeepLinkController();
     virtual bool networkIsOnline() { return false; }                   // NetworkMonitor.isOnline
     virtual void setAnalyticsReferrer(const std::string& referrer) {}  // AnxAdditionsController.setReferrer
     virtual bool preloadActive() { return false; }                     // PreloadService.active
     virtual bool preloadInitialLoad() { return true; }                 // PreloadService.initialLoad
-    virtual void setSleepKeepAwake() {}                                // AndroidService.setSleepKeepAwake
-    virtual void setSleepNormal() {}                                   // AndroidService.setSleepNormal
+    virtual void setSleepKeepAwake();                                  // AndroidService.setSleepKeepAwake
+    virtual void setSleepNormal();                                     // AndroidService.setSleepNormal
     // AudioPlayer.playInternalSound: a short interface sound of the app's art.
     virtual void playInternalSound(const std::string& name);
 };

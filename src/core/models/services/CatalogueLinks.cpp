@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/controller/AppController.h"
 #include "core/models/impl/UserProfileImpl.h"
 
 namespace core {
@@ -19,6 +20,9 @@ void CatalogueLinks::use(std::unique_ptr<CatalogueLinks> links) {
     installed() = links ? std::move(links) : std::make_unique<CatalogueLinks>();
 }
 
+bool CatalogueLinks::inOfflineMode() { return AppController::inOfflineMode(); }
+
+bool CatalogueLinks::appIsReady() { return !AppController::instantiated() || AppController::getInstance().appIsReady(); }
 // Until the user singleton exists (the application controller makes it)
 // the user is an anonymous one of unknown country.
 bool CatalogueLinks::isSchoolUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isSchoolUser(); }

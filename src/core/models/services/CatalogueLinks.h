@@ -18,8 +18,9 @@ public:
     // Installs links (nullptr restores the defaults).
     static void use(std::unique_ptr<CatalogueLinks> links);
 
-    virtual bool inOfflineMode() { return false; }                     // AppController.inOfflineMode
-    virtual bool appIsReady() { return true; }                         // AppController.appIsReady
+    virtual bool inOfflineMode();                                      // AppController.inOfflineMode
+    // AppController.appIsReady; ready while no application controller exists.
+    virtual bool appIsReady();
     virtual int appLaunches() { return 2; }                            // UserSettings.appLaunches
     virtual bool isSchoolUser();                                       // UserProfileImpl.isSchoolUser
     virtual std::string getCountry();                                  // UserProfileImpl.getCountry

@@ -1,5 +1,6 @@
 #include "core/models/services/ServiceLinks.h"
 
+#include "core/controller/AppController.h"
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/view/ViewManager.h"
 
@@ -17,6 +18,8 @@ ServiceLinks& ServiceLinks::get() { return *installed(); }
 void ServiceLinks::use(std::unique_ptr<ServiceLinks> links) {
     installed() = links ? std::move(links) : std::make_unique<ServiceLinks>();
 }
+
+bool ServiceLinks::inOfflineMode() { return AppController::inOfflineMode(); }
 
 bool ServiceLinks::isLoaderShowing() {
     auto* manager = ViewManager::current();

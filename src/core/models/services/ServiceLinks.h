@@ -24,7 +24,7 @@ public:
     // The story engine's version text (StoryController.VERSION).
     static constexpr const char* STORY_ENGINE_VERSION = "4.04.00";
 
-    virtual bool inOfflineMode() { return false; }                 // AppController.inOfflineMode
+    virtual bool inOfflineMode();                                  // AppController.inOfflineMode
     virtual bool isLoaderShowing();                                // ViewManager.isLoaderShowing
     virtual void setUserCountry(const std::string& country);       // UserProfileImpl.setCountry
     virtual void setReportingCountry(const std::string& country) {}  // CouchbaseTracker.setCountry

@@ -1,0 +1,25 @@
+#include "ane/VideoANE.h"
+
+namespace ane {
+
+VideoANE::VideoANE(core::SingletonKey<VideoANE>)
+    : SingletonBridge({EXTENSION_ID, "VideoANE", "Failed to create extension context - NO ERROR", true, true}) {}
+
+VideoANE& VideoANE::getInstance() {
+    auto& s = slot();
+    if (!s) s = std::make_unique<VideoANE>(core::SingletonKey<VideoANE>{});
+    return *s;
+}
+
+std::optional<std::string> VideoANE::init() { return callNative("init"); }
+
+std::optional<std::string> VideoANE::playVideo(bool isSaved, const std::vector<std::string>& whichVideo, bool isBundled) {
+    if (!isSupported()) return std::nullopt;
+    if (whichVideo.size() != WHICH_VIDEO_SIZE) {
+        log("playVideo needs " + std::to_string(WHICH_VIDEO_SIZE) + " texts, got " + std::to_string(whichVideo.size()));
+        return std::nullopt;
+    }
+    return callNative("playVideo", {isSaved, whichVideo, isBundled});
+}
+
+}  // namespace ane

@@ -1,0 +1,24 @@
+#include "ane/WebViewANE.h"
+
+namespace ane {
+
+WebViewANE::WebViewANE(core::SingletonKey<WebViewANE>)
+    : SingletonBridge({EXTENSION_ID, "WebViewANE", "Failed to create extension context - ANE Not Available", true, true}) {}
+
+WebViewANE& WebViewANE::getInstance() {
+    auto& s = slot();
+    if (!s) s = std::make_unique<WebViewANE>(core::SingletonKey<WebViewANE>{});
+    return *s;
+}
+
+std::optional<std::string> WebViewANE::init() { return callNative("init"); }
+
+std::optional<std::string> WebViewANE::gotoWebPage(bool isDev, const std::vector<std::string>& data) {
+    log("gotoWebPage");
+    log(std::string("gotoWebPage  isDev == ") + (isDev ? "true" : "false"));
+    auto result = callNative("gotoPage", {isDev, data});
+    if (result) log("gotoWebPage result: " + *result);
+    return result;
+}
+
+}  // namespace ane

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ane/AndroidANE.h"
+#include "ane/AppboyANE.h"
+#include "ane/VideoANE.h"
+#include "ane/WebViewANE.h"
+#include "runtime/core/Application.h"
+#include "runtime/ext/ExtensionRegistry.h"
+#include "runtime/ext/FakeExtension.h"
+#include "runtime/ext/KeepAwake.h"
+#include "support/LogCapture.h"
+
+using ane::AndroidANE;
+using ane::AppboyANE;
+using ane::VideoANE;
+using ane::WebViewANE;
+using runtime::ExtensionArgs;
+using runtime::FakeExtension;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+void destroyBridges() {
+    WebViewANE::destroySingleton();
+    AppboyANE::destroySingleton();
+    AndroidANE::destroySingleton();
+    VideoANE::destroySingleton();
+}
+
+class BridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override { destroyBridges(); }
+    void TearDown() override { destroyBridges(); }
+    runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+};
+
+// One bridge seen from a test: how to make it, whether it is supported, one
+// operation to run, and the native call that operation makes.
+struct BridgeCase {
+    const char* name;
+    const char* extensionID;
+    std::function<bool()> supported;
+    std::function<std::optional<std::string>()> operation;
+    const char* nativeName;
+    ExtensionArgs nativeArgs;
+    // Logged when the extension is missing; empty: nothing.
+    const char* missingLine;
+};
+
+const std::vector<BridgeCase>& bridgeCases() {
+    static const std::vector<BridgeCase> cases = {
+        {"WebViewANE", WebViewANE::EXTENSION_ID, [] { return WebViewANE::getInstance().isSupported(); },
+         [] { return WebViewANE::getInstance().gotoWebPage(false, {"token-123", "https://a/p", "https://a/p"}); },
+         "gotoPage", {false, Json{"token-123", "https://a/p", "https://a/p"}},
+         "[ WebViewANE ] Failed to create extension context - ANE Not Available"},
+        {"WebViewANE init", WebViewANE::EXTENSION_ID, [] { return WebViewANE::getInstance().isSupported(); },
+         [] { return WebViewANE::getInstance().init(); }, "init", {}, ""},
+        {"AppboyANE session", AppboyANE::EXTENSION_ID, [] { return AppboyANE::getInstance().isSupported(); },
+         [] { return AppboyANE::getInstance().openAppboySession(); }, "openAppboySession", {nullptr},
+         "[ AppboyANE ] ERROR:: extContext is null - could not add listeners"},
+        {"AppboyANE user", AppboyANE::EXTENSION_ID, [] { return AppboyANE::getInstance().isSupported(); },
+         [] { return AppboyANE::getInstance().setUserID({"user_42"}); }, "setUserID", {Json{"user_42"}}, ""},
+        {"AndroidANE keepAwake", AndroidANE::EXTENSION_ID, [] { return AndroidANE::getInstance().isSupported(); },
+         [] { AndroidANE::getInstance().keepAwake(); return std::optional<std::string>(); }, "keepAwake", {}, ""},
+        {"AndroidANE cancel", AndroidANE::EXTENSION_ID, [] { return AndroidANE::getInstance().isSupported(); },
+         [] { AndroidANE::getInstance().cancelKeepAwake(); return std::optional<std::string>(); }, "cancelKeepAwake", {}, ""},
+        {"AndroidANE request", AndroidANE::EXTENSION_ID, [] { return AndroidANE::getInstance().isSupported(); },
+         [] { AndroidANE::getInstance().callServiceInBG(R"({"headers":{"Authorization":"hmac k:s"}})"); return std::optional<std::string>(); },
+         "callServiceInBG", {R"({"headers":{"Authorization":"hmac k:s"}})"}, ""},
+        {"AndroidANE trace", AndroidANE::EXTENSION_ID, [] { return AndroidANE::getInstance().isSupported(); },
+         [] { AndroidANE::getInstance().ddmsTrace("line"); return std::optional<std::string>(); }, "ddmsTrace", {"line"}, ""},
+        {"AndroidANE launch", AndroidANE::EXTENSION_ID, [] { return AndroidANE::getInstance().isSupported(); },
+         [] { AndroidANE::getInstance().launchAppByID("com.other"); return std::optional<std::string>(); }, "launchAppByID",
+         {"com.other"}, ""},
+        {"VideoANE init", VideoANE::EXTENSION_ID, [] { return VideoANE::getInstance().isSupported(); },
+         [] { return VideoANE::getInstance().init(); }, "init", {},
+         "[ VideoANE ] Failed to create extension context - NO ERROR"},
+        {"VideoANE play", VideoANE::EXTENSION_ID, [] { return VideoANE::getInstance().isSupported(); },
+         [] { return VideoANE::getInstance().playVideo(true, {"The Fox", "/cache/stories", "https://cdn/v/", "fox.mp4"}); },
+         "playVideo", {true, Json{"The Fox", "/cache/stories", "https://cdn/v/", "fox.mp4"}, false}, ""},
+    };
+    return cases;
+}
+
+TEST_F(BridgeTest, WithTheExtensionEachOperationMakesItsNativeCallAndAnswersItsText) {
+    for (const auto& c : bridgeCases()) {
+        destroyBridges();
+        FakeExtension fake(c.extensionID);
+        fake.onCreate([&](runtime::FakeExtensionContext& ctx) { ctx.setResult(c.nativeName, "done"); });
+        ASSERT_TRUE(c.supported()) << c.name;
+        auto result = c.operation();
+        ASSERT_EQ(fake.contexts().size(), 1u) << c.name;
+        auto& calls = fake.context()->calls();
+        ASSERT_EQ(calls.size(), 1u) << c.name;
+        EXPECT_EQ(calls[0].name, c.nativeName) << c.name;
+        EXPECT_EQ(calls[0].args, c.nativeArgs) << c.name;
+        EXPECT_EQ(fake.context()->contextType(), "") << c.name;
+        if (std::string(c.extensionID) != AndroidANE::EXTENSION_ID) EXPECT_EQ(result, "done") << c.name;
+    }
+}
+
+TEST_F(BridgeTest, WithoutTheExtensionABridgeIsUnsupportedLogsOnceAndDoesNothing) {
+    for (const auto& c : bridgeCases()) {
+        destroyBridges();
+        testsupport::LogCapture log;
+        EXPECT_FALSE(c.supported()) << c.name;
+        EXPECT_EQ(c.operation(), std::nullopt) << c.name;
+        if (*c.missingLine) EXPECT_TRUE(log.contains(c.missingLine)) << c.name;
+        log.clear();
+        EXPECT_FALSE(c.supported()) << c.name << ": the second getInstance does not try again";
+        EXPECT_FALSE(log.contains("extension")) << c.name;
+    }
+}
+
+TEST_F(BridgeTest, TheContextIsTriedOnceEvenWhenTheExtensionAppearsLater) {
+    EXPECT_FALSE(VideoANE::getInstance().isSupported());
+    FakeExtension fake(VideoANE::EXTENSION_ID);
+    EXPECT_FALSE(VideoANE::getInstance().isSupported());
+    EXPECT_TRUE(fake.contexts().empty());
+    EXPECT_EQ(&VideoANE::getInstance(), &VideoANE::getInstance());
+}
+
+TEST_F(BridgeTest, ACreationFailureIsLoggedWithItsMessageExceptByTheAndroidHelper) {
+    struct Case {
+        const char* id;
+        std::function<bool()> supported;
+        bool logged;
+    };
+    const Case cases[] = {
+        {WebViewANE::EXTENSION_ID, [] { return WebViewANE::getInstance().isSupported(); }, true},
+        {AppboyANE::EXTENSION_ID, [] { return AppboyANE::getInstance().isSupported(); }, true},
+        {VideoANE::EXTENSION_ID, [] { return VideoANE::getInstance().isSupported(); }, true},
+        {AndroidANE::EXTENSION_ID, [] { return AndroidANE::getInstance().isSupported(); }, false},
+    };
+    for (const auto& c : cases) {
+        destroyBridges();
+        FakeExtension fake(c.id);
+        fake.failCreation("no native library");
+        testsupport::LogCapture log;
+        EXPECT_FALSE(c.supported()) << c.id;
+        EXPECT_EQ(log.contains("Failed to create extension context:no native library"), c.logged) << c.id;
+        if (!c.logged) EXPECT_TRUE(log.lines().empty()) << c.id;
+    }
+}
+
+TEST_F(BridgeTest, StatusEventsAreResentByAllButTheAndroidHelper) {
+    struct Case {
+        const char* id;
+        std::function<ane::ExtensionBridge&()> bridge;
+        bool resent;
+    };
+    const Case cases[] = {
+        {WebViewANE::EXTENSION_ID, []() -> ane::ExtensionBridge& { return WebViewANE::getInstance(); }, true},
+        {AppboyANE::EXTENSION_ID, []() -> ane::ExtensionBridge& { return AppboyANE::getInstance(); }, true},
+        {VideoANE::EXTENSION_ID, []() -> ane::ExtensionBridge& { return VideoANE::getInstance(); }, true},
+        {AndroidANE::EXTENSION_ID, []() -> ane::ExtensionBridge& { return AndroidANE::getInstance(); }, false},
+    };
+    for (const auto& c : cases) {
+        destroyBridges();
+        FakeExtension fake(c.id);
+        auto& bridge = c.bridge();
+        std::vector<std::string> heard;
+        bridge.addEventListener(runtime::StatusEvent::STATUS, runtime::Listener::lambda([&](runtime::Event& e) {
+                                    auto* s = e.as<runtime::StatusEvent>();
+                                    heard.push_back(s->code() + "/" + s->level());
+                                }));
+        fake.context()->emitStatus("STATUS", VideoANE::STATUS_SAVED);
+        fake.context()->postStatusLater("LOGGING", "native line");
+        app.step();
+        const std::vector<std::string> expected =
+            c.resent ? std::vector<std::string>{"STATUS/saved", "LOGGING/native line"} : std::vector<std::string>{};
+        EXPECT_EQ(heard, expected) << c.id;
+    }
+}
+
+TEST_F(BridgeTest, SecretsStayOutOfTheLog) {
+    FakeExtension web(WebViewANE::EXTENSION_ID);
+    FakeExtension android(AndroidANE::EXTENSION_ID);
+    testsupport::LogCapture log;
+    WebViewANE::getInstance().gotoWebPage(false, {"session-token-xyz", "https://a/account", "https://a/account"});
+    AndroidANE::getInstance().callServiceInBG(R"({"headers":{"Authorization":"hmac apikey:signature"}})");
+    EXPECT_TRUE(log.contains("[ WebViewANE ] gotoWebPage  isDev == false"));
+    EXPECT_TRUE(log.contains("[ AndroidANE ] callServiceInBG"));
+    EXPECT_FALSE(log.contains("session-token-xyz"));
+    EXPECT_FALSE(log.contains("apikey"));
+}
+
+TEST_F(BridgeTest, NativeFailuresAndNonTextResultsGiveNoText) {
+    FakeExtension video(VideoANE::EXTENSION_ID);
+    video.onCreate([](runtime::FakeExtensionContext& ctx) { ctx.setResult("init", 7); });
+    FakeExtension appboy(AppboyANE::EXTENSION_ID);
+    appboy.onCreate([](runtime::FakeExtensionContext& ctx) { ctx.setFunctions({"openAppboySession"}); });
+    testsupport::LogCapture log;
+    EXPECT_EQ(VideoANE::getInstance().init(), std::nullopt) << "a number is not a text result";
+    EXPECT_EQ(VideoANE::getInstance().playVideo(false, {"only", "three", "texts"}), std::nullopt);
+    EXPECT_TRUE(video.context()->callsOf("playVideo").empty()) << "a short list is refused before the native side";
+    EXPECT_EQ(AppboyANE::getInstance().setUserID({"user_1"}), std::nullopt) << "a function the native side lacks";
+    EXPECT_TRUE(log.contains("[ AppboyANE ] setUserID failed"));
+}
+
+TEST_F(BridgeTest, TheDesktopAndroidHelperKeepsTheScreenAwake) {
+    AndroidANE::registerDesktopImplementation();
+    auto& android = AndroidANE::getInstance();
+    ASSERT_TRUE(android.isSupported());
+    android.keepAwake();
+    EXPECT_TRUE(runtime::KeepAwake::keepsAwake());
+    android.callServiceInBG("{}");
+    android.cancelKeepAwake();
+    EXPECT_FALSE(runtime::KeepAwake::keepsAwake());
+    runtime::ExtensionRegistry::getInstance().unregisterExtension(AndroidANE::EXTENSION_ID);
+}
+
+}  // namespace

@@ -1,0 +1,478 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "core/controller/AppController.h"
+#include "core/controller/AppLinks.h"
+#include "core/controller/StartupServices.h"
+#include "core/enum/AppStateEnum.h"
+#include "core/events/AppEvents.h"
+#include "core/events/CoreEventDispatcher.h"
+#include "core/events/DBEvents.h"
+#include "core/events/LoginEvents.h"
+#include "core/events/ModalEvents.h"
+#include "core/events/PivvoraServiceEvents.h"
+#include "core/models/services/CatalogueLinks.h"
+#include "core/models/services/ServiceLinks.h"
+#include "core/settings/UserSettings.h"
+#include "mobile/notifications/PushNotificationsController.h"
+#include "runtime/core/Application.h"
+#include "runtime/fs/DeviceFolders.h"
+#include "runtime/store/SharedObject.h"
+#include "support/TempFolder.h"
+
+using core::AppController;
+using core::AppEvents;
+using core::CoreEventDispatcher;
+using core::ModalEvents;
+using runtime::Listener;
+using Json = nlohmann::ordered_json;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// The other parts of the app as plain fields, recording what the controller asks of them.
+struct FakeLinks : core::AppLinks {
+    Lines calls;
+    bool interruptible = true, dialogOpen = false, bookShowing = true, book = true, online = true;
+    bool updatePending = false, complete = true;
+    std::string mode = "MODE_HOME", country, modalId;
+    std::optional<bool> storyActive;
+    std::map<std::string, std::string> copy, substitutions;
+
+    void createUserProfile() override { calls.push_back("createUserProfile"); }
+    void checkSession() override { calls.push_back("checkSession"); }
+    std::string userCountry() override { return country; }
+    std::string handle() override { return "Reader7"; }
+    std::string email() override { return "r@example.com"; }
+    std::string freeStoryEmail() override { return ""; }
+    bool accountComplete() override { return complete; }
+    void createLoginController() override { calls.push_back("createLoginController"); }
+    void destroyLoginController() override { calls.push_back("destroyLoginController"); }
+    void takeCatalogue() override { calls.push_back("takeCatalogue"); }
+    void dropCatalogue() override { calls.push_back("dropCatalogue"); }
+    std::optional<bool> currentStoryActive() override { return storyActive; }
+    bool catalogueUpdatePending() override { return updatePending; }
+    int savedStoryCount() override { return 3; }
+    bool appInterruptible() override { return interruptible; }
+    bool modalOpen() override { return dialogOpen; }
+    bool mainShowing() override { return bookShowing; }
+    bool inBook() override { return book; }
+    std::string viewMode() override { return mode; }
+    void setModeStory() override { calls.push_back("setModeStory"); }
+    void releaseStoryController() override { calls.push_back("releaseStoryController"); }
+    void renderOpenBook() override { calls.push_back("renderOpenBook"); }
+    std::string currentModalId() override { return modalId; }
+    void initTextSubstitutions() override { calls.push_back("initTextSubstitutions"); }
+    void mergeTextSubstitutions(const std::map<std::string, std::string>& values) override { substitutions = values; }
+    std::string replaceText(const std::string& text) override { return "<" + text + ">"; }
+    std::string nonModalCopy(const std::string& id) override { return copy.count(id) ? copy[id] : ""; }
+    std::string serviceBaseURL() override { return "ws.example.com"; }
+    double screenDPI() override { return 264; }
+    bool networkIsOnline() override {
+        calls.push_back("networkIsOnline");
+        return online;
+    }
+    void setAnalyticsReferrer(const std::string& r) override { calls.push_back("referrer " + r); }
+    void destroyAnalyticsController() override { calls.push_back("destroyAnalyticsController"); }
+    void destroyAnalyticsEventMap() override { calls.push_back("destroyAnalyticsEventMap"); }
+    void destroyReportingClient() override { calls.push_back("destroyReportingClient"); }
+    void destroyDbPools() override { calls.push_back("destroyDbPools"); }
+};
+
+class AppControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        runtime::DeviceFolders::setDataRoot(tmp.path());
+        runtime::SharedObject::closeAll();
+        AppController::resetClassState();
+        CoreEventDispatcher::init();
+        auto owned = std::make_unique<FakeLinks>();
+        links = owned.get();
+        core::AppLinks::use(std::move(owned));
+        for (auto* name : {ModalEvents::SHOW_MODAL, ModalEvents::CLOSE_ALL_MODALS, AppEvents::UPDATE_MODE_BADGE,
+                           AppEvents::FINISH_INTRO, core::PivvoraServiceEvents::PROCESS_USER_DATA_UPDATE})
+            CoreEventDispatcher::addEventListener(name, Listener::member(this, &AppControllerTest::onEvent));
+    }
+    void TearDown() override {
+        AppController::destroySingleton();
+        CoreEventDispatcher::destroy();
+        core::AppLinks::use(nullptr);
+        AppController::resetClassState();
+        runtime::SharedObject::closeAll();
+        runtime::DeviceFolders::reset();
+    }
+    void onEvent(core::GenericDataEvent& e) {
+        if (e.type() == ModalEvents::SHOW_MODAL) modals.push_back(e.data.value("id", ""));
+        else if (e.type() == AppEvents::UPDATE_MODE_BADGE) badge.push_back(e.data);
+        else events.push_back(e.type());
+    }
+    // The controller made, with the update its initialisation schedules sent.
+    AppController& settled() {
+        auto& c = AppController::getInstance();
+        app.step(600);
+        clear();
+        return c;
+    }
+    void clear() {
+        modals.clear();
+        badge.clear();
+        events.clear();
+        links->calls.clear();
+    }
+    int sends() const {
+        return static_cast<int>(std::count(events.begin(), events.end(), core::PivvoraServiceEvents::PROCESS_USER_DATA_UPDATE));
+    }
+    static void send(const char* type, Json data = nullptr) { CoreEventDispatcher::dispatch(type, std::move(data)); }
+
+    testsupport::TempFolder tmp;
+    runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    FakeLinks* links = nullptr;
+    Lines modals, events;
+    std::vector<Json> badge;
+};
+
+TEST_F(AppControllerTest, InitialisationBuildsItsPartsInOrderAndStartsUp) {
+    auto& c = AppController::getInstance();
+    EXPECT_EQ(&AppController::getInstance(), &c);
+    EXPECT_EQ(links->calls, (Lines{"initTextSubstitutions", "createUserProfile", "createLoginController", "takeCatalogue"}))
+        << "a second getInstance runs nothing again";
+    EXPECT_EQ(AppController::appState(), core::AppStateEnum::APP_STATE_STARTING_UP);
+    EXPECT_FALSE(c.appIsReady());
+    EXPECT_TRUE(AppController::firstOfflineModeChange());
+    EXPECT_TRUE(AppController::LOADER_CONTEXT().has_value());
+    ASSERT_TRUE(c.pushNotificationsController()) << "waits for a sign-in";
+    EXPECT_TRUE(c.pushNotificationsController()->waitingForSignIn());
+}
+
+TEST_F(AppControllerTest, APushControllerThatCannotRegisterIsDropped) {
+    core::UserSettings::setPushNotificationsEnabled(true);  // the desktop has no push service
+    EXPECT_EQ(AppController::getInstance().pushNotificationsController(), nullptr);
+}
+
+TEST_F(AppControllerTest, ABurstOfTriggersGivesOneUpdateHalfASecondAfterTheLast) {
+    settled();
+    send(AppEvents::USER_DATA_UPDATED);
+    for (int i = 0; i < 3; ++i) {
+        if (i) app.step(200);
+        send(AppEvents::CHECK_APP_STATE);
+    }
+    app.step(400);
+    EXPECT_EQ(sends(), 0);
+    app.step(100);
+    EXPECT_EQ(sends(), 1);
+    app.step(2000);
+    EXPECT_EQ(sends(), 1);
+}
+
+TEST_F(AppControllerTest, TriggersWhileTheAppCannotBeInterruptedWaitForALaterCheck) {
+    settled();
+    links->interruptible = false;
+    send(core::DBEvents::USER_UPDATED_DB);
+    send(AppEvents::CHECK_APP_STATE);
+    app.step(1000);
+    EXPECT_EQ(sends(), 0);
+    EXPECT_TRUE(AppController::getInstance().appStateUpdatePending());
+
+    links->interruptible = true;
+    send(AppEvents::APP_ANIMATING_CHANGED, {{"animating", true}});
+    app.step(1000);
+    EXPECT_EQ(sends(), 0) << "an animation starting is no check";
+    send(AppEvents::APP_ANIMATING_CHANGED, {{"animating", false}});
+    app.step(500);
+    EXPECT_EQ(sends(), 1);
+    EXPECT_FALSE(AppController::getInstance().appStateUpdatePending());
+}
+
+TEST_F(AppControllerTest, AnUpdateIsDueOnlyWhenSomethingChanged) {
+    struct Case {
+        const char* what;
+        std::function<void(FakeLinks&)> change;
+        int sends;
+    };
+    const Case cases[] = {
+        {"nothing", [](FakeLinks&) {}, 0},
+        {"country", [](FakeLinks& l) { l.country = "GB"; }, 1},
+        {"catalogue", [](FakeLinks& l) { l.updatePending = true; }, 1},
+    };
+    for (const auto& c : cases) {
+        AppController::destroySingleton();
+        links->country.clear();
+        links->updatePending = false;
+        settled();
+        c.change(*links);
+        send(ModalEvents::LOADER_HIDDEN);
+        app.step(500);
+        EXPECT_EQ(sends(), c.sends) << c.what;
+    }
+}
+
+TEST_F(AppControllerTest, TheUpdateRefreshesSubstitutionsAndTheBadge) {
+    settled();
+    links->copy = {{"MODE_BADGE_OFFLINE", "Offline"}, {"MODE_BADGE_COMPLETE_ACCOUNT", "Finish sign-up"}};
+    struct Case {
+        bool offline, complete;
+        const char* text;
+    };
+    const Case cases[] = {{true, false, "<Offline>"}, {false, false, "<Finish sign-up>"}, {false, true, ""}};
+    for (const auto& c : cases) {
+        clear();
+        links->complete = c.complete;
+        AppController::setInOfflineMode(c.offline);
+        send(AppEvents::USER_DATA_UPDATED);
+        send(AppEvents::CHECK_APP_STATE);
+        app.step(500);
+        ASSERT_EQ(sends(), 1);
+        ASSERT_EQ(badge.size(), 2u);
+        EXPECT_EQ(badge[0], (Json{{"text", c.text}})) << c.text;
+        EXPECT_EQ(badge[1], (Json{{"visible", true}}));
+    }
+    auto& s = links->substitutions;
+    EXPECT_EQ(s["version_num"], "4.4");
+    EXPECT_EQ(s["display_version_num"], "4.4.0.0");
+    EXPECT_EQ(s["handle"], "Reader7");
+    EXPECT_EQ(s["email"], "r@example.com");
+    EXPECT_EQ(s.count("free_story_email"), 0u) << "set only when the user has one";
+    EXPECT_EQ(s["pve_version"], "4.04.00");
+    EXPECT_EQ(s["app_services"], "ws.example.com");
+    EXPECT_EQ(s["app_release_type"], "app_store");
+    EXPECT_EQ(s["screen_ppi"], "264");
+    EXPECT_EQ(s["saved_story_count"], "3");
+    EXPECT_EQ(s["cr_year"].size(), 4u);
+}
+
+TEST_F(AppControllerTest, TheBadgeShowsInHomeCategoryAndStoryModesOnly) {
+    settled();
+    const std::pair<const char*, bool> cases[] = {{"MODE_INIT", false},      {"MODE_OPENING", false},
+                                                  {"MODE_HOME", true},       {"MODE_CATEGORY", true},
+                                                  {"MODE_STORY", true},      {"MODE_STORY_PLAYBACK", true}};
+    for (const auto& [mode, visible] : cases) {
+        clear();
+        links->mode = mode;
+        send(AppEvents::VIEW_MODE_CHANGED);
+        ASSERT_FALSE(badge.empty());
+        EXPECT_EQ(badge.back(), (Json{{"visible", visible}})) << mode;
+    }
+    clear();
+    send(AppEvents::MODAL_OPEN);
+    EXPECT_EQ(badge, (std::vector<Json>{{{"visible", false}}}));
+}
+
+TEST_F(AppControllerTest, TheNeedConnectionNoticeOpensOnlyWhenItsConditionsHold) {
+    struct Case {
+        const char* what;
+        bool armed, pendingBefore, wasOffline, dialogOpen, bookShowing;
+        Json request;
+        bool notice, pendingAfter;
+    };
+    const Json wanted = {{"showModal", true}};
+    const Case cases[] = {
+        {"armed, book showing", true, false, false, false, true, wanted, true, false},
+        {"armed but not requested", true, false, false, false, true, nullptr, false, true},
+        {"armed, book hidden", true, false, false, false, false, wanted, false, true},
+        {"update not allowed", true, false, false, false, true, {{"showModal", true}, {"doAppUpdate", false}}, false, true},
+        {"dialog up, just went offline", false, false, false, true, true, wanted, true, false},
+        {"dialog up, offline since the last notice", false, true, true, true, true, wanted, true, false},
+        {"dialog up, nothing new", false, false, true, true, true, wanted, false, false},
+        {"not armed, no dialog", false, false, false, false, true, wanted, false, true},
+    };
+    for (const auto& c : cases) {
+        AppController::destroySingleton();
+        auto& controller = settled();
+        links->online = false;
+        links->dialogOpen = c.dialogOpen;
+        links->bookShowing = c.bookShowing;
+        AppController::setFirstOfflineModeChange(c.armed);
+        AppController::setInOfflineMode(c.wasOffline);
+        if (c.pendingBefore) {
+            // Went offline earlier while no notice could open.
+            AppController::setInOfflineMode(false);
+            links->dialogOpen = false;
+            send(AppEvents::NETWORK_STATUS, {{"isOnline", false}});
+            links->dialogOpen = c.dialogOpen;
+            ASSERT_TRUE(controller.needConnectionModalPending());
+        }
+        clear();
+        send(AppEvents::CHECK_ONLINE_STATE, c.request);
+        EXPECT_EQ(modals, c.notice ? Lines{"NEED_CONNECTION_ID"} : Lines{}) << c.what;
+        EXPECT_EQ(controller.needConnectionModalPending(), c.pendingAfter) << c.what;
+        EXPECT_TRUE(AppController::inOfflineMode()) << c.what;
+        if (c.notice) EXPECT_FALSE(AppController::firstOfflineModeChange()) << c.what;
+    }
+}
+
+TEST_F(AppControllerTest, OfflineReadingsWhileArmedEachCountAsAChange) {
+    auto& controller = settled();
+    links->modalId = "SIGN_IN_ID";
+    send(AppEvents::NETWORK_STATUS, {{"isOnline", false}});
+    send(AppEvents::NETWORK_STATUS, {{"isOnline", false}});
+    EXPECT_EQ(modals, (Lines{"NEED_CONNECTION_ID", "NEED_CONNECTION_ID"})) << "the sign-in check, not the notice, twice";
+    EXPECT_TRUE(AppController::firstOfflineModeChange()) << "the notice itself was not shown";
+    EXPECT_TRUE(controller.needConnectionModalPending());
+    EXPECT_TRUE(controller.appStateUpdatePending()) << "network readings defer the update";
+
+    clear();
+    send(AppEvents::NETWORK_STATUS, {{"isOnline", true}});
+    EXPECT_EQ(links->calls, (Lines{"checkSession"})) << "going online re-checks the session";
+    EXPECT_FALSE(AppController::inOfflineMode());
+    clear();
+    send(AppEvents::NETWORK_STATUS, {{"isOnline", true}});
+    EXPECT_TRUE(links->calls.empty()) << "no change, no session check";
+}
+
+TEST_F(AppControllerTest, ATransportFailureDependsOnWhereTheAppIs) {
+    struct Case {
+        bool inBook, online;
+        Lines modals, events;
+        bool offlineAfter;
+    };
+    const Case cases[] = {
+        {true, true, {"NETWORK_ERROR_ID"}, {}, false},
+        {true, false, {}, {}, true},
+        {false, true, {}, {"FINISH_INTRO"}, false},
+        {false, false, {}, {"FINISH_INTRO"}, false},
+    };
+    for (const auto& c : cases) {
+        AppController::destroySingleton();
+        AppController::setInOfflineMode(false);
+        settled();
+        links->book = c.inBook;
+        links->online = c.online;
+        links->bookShowing = false;
+        send(AppEvents::NETWORK_ERROR);
+        EXPECT_EQ(modals, c.modals);
+        auto ev = events;
+        std::erase(ev, core::PivvoraServiceEvents::PROCESS_USER_DATA_UPDATE);
+        EXPECT_EQ(ev, c.events);
+        EXPECT_EQ(AppController::inOfflineMode(), c.offlineAfter);
+    }
+}
+
+TEST_F(AppControllerTest, AStoryRequestTurnsTheBookOnlyForAPlayableStory) {
+    struct Case {
+        const char* what;
+        std::optional<bool> active;
+        const char* mode;
+        Lines calls;
+        Lines events;
+    };
+    const Case cases[] = {
+        {"no current story", std::nullopt, "MODE_HOME", {}, {}},
+        {"playable", true, "MODE_HOME", {"referrer LOAD_STORY", "networkIsOnline", "setModeStory"}, {"CLOSE_ALL_MODALS"}},
+        {"unplayable on its page", false, "MODE_STORY", {"referrer LOAD_STORY", "networkIsOnline", "releaseStoryController"}, {}},
+        {"unplayable elsewhere", false, "MODE_CATEGORY", {"referrer LOAD_STORY", "networkIsOnline"}, {}},
+    };
+    settled();
+    for (const auto& c : cases) {
+        clear();
+        links->storyActive = c.active;
+        links->mode = c.mode;
+        send(core::PivvoraServiceEvents::LOAD_STORY);
+        EXPECT_EQ(links->calls, c.calls) << c.what;
+        EXPECT_EQ(events, c.events) << c.what;
+    }
+}
+
+TEST_F(AppControllerTest, OpeningTheBookOfflineShowsTheNoticeASecondLaterAndOnlyOnce) {
+    auto& controller = settled();
+    links->online = false;
+    controller.startOpenBook();
+    EXPECT_EQ(links->calls, (Lines{"networkIsOnline", "renderOpenBook"}));
+    EXPECT_TRUE(controller.appIsReady());
+    EXPECT_TRUE(modals.empty());
+    app.step(1000);
+    EXPECT_EQ(modals, (Lines{"NEED_CONNECTION_ID"}));
+
+    // Online and offline again does not re-arm it.
+    clear();
+    send(AppEvents::NETWORK_STATUS, {{"isOnline", true}});
+    links->online = true;
+    send(AppEvents::CHECK_ONLINE_STATE);
+    links->online = false;
+    send(AppEvents::CHECK_ONLINE_STATE, {{"showModal", true}});
+    EXPECT_TRUE(modals.empty());
+
+    // A return after a long time in the background does.
+    send(AppEvents::NETWORK_STATUS, {{"isOnline", true}});
+    AppController::setFirstOfflineModeChange(true);
+    send(AppEvents::CHECK_ONLINE_STATE, {{"showModal", true}});
+    EXPECT_EQ(modals, (Lines{"NEED_CONNECTION_ID"}));
+}
+
+TEST_F(AppControllerTest, TappingTheModeBadge) {
+    struct Case {
+        const char* what;
+        bool offline, onlineNow, complete;
+        Lines modals;
+    };
+    const Case cases[] = {
+        {"offline and still offline", true, false, true, {"NEED_CONNECTION_ID"}},
+        {"offline, back online", true, true, true, {}},
+        {"online, account to complete", false, true, false, {"COMPLETE_ACCOUNT_ID"}},
+        {"online, nothing to do", false, true, true, {}},
+    };
+    for (const auto& c : cases) {
+        AppController::destroySingleton();
+        AppController::setInOfflineMode(false);
+        links->complete = c.complete;
+        links->online = !c.offline;
+        settled();
+        if (c.offline) send(AppEvents::NETWORK_STATUS, {{"isOnline", false}});
+        links->online = c.onlineNow;
+        clear();
+        send(AppEvents::MODE_BADGE_CLICKED);
+        EXPECT_EQ(modals, c.modals) << c.what;
+        ASSERT_FALSE(links->calls.empty());
+        EXPECT_EQ(links->calls.front(), "referrer MODE_BADGE_CLICKED") << c.what;
+    }
+}
+
+TEST_F(AppControllerTest, DestroyTearsDownInOrderAndLeavesNoListenerOrPendingSend) {
+    auto& controller = AppController::getInstance();  // its first update is still scheduled
+    links->calls.clear();
+    AppController::setInOfflineMode(true);
+    controller.destroy();
+    EXPECT_EQ(links->calls, (Lines{"destroyAnalyticsController", "destroyAnalyticsEventMap", "destroyReportingClient",
+                                   "dropCatalogue", "destroyDbPools", "destroyLoginController"}));
+    EXPECT_FALSE(AppController::instantiated());
+    EXPECT_FALSE(AppController::inOfflineMode());
+    EXPECT_FALSE(AppController::firstOfflineModeChange());
+    for (auto* name : {AppEvents::NETWORK_STATUS, AppEvents::CHECK_ONLINE_STATE, AppEvents::NETWORK_ERROR,
+                       core::PivvoraServiceEvents::LOAD_STORY, AppEvents::MODE_BADGE_CLICKED, AppEvents::USER_DATA_UPDATED,
+                       core::LoginEvents::LOGIN_SUCCESS})
+        EXPECT_FALSE(CoreEventDispatcher::hasEventListener(name)) << name;
+    app.step(1000);
+    EXPECT_EQ(sends(), 0);
+
+    AppController::getInstance();
+    EXPECT_EQ(AppController::appState(), core::AppStateEnum::APP_STATE_STARTING_UP);
+    EXPECT_TRUE(AppController::firstOfflineModeChange());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppControllerTest, TheOtherPartsReachTheControllerThroughTheirDefaultLinks) {
+    auto& startup = core::StartupServices::get();
+    startup.createAppController();
+    ASSERT_TRUE(startup.appControllerExists());
+    AppController::setInOfflineMode(true);
+    EXPECT_TRUE(startup.inOfflineMode());
+    EXPECT_TRUE(core::CatalogueLinks::get().inOfflineMode());
+    EXPECT_TRUE(core::ServiceLinks::get().inOfflineMode());
+    EXPECT_FALSE(core::CatalogueLinks::get().appIsReady()) << "still starting up";
+
+    AppController::setFirstOfflineModeChange(false);
+    startup.setFirstOfflineModeChange();
+    EXPECT_TRUE(AppController::firstOfflineModeChange());
+
+    startup.startOpenBook();
+    EXPECT_TRUE(core::CatalogueLinks::get().appIsReady());
+    startup.destroyAppController();
+    EXPECT_FALSE(startup.appControllerExists());
+    EXPECT_FALSE(core::ServiceLinks::get().inOfflineMode());
+}
+
+}  // namespace
