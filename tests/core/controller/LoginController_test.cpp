@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/controller/AppLinks.h"
 #include "core/controller/LoginController.h"
 #include "core/models/services/enum/LoginModes.h"
 #include "core/models/user/AccountFixture.h"
@@ -401,4 +402,25 @@ TEST_F(LoginControllerTest, DestroyEndsEverySubscription) {
     for (const char* name : {LoginEvents::LOGIN, LoginEvents::FB_LOGIN, LoginEvents::LOGOUT, LoginEvents::UPDATE_USER_FAILED,
                              LoginEvents::COMPLETE_ACCOUNT, LoginEvents::FORGOT_PASSWORD_SENT})
         EXPECT_LE(core::CoreEventDispatcher::listenerCount(name), 1u) << name;  // at most the recorder
+}
+
+namespace {
+class AccountControllersTest : public AccountTest {};
+}  // namespace
+
+// The application controller's links make the user singleton with the
+// session-flow controller, and the login controller, and take both away.
+TEST_F(AccountControllersTest, TheApplicationControllerMakesAndEndsThem) {
+    auto& links = core::AppLinks::get();
+    links.createUserProfile();
+    EXPECT_TRUE(UserProfileImpl::instantiated());
+    EXPECT_EQ(core::CoreEventDispatcher::listenerCount(core::SessionEvents::SESSION_UPDATED), 1u);
+    links.createLoginController();
+    links.createLoginController();  // a reset makes a fresh one in place of the old
+    EXPECT_EQ(core::CoreEventDispatcher::listenerCount(LoginEvents::LOGIN), 1u);
+    EXPECT_EQ(links.accountComplete(), false);
+    EXPECT_EQ(links.userCountry(), "UNK");
+    links.destroyLoginController();
+    EXPECT_EQ(core::CoreEventDispatcher::listenerCount(LoginEvents::LOGIN), 0u);
+    EXPECT_EQ(core::CoreEventDispatcher::listenerCount(core::SessionEvents::SESSION_UPDATED), 0u);
 }

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <random>
 
+#include "core/controller/AppController.h"
 #include "core/controller/StartupController.h"
 #include "core/settings/AppConfig.h"
+#include "core/settings/UserSettings.h"
 #include "core/view/ViewManager.h"
 
 namespace core {
@@ -21,6 +23,14 @@ AccountLinks& AccountLinks::get() { return *installed(); }
 void AccountLinks::use(std::unique_ptr<AccountLinks> links) {
     installed() = links ? std::move(links) : std::make_unique<AccountLinks>();
 }
+
+bool AccountLinks::inOfflineMode() { return AppController::inOfflineMode(); }
+
+bool AccountLinks::networkIsOnline() { return !AppController::inOfflineMode(); }
+
+void AccountLinks::setStoredLoginMode(const std::string& mode) { UserSettings::setLoginMode(mode); }
+
+void AccountLinks::clearUserRatedApp() { UserSettings::clearUserRatedApp(); }
 
 bool AccountLinks::introFinished() { return StartupController::introFinished; }
 

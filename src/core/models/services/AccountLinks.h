@@ -9,7 +9,7 @@ namespace core {
 // elsewhere: the application controller, the network monitor, the start-up
 // controller, the screen manager, the user settings and the trackers. Each
 // method stands for one call; until a part is wired its method keeps a
-// neutral default (an online app whose settings and trackers take nothing).
+// neutral default (trackers that take nothing).
 // Tests install a subclass to steer and watch the accounts code.
 class AccountLinks {
 public:
@@ -19,12 +19,14 @@ public:
     // Installs links (nullptr restores the defaults).
     static void use(std::unique_ptr<AccountLinks> links);
 
-    virtual bool inOfflineMode() { return false; }                       // AppController.inOfflineMode
-    virtual bool networkIsOnline() { return true; }                      // NetworkMonitor.isOnline
+    virtual bool inOfflineMode();                                        // AppController.inOfflineMode
+    // NetworkMonitor.isOnline; until the monitor is wired, online unless the
+    // app is in offline mode.
+    virtual bool networkIsOnline();
     virtual bool introFinished();                                        // StartupController.introFinished
     virtual bool inBook();                                               // ViewManager.inBook
-    virtual void setStoredLoginMode(const std::string& mode) {}         // UserSettings.loginMode
-    virtual void clearUserRatedApp() {}                                  // UserSettings.clearUserRatedApp
+    virtual void setStoredLoginMode(const std::string& mode);           // UserSettings.loginMode
+    virtual void clearUserRatedApp();                                    // UserSettings.clearUserRatedApp
     // CouchbaseTracker.trackAppSessionEvent("click", "User logged in") when
     // the event-to-tracker map sends that event to the reporting server.
     virtual void reportLoggedIn() {}
