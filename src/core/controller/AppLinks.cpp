@@ -51,6 +51,7 @@ void AppLinks::checkSession() { UserProfileImpl::getInstance().checkSession(); }
 std::string AppLinks::userCountry() { return UserProfileImpl::getInstance().getCountry(); }
 std::string AppLinks::handle() { return UserProfileImpl::getInstance().getHandle(); }
 std::string AppLinks::email() { return UserProfileImpl::getInstance().getEmail(); }
+std::string AppLinks::freeStoryEmail() { return UserProfileImpl::getInstance().getFreeStoryEmail(); }
 bool AppLinks::accountComplete() { return UserProfileImpl::getInstance().accountComplete(); }
 
 void AppLinks::createLoginController() {

@@ -29,7 +29,7 @@ public:
     virtual std::string userCountry();                                   // UserProfileImpl.country
     virtual std::string handle();                                        // UserProfileImpl.getHandle
     virtual std::string email();                                         // UserProfileImpl.getEmail
-    virtual std::string freeStoryEmail() { return ""; }                  // UserProfileImpl.getFreeStoryEmail
+    virtual std::string freeStoryEmail();                                // UserProfileImpl.getFreeStoryEmail
     virtual bool accountComplete();                                      // UserProfileImpl.accountComplete
     virtual void createLoginController();                                // new LoginController(this)
     // LoginController.destroy; the session-flow controller goes with it.

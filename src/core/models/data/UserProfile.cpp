@@ -192,6 +192,7 @@ void UserProfile::initWithData(const Json& response, bool force) {
 
     newsletter_subscriber = readInt(read(profile, NEWSLETTER_SUBSCRIBER_ID, 0)) == 1;
     account_completed = readInt(read(profile, "account_completed", 0)) == 1;
+    free_story_email = readText(profile, "free_story_email");
 
     if (time.is_null()) {
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -82,6 +82,8 @@ public:
     bool newsletter_subscriber = false;
     double update_time = std::nan("");
     std::string country = "UNK";
+    // The profile's free-story address from the last reply; not stored.
+    std::string free_story_email;
 
     // A reply value as an integer: "1", 1 and true are 1; what is no number is 0.
     static std::int64_t readInt(const Json& value);

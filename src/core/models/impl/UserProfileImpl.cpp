@@ -164,6 +164,8 @@ std::string UserProfileImpl::getHandle() { return accountComplete() ? userProfil
 
 std::string UserProfileImpl::getEmail() { return userProfile()->email(); }
 
+std::string UserProfileImpl::getFreeStoryEmail() { return userProfile()->free_story_email; }
+
 std::string UserProfileImpl::getUserID() { return userProfile()->user_id.value_or(""); }
 
 std::string UserProfileImpl::getApiKey() { return userProfile()->api_key(); }

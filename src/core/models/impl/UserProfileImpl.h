@@ -83,6 +83,7 @@ public:
     std::string getUserName();
     std::string getHandle();
     std::string getEmail();
+    std::string getFreeStoryEmail();
     std::string getUserID();
     std::string getApiKey();
     bool isSchoolUser();

@@ -155,6 +155,12 @@ TEST_F(UserProfileTest, FlagsAndTimeOfAReply) {
         EXPECT_EQ(p.newsletter_subscriber, c.set);
         EXPECT_EQ(p.account_completed, c.set);
     }
+    UserProfile withFreeStory;
+    withFreeStory.initWithData({{"user", {{"id", "u"}, {"profile", {{"free_story_email", "gift@example.org"}}}}}});
+    EXPECT_EQ(withFreeStory.free_story_email, "gift@example.org");
+    withFreeStory.initWithData({{"user", {{"id", "u"}}}});
+    EXPECT_EQ(withFreeStory.free_story_email, "");
+
     UserProfile timed;
     timed.initWithData({{"time", "1700000001"}, {"user", {{"id", "u"}}}});
     EXPECT_EQ(timed.update_time, 1700000001.0);
