@@ -54,6 +54,7 @@ void UserProfileImpl::destroySingleton() {
 void UserProfileImpl::destroy() {
     if (_destroyed) return;
     _destroyed = true;
+    _alive.reset();
     if (_dao) _dao->destroy();
     CoreEventDispatcher::removeEventListenersOf(this);
 }
@@ -95,8 +96,9 @@ void UserProfileImpl::getLastKnownUser(std::function<void(ProfilePtr)> callback)
         if (callback) callback(nullptr);
         return;
     }
-    _dao->getLastUserProfile([this, callback](ProfilePtr found) {
-        if (_destroyed) return;
+    std::weak_ptr<int> alive = _alive;
+    _dao->getLastUserProfile([this, alive, callback](ProfilePtr found) {
+        if (alive.expired() || _destroyed) return;
         if (found && !_confirmed) {
             setUserProfile(found);
         } else {

@@ -106,6 +106,8 @@ private:
     std::unique_ptr<mobile::UserDao> _dao;
     bool _confirmed = false;
     bool _destroyed = false;
+    // Reads answer later; they check this before touching the singleton.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace core
