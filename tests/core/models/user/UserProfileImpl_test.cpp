@@ -326,3 +326,13 @@ TEST_F(UserProfileImplTest, TheServiceLayerReachesTheUser) {
     EXPECT_EQ(core::CatalogueLinks::get().getCountry(), "FR");
     controller.destroy();
 }
+
+TEST_F(UserProfileImplTest, AReadThatAnswersAfterTheSingletonHasGoneIsDropped) {
+    storeUser([](UserProfile& p) { p.user_id = "u1"; });
+    bool called = false;
+    UserProfileImpl::getInstance().getLastKnownUser([&](std::shared_ptr<UserProfile>) { called = true; });
+    UserProfileImpl::destroySingleton();
+    settle(200);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(UserProfileImpl::instantiated());
+}
