@@ -8,6 +8,7 @@
 #include "core/events/CoreEventDispatcher.h"
 #include "core/models/services/CoreService.h"
 #include "core/models/services/PivvoraService.h"
+#include "core/utils/HtmlTextUtil.h"
 #include "core/view/ViewManager.h"
 #include "core/view/ViewServices.h"
 #include "mobile/data/db/AsynchPoolController.h"
@@ -85,6 +86,14 @@ bool AppLinks::catalogueUpdatePending() {
 int AppLinks::savedStoryCount() {
     return PivvoraService::instantiated() ? PivvoraService::getInstance().savedStoryCount() : 0;
 }
+
+void AppLinks::initTextSubstitutions() { HtmlTextUtil::init(); }
+
+void AppLinks::mergeTextSubstitutions(const std::map<std::string, std::string>& values) {
+    for (const auto& [key, value] : values) HtmlTextUtil::setSubstitution(key, value);
+}
+
+std::string AppLinks::replaceText(const std::string& text) { return HtmlTextUtil::replaceText(text); }
 
 bool AppLinks::appInterruptible() { return Main::viewManager && Main::viewManager->appInteruptable(); }
 bool AppLinks::modalOpen() { return ViewManager::isModalOpen(); }

@@ -29,8 +29,10 @@
 #include "mobile/data/db/AsynchPoolController.h"
 #include "mobile/data/db/DbCreator.h"
 #include "core/settings/AppConfig.h"
+#include "core/view/BackgroundView.h"
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewManager.h"
+#include "core/view/holders/components/PvProgressBar.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/Stage.h"
 #include "runtime/loader/Library.h"
@@ -49,6 +51,12 @@ namespace {
 std::unique_ptr<StartupServices>& installed() {
     static std::unique_ptr<StartupServices> services = std::make_unique<StartupServices>();
     return services;
+}
+
+// The start-up progress bar, from its creation until it is destroyed.
+std::shared_ptr<PvProgressBar>& startupBar() {
+    static std::shared_ptr<PvProgressBar> bar;
+    return bar;
 }
 
 }  // namespace
@@ -156,6 +164,10 @@ void StartupServices::addIntroClip(const std::shared_ptr<runtime::MovieClip>& cl
     if (container) container->addChildAt(clip, 0);
 }
 
+void StartupServices::setBookOpenAnim(const std::shared_ptr<runtime::MovieClip>& clip) { BackgroundView::bookOpenAnim = clip; }
+
+void StartupServices::startBookOpening() { BackgroundView::startBookOpening(); }
+
 void StartupServices::prepBook() {
     if (Main::viewManager) Main::viewManager->prepBook();
 }
@@ -196,6 +208,37 @@ void StartupServices::killTweensAndDelayedCalls() {
     // The scheduler carries the delayed core-bus dispatches and the app's
     // timers; none of them may reach into the next run.
     app->scheduler().cancelAll();
+}
+
+void StartupServices::createProgressBar() {
+    destroyProgressBar();
+    startupBar() = PvProgressBar::create();
+}
+
+bool StartupServices::progressBarExists() { return startupBar() != nullptr; }
+
+double StartupServices::progressBarProgress() { return startupBar() ? startupBar()->progress() : 0; }
+
+bool StartupServices::progressBarInBookLayer() {
+    return startupBar() && Main::viewManager && Main::viewManager->layerContains(startupBar(), ViewManager::LAYER_BOOK);
+}
+
+double StartupServices::progressBarWidth() { return startupBar() ? startupBar()->width() : 0; }
+
+void StartupServices::addProgressBarToBookLayer(double x, double y) {
+    auto& bar = startupBar();
+    if (!bar || !Main::viewManager) return;
+    bar->setX(x);
+    bar->setY(y);
+    Main::viewManager->addChildTo(bar, ViewManager::LAYER_BOOK);
+}
+
+void StartupServices::destroyProgressBar() {
+    auto bar = std::move(startupBar());
+    if (!bar) return;
+    if (Main::viewManager && Main::viewManager->layerContains(bar, ViewManager::LAYER_BOOK))
+        Main::viewManager->removeChildFrom(bar, ViewManager::LAYER_BOOK);
+    bar->destroy();
 }
 
 }  // namespace core

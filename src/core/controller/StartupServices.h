@@ -49,7 +49,7 @@ public:
     virtual void addAppLaunch();                             // UserSettings.addAppLaunch
     virtual void createAppController();                      // AppController.getInstance
     virtual bool appControllerExists();
-    virtual void createProgressBar() {}                      // new PvProgressBar
+    virtual void createProgressBar();                        // new PvProgressBar
     virtual void createPreloadService() {}                   // PreloadService.getInstance
     virtual void createTrackerHub() {}                       // AnxAdditionsController.getInstance
     virtual void openEngagementSession() {}                  // Appboy.getInstance().openSession
@@ -91,21 +91,21 @@ public:
     virtual void setInitialBookPageImages(const std::shared_ptr<runtime::BitmapData>& spread) {}  // BookView
     // The library clip "IntroAnimation", or none.
     virtual std::shared_ptr<runtime::MovieClip> makeIntroClip();
-    virtual void setBookOpenAnim(const std::shared_ptr<runtime::MovieClip>& clip) {}  // BackgroundView.bookOpenAnim
+    virtual void setBookOpenAnim(const std::shared_ptr<runtime::MovieClip>& clip);  // BackgroundView.bookOpenAnim
     // Puts the clip beneath everything in the background layer.
     virtual void addIntroClip(const std::shared_ptr<runtime::MovieClip>& clip);
     virtual void sendIntroScreenView() {}                    // AnxController.sendData("intro-animation")
     virtual void prepBook();                                 // ViewManager.prepBook
-    virtual void startBookOpening() {}                       // BackgroundView.startBookOpening
+    virtual void startBookOpening();                         // BackgroundView.startBookOpening
 
     // --- the start-up progress bar ----------------------------------------------
-    virtual bool progressBarExists() { return false; }
-    virtual double progressBarProgress() { return 0; }
-    virtual bool progressBarInBookLayer() { return false; }
-    virtual double progressBarWidth() { return 0; }
-    virtual void addProgressBarToBookLayer(double x, double y) {}
+    virtual bool progressBarExists();
+    virtual double progressBarProgress();
+    virtual bool progressBarInBookLayer();
+    virtual double progressBarWidth();
+    virtual void addProgressBarToBookLayer(double x, double y);
     // Takes the bar out of the book layer when it is there and destroys it.
-    virtual void destroyProgressBar() {}
+    virtual void destroyProgressBar();
 
     // --- background and foreground ---------------------------------------------
     virtual void flushAnalyticsQueue() {}                    // AnxDispatchQueue.destroySingleton

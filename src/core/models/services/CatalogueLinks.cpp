@@ -4,6 +4,7 @@
 
 #include "core/controller/AppController.h"
 #include "core/models/impl/UserProfileImpl.h"
+#include "core/utils/HtmlTextUtil.h"
 
 namespace core {
 
@@ -18,6 +19,10 @@ CatalogueLinks& CatalogueLinks::get() { return *installed(); }
 
 void CatalogueLinks::use(std::unique_ptr<CatalogueLinks> links) {
     installed() = links ? std::move(links) : std::make_unique<CatalogueLinks>();
+}
+
+void CatalogueLinks::setStoryNameSubstitution(const std::string& name) {
+    HtmlTextUtil::setSubstitution("story_name", name);
 }
 
 bool CatalogueLinks::inOfflineMode() { return AppController::inOfflineMode(); }
