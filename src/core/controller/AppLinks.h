@@ -23,15 +23,17 @@ public:
     static void use(std::unique_ptr<AppLinks> links);
 
     // --- the user and the session --------------------------------------------------
-    virtual void createUserProfile() {}                                  // UserProfileImpl.getInstance
-    virtual void checkSession() {}                                       // UserProfileImpl.checkSession
-    virtual std::string userCountry() { return ""; }                     // UserProfileImpl.country
-    virtual std::string handle() { return ""; }                          // UserProfileImpl.getHandle
-    virtual std::string email() { return ""; }                           // UserProfileImpl.getEmail
-    virtual std::string freeStoryEmail() { return ""; }                  // UserProfileImpl.getFreeStoryEmail
-    virtual bool accountComplete() { return true; }                      // UserProfileImpl.accountComplete
-    virtual void createLoginController() {}                              // new LoginController(this)
-    virtual void destroyLoginController() {}                             // LoginController.destroy
+    // UserProfileImpl.getInstance, then a new SessionFlowController.
+    virtual void createUserProfile();
+    virtual void checkSession();                                         // UserProfileImpl.checkSession
+    virtual std::string userCountry();                                   // UserProfileImpl.country
+    virtual std::string handle();                                        // UserProfileImpl.getHandle
+    virtual std::string email();                                         // UserProfileImpl.getEmail
+    virtual std::string freeStoryEmail();                                // UserProfileImpl.getFreeStoryEmail
+    virtual bool accountComplete();                                      // UserProfileImpl.accountComplete
+    virtual void createLoginController();                                // new LoginController(this)
+    // LoginController.destroy; the session-flow controller goes with it.
+    virtual void destroyLoginController();
 
     // --- the catalogue (PivvoraService) ----------------------------------------------
     virtual void takeCatalogue();                                        // PivvoraService.getInstance

@@ -27,6 +27,10 @@
 #include "core/models/services/PivvoraService.h"
 #include "core/models/services/enum/Methods.h"
 #include "core/settings/UserSettings.h"
+#include "core/models/impl/UserProfileImpl.h"
+#include "core/models/services/LoginService.h"
+#include "core/utils/SocialUtils.h"
+#include "mobile/data/db/AsynchPoolController.h"
 #include "mobile/data/db/DbCreator.h"
 #include "core/settings/AppConfig.h"
 #include "core/view/BackgroundView.h"
@@ -106,6 +110,18 @@ SequenceItemKind StartupServices::startupStep(const std::string& id) {
     return [id] { return std::make_shared<SequenceItem>(id); };
 }
 
+void StartupServices::checkSession() { UserProfileImpl::getInstance().checkSession(); }
+
+void StartupServices::destroyLoginService() { LoginService::destroySingleton(); }
+
+void StartupServices::destroyUserProfile() { UserProfileImpl::destroySingleton(); }
+
+void StartupServices::startUserFlow() { UserProfileImpl::getInstance().startUserFlow(); }
+
+void StartupServices::initSocialNetwork() {
+    SocialUtils::FB_APP_ID = AppConfig::FACEBOOK_APP_ID;
+    SocialUtils::initFacebook();
+}
 std::shared_ptr<nlohmann::ordered_json> StartupServices::preloadedDialogCopy() {
     return CacheDataService::getPreloadedData(Methods::GET_GENERIC_CONTENT, CacheDataService::TEXT_INFO_SLUG);
 }
@@ -138,7 +154,14 @@ void StartupServices::initModals() {
 }
 
 std::shared_ptr<void> StartupServices::createDatabase(std::function<void(bool ok)> done) {
-    auto creator = std::make_shared<mobile::DbCreator>();
+    // The user comes from the user singleton, which keeps a user the server
+    // has already confirmed over the older stored row.
+    mobile::DbCreator::UserSource users;
+    users.getLastKnownUser = [](std::function<void(std::shared_ptr<UserProfile>)> found) {
+        UserProfileImpl::getInstance().getLastKnownUser(std::move(found));
+    };
+    users.userProfile = [] { return UserProfileImpl::getInstance().userProfile(); };
+    auto creator = std::make_shared<mobile::DbCreator>(mobile::AsynchPoolController::getInstance(), users);
     creator->createDatabase(std::move(done));
     return creator;
 }

@@ -65,7 +65,7 @@ public:
     virtual void initModals();                               // ViewManager.initModals
     virtual void setModalInfo(const nlohmann::ordered_json& definitions) {}  // ModalAndCopyDTO.setModalInfo
     virtual void createNetworkMonitor();                     // NetworkMonitor.getInstance
-    virtual void startUserFlow() {}                          // UserProfileImpl.startUserFlow
+    virtual void startUserFlow();                            // UserProfileImpl.startUserFlow
     // ABTestingService.init: calls back once every experiment has loaded (or
     // the request for them failed).
     virtual void initABTesting(std::function<void()> done);
@@ -76,7 +76,7 @@ public:
     virtual std::shared_ptr<void> createDatabase(std::function<void(bool ok)> done);
     virtual void processPreloadedData();                     // PivvoraService.processPreloadedData
     virtual bool isMobileDevice();                           // SystemUtils.isAndroidDevice || isAppleIOS
-    virtual void initSocialNetwork() {}                      // SocialUtils.initFacebook(AppConfig.FACEBOOK_APP_ID)
+    virtual void initSocialNetwork();                        // SocialUtils.initFacebook(AppConfig.FACEBOOK_APP_ID)
 
     // --- what the showing steps call, in step order --------------------------------
     virtual void loadBgImage();                              // ViewManager.loadBgImage
@@ -117,7 +117,7 @@ public:
     virtual bool inOfflineMode();                            // AppController.inOfflineMode
     virtual bool appInterruptible();                         // ViewManager.appInteruptable
     virtual bool inModeStory();                              // ViewManager.inModeStory
-    virtual void checkSession() {}                           // UserProfileImpl.checkSession
+    virtual void checkSession();                             // UserProfileImpl.checkSession
     virtual void setFirstOfflineModeChange();                // AppController.firstOfflineModeChange
     // PivvoraService.checkUpdatedSince: calls back with the reply, or with
     // nullptr when there is none.
@@ -133,8 +133,8 @@ public:
     // --- teardown of a run, in the order the start-up controller calls them -----
     virtual void destroyAppController();                     // AppController destroy
     virtual void destroyCatalogue();                         // PivvoraService.destroySingleton
-    virtual void destroyLoginService() {}                    // LoginService.destroySingleton
-    virtual void destroyUserProfile() {}                     // UserProfileImpl.destroySingleton
+    virtual void destroyLoginService();                      // LoginService.destroySingleton
+    virtual void destroyUserProfile();                       // UserProfileImpl.destroySingleton
     virtual void destroyNetworkMonitor();                    // NetworkMonitor.destroySingleton
     virtual void destroyBookView() {}                        // BookView.destroySingleton
     virtual void destroyTrackerHub() {}                      // AnxAdditionsController.destroySingleton
