@@ -19,10 +19,18 @@
 #include "core/controller/sequence/PreloadSI.h"
 #include "core/controller/sequence/ProcessPreloadDataSI.h"
 #include "core/controller/sequence/WelcomeScreenSI.h"
+#include "core/models/data/UpdatedSinceDO.h"
+#include "core/models/services/ABTestingService.h"
 #include "core/models/services/CacheDataService.h"
+#include "core/models/services/NetworkMonitor.h"
+#include "core/models/services/PreloadService.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/models/services/enum/Methods.h"
 #include "core/settings/UserSettings.h"
+#include "core/models/impl/UserProfileImpl.h"
+#include "core/models/services/LoginService.h"
+#include "core/utils/SocialUtils.h"
+#include "mobile/data/db/AsynchPoolController.h"
 #include "mobile/data/db/DbCreator.h"
 #include "core/settings/AppConfig.h"
 #include "core/view/BackgroundView.h"
@@ -102,16 +110,58 @@ SequenceItemKind StartupServices::startupStep(const std::string& id) {
     return [id] { return std::make_shared<SequenceItem>(id); };
 }
 
+void StartupServices::checkSession() { UserProfileImpl::getInstance().checkSession(); }
+
+void StartupServices::destroyLoginService() { LoginService::destroySingleton(); }
+
+void StartupServices::destroyUserProfile() { UserProfileImpl::destroySingleton(); }
+
+void StartupServices::startUserFlow() { UserProfileImpl::getInstance().startUserFlow(); }
+
+void StartupServices::initSocialNetwork() {
+    SocialUtils::FB_APP_ID = AppConfig::FACEBOOK_APP_ID;
+    SocialUtils::initFacebook();
+}
 std::shared_ptr<nlohmann::ordered_json> StartupServices::preloadedDialogCopy() {
     return CacheDataService::getPreloadedData(Methods::GET_GENERIC_CONTENT, CacheDataService::TEXT_INFO_SLUG);
 }
+
+void StartupServices::createPreloadService() { PreloadService::getInstance(); }
+
+void StartupServices::createNetworkMonitor() { NetworkMonitor::getInstance(); }
+
+void StartupServices::initABTesting(std::function<void()> done) { ABTestingService::getInstance().init(std::move(done)); }
+
+void StartupServices::startPreload() { PreloadService::getInstance().startPreload(); }
+
+void StartupServices::destroyPreloadService() { PreloadService::destroySingleton(); }
+
+void StartupServices::checkUpdatedSince(std::function<void(const nlohmann::ordered_json* reply)> callback) {
+    PivvoraService::getInstance().checkUpdatedSince(
+        [callback = std::move(callback)](const CacheDataService::DataPtr& reply) { callback(reply.get()); });
+}
+
+bool StartupServices::updatedAny(const nlohmann::ordered_json& reply) { return UpdatedSinceDO(reply).updatedAny(); }
+
+void StartupServices::destroyCatalogue() { PivvoraService::destroySingleton(); }
+
+void StartupServices::destroyNetworkMonitor() { NetworkMonitor::destroySingleton(); }
+
+void StartupServices::destroyDataCache() { CacheDataService::destroyStatic(); }
 
 void StartupServices::initModals() {
     if (Main::viewManager) Main::viewManager->initModals();
 }
 
 std::shared_ptr<void> StartupServices::createDatabase(std::function<void(bool ok)> done) {
-    auto creator = std::make_shared<mobile::DbCreator>();
+    // The user comes from the user singleton, which keeps a user the server
+    // has already confirmed over the older stored row.
+    mobile::DbCreator::UserSource users;
+    users.getLastKnownUser = [](std::function<void(std::shared_ptr<UserProfile>)> found) {
+        UserProfileImpl::getInstance().getLastKnownUser(std::move(found));
+    };
+    users.userProfile = [] { return UserProfileImpl::getInstance().userProfile(); };
+    auto creator = std::make_shared<mobile::DbCreator>(mobile::AsynchPoolController::getInstance(), users);
     creator->createDatabase(std::move(done));
     return creator;
 }

@@ -50,7 +50,7 @@ public:
     virtual void createAppController();                      // AppController.getInstance
     virtual bool appControllerExists();
     virtual void createProgressBar();                        // new PvProgressBar
-    virtual void createPreloadService() {}                   // PreloadService.getInstance
+    virtual void createPreloadService();                     // PreloadService.getInstance
     virtual void createTrackerHub() {}                       // AnxAdditionsController.getInstance
     virtual void openEngagementSession() {}                  // Appboy.getInstance().openSession
     virtual void setAnalyticsForceQueue(bool hold) {}        // AnxController.forceQueue
@@ -64,19 +64,19 @@ public:
     virtual std::shared_ptr<nlohmann::ordered_json> preloadedDialogCopy();  // CacheDataService.getPreloadedData
     virtual void initModals();                               // ViewManager.initModals
     virtual void setModalInfo(const nlohmann::ordered_json& definitions) {}  // ModalAndCopyDTO.setModalInfo
-    virtual void createNetworkMonitor() {}                   // NetworkMonitor.getInstance
-    virtual void startUserFlow() {}                          // UserProfileImpl.startUserFlow
+    virtual void createNetworkMonitor();                     // NetworkMonitor.getInstance
+    virtual void startUserFlow();                            // UserProfileImpl.startUserFlow
     // ABTestingService.init: calls back once every experiment has loaded (or
     // the request for them failed).
-    virtual void initABTesting(std::function<void()> done) {}
-    virtual void startPreload() {}                           // PreloadService.startPreload
-    virtual void destroyPreloadService() {}                  // PreloadService destroy
+    virtual void initABTesting(std::function<void()> done);
+    virtual void startPreload();                             // PreloadService.startPreload
+    virtual void destroyPreloadService();                    // PreloadService destroy
     // Makes a DbCreator and runs createDatabase; the step holds the result
     // until the sequence ends, and nothing is called back once it is dropped.
     virtual std::shared_ptr<void> createDatabase(std::function<void(bool ok)> done);
     virtual void processPreloadedData();                     // PivvoraService.processPreloadedData
     virtual bool isMobileDevice();                           // SystemUtils.isAndroidDevice || isAppleIOS
-    virtual void initSocialNetwork() {}                      // SocialUtils.initFacebook(AppConfig.FACEBOOK_APP_ID)
+    virtual void initSocialNetwork();                        // SocialUtils.initFacebook(AppConfig.FACEBOOK_APP_ID)
 
     // --- what the showing steps call, in step order --------------------------------
     virtual void loadBgImage();                              // ViewManager.loadBgImage
@@ -117,13 +117,13 @@ public:
     virtual bool inOfflineMode();                            // AppController.inOfflineMode
     virtual bool appInterruptible();                         // ViewManager.appInteruptable
     virtual bool inModeStory();                              // ViewManager.inModeStory
-    virtual void checkSession() {}                           // UserProfileImpl.checkSession
+    virtual void checkSession();                             // UserProfileImpl.checkSession
     virtual void setFirstOfflineModeChange();                // AppController.firstOfflineModeChange
     // PivvoraService.checkUpdatedSince: calls back with the reply, or with
     // nullptr when there is none.
-    virtual void checkUpdatedSince(std::function<void(const nlohmann::ordered_json* reply)> callback) {}
+    virtual void checkUpdatedSince(std::function<void(const nlohmann::ordered_json* reply)> callback);
     // UpdatedSinceDO(reply).updatedAny().
-    virtual bool updatedAny(const nlohmann::ordered_json& reply) { return false; }
+    virtual bool updatedAny(const nlohmann::ordered_json& reply);
 
     // --- going to the background and back (the screen manager) -----------------
     virtual void muteSounds();                               // AudioPlayer.mute
@@ -132,13 +132,13 @@ public:
 
     // --- teardown of a run, in the order the start-up controller calls them -----
     virtual void destroyAppController();                     // AppController destroy
-    virtual void destroyCatalogue() {}                       // PivvoraService.destroySingleton
-    virtual void destroyLoginService() {}                    // LoginService.destroySingleton
-    virtual void destroyUserProfile() {}                     // UserProfileImpl.destroySingleton
-    virtual void destroyNetworkMonitor() {}                  // NetworkMonitor.destroySingleton
+    virtual void destroyCatalogue();                         // PivvoraService.destroySingleton
+    virtual void destroyLoginService();                      // LoginService.destroySingleton
+    virtual void destroyUserProfile();                       // UserProfileImpl.destroySingleton
+    virtual void destroyNetworkMonitor();                    // NetworkMonitor.destroySingleton
     virtual void destroyBookView() {}                        // BookView.destroySingleton
     virtual void destroyTrackerHub() {}                      // AnxAdditionsController.destroySingleton
-    virtual void destroyDataCache() {}                       // CacheDataService.destroyStatic
+    virtual void destroyDataCache();                         // CacheDataService.destroyStatic
     virtual void destroyAndroidService();                    // AndroidService.destroySingleton
     // Kills every tween and every pending delayed call, pending delayed
     // core-bus dispatches among them.

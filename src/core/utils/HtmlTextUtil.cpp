@@ -199,7 +199,11 @@ std::string HtmlTextUtil::getWordForNumber(long long n) {
     return std::to_string(n);
 }
 
-void HtmlTextUtil::setCopyLookup(CopyLookup lookup) { state().copyLookup = std::move(lookup); }
+void HtmlTextUtil::setCopyLookup(CopyLookup lookup) {
+    // A store installed later is read afresh rather than shadowed by an empty list.
+    state().copyLookup = std::move(lookup);
+    state().numberWords.reset();
+}
 
 void HtmlTextUtil::onLinkTapped(const std::string& target) {
     std::vector<std::string_view> parts = split(target, '|');

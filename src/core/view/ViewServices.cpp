@@ -1,7 +1,9 @@
 #include "core/view/ViewServices.h"
 
 #include "core/controller/DeepLinkController.h"
+#include "core/models/services/NetworkMonitor.h"
 #include "core/models/services/PivvoraService.h"
+#include "core/models/services/PreloadService.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/view/BackgroundView.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
@@ -91,6 +93,12 @@ bool ViewServices::bookClosed(CoreDisplayObjectContainerHolder& background) {
 void ViewServices::setSleepKeepAwake() { mobile::AndroidService::setSleepKeepAwake(); }
 
 void ViewServices::setSleepNormal() { mobile::AndroidService::setSleepNormal(); }
+
+bool ViewServices::networkIsOnline() { return NetworkMonitor::isOnline(); }
+
+bool ViewServices::preloadActive() { return PreloadService::active(); }
+
+bool ViewServices::preloadInitialLoad() { return PreloadService::initialLoad(); }
 
 void ViewServices::playInternalSound(const std::string& name) { story::AudioPlayer::getInstance().playInternalSound(name); }
 

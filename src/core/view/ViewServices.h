@@ -100,10 +100,10 @@ public:
 
     // --- others ----------------------------------------------------------------------
     virtual std::shared_ptr<IService> makeDeepLinkController();
-    virtual bool networkIsOnline() { return false; }                   // NetworkMonitor.isOnline
+    virtual bool networkIsOnline();                                     // NetworkMonitor.isOnline
     virtual void setAnalyticsReferrer(const std::string& referrer) {}  // AnxAdditionsController.setReferrer
-    virtual bool preloadActive() { return false; }                     // PreloadService.active
-    virtual bool preloadInitialLoad() { return true; }                 // PreloadService.initialLoad
+    virtual bool preloadActive();                                       // PreloadService.active
+    virtual bool preloadInitialLoad();                                  // PreloadService.initialLoad
     virtual void setSleepKeepAwake();                                  // AndroidService.setSleepKeepAwake
     virtual void setSleepNormal();                                     // AndroidService.setSleepNormal
     // AudioPlayer.playInternalSound: a short interface sound of the app's art.

@@ -88,6 +88,24 @@ TEST_F(BitmapUtilsTest, KeepingTheTextStillAppliesOptionsAndMeasures) {
     EXPECT_DOUBLE_EQ(tf->thickness(), 120);
 }
 
+TEST_F(BitmapUtilsTest, ContainedFieldsAreFoundByName) {
+    auto button = runtime::Sprite::create();
+    auto inner = runtime::Sprite::create();
+    inner->setName("container");
+    auto tf = runtime::TextField::create();
+    tf->setName("tf");
+    tf->setText("old");
+    inner->addChild(tf);
+    button->addChild(inner);
+    BitmapUtils::replaceContainedFieldWithBitmap(button.get(), "container", "tf", "Hold for grown-ups");
+    EXPECT_EQ(tf->text(), "Hold for grown-ups");
+    // Wrong names or no container: nothing happens.
+    BitmapUtils::replaceContainedFieldWithBitmap(button.get(), "missing", "tf", "x");
+    BitmapUtils::replaceContainedFieldWithBitmap(button.get(), "container", "label", "x");
+    BitmapUtils::replaceContainedFieldWithBitmap(nullptr);
+    EXPECT_EQ(tf->text(), "Hold for grown-ups");
+}
+
 TEST_F(BitmapUtilsTest, ProductFontOnlyForFieldsWithText) {
     auto tf = runtime::TextField::create();
     runtime::TextFormat fmt;
