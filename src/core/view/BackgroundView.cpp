@@ -68,9 +68,9 @@ void BackgroundView::setImageFetch(ImageFetch fetch) { fetcher() = std::move(fet
 runtime::DisplayObjectPtr BackgroundView::makeOwnDisplayObject() { return runtime::Sprite::create(); }
 
 void BackgroundView::loadBgImage() {
-    std::string url;
-    if (PivvoraService::instantiated()) url = PivvoraService::getInstance().appBundleData().appBgImageUrl;
-    loadBgImage(url);
+    // The catalogue reads the app configuration from the data cache on first
+    // use, so the first background of a start comes from the cached copy.
+    loadBgImage(PivvoraService::getInstance().appBundleData().appBgImageUrl);
 }
 
 void BackgroundView::loadBgImage(const std::string& url) {
