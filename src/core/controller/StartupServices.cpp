@@ -19,6 +19,7 @@
 #include "core/controller/sequence/PreloadSI.h"
 #include "core/controller/sequence/ProcessPreloadDataSI.h"
 #include "core/controller/sequence/WelcomeScreenSI.h"
+#include "core/models/impl/ModalAndCopyDTO.h"
 #include "core/models/services/CacheDataService.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/models/services/enum/Methods.h"
@@ -96,6 +97,10 @@ SequenceItemKind StartupServices::startupStep(const std::string& id) {
 
 std::shared_ptr<nlohmann::ordered_json> StartupServices::preloadedDialogCopy() {
     return CacheDataService::getPreloadedData(Methods::GET_GENERIC_CONTENT, CacheDataService::TEXT_INFO_SLUG);
+}
+
+void StartupServices::setModalInfo(const nlohmann::ordered_json& definitions) {
+    ModalAndCopyDTO::setModalInfo(definitions);
 }
 
 void StartupServices::initModals() {
