@@ -329,8 +329,111 @@ def ui_library():
                                           {"frame": 13, "x": 30, "alpha": 0}]},
             {"symbol": "PrefsBG", "name": "bg", "depth": 2, "x": 0, "y": 0},
             {"symbol": "PrefsHitArea", "name": "hitAreaMC", "depth": 3}]}
+    symbols.update(progress_bar())
+    symbols.update(text_container())
+    symbols.update(title_screen_bg())
     return {"format": "clip-library", "version": 1, "frameRate": 24,
             "comment": "Written by tools/ui-art/make_ui_art.py.", "symbols": symbols}
+
+
+# --- the start-up progress bar, the text container, the title background ---------
+
+BAR_W, BAR_H = 620, 44
+BAR_FRAMES = 101
+TEAL = "#11989D"
+MINT = "#7EE0C3"
+
+
+def progress_bar():
+    """"ProgressBarMC": frame 1 an empty bar, frame 101 a full one; the fill grows
+    with a star riding on its tip. "title" above, "percentText" on the bar and
+    "message" below it."""
+    r = BAR_H
+    track = [fill("#000000", 0.18), rrect(-8, -4, BAR_W + 16, BAR_H + 18, r + 16), END,
+             line(6, "#FFFFFF"), fill(CREAM), rrect(-8, -8, BAR_W + 16, BAR_H + 16, r + 16), END, NOLINE,
+             fill(PURPLE_DARK, 0.12), rrect(0, 0, BAR_W, BAR_H, r), END]
+    stripes = []
+    for i in range(-1, BAR_W // 36 + 2):
+        x = i * 36
+        inside = clip_to_rect([(x, 0), (x + 18, 0), (x + 36, BAR_H), (x + 18, BAR_H)], BAR_H / 2, 0, BAR_W - BAR_H / 2, BAR_H)
+        if len(inside) >= 3:
+            stripes += [fill("#FFFFFF", 0.22)] + poly(inside) + [END]
+    bar = ([grad("linear", [MINT, TEAL], [1, 1], [0, 255], box(BAR_W, BAR_H, math.pi / 2)),
+            rrect(0, 0, BAR_W, BAR_H, r), END] + stripes +
+           [grad("linear", ["#FFFFFF", "#FFFFFF"], [0.55, 0], [0, 255], box(BAR_W, BAR_H / 2, math.pi / 2, 0, 2)),
+            rrect(10, 4, BAR_W - 20, BAR_H / 2 - 4, BAR_H / 2), END])
+    tip = [fill("#000000", 0.18)] + star(2, 4, 30, 14) + [END, line(4, SUN_EDGE), fill(SUN)] + star(0, 0, 30, 14) + \
+          [END, NOLINE, fill("#FFFFFF", 0.9), circle(-7, -8, 5), END]
+    text = {"font": "PivvoraBold", "align": "center", "selectable": False}
+    return {
+        "ProgressTrack": {"type": "shape", "graphics": track},
+        "ProgressFill": {"type": "shape", "graphics": bar},
+        "ProgressTip": {"type": "shape", "graphics": tip},
+        "ProgressBadge": {"type": "shape", "graphics": [
+            fill("#000000", 0.18), rrect(0, 4, 120, BAR_H + 16, BAR_H + 16), END,
+            line(6, "#FFFFFF"), fill(CREAM), rrect(0, -8, 120, BAR_H + 16, BAR_H + 16), END, NOLINE]},
+        "ProgressPercent": dict(text, type="text", text="0%", size=30, color=PURPLE_DARK, width=120, height=42),
+        "ProgressMessage": dict(text, type="text", text="Preparing the App", size=32, color="#FFFFFF",
+                                width=BAR_W + 80, height=46),
+        "ProgressTitle": dict(text, type="text", text="Loading", size=36, color="#FFFFFF", width=BAR_W, height=50),
+        "ProgressBarMC": {
+            "type": "clip", "frames": BAR_FRAMES, "actions": [{"frame": 1, "do": ["stop"]}],
+            "children": [
+                {"symbol": "ProgressTrack", "name": "track", "depth": 1},
+                {"symbol": "ProgressFill", "name": "fill", "depth": 2, "x": 0, "y": 0, "scaleX": 0.06, "scaleY": 1,
+                 "tween": True, "keyframes": [{"frame": BAR_FRAMES, "x": 0, "y": 0, "scaleX": 1, "scaleY": 1}]},
+                {"symbol": "ProgressTip", "name": "tip", "depth": 3, "x": BAR_W * 0.06, "y": BAR_H / 2, "tween": True,
+                 "keyframes": [{"frame": BAR_FRAMES, "x": BAR_W}]},
+                {"symbol": "ProgressBadge", "name": "badge", "depth": 4, "x": BAR_W + 26, "y": 0},
+                {"symbol": "ProgressPercent", "name": "percentText", "depth": 7, "x": BAR_W + 26, "y": 1},
+                {"symbol": "ProgressMessage", "name": "message", "depth": 5, "x": -40, "y": BAR_H + 20,
+                 "filters": [{"type": "dropShadow", "distance": 3, "angle": 90, "color": PURPLE_DARK, "alpha": 0.6,
+                              "blurX": 4, "blurY": 4, "strength": 1, "quality": 2}]},
+                {"symbol": "ProgressTitle", "name": "title", "depth": 6, "x": 0, "y": -66}]},
+    }
+
+
+def text_container():
+    """"PivvoraTextContainer": the default holder of a text field "tf"."""
+    return {
+        "PivvoraTextLabel": {"type": "text", "text": "", "font": "PivvoraBold", "size": 36, "color": "#FFFFFF",
+                             "align": "center", "width": 600, "height": 56, "selectable": False},
+        "PivvoraTextContainer": {"type": "sprite", "children": [{"symbol": "PivvoraTextLabel", "name": "tf"}]},
+    }
+
+
+def title_screen_bg():
+    """"titleScreenBg": a soft grey picture of hills, clouds and stars; the
+    title screen colours it (light and dark kept), so it is drawn in greys."""
+    w, h = 1600, 900
+    sky = [grad("linear", ["#F4F4F4", "#B8B8B8"], [1, 1], [0, 255], box(w, h, math.pi / 2)),
+           {"op": "drawRect", "x": 0, "y": 0, "width": w, "height": h}, END]
+    glow = [grad("radial", ["#FFFFFF", "#FFFFFF"], [0.7, 0], [0, 255], box(1000, 700, 0, 300, -150)),
+            {"op": "drawRect", "x": 0, "y": 0, "width": w, "height": h}, END]
+    clouds = []
+    for cx, cy, s in [(260, 190, 1.0), (1230, 150, 1.2), (820, 280, 0.7)]:
+        clouds += [fill("#FFFFFF", 0.85)]
+        for dx, dy, r in [(-60, 10, 44), (-10, -18, 58), (50, 4, 46), (95, 18, 32), (-105, 24, 28)]:
+            clouds.append(circle(cx + dx * s, cy + dy * s, r * s))
+        clouds.append(END)
+    hills = [fill("#9C9C9C"), {"op": "moveTo", "x": 0, "y": 650},
+             {"op": "curveTo", "cx": 380, "cy": 520, "x": 800, "y": 640},
+             {"op": "curveTo", "cx": 1220, "cy": 760, "x": 1600, "y": 600},
+             {"op": "lineTo", "x": 1600, "y": 900}, {"op": "lineTo", "x": 0, "y": 900}, END,
+             fill("#7A7A7A"), {"op": "moveTo", "x": 0, "y": 780},
+             {"op": "curveTo", "cx": 520, "cy": 640, "x": 1000, "y": 770},
+             {"op": "curveTo", "cx": 1350, "cy": 860, "x": 1600, "y": 740},
+             {"op": "lineTo", "x": 1600, "y": 900}, {"op": "lineTo", "x": 0, "y": 900}, END]
+    stars = []
+    for x, y, r in [(140, 90, 16), (520, 120, 12), (700, 60, 18), (1010, 90, 14), (1460, 300, 16), (400, 380, 10),
+                    (1120, 420, 12), (90, 430, 12)]:
+        stars += [fill("#FFFFFF", 0.95)] + star(x, y, r, r * 0.45) + [END]
+    dots = []
+    for i in range(28):
+        x = (i * 263) % w
+        y = 560 + (i * 97) % 300
+        dots += [fill("#FFFFFF", 0.25), circle(x, y, 6 + (i % 3) * 3), END]
+    return {"titleScreenBg": {"type": "sprite", "graphics": sky + glow + clouds + hills + dots + stars}}
 
 
 def button_sound(path):

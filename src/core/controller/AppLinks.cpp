@@ -4,8 +4,14 @@
 #include "core/view/holders/modals/CoreModalController.h"
 
 #include "core/Main.h"
+#include "core/controller/AppController.h"
+#include "core/controller/LoginController.h"
+#include "core/controller/SessionFlowController.h"
+#include "core/models/impl/UserProfileImpl.h"
+#include "core/events/CoreEventDispatcher.h"
 #include "core/models/services/CoreService.h"
 #include "core/models/services/PivvoraService.h"
+#include "core/utils/HtmlTextUtil.h"
 #include "core/view/ViewManager.h"
 #include "core/view/ViewServices.h"
 #include "mobile/data/db/AsynchPoolController.h"
@@ -15,6 +21,17 @@
 namespace core {
 
 namespace {
+
+// The account controllers of the application controller's run.
+struct AccountControllers {
+    std::unique_ptr<SessionFlowController> sessionFlow;
+    std::unique_ptr<LoginController> login;
+};
+
+AccountControllers& accountControllers() {
+    static AccountControllers c;
+    return c;
+}
 
 std::unique_ptr<AppLinks>& installed() {
     static std::unique_ptr<AppLinks> links = std::make_unique<AppLinks>();
@@ -26,6 +43,35 @@ std::unique_ptr<AppLinks>& installed() {
 AppLinks& AppLinks::get() { return *installed(); }
 
 void AppLinks::use(std::unique_ptr<AppLinks> links) { installed() = links ? std::move(links) : std::make_unique<AppLinks>(); }
+
+void AppLinks::createUserProfile() {
+    UserProfileImpl::getInstance();
+    auto& c = accountControllers();
+    if (c.sessionFlow) c.sessionFlow->destroy();
+    c.sessionFlow = std::make_unique<SessionFlowController>();
+}
+
+void AppLinks::checkSession() { UserProfileImpl::getInstance().checkSession(); }
+std::string AppLinks::userCountry() { return UserProfileImpl::getInstance().getCountry(); }
+std::string AppLinks::handle() { return UserProfileImpl::getInstance().getHandle(); }
+std::string AppLinks::email() { return UserProfileImpl::getInstance().getEmail(); }
+std::string AppLinks::freeStoryEmail() { return UserProfileImpl::getInstance().getFreeStoryEmail(); }
+bool AppLinks::accountComplete() { return UserProfileImpl::getInstance().accountComplete(); }
+
+void AppLinks::createLoginController() {
+    auto& c = accountControllers();
+    if (c.login) c.login->destroy();
+    c.login = std::make_unique<LoginController>(AppController::instantiated() ? &AppController::getInstance() : nullptr);
+}
+
+void AppLinks::destroyLoginController() {
+    auto& c = accountControllers();
+    if (c.login) c.login->destroy();
+    if (c.sessionFlow) c.sessionFlow->destroy();
+    // A handler of either may be running: they are freed once the dispatch unwinds.
+    CoreEventDispatcher::releaseAfterDispatch(std::shared_ptr<LoginController>(c.login.release()));
+    CoreEventDispatcher::releaseAfterDispatch(std::shared_ptr<SessionFlowController>(c.sessionFlow.release()));
+}
 
 void AppLinks::takeCatalogue() { PivvoraService::getInstance(); }
 
@@ -43,6 +89,14 @@ bool AppLinks::catalogueUpdatePending() {
 int AppLinks::savedStoryCount() {
     return PivvoraService::instantiated() ? PivvoraService::getInstance().savedStoryCount() : 0;
 }
+
+void AppLinks::initTextSubstitutions() { HtmlTextUtil::init(); }
+
+void AppLinks::mergeTextSubstitutions(const std::map<std::string, std::string>& values) {
+    for (const auto& [key, value] : values) HtmlTextUtil::setSubstitution(key, value);
+}
+
+std::string AppLinks::replaceText(const std::string& text) { return HtmlTextUtil::replaceText(text); }
 
 bool AppLinks::appInterruptible() { return Main::viewManager && Main::viewManager->appInteruptable(); }
 bool AppLinks::modalOpen() { return ViewManager::isModalOpen(); }

@@ -23,15 +23,17 @@ public:
     static void use(std::unique_ptr<AppLinks> links);
 
     // --- the user and the session --------------------------------------------------
-    virtual void createUserProfile() {}                                  // UserProfileImpl.getInstance
-    virtual void checkSession() {}                                       // UserProfileImpl.checkSession
-    virtual std::string userCountry() { return ""; }                     // UserProfileImpl.country
-    virtual std::string handle() { return ""; }                          // UserProfileImpl.getHandle
-    virtual std::string email() { return ""; }                           // UserProfileImpl.getEmail
-    virtual std::string freeStoryEmail() { return ""; }                  // UserProfileImpl.getFreeStoryEmail
-    virtual bool accountComplete() { return true; }                      // UserProfileImpl.accountComplete
-    virtual void createLoginController() {}                              // new LoginController(this)
-    virtual void destroyLoginController() {}                             // LoginController.destroy
+    // UserProfileImpl.getInstance, then a new SessionFlowController.
+    virtual void createUserProfile();
+    virtual void checkSession();                                         // UserProfileImpl.checkSession
+    virtual std::string userCountry();                                   // UserProfileImpl.country
+    virtual std::string handle();                                        // UserProfileImpl.getHandle
+    virtual std::string email();                                         // UserProfileImpl.getEmail
+    virtual std::string freeStoryEmail();                                // UserProfileImpl.getFreeStoryEmail
+    virtual bool accountComplete();                                      // UserProfileImpl.accountComplete
+    virtual void createLoginController();                                // new LoginController(this)
+    // LoginController.destroy; the session-flow controller goes with it.
+    virtual void destroyLoginController();
 
     // --- the catalogue (PivvoraService) ----------------------------------------------
     virtual void takeCatalogue();                                        // PivvoraService.getInstance
@@ -54,9 +56,9 @@ public:
     virtual std::string currentModalId();                                // ModalController.currentModalId
 
     // --- text and copy -----------------------------------------------------------------
-    virtual void initTextSubstitutions() {}                              // HtmlTextUtil.init
-    virtual void mergeTextSubstitutions(const std::map<std::string, std::string>& values) {}  // HtmlTextUtil.textSubstitutions
-    virtual std::string replaceText(const std::string& text) { return text; }                // HtmlTextUtil.replaceText
+    virtual void initTextSubstitutions();                                // HtmlTextUtil.init
+    virtual void mergeTextSubstitutions(const std::map<std::string, std::string>& values);  // HtmlTextUtil.textSubstitutions
+    virtual std::string replaceText(const std::string& text);            // HtmlTextUtil.replaceText
     virtual std::string nonModalCopy(const std::string& id);                                 // ModalAndCopyDTO.getNonModalData
     virtual std::string serviceBaseURL();                                // CoreService.baseURL
     virtual double screenDPI();                                          // the runtime's screen DPI

@@ -19,15 +19,25 @@
 #include "core/controller/sequence/PreloadSI.h"
 #include "core/controller/sequence/ProcessPreloadDataSI.h"
 #include "core/controller/sequence/WelcomeScreenSI.h"
+#include "core/models/data/UpdatedSinceDO.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
+#include "core/models/services/ABTestingService.h"
 #include "core/models/services/CacheDataService.h"
+#include "core/models/services/NetworkMonitor.h"
+#include "core/models/services/PreloadService.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/models/services/enum/Methods.h"
 #include "core/settings/UserSettings.h"
+#include "core/models/impl/UserProfileImpl.h"
+#include "core/models/services/LoginService.h"
+#include "core/utils/SocialUtils.h"
+#include "mobile/data/db/AsynchPoolController.h"
 #include "mobile/data/db/DbCreator.h"
 #include "core/settings/AppConfig.h"
+#include "core/view/BackgroundView.h"
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewManager.h"
+#include "core/view/holders/components/PvProgressBar.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/Stage.h"
 #include "runtime/loader/Library.h"
@@ -46,6 +56,12 @@ namespace {
 std::unique_ptr<StartupServices>& installed() {
     static std::unique_ptr<StartupServices> services = std::make_unique<StartupServices>();
     return services;
+}
+
+// The start-up progress bar, from its creation until it is destroyed.
+std::shared_ptr<PvProgressBar>& startupBar() {
+    static std::shared_ptr<PvProgressBar> bar;
+    return bar;
 }
 
 }  // namespace
@@ -95,6 +111,18 @@ SequenceItemKind StartupServices::startupStep(const std::string& id) {
     return [id] { return std::make_shared<SequenceItem>(id); };
 }
 
+void StartupServices::checkSession() { UserProfileImpl::getInstance().checkSession(); }
+
+void StartupServices::destroyLoginService() { LoginService::destroySingleton(); }
+
+void StartupServices::destroyUserProfile() { UserProfileImpl::destroySingleton(); }
+
+void StartupServices::startUserFlow() { UserProfileImpl::getInstance().startUserFlow(); }
+
+void StartupServices::initSocialNetwork() {
+    SocialUtils::FB_APP_ID = AppConfig::FACEBOOK_APP_ID;
+    SocialUtils::initFacebook();
+}
 std::shared_ptr<nlohmann::ordered_json> StartupServices::preloadedDialogCopy() {
     return CacheDataService::getPreloadedData(Methods::GET_GENERIC_CONTENT, CacheDataService::TEXT_INFO_SLUG);
 }
@@ -103,12 +131,42 @@ void StartupServices::setModalInfo(const nlohmann::ordered_json& definitions) {
     ModalAndCopyDTO::setModalInfo(definitions);
 }
 
+void StartupServices::createPreloadService() { PreloadService::getInstance(); }
+
+void StartupServices::createNetworkMonitor() { NetworkMonitor::getInstance(); }
+
+void StartupServices::initABTesting(std::function<void()> done) { ABTestingService::getInstance().init(std::move(done)); }
+
+void StartupServices::startPreload() { PreloadService::getInstance().startPreload(); }
+
+void StartupServices::destroyPreloadService() { PreloadService::destroySingleton(); }
+
+void StartupServices::checkUpdatedSince(std::function<void(const nlohmann::ordered_json* reply)> callback) {
+    PivvoraService::getInstance().checkUpdatedSince(
+        [callback = std::move(callback)](const CacheDataService::DataPtr& reply) { callback(reply.get()); });
+}
+
+bool StartupServices::updatedAny(const nlohmann::ordered_json& reply) { return UpdatedSinceDO(reply).updatedAny(); }
+
+void StartupServices::destroyCatalogue() { PivvoraService::destroySingleton(); }
+
+void StartupServices::destroyNetworkMonitor() { NetworkMonitor::destroySingleton(); }
+
+void StartupServices::destroyDataCache() { CacheDataService::destroyStatic(); }
+
 void StartupServices::initModals() {
     if (Main::viewManager) Main::viewManager->initModals();
 }
 
 std::shared_ptr<void> StartupServices::createDatabase(std::function<void(bool ok)> done) {
-    auto creator = std::make_shared<mobile::DbCreator>();
+    // The user comes from the user singleton, which keeps a user the server
+    // has already confirmed over the older stored row.
+    mobile::DbCreator::UserSource users;
+    users.getLastKnownUser = [](std::function<void(std::shared_ptr<UserProfile>)> found) {
+        UserProfileImpl::getInstance().getLastKnownUser(std::move(found));
+    };
+    users.userProfile = [] { return UserProfileImpl::getInstance().userProfile(); };
+    auto creator = std::make_shared<mobile::DbCreator>(mobile::AsynchPoolController::getInstance(), users);
     creator->createDatabase(std::move(done));
     return creator;
 }
@@ -137,6 +195,10 @@ void StartupServices::addIntroClip(const std::shared_ptr<runtime::MovieClip>& cl
     auto container = layer ? std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(layer->view) : nullptr;
     if (container) container->addChildAt(clip, 0);
 }
+
+void StartupServices::setBookOpenAnim(const std::shared_ptr<runtime::MovieClip>& clip) { BackgroundView::bookOpenAnim = clip; }
+
+void StartupServices::startBookOpening() { BackgroundView::startBookOpening(); }
 
 void StartupServices::prepBook() {
     if (Main::viewManager) Main::viewManager->prepBook();
@@ -178,6 +240,37 @@ void StartupServices::killTweensAndDelayedCalls() {
     // The scheduler carries the delayed core-bus dispatches and the app's
     // timers; none of them may reach into the next run.
     app->scheduler().cancelAll();
+}
+
+void StartupServices::createProgressBar() {
+    destroyProgressBar();
+    startupBar() = PvProgressBar::create();
+}
+
+bool StartupServices::progressBarExists() { return startupBar() != nullptr; }
+
+double StartupServices::progressBarProgress() { return startupBar() ? startupBar()->progress() : 0; }
+
+bool StartupServices::progressBarInBookLayer() {
+    return startupBar() && Main::viewManager && Main::viewManager->layerContains(startupBar(), ViewManager::LAYER_BOOK);
+}
+
+double StartupServices::progressBarWidth() { return startupBar() ? startupBar()->width() : 0; }
+
+void StartupServices::addProgressBarToBookLayer(double x, double y) {
+    auto& bar = startupBar();
+    if (!bar || !Main::viewManager) return;
+    bar->setX(x);
+    bar->setY(y);
+    Main::viewManager->addChildTo(bar, ViewManager::LAYER_BOOK);
+}
+
+void StartupServices::destroyProgressBar() {
+    auto bar = std::move(startupBar());
+    if (!bar) return;
+    if (Main::viewManager && Main::viewManager->layerContains(bar, ViewManager::LAYER_BOOK))
+        Main::viewManager->removeChildFrom(bar, ViewManager::LAYER_BOOK);
+    bar->destroy();
 }
 
 }  // namespace core

@@ -49,8 +49,8 @@ public:
     virtual void addAppLaunch();                             // UserSettings.addAppLaunch
     virtual void createAppController();                      // AppController.getInstance
     virtual bool appControllerExists();
-    virtual void createProgressBar() {}                      // new PvProgressBar
-    virtual void createPreloadService() {}                   // PreloadService.getInstance
+    virtual void createProgressBar();                        // new PvProgressBar
+    virtual void createPreloadService();                     // PreloadService.getInstance
     virtual void createTrackerHub() {}                       // AnxAdditionsController.getInstance
     virtual void openEngagementSession() {}                  // Appboy.getInstance().openSession
     virtual void setAnalyticsForceQueue(bool hold) {}        // AnxController.forceQueue
@@ -64,19 +64,19 @@ public:
     virtual std::shared_ptr<nlohmann::ordered_json> preloadedDialogCopy();  // CacheDataService.getPreloadedData
     virtual void initModals();                               // ViewManager.initModals
     virtual void setModalInfo(const nlohmann::ordered_json& definitions);  // ModalAndCopyDTO.setModalInfo
-    virtual void createNetworkMonitor() {}                   // NetworkMonitor.getInstance
-    virtual void startUserFlow() {}                          // UserProfileImpl.startUserFlow
+    virtual void createNetworkMonitor();                     // NetworkMonitor.getInstance
+    virtual void startUserFlow();                            // UserProfileImpl.startUserFlow
     // ABTestingService.init: calls back once every experiment has loaded (or
     // the request for them failed).
-    virtual void initABTesting(std::function<void()> done) {}
-    virtual void startPreload() {}                           // PreloadService.startPreload
-    virtual void destroyPreloadService() {}                  // PreloadService destroy
+    virtual void initABTesting(std::function<void()> done);
+    virtual void startPreload();                             // PreloadService.startPreload
+    virtual void destroyPreloadService();                    // PreloadService destroy
     // Makes a DbCreator and runs createDatabase; the step holds the result
     // until the sequence ends, and nothing is called back once it is dropped.
     virtual std::shared_ptr<void> createDatabase(std::function<void(bool ok)> done);
     virtual void processPreloadedData();                     // PivvoraService.processPreloadedData
     virtual bool isMobileDevice();                           // SystemUtils.isAndroidDevice || isAppleIOS
-    virtual void initSocialNetwork() {}                      // SocialUtils.initFacebook(AppConfig.FACEBOOK_APP_ID)
+    virtual void initSocialNetwork();                        // SocialUtils.initFacebook(AppConfig.FACEBOOK_APP_ID)
 
     // --- what the showing steps call, in step order --------------------------------
     virtual void loadBgImage();                              // ViewManager.loadBgImage
@@ -91,21 +91,21 @@ public:
     virtual void setInitialBookPageImages(const std::shared_ptr<runtime::BitmapData>& spread) {}  // BookView
     // The library clip "IntroAnimation", or none.
     virtual std::shared_ptr<runtime::MovieClip> makeIntroClip();
-    virtual void setBookOpenAnim(const std::shared_ptr<runtime::MovieClip>& clip) {}  // BackgroundView.bookOpenAnim
+    virtual void setBookOpenAnim(const std::shared_ptr<runtime::MovieClip>& clip);  // BackgroundView.bookOpenAnim
     // Puts the clip beneath everything in the background layer.
     virtual void addIntroClip(const std::shared_ptr<runtime::MovieClip>& clip);
     virtual void sendIntroScreenView() {}                    // AnxController.sendData("intro-animation")
     virtual void prepBook();                                 // ViewManager.prepBook
-    virtual void startBookOpening() {}                       // BackgroundView.startBookOpening
+    virtual void startBookOpening();                         // BackgroundView.startBookOpening
 
     // --- the start-up progress bar ----------------------------------------------
-    virtual bool progressBarExists() { return false; }
-    virtual double progressBarProgress() { return 0; }
-    virtual bool progressBarInBookLayer() { return false; }
-    virtual double progressBarWidth() { return 0; }
-    virtual void addProgressBarToBookLayer(double x, double y) {}
+    virtual bool progressBarExists();
+    virtual double progressBarProgress();
+    virtual bool progressBarInBookLayer();
+    virtual double progressBarWidth();
+    virtual void addProgressBarToBookLayer(double x, double y);
     // Takes the bar out of the book layer when it is there and destroys it.
-    virtual void destroyProgressBar() {}
+    virtual void destroyProgressBar();
 
     // --- background and foreground ---------------------------------------------
     virtual void flushAnalyticsQueue() {}                    // AnxDispatchQueue.destroySingleton
@@ -117,13 +117,13 @@ public:
     virtual bool inOfflineMode();                            // AppController.inOfflineMode
     virtual bool appInterruptible();                         // ViewManager.appInteruptable
     virtual bool inModeStory();                              // ViewManager.inModeStory
-    virtual void checkSession() {}                           // UserProfileImpl.checkSession
+    virtual void checkSession();                             // UserProfileImpl.checkSession
     virtual void setFirstOfflineModeChange();                // AppController.firstOfflineModeChange
     // PivvoraService.checkUpdatedSince: calls back with the reply, or with
     // nullptr when there is none.
-    virtual void checkUpdatedSince(std::function<void(const nlohmann::ordered_json* reply)> callback) {}
+    virtual void checkUpdatedSince(std::function<void(const nlohmann::ordered_json* reply)> callback);
     // UpdatedSinceDO(reply).updatedAny().
-    virtual bool updatedAny(const nlohmann::ordered_json& reply) { return false; }
+    virtual bool updatedAny(const nlohmann::ordered_json& reply);
 
     // --- going to the background and back (the screen manager) -----------------
     virtual void muteSounds();                               // AudioPlayer.mute
@@ -132,13 +132,13 @@ public:
 
     // --- teardown of a run, in the order the start-up controller calls them -----
     virtual void destroyAppController();                     // AppController destroy
-    virtual void destroyCatalogue() {}                       // PivvoraService.destroySingleton
-    virtual void destroyLoginService() {}                    // LoginService.destroySingleton
-    virtual void destroyUserProfile() {}                     // UserProfileImpl.destroySingleton
-    virtual void destroyNetworkMonitor() {}                  // NetworkMonitor.destroySingleton
+    virtual void destroyCatalogue();                         // PivvoraService.destroySingleton
+    virtual void destroyLoginService();                      // LoginService.destroySingleton
+    virtual void destroyUserProfile();                       // UserProfileImpl.destroySingleton
+    virtual void destroyNetworkMonitor();                    // NetworkMonitor.destroySingleton
     virtual void destroyBookView() {}                        // BookView.destroySingleton
     virtual void destroyTrackerHub() {}                      // AnxAdditionsController.destroySingleton
-    virtual void destroyDataCache() {}                       // CacheDataService.destroyStatic
+    virtual void destroyDataCache();                         // CacheDataService.destroyStatic
     virtual void destroyAndroidService();                    // AndroidService.destroySingleton
     // Kills every tween and every pending delayed call, pending delayed
     // core-bus dispatches among them.

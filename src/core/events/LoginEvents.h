@@ -29,6 +29,17 @@ public:
     static constexpr const char* FORGOT_PASSWORD_ERROR = "FORGOT_PASSWORD_ERROR";
     static constexpr const char* UPDATE_USER_SUCCEEDED = "UPDATE_USER_SUCCEEDED";
     static constexpr const char* UPDATE_USER_FAILED = "UPDATE_USER_FAILED";
+    static constexpr const char* UPDATE_USER_KID_INFO_FAILED = "UPDATE_USER_KID_INFO_FAILED";
+    // COMPLETE_ACCOUNT {email, password, role, newsletter_subscriber}.
+    static constexpr const char* COMPLETE_ACCOUNT = "COMPLETE_ACCOUNT";
+
+    // Declared; nothing sends them.
+    static constexpr const char* LOGOUT_SUCCESS = "LOGOUT_SUCCESS";
+    static constexpr const char* LOGOUT_ERROR = "LOGOUT_ERROR";
+    static constexpr const char* CONNECTION_ERROR = "CONNECTION_ERROR";
+    static constexpr const char* ADD_EMAIL = "ADD_EMAIL";
+    static constexpr const char* ADD_EMAIL_SUCCESS = "ADD_EMAIL_SUCCESS";
+    static constexpr const char* ADD_EMAIL_FAILED = "ADD_EMAIL_FAILED";
 };
 
 }  // namespace core

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/settings/Settings.h"
 #include "core/view/ViewManager.h"
 
 namespace core {
@@ -17,14 +18,7 @@ const std::string& AppConfig::PLATFORM_APP_ID() { return platformAppId(); }
 
 void AppConfig::classInit() { platformAppId() = "3"; }
 
-const std::string& AppConfig::FACEBOOK_SECRET() {
-#ifdef PIVVORA_FACEBOOK_SECRET
-    static const std::string secret = PIVVORA_FACEBOOK_SECRET;
-#else
-    static const std::string secret;
-#endif
-    return secret;
-}
+std::string AppConfig::FACEBOOK_SECRET() { return Settings::facebookSecret(); }
 
 std::string AppConfig::appId() { return "com.pivvora.app"; }
 

@@ -22,9 +22,8 @@ public:
     static constexpr const char* PLATFORM = "android";
     // The social-network application id.
     static constexpr const char* FACEBOOK_APP_ID = "1482736501823344";
-    // The social-network application secret comes with the build
-    // (-DPIVVORA_FACEBOOK_SECRET=...), never from the code; "" without one.
-    static const std::string& FACEBOOK_SECRET();
+    // The social-network application secret: the setting "facebook.secret".
+    static std::string FACEBOOK_SECRET();
 
     // The platform app id sent as `app_id`: "2" as declared, "3" once
     // classInit() has run at start-up.

@@ -5,6 +5,21 @@
 
 namespace core {
 
+namespace {
+// Shared with the web service.
+constexpr const char* kDefaultLoginSecret = "5f2b9c4e7a1d8036b4e9c2a7f0d3e6b1";
+#ifdef PIVVORA_FACEBOOK_SECRET
+constexpr const char* kDefaultFacebookSecret = PIVVORA_FACEBOOK_SECRET;
+#else
+constexpr const char* kDefaultFacebookSecret = "";
+#endif
+constexpr const char* kDefaultSupportEmail = "support@pivvora.com";
+}  // namespace
+
+std::string Settings::loginSecret() { return get(LOGIN_SECRET, kDefaultLoginSecret); }
+std::string Settings::facebookSecret() { return get(FACEBOOK_SECRET, kDefaultFacebookSecret); }
+std::string Settings::supportEmail() { return get(SUPPORT_EMAIL, kDefaultSupportEmail); }
+
 std::map<std::string, std::string>& Settings::overrides() {
     static std::map<std::string, std::string> m;
     return m;

@@ -22,6 +22,18 @@ public:
     // for a malformed pair, empty when all were fine.
     static std::string applyArguments(std::vector<std::string>& args);
 
+    // Built-in secrets and account values, each under its key.
+    // The proof constant of the anonymous session (32 hex digits).
+    static constexpr const char* LOGIN_SECRET = "login.secret";
+    static std::string loginSecret();
+    // The HMAC key of signed social-network payloads; the build may compile
+    // one in (-DPIVVORA_FACEBOOK_SECRET=...), else it is empty.
+    static constexpr const char* FACEBOOK_SECRET = "facebook.secret";
+    static std::string facebookSecret();
+    // The maker's customer-support mailbox, the recipient of mail without one.
+    static constexpr const char* SUPPORT_EMAIL = "support.email";
+    static std::string supportEmail();
+
 private:
     static std::map<std::string, std::string>& overrides();
 };

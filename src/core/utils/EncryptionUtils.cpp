@@ -12,9 +12,6 @@
 namespace core {
 
 namespace {
-// Shared with the web service; deployments override it with "login.secret".
-constexpr const char* kDefaultLoginSecret = "5f2b9c4e7a1d8036b4e9c2a7f0d3e6b1";
-
 // Decodes UTF-8 into code points; a byte that starts no valid sequence
 // stands for itself, so every input has an escape.
 template <class Fn>
@@ -44,7 +41,7 @@ void forEachCodePoint(const std::string& s, Fn fn) {
 }
 }  // namespace
 
-std::string EncryptionUtils::loginSecret() { return Settings::get("login.secret", kDefaultLoginSecret); }
+std::string EncryptionUtils::loginSecret() { return Settings::loginSecret(); }
 
 std::string EncryptionUtils::hash_hmac_sha256(const std::string& message, const std::string& key) {
     return runtime::Digest::hmacSha256Hex(key, message);
@@ -54,12 +51,16 @@ std::string EncryptionUtils::base64_encode(const std::string& text) { return run
 
 std::string EncryptionUtils::MD5_hash(const std::string& text) { return runtime::Digest::md5Hex(text); }
 
-std::string EncryptionUtils::phpEscape(const std::string& text) {
+std::string EncryptionUtils::phpEscape(const std::string& text) { return escapeUnits(text, false); }
+
+std::string EncryptionUtils::ecmaEscape(const std::string& text) { return escapeUnits(text, true); }
+
+std::string EncryptionUtils::escapeUnits(const std::string& text, bool keepPlus) {
     std::string out;
     char buf[8];
     auto unit = [&](std::uint32_t u) {
         bool plain = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '@' ||
-                     u == '*' || u == '_' || u == '-' || u == '.' || u == '/';
+                     u == '*' || u == '_' || u == '-' || u == '.' || u == '/' || (keepPlus && u == '+');
         if (plain) out += static_cast<char>(u);
         else if (u < 256) { std::snprintf(buf, sizeof buf, "%%%02X", u); out += buf; }
         else { std::snprintf(buf, sizeof buf, "%%u%04X", u); out += buf; }

@@ -26,10 +26,15 @@ public:
     // URL escape over UTF-16 code units: letters, digits and @*_-./ pass,
     // other units below 256 become %XX, the rest %uXXXX.
     static std::string phpEscape(const std::string& text);
+    // The same with "+" kept as well: the escape() of ECMAScript.
+    static std::string ecmaEscape(const std::string& text);
     // A version 1 (time-based) UUID with a random clock sequence and node.
     static std::string generateUuid();
     // The same from given inputs: ms since the Unix epoch and 12 random bytes.
     static std::string uuidFrom(std::uint64_t unixMs, const std::uint8_t random[12]);
+
+private:
+    static std::string escapeUnits(const std::string& text, bool keepPlus);
 };
 
 }  // namespace core

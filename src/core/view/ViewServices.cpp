@@ -4,7 +4,11 @@
 #include "core/events/GenericDataEvent.h"
 #include "core/models/data/ModalParamsDO.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
+#include "core/models/services/NetworkMonitor.h"
 #include "core/models/services/PivvoraService.h"
+#include "core/models/services/PreloadService.h"
+#include "core/utils/BitmapUtils.h"
+#include "core/view/BackgroundView.h"
 #include "core/view/holders/modals/ModalController.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/SpriteHolder.h"
@@ -65,11 +69,40 @@ PageInfo& ViewServices::pageInfo() {
 
 std::shared_ptr<IService> ViewServices::makeDeepLinkController() { return std::make_shared<DeepLinkController>(); }
 
-HolderClass ViewServices::backgroundViewClass() { return HolderClass::of<SpriteHolder>("SpriteHolder"); }
+HolderClass ViewServices::backgroundViewClass() { return HolderClass::of<BackgroundView>("BackgroundView"); }
+
+void ViewServices::loadBgImage(CoreDisplayObjectContainerHolder& background) {
+    if (auto* view = dynamic_cast<BackgroundView*>(&background)) view->loadBgImage();
+}
+
+void ViewServices::setBgImage(CoreDisplayObjectContainerHolder& background,
+                              const std::shared_ptr<runtime::BitmapData>& bitmap, bool fade) {
+    auto* view = dynamic_cast<BackgroundView*>(&background);
+    if (!view) return;
+    view->setBgImage(bitmap ? runtime::Bitmap::create(bitmap, runtime::PixelSnapping::Auto, true) : nullptr, fade);
+}
+
+void ViewServices::optimizeBackground(CoreDisplayObjectContainerHolder& background) {
+    if (auto* view = dynamic_cast<BackgroundView*>(&background)) view->optimizeBackground();
+}
+
+void ViewServices::replaceContainedFieldWithBitmap(const runtime::DisplayObjectPtr& clip) {
+    BitmapUtils::replaceContainedFieldWithBitmap(dynamic_cast<runtime::DisplayObjectContainer*>(clip.get()));
+}
+
+bool ViewServices::bookClosed(CoreDisplayObjectContainerHolder& background) {
+    return dynamic_cast<BackgroundView*>(&background) && BackgroundView::bookOpenAnim != nullptr;
+}
 
 void ViewServices::setSleepKeepAwake() { mobile::AndroidService::setSleepKeepAwake(); }
 
 void ViewServices::setSleepNormal() { mobile::AndroidService::setSleepNormal(); }
+
+bool ViewServices::networkIsOnline() { return NetworkMonitor::isOnline(); }
+
+bool ViewServices::preloadActive() { return PreloadService::active(); }
+
+bool ViewServices::preloadInitialLoad() { return PreloadService::initialLoad(); }
 
 void ViewServices::playInternalSound(const std::string& name) { story::AudioPlayer::getInstance().playInternalSound(name); }
 

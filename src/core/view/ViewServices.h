@@ -69,16 +69,17 @@ public:
     // --- the background layer (BackgroundView) ----------------------------------------
     // The class of the background layer.
     virtual HolderClass backgroundViewClass();
-    virtual void loadBgImage(CoreDisplayObjectContainerHolder& background) {}
+    virtual void loadBgImage(CoreDisplayObjectContainerHolder& background);
     virtual void setBgImage(CoreDisplayObjectContainerHolder& background, const std::shared_ptr<runtime::BitmapData>& bitmap,
-                            bool fade) {}
-    virtual void optimizeBackground(CoreDisplayObjectContainerHolder& background) {}
+                            bool fade);
+    virtual void optimizeBackground(CoreDisplayObjectContainerHolder& background);
     // Whether the book-opening clip still exists.
-    virtual bool bookClosed(CoreDisplayObjectContainerHolder& background) { return false; }
+    virtual bool bookClosed(CoreDisplayObjectContainerHolder& background);
 
     // --- the preferences button (PreferencesButton, BitmapUtils) ----------------------
     virtual HolderClass preferencesButtonClass();
-    virtual void replaceContainedFieldWithBitmap(const runtime::DisplayObjectPtr& clip) {}
+    // Re-renders the label "tf" of its child "container" (the text stays live).
+    virtual void replaceContainedFieldWithBitmap(const runtime::DisplayObjectPtr& clip);
 
     // --- dialogs (ModalController, ModalAndCopyDTO) -----------------------------------
     // A new dialog controller (ModalController).
@@ -99,10 +100,10 @@ public:
 
     // --- others ----------------------------------------------------------------------
     virtual std::shared_ptr<IService> makeDeepLinkController();
-    virtual bool networkIsOnline() { return false; }                   // NetworkMonitor.isOnline
+    virtual bool networkIsOnline();                                     // NetworkMonitor.isOnline
     virtual void setAnalyticsReferrer(const std::string& referrer) {}  // AnxAdditionsController.setReferrer
-    virtual bool preloadActive() { return false; }                     // PreloadService.active
-    virtual bool preloadInitialLoad() { return true; }                 // PreloadService.initialLoad
+    virtual bool preloadActive();                                       // PreloadService.active
+    virtual bool preloadInitialLoad();                                  // PreloadService.initialLoad
     virtual void setSleepKeepAwake();                                  // AndroidService.setSleepKeepAwake
     virtual void setSleepNormal();                                     // AndroidService.setSleepNormal
     // AudioPlayer.playInternalSound: a short interface sound of the app's art.

@@ -234,6 +234,9 @@ bool EventDispatcher::dispatchEvent(Event& event) {
     // the event it got) sends a copy, so the outer dispatch keeps its state.
     if (event._phase != EventPhase::None) {
         auto copy = event.clone();
+        // The copy must start its own trip, or it would come back here forever.
+        copy->_phase = EventPhase::None;
+        copy->_currentTarget = nullptr;
         return dispatchEvent(*copy);
     }
     event.resetDispatchState();

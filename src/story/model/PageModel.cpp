@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "story/loading/ExternalAssetsExplorer.h"
 #include "story/model/ComponentModel.h"
 #include "story/model/PveConfig.h"
 #include "story/model/StoryModel.h"
@@ -258,6 +259,8 @@ std::shared_ptr<InteractiveSequencesModel> PageModel::getNarrationSequence(const
 void PageModel::destroy() {
     if (_narrationSequence) _narrationSequence->destroy();
     _narrationSequence.reset();
+    // Others may still hold the library (the page view, a load request): its load stops now.
+    if (_library) _library->destroy();
     _library.reset();
     if (_narrationModel) _narrationModel->destroy();
     _narrationModel.reset();

@@ -197,7 +197,9 @@ TEST_F(Steps, WelcomeOpensTheWelcomeDialogFromTheCachedCopy) {
         step->start();
         EXPECT_EQ(bus, c.expected);
         EXPECT_EQ(step->completed(), !c.expected.empty() && c.expected.back() == "WELCOME_SCREEN_COMPLETED");
-        if (step->completed()) EXPECT_EQ(fake.modalInfo, (Json{{"modals", {1}}}));
+        if (step->completed()) {
+            EXPECT_EQ(fake.modalInfo, (Json{{"modals", {1}}}));
+        }
     }
 }
 

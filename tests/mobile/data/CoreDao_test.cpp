@@ -158,24 +158,23 @@ TEST(TableRecords, LoadCopyAndPrint) {
                                   runtime::SQLValue(1700000000), runtime::SQLValue("pw"), runtime::SQLValue(1),
                                   runtime::SQLValue("x")});
     UserProfile user;
-    user.email = "kept@example.org";
-    user.school_account = false;
+    user.set_email("kept@example.org");
     user.initFromDB(row);
     EXPECT_EQ(user.id, 5);
     EXPECT_EQ(user.user_id, "123");  // an INTEGER value in a text field reads as its text
     EXPECT_EQ(user.session, "tok");
-    EXPECT_EQ(user.email, "");       // a null row value empties a text field
+    EXPECT_EQ(user.email(), "");       // a null row value empties a text field
     EXPECT_EQ(user.update_time, 1700000000.0);
-    EXPECT_FALSE(user.password);     // "NA": never read from a row
-    EXPECT_FALSE(user.school_account);  // no column entry: not read
-    EXPECT_EQ(user.role, "Other");
+    EXPECT_FALSE(user.password());     // "NA": never read from a row
+    EXPECT_FALSE(user.school_account());  // no column entry: not read
+    EXPECT_EQ(user.role(), "Other");
 
-    user.password = "secret-pw";
-    user.api_key = "key-123";
+    user.set_password("secret-pw");
+    user.set_api_key("key-123");
     UserProfile copy;
     user.copyInto(copy);
     EXPECT_EQ(copy.session, "tok");
-    EXPECT_EQ(copy.password, "secret-pw");  // copies "NA" entries too
+    EXPECT_EQ(copy.password(), "secret-pw");  // copies "NA" entries too
     EXPECT_EQ(copy.id, 5);
 
     std::string text = user.toString();
@@ -200,7 +199,7 @@ TEST(TableRecords, OlderFbIdLayoutGivesTheRole) {
         runtime::SQLRow row(columns, {runtime::SQLValue(c.fbId)});
         UserProfile user;
         user.initFromDB(row);
-        EXPECT_EQ(user.role, c.role);
+        EXPECT_EQ(user.role(), c.role);
         EXPECT_EQ(user.fb_id, c.fbIdAfter);
     }
 }

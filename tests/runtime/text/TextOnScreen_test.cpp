@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/PixelProbe.h"
+
 #include <filesystem>
 
 #include "runtime/core/Application.h"
@@ -14,19 +16,7 @@ using namespace runtime;
 
 namespace {
 
-// Counts pixels of a colour (near it) in a rectangle of a screenshot.
-int countNear(const BitmapData& shot, Rectangle r, std::uint32_t rgb) {
-    int n = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.bottom()); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.right()); ++x) {
-            std::uint32_t p = shot.getPixel32(x, y);
-            int dr = static_cast<int>((p >> 16) & 0xFF) - static_cast<int>((rgb >> 16) & 0xFF);
-            int dg = static_cast<int>((p >> 8) & 0xFF) - static_cast<int>((rgb >> 8) & 0xFF);
-            int db = static_cast<int>(p & 0xFF) - static_cast<int>(rgb & 0xFF);
-            if (dr * dr + dg * dg + db * db < 40 * 40) ++n;
-        }
-    return n;
-}
+using test::countNear;
 
 TEST(TextOnScreen, FieldsAndInputsReachTheWindow) {
     std::string path = (std::filesystem::temp_directory_path() / "pivvora-text-screen.png").string();

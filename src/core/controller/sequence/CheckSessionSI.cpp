@@ -1,13 +1,14 @@
 #include "core/controller/sequence/CheckSessionSI.h"
 
 #include "core/controller/StartupServices.h"
+#include "core/view/holders/components/PvProgressBar.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 
 namespace core {
 
 CheckSessionSI::CheckSessionSI() : SequenceItem(ID) {
-    _progressIndex = 8;  // the progress bar's session stage
+    _progressIndex = PvProgressBar::CHECK_SESSION_PROG_INDEX;
     CoreEventDispatcher::addEventListener(AppEvents::FINISH_INTRO,
                                           runtime::Listener::member(this, &CheckSessionSI::onFinishIntro));
 }

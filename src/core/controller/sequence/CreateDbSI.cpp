@@ -1,11 +1,12 @@
 #include "core/controller/sequence/CreateDbSI.h"
 
 #include "core/controller/StartupServices.h"
+#include "core/view/holders/components/PvProgressBar.h"
 
 namespace core {
 
 CreateDbSI::CreateDbSI() : SequenceItem(ID) {
-    _progressIndex = 7;  // the progress bar's database stage
+    _progressIndex = PvProgressBar::DB_VERIFICATION_PROG_INDEX;
 }
 
 void CreateDbSI::start() {

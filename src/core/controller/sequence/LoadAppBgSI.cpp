@@ -1,6 +1,7 @@
 #include "core/controller/sequence/LoadAppBgSI.h"
 
 #include "core/controller/StartupServices.h"
+#include "core/view/holders/components/PvProgressBar.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 
@@ -9,7 +10,7 @@ namespace core {
 LoadAppBgSI::LoadAppBgSI(std::string id) : SequenceItem(std::move(id)) {}
 
 ReloadAppBgSI::ReloadAppBgSI() : LoadAppBgSI(ID) {
-    _progressIndex = 10;  // the progress bar's background stage
+    _progressIndex = PvProgressBar::RELOAD_APP_BG_INDEX;
 }
 
 void LoadAppBgSI::start() {

@@ -1,11 +1,12 @@
 #include "core/controller/sequence/LoadBookBgSI.h"
 
 #include "core/controller/StartupServices.h"
+#include "core/view/holders/components/PvProgressBar.h"
 
 namespace core {
 
 LoadBookBgSI::LoadBookBgSI() : SequenceItem(ID) {
-    _progressIndex = 9;  // the progress bar's book-background stage
+    _progressIndex = PvProgressBar::LOAD_BOOK_BG_INDEX;
 }
 
 void LoadBookBgSI::start() {

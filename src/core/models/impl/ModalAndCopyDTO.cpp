@@ -6,6 +6,7 @@
 #include "core/models/services/CacheDataService.h"
 #include "core/models/services/enum/Methods.h"
 #include "core/settings/AppConfig.h"
+#include "core/utils/HtmlTextUtil.h"
 #include "runtime/core/Log.h"
 
 namespace core {
@@ -18,7 +19,6 @@ struct Store {
     std::optional<Json> table;
     Json nonModal = Json::object();
     std::string builtFrom;
-    std::array<std::string, ModalIds::CSS_INDEX_COUNT> sheets;
 };
 
 Store& state() {
@@ -93,12 +93,7 @@ void ModalAndCopyDTO::store(const Json& copy) {
     }
     s.table = std::move(table);
     auto sheets = copy.find(AppConfig::formFactorIsSmall() ? ModalIds::CSS_SFF_ID : ModalIds::CSS_LFF_ID);
-    if (sheets != copy.end() && sheets->is_array()) {
-        for (std::size_t i = 0; i < sheets->size() && i < s.sheets.size(); ++i) {
-            const Json& sheet = (*sheets)[i];
-            if (sheet.is_string() && !sheet.get_ref<const std::string&>().empty()) s.sheets[i] = sheet.get<std::string>();
-        }
-    }
+    if (sheets != copy.end()) HtmlTextUtil::setCssInfo(*sheets);
 }
 
 void ModalAndCopyDTO::setModalInfo(const Json& copy) {
@@ -140,11 +135,6 @@ bool ModalAndCopyDTO::isOnboardingScreen(const std::string& name) {
     std::size_t i = 0;
     while (i < name.size() && !(name[i] >= 'a' && name[i] <= 'z')) ++i;
     return name.compare(i, 3, "ob-") == 0;
-}
-
-std::string ModalAndCopyDTO::styleSheet(int index) {
-    auto& sheets = state().sheets;
-    return index >= 0 && index < static_cast<int>(sheets.size()) ? sheets[index] : std::string();
 }
 
 void ModalAndCopyDTO::clear() { state() = Store{}; }

@@ -9,8 +9,8 @@
 
 namespace core {
 
-// The copy store: the dialog table (built-in rows with the server's copy merged over them), the
-// non-modal copy and the style sheets. Static; a full reset of the app leaves it as it is.
+// The copy store: the dialog table (built-in rows with the server's copy merged over them) and the
+// non-modal copy; the copy's style sheets go to the styled-text helper. Static; a full reset of the app leaves it as it is.
 class ModalAndCopyDTO {
 public:
     using Json = nlohmann::ordered_json;
@@ -32,9 +32,6 @@ public:
     // True when the analytics screen name, after its leading non-letters, begins with "ob-".
     static bool isOnboardingScreen(const std::string& name);
 
-    // The style sheet of a copy style index, "" when none was given.
-    static std::string styleSheet(int index);
-
     // Parses the "content" text of the copy page with the size and depth limits; none when it breaks
     // them or is not a JSON object.
     static std::optional<Json> parseCopyText(const std::string& text);
@@ -42,7 +39,7 @@ public:
     // index with null kept as the built-in entry).
     static void merge(Json& target, const Json& source);
 
-    // Forgets the table, copy and sheets (tests).
+    // Forgets the table and copy (tests).
     static void clear();
 
 private:

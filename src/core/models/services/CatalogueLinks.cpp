@@ -3,6 +3,9 @@
 #include <chrono>
 
 #include "core/controller/AppController.h"
+#include "core/models/impl/UserProfileImpl.h"
+#include "core/utils/HtmlTextUtil.h"
+#include "core/view/loaders/CacheLoader.h"
 
 namespace core {
 
@@ -19,9 +22,26 @@ void CatalogueLinks::use(std::unique_ptr<CatalogueLinks> links) {
     installed() = links ? std::move(links) : std::make_unique<CatalogueLinks>();
 }
 
+void CatalogueLinks::setStoryNameSubstitution(const std::string& name) {
+    HtmlTextUtil::setSubstitution("story_name", name);
+}
+
 bool CatalogueLinks::inOfflineMode() { return AppController::inOfflineMode(); }
 
 bool CatalogueLinks::appIsReady() { return !AppController::instantiated() || AppController::getInstance().appIsReady(); }
+// Until the user singleton exists (the application controller makes it)
+// the user is an anonymous one of unknown country.
+bool CatalogueLinks::isSchoolUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isSchoolUser(); }
+
+std::string CatalogueLinks::getCountry() {
+    return UserProfileImpl::instantiated() ? UserProfileImpl::getInstance().getCountry() : "";
+}
+
+std::string CatalogueLinks::getApiKey() {
+    return UserProfileImpl::instantiated() ? UserProfileImpl::getInstance().getApiKey() : "";
+}
+
+std::string CatalogueLinks::getCachedURL(const std::string& url) { return CacheLoader::getCachedURL(url); }
 
 std::int64_t CatalogueLinks::nowSeconds() {
     using namespace std::chrono;

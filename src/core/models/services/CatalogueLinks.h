@@ -22,11 +22,12 @@ public:
     // AppController.appIsReady; ready while no application controller exists.
     virtual bool appIsReady();
     virtual int appLaunches() { return 2; }                            // UserSettings.appLaunches
-    virtual bool isSchoolUser() { return false; }                      // UserProfileImpl.isSchoolUser
-    virtual std::string getCountry() { return ""; }                    // UserProfileImpl.getCountry
-    virtual std::string getCachedURL(const std::string& url) { return url; }  // CacheLoader.getCachedURL
+    virtual bool isSchoolUser();                                       // UserProfileImpl.isSchoolUser
+    virtual std::string getCountry();                                  // UserProfileImpl.getCountry
+    virtual std::string getApiKey();                                   // UserProfileImpl.getApiKey
+    virtual std::string getCachedURL(const std::string& url);           // CacheLoader.getCachedURL
     virtual bool formFactorIsSmall() { return false; }                 // AppConfig.formFactorIsSmall
-    virtual void setStoryNameSubstitution(const std::string& name) {}  // HtmlTextUtil.textSubstitutions
+    virtual void setStoryNameSubstitution(const std::string& name);    // HtmlTextUtil.textSubstitutions
     virtual std::int64_t nowSeconds();                                 // Unix time in whole seconds
 };
 

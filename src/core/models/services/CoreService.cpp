@@ -196,13 +196,18 @@ void CoreService::onLoadFailed(const std::shared_ptr<URLLoaderExt>& loader, runt
 
 void CoreService::setHmacReqHeaders(const std::string& apiKey, const std::vector<std::string>& names, const Json& values) {
     if (!urlRequest) return;
-    urlRequest->requestHeaders.clear();
+    signRequest(*urlRequest, ServiceLinks::get().appBundleCbs(), apiKey, names, values);
+}
+
+void CoreService::signRequest(runtime::URLRequest& request, const std::string& cbs, const std::string& apiKey,
+                              const std::vector<std::string>& names, const Json& values) {
+    request.requestHeaders.clear();
     const std::string key = ObjectUtils::toLowerCase(ServiceLinks::get().getUserName());
     if (key.empty()) return;
-    const std::string text = hmacCanonicalText(ServiceLinks::get().appBundleCbs(), *urlRequest, names, values);
+    const std::string text = hmacCanonicalText(cbs, request, names, values);
     const std::string signature = EncryptionUtils::base64_encode(EncryptionUtils::hash_hmac_sha256(text, key));
     if (signature.empty()) return;
-    urlRequest->requestHeaders.push_back({"Authorization", "hmac " + apiKey + ":" + signature});
+    request.requestHeaders.push_back({"Authorization", "hmac " + apiKey + ":" + signature});
 }
 
 std::string CoreService::hmacCanonicalText(const std::string& cbs, const runtime::URLRequest& request,

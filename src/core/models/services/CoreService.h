@@ -96,6 +96,9 @@ protected:
     // name) of the app configuration's cbs, the method and the path with the
     // sorted, escaped parameters, one per line.
     void setHmacReqHeaders(const std::string& apiKey, const std::vector<std::string>& names, const Json& values);
+    // The same signature on any request, with the app configuration's cbs given.
+    static void signRequest(runtime::URLRequest& request, const std::string& cbs, const std::string& apiKey,
+                            const std::vector<std::string>& names, const Json& values);
     // The text that setHmacReqHeaders signs.
     static std::string hmacCanonicalText(const std::string& cbs, const runtime::URLRequest& request,
                                          const std::vector<std::string>& names, const Json& values);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/view/loaders/CacheLoader.h"
 #include "runtime/core/Log.h"
 #include "story/utils/FileUtils.h"
 
@@ -25,22 +26,16 @@ runtime::File DataCacheStorage::file(Copy copy) {
     return root.resolvePath(FOLDER).resolveName(FILE_NAME);
 }
 
+namespace {
+std::string dataCacheName() { return CacheLoader::bundleDataBaseName() + ".bin"; }
+}  // namespace
+
 std::optional<std::string> DataCacheStorage::load(Copy copy, std::size_t maxBytes) {
-    try {
-        runtime::File f = file(copy);
-        if (f.size() > maxBytes) {
-            runtime::logLine("[ DataCacheStorage ] " + f.nativePath() + " is larger than " + std::to_string(maxBytes) + " bytes");
-            return std::nullopt;
-        }
-        return story::FileUtils::readByteArray(f);
-    } catch (const std::exception& e) {
-        runtime::logLine(std::string("[ DataCacheStorage ] read failed: ") + e.what());
-        return std::nullopt;
-    }
+    return CacheLoader::loadFromCache(dataCacheName(),
+                                      copy == Copy::Bundle ? CacheLoader::FORCE_BUNDLE_STORAGE : CacheLoader::FORCE_APP_STORAGE,
+                                      maxBytes);
 }
 
-bool DataCacheStorage::save(std::string_view bytes) {
-    return story::FileUtils::writeByteArray(file(Copy::AppStorage), bytes);
-}
+bool DataCacheStorage::save(std::string_view bytes) { return CacheLoader::saveToCache(dataCacheName(), bytes); }
 
 }  // namespace core

@@ -10,11 +10,10 @@ namespace core {
 
 // Where the data-cache file lives and how its bytes are read and written:
 // "content/data/datacache.bin" under the writable cache root and, read-only,
-// under the app package's copy of the cache folder (FileUtils). This stands
-// for the media cache loader's file storage (CacheLoader.loadFromCache and
-// saveToCache, whose name for this file is its data base name "data/datacache"
-// with ".bin") until that exists; wiring it means replacing the methods
-// below, nowhere else. Tests install a subclass.
+// under the app package's copy of the cache folder (FileUtils), both through
+// the media cache's file storage (CacheLoader.loadFromCache and saveToCache
+// under its data base name "data/datacache" with ".bin"). Tests may install
+// a subclass.
 class DataCacheStorage {
 public:
     // Which copy to read (CacheLoader.FORCE_BUNDLE_STORAGE and FORCE_APP_STORAGE).

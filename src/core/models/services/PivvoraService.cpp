@@ -9,6 +9,7 @@
 #include "core/models/services/CatalogueLinks.h"
 #include "core/models/services/enum/Methods.h"
 #include "core/utils/StoryFileUtils.h"
+#include "core/view/loaders/URLLoaderExt.h"
 #include "runtime/amf/Amf3.h"
 #include "runtime/core/Log.h"
 #include "story/utils/FileUtils.h"
@@ -540,6 +541,53 @@ std::string PivvoraService::getGenericData(const std::string& slug, bool useCach
     return _curGenericDataLoadEvent;
 }
 
+runtime::URLRequest PivvoraService::recommendationsRequest(const std::string& slug) {
+    runtime::URLRequest request(appBundleData().reportingURL() + "story/recommendations");
+    request.method = runtime::URLRequestMethod::GET;
+    runtime::URLVariables query;
+    query.set("slug", slug);
+    request.data = query;
+    signRequest(request, appBundleData().cbs(), CatalogueLinks::get().getApiKey(), {"slug"}, Json{{"slug", slug}});
+    return request;
+}
+
+void PivvoraService::getRecommendedStorySlugs(const std::string& slug) {
+    if (_recommendationsLoader) _recommendationsLoader->destroy();
+    _recommendationsLoader.reset();
+    // Reporting switched off: no server to ask.
+    if (appBundleData().reportingURL().empty()) {
+        CoreEventDispatcher::dispatch(PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL);
+        return;
+    }
+    auto request = recommendationsRequest(slug);
+    request.maxBodyBytes = MAX_RECOMMENDATIONS_BYTES;
+    auto loader = std::make_shared<URLLoaderExt>();
+    _recommendationsLoader = loader;
+    std::weak_ptr<URLLoaderExt> weak = loader;
+    // A request of its own, beside the web-service request: no time-out, no indicator.
+    loader->loadExt(
+        request,
+        [weak](runtime::Event&) {
+            auto l = weak.lock();
+            if (!l) return;
+            auto parsed = story::ObjectUtils::parseJson(l->data(), story::ObjectUtils::ParseLimits{MAX_RECOMMENDATIONS_BYTES, 8});
+            if (!parsed) {
+                // The story screen waits for one of the two events.
+                CoreEventDispatcher::dispatch(PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL);
+                return;
+            }
+            const bool slugList = parsed->is_array() && std::all_of(parsed->begin(), parsed->end(),
+                                                                     [](const Json& v) { return v.is_string(); });
+            Json data = Json::object();
+            data["response"] = slugList ? *parsed : Json();
+            GenericDataEvent event(PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_SUCCESS);
+            event.data = std::move(data);
+            CoreEventDispatcher::dispatchEvent(event);
+        },
+        [](runtime::Event&) { CoreEventDispatcher::dispatch(PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL); }, 0,
+        false);
+}
+
 // --- events ---------------------------------------------------------------------------
 
 void PivvoraService::onProcessUserDataUpdate(GenericDataEvent&) {
@@ -593,6 +641,8 @@ void PivvoraService::destroy() {
     _savedStories.clear();
     _savedStoryData.clear();
     _curGenericDataLoadEvent.clear();
+    if (_recommendationsLoader) _recommendationsLoader->destroy();
+    _recommendationsLoader.reset();
     _assembled = false;
     CacheDataService::destroy();
 }

@@ -30,6 +30,8 @@ public:
     static constexpr const char* STORY_DATA_FILE = "story_data";
     static constexpr const char* STORY_DATA_EXTENSION = ".bin";
     static constexpr const char* GENERIC_DATA_EVENT = "getgenericcontent";
+    // A recommendations reply is a short list; larger ones are refused.
+    static constexpr std::size_t MAX_RECOMMENDATIONS_BYTES = 256 * 1024;
 
     explicit PivvoraService(SingletonKey<PivvoraService>);
     ~PivvoraService() override;
@@ -67,6 +69,13 @@ public:
     std::vector<std::string> getRandomRelatedStorySlugs(const std::string& slug, int count = 3);
     const std::vector<std::string>& relatedStoriesQueue() const { return _relatedStoriesQueue; }
     std::string getGenericData(const std::string& slug, bool useCache = true);
+    // Asks the reporting server which stories to recommend after this one;
+    // the answer comes as LOAD_RECOMMENDED_SLUGS_SUCCESS {response: the
+    // slugs, or null for a reply that is no list} or LOAD_RECOMMENDED_SLUGS_FAIL.
+    void getRecommendedStorySlugs(const std::string& slug);
+    // The request getRecommendedStorySlugs sends: a GET of the reporting
+    // URL's "story/recommendations" with `slug`, signed with the user's API key.
+    runtime::URLRequest recommendationsRequest(const std::string& slug);
     const Json& currentGenericData() const { return _currentGenericData; }
 
     // Marks the story (the current playable one when none is given) saved and writes its record file.
@@ -120,6 +129,7 @@ private:
     std::map<std::string, StoryPtr> _savedStoryData;
     std::string _curStoryDataSignature;
     Json _currentGenericData;
+    std::shared_ptr<URLLoaderExt> _recommendationsLoader;
     std::string _promoSlugString;
     bool _assembled = false;
 };

@@ -2,6 +2,10 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "story/events/AnalyticsEventVO.h"
+
 namespace core {
 
 // The one place where the web-service layer (CoreService, the data cache and
@@ -26,10 +30,17 @@ public:
 
     virtual bool inOfflineMode();                                  // AppController.inOfflineMode
     virtual bool isLoaderShowing();                                // ViewManager.isLoaderShowing
-    virtual void setUserCountry(const std::string& country) {}     // UserProfileImpl.setCountry
+    virtual void setUserCountry(const std::string& country);       // UserProfileImpl.setCountry
     virtual void setReportingCountry(const std::string& country) {}  // CouchbaseTracker.setCountry
-    virtual std::string getUserName() { return "anonymous"; }      // UserProfileImpl.getUserName
+    virtual std::string getUserName();                             // UserProfileImpl.getUserName
     virtual std::string appBundleCbs() { return ""; }              // PivvoraService.appBundleData.cbs
+    virtual void sendAnalytics(const story::AnalyticsEventVO& event) {}  // AnxController.sendData
+    virtual void trackAppLaunch() {}                               // AnxAdditionsController.trackAppLaunch
+    virtual void registerSuperProperties(const nlohmann::ordered_json& properties) {}  // MixpanelTracker.registerSuperProperties
+    // ModalAndCopyDTO.getOnboardingInfo: the onboarding configuration in use,
+    // as the stored object (changes reach the cache). Until the dialogs are
+    // wired, the cached default configuration.
+    virtual std::shared_ptr<nlohmann::ordered_json> onboardingInfo();
 };
 
 }  // namespace core

@@ -7,6 +7,7 @@
 #include "core/models/impl/ModalsInfo.h"
 #include "core/models/services/CacheDataService.h"
 #include "core/models/services/enum/Methods.h"
+#include "core/utils/HtmlTextUtil.h"
 
 using Json = nlohmann::ordered_json;
 using core::ModalAndCopyDTO;
@@ -171,13 +172,18 @@ TEST_F(CopyStore, RebuildFromTheCachedCopy) {
 }
 
 TEST_F(CopyStore, StyleSheetsOnlyReplaceGivenEntries) {
+    core::HtmlTextUtil::resetForTesting();
     ModalAndCopyDTO::setModalInfo({{"CSS_LFF_ID", Json::array({"title{}", "button{}"})},
-                                   {"CSS_SFF_ID", Json::array({"small{}"})}});
+                                   {"CSS_SFF_ID", Json::array({"", "", "", "small{}"})}});
+    auto title = core::HtmlTextUtil::getSheet(ModalIds::CSS_INDEX_TITLE);
     ModalAndCopyDTO::setModalInfo({{"CSS_LFF_ID", Json::array({"", nullptr, "body{}"})}});
-    EXPECT_EQ(ModalAndCopyDTO::styleSheet(ModalIds::CSS_INDEX_TITLE), "title{}");
-    EXPECT_EQ(ModalAndCopyDTO::styleSheet(ModalIds::CSS_INDEX_BUTTON), "button{}");
-    EXPECT_EQ(ModalAndCopyDTO::styleSheet(ModalIds::CSS_INDEX_BODY), "body{}");
-    EXPECT_EQ(ModalAndCopyDTO::styleSheet(ModalIds::CSS_INDEX_NONE), "");
+    EXPECT_EQ(core::HtmlTextUtil::getSheet(ModalIds::CSS_INDEX_TITLE), title);
+    EXPECT_NE(title, nullptr);
+    EXPECT_NE(core::HtmlTextUtil::getSheet(ModalIds::CSS_INDEX_BUTTON), nullptr);
+    EXPECT_NE(core::HtmlTextUtil::getSheet(ModalIds::CSS_INDEX_BODY), nullptr);
+    // The large form factor's list is the one in use here.
+    EXPECT_EQ(core::HtmlTextUtil::getSheet(ModalIds::CSS_INDEX_BADGE), nullptr);
+    core::HtmlTextUtil::resetForTesting();
 }
 
 TEST(ModalIds, KindsAndOnboardingNames) {

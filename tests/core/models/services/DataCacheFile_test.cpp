@@ -11,6 +11,7 @@
 #include "core/models/services/CacheDataService.h"
 #include "core/models/services/DataCacheFile.h"
 #include "core/models/services/DataCacheStorage.h"
+#include "core/view/loaders/CacheLoader.h"
 #include "runtime/amf/Amf3.h"
 #include "runtime/core/Log.h"
 #include "runtime/fs/DeviceFolders.h"
@@ -176,4 +177,45 @@ TEST_F(DataCacheFileTest, WrittenFileIsStampedAndReadBackByTheNextLaunch) {
     DataCacheFile::read();
     EXPECT_EQ(used(), "run");
     EXPECT_EQ(*ProbeCache::dataCache().at("appVersion"), "4.4");
+}
+
+// The app package's own copy (a fixture folder standing for assets/) fills
+// the cache whenever the stored copy is missing, damaged or of another build.
+TEST_F(DataCacheFileTest, PackageFixtureStandsInForTheStoredCopy) {
+    runtime::DeviceFolders::setRoots({std::filesystem::path(PIVVORA_TEST_DATA) / "package", root / "storage", root / "cache",
+                                      root / "docs", root / "pics"});
+    story::FileUtils::reset();
+    core::CacheLoader::resetIndex();
+    struct Case {
+        const char* name;
+        std::optional<std::string> stored;  // nullopt: no stored copy
+        bool packageUsed;
+    };
+    const std::vector<Case> cases = {
+        {"missing", std::nullopt, true},
+        {"damaged", std::string("\x0a\x0b\x01\x07" "ab"), true},
+        {"older release", amf(copyOf("stored", {{"appVersion", "4.3"}, {"pveVersion", "4.04.00"}})), true},
+        {"this build", amf(copyOf("stored", {{"appVersion", "4.4"}, {"pveVersion", "4.04.00"}, {"partnerId", 5}})), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheDataService::classInit();
+        dialogs.clear();
+        std::filesystem::remove_all(root / "storage");
+        if (c.stored) put(DataCacheStorage::Copy::AppStorage, *c.stored);
+        DataCacheFile::read();
+        auto welcome = CacheDataService::getPreloadedData("getgenericcontent", "text-info-v8");
+        auto stories = CacheDataService::getPreloadedData("getstories");
+        if (c.packageUsed) {
+            ASSERT_TRUE(welcome);
+            EXPECT_EQ((*welcome)["content"]["welcome"]["title"], "Hello");
+            ASSERT_TRUE(stories);
+            EXPECT_EQ((*stories)["stories"].size(), 2u);
+            EXPECT_EQ(CacheDataService::getPreloadedData("getcategories")->at("timestamp"), 7);
+        } else {
+            EXPECT_EQ(used(), "stored");
+            EXPECT_FALSE(welcome);
+        }
+        EXPECT_TRUE(dialogs.empty());
+    }
 }

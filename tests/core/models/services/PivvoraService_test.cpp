@@ -300,4 +300,47 @@ TEST_F(CatalogueTest, DeletingTheCurrentSavedStoryAnnouncesOnce) {
     EXPECT_EQ(currentDeleted, 1);
 }
 
+// Both deletion events clear the saved marks of the story, its categories
+// and the count; only a deleted current saved story is announced.
+TEST_F(CatalogueTest, DeletionEventsTable) {
+    struct Case {
+        const char* name;
+        const char* event;
+        const char* deleted;  // the event's story, or nullptr
+        const char* current;
+        int announced;
+        int savedLeft;
+    };
+    const Case cases[] = {
+        {"all, current saved", core::AppEvents::STORIES_DELETED, nullptr, "a", 1, 0},
+        {"all, current not saved", core::AppEvents::STORIES_DELETED, nullptr, "c", 0, 0},
+        {"one, another story", core::AppEvents::STORY_DELETED, "b", "a", 0, 1},
+        {"one, the current story", core::AppEvents::STORY_DELETED, "a", "a", 1, 1},
+        {"one, without a story", core::AppEvents::STORY_DELETED, nullptr, "a", 0, 2},
+    };
+    for (const auto& c : cases) {
+        saveOnDisk("a");
+        saveOnDisk("b");
+        currentDeleted = 0;
+        auto& service = assemble();
+        ASSERT_EQ(service.savedStoryCount(), 2) << c.name;
+        service.setStoryBySlug(c.current);
+        deleteEvent(c.event, c.deleted ? service.getStoryBySlug(c.deleted) : nullptr);
+        EXPECT_EQ(currentDeleted, c.announced) << c.name;
+        EXPECT_EQ(service.savedStoryCount(), c.savedLeft) << c.name;
+        if (c.deleted) {
+            EXPECT_FALSE(service.getStoryBySlug(c.deleted)->saved) << c.name;
+            EXPECT_EQ(service.getCategoryBySlug("cat1")->savedStoryCount(), c.savedLeft) << c.name;
+        }
+        if (c.savedLeft == 0) {
+            EXPECT_FALSE(service.getStoryBySlug("a")->saved) << c.name;
+            EXPECT_EQ(service.getCategoryBySlug("cat2")->savedStoryCount(), 0) << c.name;
+        }
+        PivvoraService::destroySingleton();
+        core::CacheDataService::destroyStatic();
+        fs::remove_all(storiesDir());
+        fs::create_directories(storiesDir());
+    }
+}
+
 }  // namespace

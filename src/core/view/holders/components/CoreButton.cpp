@@ -1,6 +1,7 @@
 #include "core/view/holders/components/CoreButton.h"
 
 #include "core/Main.h"
+#include "core/utils/HtmlTextUtil.h"
 #include "core/view/ViewManager.h"
 #include "core/view/ViewServices.h"
 #include "runtime/core/Application.h"
@@ -135,8 +136,9 @@ std::shared_ptr<runtime::TextField> CoreButton::field() {
 
 std::string CoreButton::text() const { return _fieldLooked && _field ? _field->text() : ""; }
 
+// Labels come from the copy: placeholders are filled and the button style applied.
 void CoreButton::setText(const std::string& text) {
-    if (auto f = field()) f->setText(text);
+    if (auto f = field()) HtmlTextUtil::setFieldText(f, text, HtmlTextUtil::CSS_INDEX_BUTTON);
 }
 
 const HolderOperations& CoreButton::operations() const {

@@ -10,6 +10,7 @@
 #include "core/models/enum/ModalIds.h"
 #include "core/models/enum/TextSubstitutionEnum.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
+#include "core/models/impl/UserProfileImpl.h"
 #include "core/view/ViewManager.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
@@ -28,22 +29,6 @@ constexpr int MESSAGE = ModalDialog::MESSAGE_MODAL_INDEX;
 constexpr int DEBUG_LOG = ModalDialog::DEBUG_LOG_INDEX;
 constexpr int OVERLAY = ModalDialog::OVERLAY_INDEX;
 constexpr int LOADER = ModalDialog::LOADER_INDEX;
-
-// Values from requests end up inside dialog markup.
-std::string escapeMarkup(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 ModalItemList listOf(const ModalParamsDO& request) {
     if (auto list = request.refs.get<ModalItemList>("list")) return *list;
@@ -211,8 +196,9 @@ void CoreModalController::showModalById(const ModalParamsPtr& request) {
     std::map<std::string, std::string> subs;
     if (request->textSubs.is_object())
         for (auto it = request->textSubs.begin(); it != request->textSubs.end(); ++it)
-            if (it->is_string()) subs[it.key()] = escapeMarkup(it->get<std::string>());
-    subs[TextSubstitutionEnum::MESSAGE] = escapeMarkup(request->message);
+            if (it->is_string()) subs[it.key()] = it->get<std::string>();
+    subs[TextSubstitutionEnum::MESSAGE] = request->message;
+    subs[TextSubstitutionEnum::ENTERED_EMAIL] = UserProfileImpl::enteredEmail;
     AppLinks::get().mergeTextSubstitutions(subs);
 
     auto group = modalGroup();

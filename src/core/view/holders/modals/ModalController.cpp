@@ -10,6 +10,7 @@
 #include "core/events/ModalEvents.h"
 #include "core/models/enum/ModalDataTypes.h"
 #include "core/models/enum/ModalIds.h"
+#include "core/models/impl/UserProfileImpl.h"
 #include "core/view/ViewManager.h"
 #include "core/view/ViewServices.h"
 #include "runtime/core/Application.h"
@@ -64,6 +65,9 @@ const std::vector<std::string>& ModalController::ageRestrictedModalIds() {
 bool ModalController::idsSameKind(const std::string& a, const std::string& b) { return ModalIds::sameKind(a, b); }
 
 bool ModalController::accountComplete() { return AppLinks::get().accountComplete(); }
+bool ModalController::isStudentUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isStudentUser(); }
+bool ModalController::isTeacherUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isTeacherUser(); }
+bool ModalController::isSchoolUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isSchoolUser(); }
 bool ModalController::isOnline() { return ViewServices::get().networkIsOnline(); }
 int ModalController::savedStoryCount() { return AppLinks::get().savedStoryCount(); }
 bool ModalController::inModeStory() { return ViewManager::inModeStory(); }
@@ -186,7 +190,7 @@ void ModalController::modalBttnClicked(GenericDataEvent& event) {
     } else if (bttnId == M::OB_PREV_BTTN_ID) {
         navigateModalGroup(-1);
     } else if (bttnId == M::OB_HOME_ID || bttnId == M::OB_SCHOOL_ID) {
-        selectedRole() = bttnId == M::OB_HOME_ID ? ModalDataTypes::USER_ROLE_ID_PARENT : ModalDataTypes::USER_ROLE_ID_TEACHER;
+        UserProfileImpl::SELECTED_ROLE = bttnId == M::OB_HOME_ID ? ModalDataTypes::USER_ROLE_ID_PARENT : ModalDataTypes::USER_ROLE_ID_TEACHER;
         advanceSequenceWithChoice(bttnId);
     } else if (among(bttnId, {M::SIGN_IN_PROMPT_BTTN_ID, M::SIGN_IN_BTTN_ID, M::SIGN_IN_STUDENT_BTTN_ID})) {
         showId(M::SIGN_IN_ID);
@@ -239,11 +243,6 @@ void ModalController::modalBttnClicked(GenericDataEvent& event) {
             closeAllModals();
         else closeModalById(modalId, true);
     }
-}
-
-std::string& ModalController::selectedRole() {
-    static std::string role = ModalDataTypes::USER_ROLE_ID_DEFAULT;
-    return role;
 }
 
 }  // namespace core

@@ -19,8 +19,6 @@ public:
     static std::string getAnxId(const std::string& id);
     // The ids that need the parental gate.
     static const std::vector<std::string>& ageRestrictedModalIds();
-    // The role the last home or school choice recorded (the account's SELECTED_ROLE until accounts own it).
-    static std::string& selectedRole();
 
     ModalParamsPtr filterId(const ModalParamsPtr& request) override;
     void modalBttnClicked(GenericDataEvent& event) override;
@@ -29,9 +27,9 @@ public:
 protected:
     // What the dispatch asks of the user's account and the device.
     virtual bool accountComplete();
-    virtual bool isStudentUser() { return false; }
-    virtual bool isTeacherUser() { return false; }
-    virtual bool isSchoolUser() { return false; }
+    virtual bool isStudentUser();
+    virtual bool isTeacherUser();
+    virtual bool isSchoolUser();
     virtual bool isOnline();
     virtual int savedStoryCount();
     virtual bool inModeStory();

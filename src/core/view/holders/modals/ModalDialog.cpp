@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/controller/AppLinks.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
 #include "core/models/enum/ModalIds.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
+#include "core/utils/HtmlTextUtil.h"
 #include "runtime/events/MouseEvent.h"
 #include "runtime/text/TextField.h"
 
@@ -52,7 +52,7 @@ void ModalDialog::setDialogById(const std::string& id, bool showBack, bool allow
 }
 
 std::shared_ptr<runtime::TextField> ModalDialog::makeText(const std::string& html, double size, double x, double y,
-                                                          double w, double h, std::uint32_t colour) {
+                                                          double w, double h, std::uint32_t colour, int styleIndex) {
     auto field = runtime::TextField::create();
     runtime::TextFormat format;
     format.font = FONT;
@@ -68,8 +68,8 @@ std::shared_ptr<runtime::TextField> ModalDialog::makeText(const std::string& htm
     field->setY(y);
     field->setWidth(w);
     field->setHeight(h);
-    // Placeholders are filled from the app-wide substitutions; values put there are escaped.
-    field->setHtmlText(AppLinks::get().replaceText(html));
+    // Placeholders are filled from the app-wide substitutions, their values escaped into the copy.
+    HtmlTextUtil::setFieldText(field, html, styleIndex);
     return field;
 }
 
@@ -87,7 +87,7 @@ runtime::DisplayObjectPtr ModalDialog::makeButton(const Json& entry, const std::
     g.endFill();
     std::string label = textOf(entry, "text");
     if (!label.empty() && label[0] == '>') label.erase(0, 1);
-    button->addChild(makeText(label, 30, 0, h / 2 - 20, w, 44, 0xFFFFFF));
+    button->addChild(makeText(label, 30, 0, h / 2 - 20, w, 44, 0xFFFFFF, ModalIds::CSS_INDEX_BUTTON));
     if (pressable) {
         std::string bttnId = textOf(entry, "id");
         if (bttnId.empty()) bttnId = childName;
@@ -135,7 +135,8 @@ void ModalDialog::build() {
         spinner->graphics().drawCircle(0, 0, 36);
         root->addChild(spinner);
         for (auto& text : d.texts())
-            if (text.is_string()) root->addChild(makeText(text.get<std::string>(), 28, 500, STAGE_HEIGHT / 2 + 60, 600, 80, INK));
+            if (text.is_string()) root->addChild(makeText(text.get<std::string>(), 28, 500, STAGE_HEIGHT / 2 + 60, 600, 80, INK,
+                                        ModalIds::CSS_INDEX_BODY));
         return;
     }
     auto bg = runtime::Sprite::create();
@@ -146,14 +147,15 @@ void ModalDialog::build() {
     bg->graphics().endFill();
     root->addChild(bg);
 
-    auto title = makeText(d.title(), _kind == MESSAGE_MODAL_INDEX ? 40 : 56, px + 60, py + 40, pw - 120, 90, INK);
+    auto title = makeText(d.title(), _kind == MESSAGE_MODAL_INDEX ? 40 : 56, px + 60, py + 40, pw - 120, 90, INK,
+                          ModalIds::CSS_INDEX_TITLE);
     title->setName("title");
     root->addChild(title);
     double y = py + 140;
     int n = 0;
     for (auto& text : d.texts()) {
         if (!text.is_string()) continue;
-        auto field = makeText(text.get<std::string>(), 30, px + 80, y, pw - 160, 110, INK);
+        auto field = makeText(text.get<std::string>(), 30, px + 80, y, pw - 160, 110, INK, ModalIds::CSS_INDEX_BODY);
         field->setName("text_" + std::to_string(n++));
         root->addChild(field);
         y += 120;

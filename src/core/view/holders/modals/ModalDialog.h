@@ -66,7 +66,7 @@ private:
     runtime::DisplayObjectPtr makeButton(const nlohmann::ordered_json& entry, const std::string& childName,
                                          double x, double y, double w, double h, bool pressable);
     std::shared_ptr<runtime::TextField> makeText(const std::string& html, double size, double x, double y,
-                                                 double w, double h, std::uint32_t colour);
+                                                 double w, double h, std::uint32_t colour, int styleIndex);
     runtime::SpritePtr container() const { return sp; }
 
     int _kind;

@@ -2,6 +2,7 @@
 
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
+#include "core/utils/HtmlTextUtil.h"
 #include "core/view/ViewManager.h"
 #include "core/view/ViewServices.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
@@ -250,6 +251,17 @@ TEST_F(Buttons, TheLabelIsTheTextFieldInsideText) {
     // The info object's "text" goes to the label as well.
     button->setInfo({{"text", "Again"}});
     EXPECT_EQ(button->text(), "Again");
+}
+
+TEST_F(Buttons, LabelsFillPlaceholdersAndKeepUserValuesPlain) {
+    core::HtmlTextUtil::resetForTesting();
+    core::HtmlTextUtil::textSubstitutions({{"story_name", "<b>Fox</b>"}, {"saved_story_count", 2}});
+    auto button = makeButton();
+    button->setText("Delete #story_name#");
+    EXPECT_EQ(button->text(), "Delete <b>Fox</b>");
+    button->setText("<b>#saved_story_count# |story|stories|</b>");
+    EXPECT_EQ(button->text(), "2 stories");
+    core::HtmlTextUtil::resetForTesting();
 }
 
 TEST_F(Buttons, AnMCButtonTintsItsClipWhitewhilePressed) {

@@ -123,8 +123,7 @@ TEST_F(Loader, CountAndPlace) {
     EXPECT_TRUE(controller->modalOpen());
     EXPECT_FALSE(controller->modalOpen(false));
     EXPECT_DOUBLE_EQ(controller->modalAt(4)->getChildByName("bttn_0")->y(), 450);
-    // The message reaches the substitutions escaped, since dialog texts are markup.
-    EXPECT_EQ(links->subs["message"], "Loading &lt;b&gt;");
+    EXPECT_EQ(links->subs["message"], "Loading <b>");
     show(M::OB_TAG_LINE_OVERLAY_ID);
     EXPECT_FALSE(controller->modalOpen(false));
     EXPECT_TRUE(controller->modalOpen(false, true));

@@ -15,6 +15,8 @@
 #include "core/events/ModalEvents.h"
 #include "core/models/enum/ModalIds.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
+#include "core/models/impl/UserProfileImpl.h"
+#include "core/utils/HtmlTextUtil.h"
 #include "core/models/services/CacheDataService.h"
 #include "core/view/holders/modals/ModalController.h"
 #include "runtime/core/Application.h"
@@ -33,22 +35,7 @@ public:
     int saved = 0;
     void mergeTextSubstitutions(const std::map<std::string, std::string>& values) override {
         for (auto& [k, v] : values) subs[k] = v;
-    }
-    std::string replaceText(const std::string& text) override {
-        std::string out;
-        for (std::size_t i = 0; i < text.size();) {
-            auto open = text.find('#', i);
-            auto close = open == std::string::npos ? open : text.find('#', open + 1);
-            if (close == std::string::npos) {
-                out += text.substr(i);
-                break;
-            }
-            out += text.substr(i, open - i);
-            auto it = subs.find(text.substr(open + 1, close - open - 1));
-            if (it != subs.end()) out += it->second;
-            i = close + 1;
-        }
-        return out;
+        AppLinks::mergeTextSubstitutions(values);
     }
     bool accountComplete() override { return complete; }
     int savedStoryCount() override { return saved; }
@@ -89,7 +76,8 @@ protected:
         this->links = links.get();
         core::AppLinks::use(std::move(links));
         core::CoreModalController::parentalGatePassed = false;
-        core::ModalController::selectedRole() = "Other";
+        core::UserProfileImpl::SELECTED_ROLE = "Other";
+        core::HtmlTextUtil::resetForTesting();
         app.stage()->setStageSize(1600, 900);
         controller = core::CoreDisplayObjectHolder::create<TestController>(runtime::Sprite::create());
         app.stage()->addChild(controller->view);
@@ -113,6 +101,7 @@ protected:
         core::ModalAndCopyDTO::clear();
         core::AppLinks::use(nullptr);
         core::CoreModalController::parentalGatePassed = false;
+        core::HtmlTextUtil::resetForTesting();
     }
 
     core::ModalParamsPtr request(Json data) { return std::make_shared<core::ModalParamsDO>(data); }

@@ -86,7 +86,7 @@ TEST_F(Groups, AccountCompletionGoesThroughTheGate) {
     EXPECT_EQ(idAt(0), M::OB_HOME_OR_SCHOOL_COMPLETE_ID);
     EXPECT_EQ(links->subs["ob_steps_total"], "2");
     click(M::OB_HOME_ID, M::OB_HOME_OR_SCHOOL_COMPLETE_ID);
-    EXPECT_EQ(core::ModalController::selectedRole(), "Parent");
+    EXPECT_EQ(core::UserProfileImpl::SELECTED_ROLE, "Parent");
     EXPECT_EQ(idAt(1), M::PARENTAL_GATE_NUMPAD_ID);
     click(M::OK_BTTN_ID, M::PARENTAL_GATE_NUMPAD_ID);
     EXPECT_EQ(idAt(1), M::PARENTAL_GATE_NUMPAD_ID) << "the gate passes 0.1 s later";

@@ -35,7 +35,8 @@ protected:
 };
 
 TEST_F(DialogView, MessageOverAPageScreenshot) {
-    links->subs["story_name"] = "The Brave &amp; Kind";
+    // Values are escaped into the styled copy: no markup comes from them.
+    core::HtmlTextUtil::setSubstitution("story_name", "The Brave & <i>Kind</i>");
     show(M::ABOUT_ID);
     show(M::REMOVE_STORY_ID);
     auto dialog = controller->modalAt(1);

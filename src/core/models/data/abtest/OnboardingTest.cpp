@@ -1,0 +1,20 @@
+#include "core/models/data/abtest/OnboardingTest.h"
+
+#include "core/models/services/ServiceLinks.h"
+
+namespace core {
+
+void OnboardingTest::start() {
+    chooseVariation();
+    loadData([this](const DataPtr& data) {
+        DATA_FROM_SERVICE = data;
+        ready();
+    });
+}
+
+void OnboardingTest::registerSuperProperties(int variationID) {
+    ServiceLinks::get().registerSuperProperties(
+        {{"ab_onboarding_name", _definition.experiment_name}, {"ab_onboarding_var", variationID}});
+}
+
+}  // namespace core

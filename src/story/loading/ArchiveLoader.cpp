@@ -1,0 +1,330 @@
+#include "story/loading/ArchiveLoader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "runtime/events/Listener.h"
+#include "runtime/fs/File.h"
+#include "runtime/fs/PathError.h"
+#include "story/events/CentralEventDispatcher.h"
+#include "story/events/PlaybackEngineApplicationEvent.h"
+#include "story/events/StoryEvent.h"
+#include "story/loading/StreamLoader.h"
+#include "story/model/StoryModel.h"
+#include "story/utils/AppDebugger.h"
+#include "story/utils/FileUtils.h"
+#include "story/utils/ObjectUtils.h"
+
+namespace story {
+
+using runtime::DeleteMode;
+using runtime::File;
+using runtime::MoveMode;
+
+namespace {
+
+AppDebugger& log() { return AppDebugger::getInstance(); }
+
+CentralEventDispatcher& bus() { return CentralEventDispatcher::getInstance(); }
+
+// The story's folder under the cache's "stories/" (never the package copy);
+// nothing for a name the checked join refuses.
+std::optional<File> cacheStoryFolder(const std::string& name) {
+    try {
+        return FileUtils::getStoriesDir().resolveName(name);
+    } catch (const runtime::PathError& e) {
+        log().error(std::string("story folder refused: ") + e.what(), ArchiveLoader::ORIGIN);
+        return std::nullopt;
+    }
+}
+
+bool holdsManifest(const File& folder) {
+    return folder.isDirectory() && folder.resolveName(ArchiveLoader::STORY_MANIFEST_FILENAME).exists();
+}
+
+// Whether the folder's manifest describes the story of that name, which
+// tells an update's backup of "x" apart from a story whose own name is "x-prev".
+bool manifestNames(const File& folder, const std::string& name) {
+    std::optional<std::string> text;
+    try {
+        text = folder.resolveName(ArchiveLoader::STORY_MANIFEST_FILENAME).read();
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!text) return false;
+    std::string joined = *text;
+    std::erase(joined, '\n');
+    auto doc = ObjectUtils::parseJson(joined);
+    if (!doc) return false;
+    const auto* data = ObjectUtils::given(*doc, "response");
+    if (!data) data = &*doc;
+    return ObjectUtils::givenText(*data, "name", ObjectUtils::givenText(*data, "slug")) == name;
+}
+
+bool move(const File& from, const File& to) {
+    log().info("fromDirName:" + from.name() + " toDirName:" + to.name(), ArchiveLoader::ORIGIN);
+    return from.moveTo(to, MoveMode::Replace);
+}
+
+// An update's backup goes back in place unless the new version completed.
+void restoreInterruptedUpdate(const std::string& name) {
+    auto current = cacheStoryFolder(name);
+    auto prev = cacheStoryFolder(name + ArchiveLoader::PREV_SUFFIX);
+    if (!current || !prev || !prev->isDirectory() || !manifestNames(*prev, name)) return;
+    if (holdsManifest(*current)) {
+        prev->deleteDirectory(DeleteMode::WithContents);
+        return;
+    }
+    current->deleteDirectory(DeleteMode::WithContents);
+    if (!move(*prev, *current)) log().error("cannot restore the previous version of " + name, ArchiveLoader::ORIGIN);
+}
+
+std::string extensionOf(const std::string& location) {
+    const auto dot = location.rfind('.');
+    return dot == std::string::npos ? std::string() : location.substr(dot + 1);
+}
+
+}  // namespace
+
+ArchiveLoader::ArchiveLoader() {
+    // One loader lives as long as the story controller, from the app's start.
+    restoreInterruptedUpdates();
+}
+
+ArchiveLoader::~ArchiveLoader() { destroy(); }
+
+void ArchiveLoader::restoreInterruptedUpdates() {
+    const std::string suffix = PREV_SUFFIX;
+    for (const File& entry : FileUtils::getStoriesDir().getDirectoryListing()) {
+        const std::string name = entry.name();
+        if (name.size() <= suffix.size() || !name.ends_with(suffix) || !entry.isDirectory()) continue;
+        restoreInterruptedUpdate(name.substr(0, name.size() - suffix.size()));
+    }
+}
+
+void ArchiveLoader::prepareToLoad(bool isNewVersion) {
+    // A save still open belongs to the story before; its update must be undone first.
+    if (_saveInProgress) destroy();
+    _filesToLoad = 0;
+    _totalFilesToLoad = 0;
+    _pagesLoaded.clear();
+    _currentPageLoading = 0;
+    _isNonProgressiveVideo = false;
+    _saveInProgress = true;
+    _isNewVersion = isNewVersion;
+    const StoryModel& model = StoryModel::getInstance();
+    _assetsLocation = model.assetsDir();
+    _storyDirectoryName = model.storyName();
+    if (!isNewVersion) return;
+
+    _prevDirectoryName = _storyDirectoryName + PREV_SUFFIX;
+    // A backup left by an earlier interrupted update is the saved version, not the folder beside it.
+    restoreInterruptedUpdate(_storyDirectoryName);
+    auto current = cacheStoryFolder(_storyDirectoryName);
+    auto prev = cacheStoryFolder(_prevDirectoryName);
+    if (current && prev && current->isDirectory()) {
+        if (!move(*current, *prev)) log().error("cannot move aside " + _storyDirectoryName, ORIGIN);
+    }
+}
+
+void ArchiveLoader::loadAssetsArray(const std::vector<std::string>& fileNames, std::int32_t pageIndex) {
+    _currentPageLoading = pageIndex;
+    _listOfPageAssets = fileNames;
+    _filesToLoad += static_cast<std::int32_t>(fileNames.size());
+    _totalFilesToLoad = _filesToLoad;
+    _currentAssetIndex = 0;
+    const double size = StoryModel::getInstance().getSizeOfPage(pageIndex);
+    _totalFileSizeOfPage = std::isfinite(size) && size > 0 ? size : 0;
+    _currentFileSizeLoaded = 0;
+    if (_listOfPageAssets.empty()) return;
+    loadAssets(_listOfPageAssets.front());
+}
+
+void ArchiveLoader::loadAssets(const std::string& location) {
+    const std::string ext = extensionOf(location);
+    if (ext == COMPILED_CLIP_EXTENSION || ext == SOUND_EXTENSION) {
+        _currentFileName = location;
+        fetch(_assetsLocation + location, true);
+    } else {
+        ++_filesToLoad;
+        _isNonProgressiveVideo = true;
+        fetch(location, false);
+    }
+}
+
+void ArchiveLoader::fetch(const std::string& url, bool pageFile) {
+    _fileLoader.reset();
+    try {
+        _fileLoader = std::make_unique<StreamLoader>(
+            url, _storyDirectoryName,
+            [this, pageFile](const File&) { pageFile ? onPageFileDone() : onSingleFileDone(); },
+            [this](const runtime::ProgressEvent& e) { onProgress(static_cast<double>(e.bytesLoaded())); },
+            [this](const std::string& kind) { onError(kind); });
+        _fileLoader->start();
+    } catch (const std::exception& e) {
+        log().warn(std::string("Error trying to start file loader | error: ") + e.what() + " | " + url, ORIGIN);
+        // A transfer that cannot start ends the save like one that failed, so nothing waits for it.
+        _fileLoader.reset();
+        onError(StreamLoader::ERROR_LOAD);
+    }
+}
+
+void ArchiveLoader::onProgress(double bytesLoaded) {
+    if (_isNonProgressiveVideo) return;
+    double fraction;
+    if (_totalFileSizeOfPage > 0) {
+        // Finished files count by what they really held, added once when each
+        // completes, so a reply without a total or a restarted read counts
+        // its bytes once.
+        fraction = (_currentFileSizeLoaded + bytesLoaded) / _totalFileSizeOfPage;
+    } else {
+        fraction = static_cast<double>(_totalFilesToLoad - _filesToLoad) / _totalFilesToLoad;
+    }
+    postProgress(std::min(fraction, PROGRESS_CEILING));
+}
+
+void ArchiveLoader::postProgress(double fraction) {
+    PlaybackEngineApplicationEvent event(PlaybackEngineApplicationEvent::MEDIA_LOAD_PROGRESS, fraction);
+    bus().dispatchEvent(event);
+}
+
+void ArchiveLoader::onPageFileDone() {
+    if (_fileLoader) _currentFileSizeLoaded += static_cast<double>(_fileLoader->bytesWritten());
+    if (_currentAssetIndex >= 0 && _currentAssetIndex < static_cast<std::int32_t>(_listOfPageAssets.size()))
+        StoryModel::getInstance().addAssetToLoadedList(_listOfPageAssets[_currentAssetIndex]);
+    _fileLoader.reset();
+    --_filesToLoad;
+    if (_filesToLoad <= 0) completion();
+    ++_currentAssetIndex;
+    const auto count = static_cast<std::int32_t>(_listOfPageAssets.size());
+    if (_filesToLoad > 0 && _currentAssetIndex < count) {
+        loadAssets(_listOfPageAssets[_currentAssetIndex]);
+    } else if (_currentAssetIndex >= count && count > 0) {
+        addPage(_currentPageLoading);
+        if (_pageFinished) _pageFinished(_currentPageLoading);
+    }
+}
+
+void ArchiveLoader::onSingleFileDone() {
+    _fileLoader.reset();
+    --_filesToLoad;
+    if (_filesToLoad <= 0) completion();
+}
+
+void ArchiveLoader::completion() {
+    if (_saveInProgress) postProgress(1.0);
+    else destroy();
+}
+
+void ArchiveLoader::onError(const std::string& kind) {
+    _fileLoader.reset();
+    if (kind == StreamLoader::ERROR_WRITE) {
+        outOfSpace();
+        return;
+    }
+    if (!_isNonProgressiveVideo && _currentFileName.find("PROMPTS") != std::string::npos) {
+        // Prompt audio that cannot be fetched never stops a story.
+        onPageFileDone();
+        return;
+    }
+    StoryEvent toTitle(StoryEvent::RETURN_TO_TITLE_SCREEN, {{"fromStory", true}});
+    bus().dispatchEvent(toTitle);
+    StoryEvent streamError(StoryEvent::STREAM_ERROR);
+    bus().dispatchEvent(streamError);
+    destroy();
+}
+
+void ArchiveLoader::outOfSpace() {
+    try {
+        const auto mb = static_cast<std::int64_t>(FileUtils::getStoriesDir().spaceAvailable() / 1000000);
+        if (mb != _spaceAvailable) {
+            _spaceAvailable = mb;
+            log().info("spaceAvailable: " + std::to_string(mb) + "MB", ORIGIN);
+        }
+        StoryEvent outOfDisk(StoryEvent::OUT_OF_DISK_SPACE);
+        bus().dispatchEvent(outOfDisk);
+        destroy();
+    } catch (const std::exception& e) {
+        log().error(std::string("outOfSpace CATCH: ") + e.what(), ORIGIN);
+    }
+}
+
+void ArchiveLoader::listenForVideoSave() {
+    if (_listeningForVideoSave) return;
+    _listeningForVideoSave = true;
+    bus().addEventListener(PlaybackEngineApplicationEvent::PROGRESSIVE_VIDEO_SAVED,
+                           runtime::Listener::member(this, &ArchiveLoader::onVideoSaved));
+}
+
+void ArchiveLoader::onVideoSaved(PlaybackEngineApplicationEvent&) {
+    stopListeningForVideoSave();
+    saveManifestFile();
+}
+
+void ArchiveLoader::stopListeningForVideoSave() {
+    if (!_listeningForVideoSave) return;
+    _listeningForVideoSave = false;
+    bus().removeEventListener(PlaybackEngineApplicationEvent::PROGRESSIVE_VIDEO_SAVED,
+                              runtime::Listener::member(this, &ArchiveLoader::onVideoSaved));
+}
+
+void ArchiveLoader::saveManifestFile() {
+    // Only the open save's own story gets a manifest (a late report after the story was left writes nothing).
+    if (!_saveInProgress) {
+        log().warn("saveManifestFile without an open save", ORIGIN);
+        return;
+    }
+    try {
+        // Always the cache's folder, never a package copy the last lookup may have found.
+        auto folder = cacheStoryFolder(_storyDirectoryName);
+        if (!folder) throw runtime::PathError("story folder refused: " + _storyDirectoryName);
+        folder->createDirectory();
+        // Written whole or not at all: a torn manifest would pass a partial story for a saved one.
+        folder->resolveName(STORY_MANIFEST_FILENAME).write(_manifestDataString);
+    } catch (const std::exception& e) {
+        log().warn(std::string("Error trying to write ") + STORY_MANIFEST_FILENAME + " | error: " + e.what() + " | " +
+                       _storyDirectoryName,
+                   ORIGIN);
+        // The save is still open, so the failure's clean-up puts an update's previous version back.
+        outOfSpace();
+        return;
+    }
+    _saveInProgress = false;
+    destroy();
+    PlaybackEngineApplicationEvent saved(PlaybackEngineApplicationEvent::ASSETS_SAVED);
+    dispatchEvent(saved);
+}
+
+void ArchiveLoader::addPage(std::int32_t pageIndex) {
+    if (!isPageLoaded(pageIndex)) _pagesLoaded.push_back(pageIndex);
+}
+
+bool ArchiveLoader::isPageLoaded(std::int32_t pageIndex) const {
+    return std::find(_pagesLoaded.begin(), _pagesLoaded.end(), pageIndex) != _pagesLoaded.end();
+}
+
+std::int32_t ArchiveLoader::getLastPageLoaded() const { return _pagesLoaded.empty() ? -1 : _pagesLoaded.back(); }
+
+void ArchiveLoader::destroy() {
+    _fileLoader.reset();
+    stopListeningForVideoSave();
+    _assetsLocation.clear();
+    if (_saveInProgress && _isNewVersion) {
+        auto current = cacheStoryFolder(_storyDirectoryName);
+        auto prev = cacheStoryFolder(_storyDirectoryName + PREV_SUFFIX);
+        if (current && prev && prev->isDirectory()) {
+            current->deleteDirectory(DeleteMode::WithContents);
+            if (!move(*prev, *current)) log().error("cannot restore the previous version of " + _storyDirectoryName, ORIGIN);
+        } else if (current) {
+            current->deleteDirectory(DeleteMode::WithContents);
+        }
+    }
+    if (!_prevDirectoryName.empty()) {
+        if (auto prev = cacheStoryFolder(_prevDirectoryName); prev && prev->isDirectory())
+            prev->deleteDirectory(DeleteMode::WithContents);
+    }
+    _saveInProgress = false;
+}
+
+}  // namespace story

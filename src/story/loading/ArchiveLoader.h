@@ -1,0 +1,108 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/events/EventDispatcher.h"
+
+namespace story {
+
+class PlaybackEngineApplicationEvent;
+class StreamLoader;
+
+// Fetches a story's files into its folder one at a time, page by page, with
+// the page's download share on the story bus, and writes the story's
+// manifest ("storyManifest.json", the description exactly as received) only
+// once every file is in: a story folder holding the manifest is a complete
+// story. While a saved story is updated its previous version waits as
+// "<name>-prev" and comes back whenever the new version does not complete.
+class ArchiveLoader : public runtime::EventDispatcher {
+public:
+    static constexpr const char* STORY_MANIFEST_FILENAME = "storyManifest.json";
+    static constexpr const char* PREV_SUFFIX = "-prev";
+    // Page files are page libraries (compiled clips) and sounds.
+    static constexpr const char* COMPILED_CLIP_EXTENSION = "swf";
+    static constexpr const char* SOUND_EXTENSION = "mp3";
+    // The story screen ends its wait at the first value above 0.9999, so a
+    // page still downloading never reports more than this.
+    static constexpr double PROGRESS_CEILING = 0.999;
+    static constexpr const char* ORIGIN = "[ ArchiveLoader ]";
+
+    // Called after every page whose files are all in; it asks for the next
+    // page or, after the last, for saveManifestFile(). The story controller
+    // installs it.
+    using PageFinishedHandler = std::function<void(std::int32_t pageIndex)>;
+
+    // Puts back the previous versions that an interrupted update left aside.
+    ArchiveLoader();
+    ~ArchiveLoader() override;
+
+    void setPageFinishedHandler(PageFinishedHandler handler) { _pageFinished = std::move(handler); }
+
+    void storeManifestFile(std::string manifest) { _manifestDataString = std::move(manifest); }
+    // Opens a save for the story in the story document; an update moves the
+    // saved version aside first.
+    void prepareToLoad(bool isNewVersion);
+    // Fetches one page's files, in order.
+    void loadAssetsArray(const std::vector<std::string>& fileNames, std::int32_t pageIndex);
+    // A page file (a bare name under the assets location) or, for any other
+    // extension, a story's single file at that URL.
+    void loadAssets(const std::string& location);
+    // Writes the manifest once the native player reports the video saved.
+    void listenForVideoSave();
+    // Writes the manifest and completes the save; a manifest that cannot be
+    // written fails the save like a full disk.
+    void saveManifestFile();
+
+    void addPage(std::int32_t pageIndex);
+    bool isPageLoaded(std::int32_t pageIndex) const;
+    std::int32_t getLastPageLoaded() const;
+    bool videoLoaderActive() const { return _fileLoader != nullptr; }
+    bool saveInProgress() const { return _saveInProgress; }
+
+    // Stops the transfer and ends the save; an unfinished update's previous
+    // version is put back.
+    void destroy();
+
+    // For every "<name>-prev" whose manifest names the story <name>: the
+    // previous version goes back in place when "<name>" holds no manifest
+    // (the update never completed), and is removed otherwise.
+    static void restoreInterruptedUpdates();
+
+private:
+    void fetch(const std::string& url, bool pageFile);
+    void onProgress(double bytesLoaded);
+    void onPageFileDone();
+    void onSingleFileDone();
+    void onError(const std::string& kind);
+    void onVideoSaved(PlaybackEngineApplicationEvent& event);
+    void stopListeningForVideoSave();
+    void completion();
+    void postProgress(double fraction);
+    void outOfSpace();
+
+    std::string _manifestDataString;
+    std::string _storyDirectoryName;
+    std::string _prevDirectoryName;
+    std::string _assetsLocation;
+    bool _saveInProgress = false;
+    bool _isNewVersion = false;
+    std::unique_ptr<StreamLoader> _fileLoader;
+    std::vector<std::string> _listOfPageAssets;
+    std::int32_t _currentAssetIndex = 0;
+    std::int32_t _currentPageLoading = 0;
+    std::string _currentFileName;
+    std::int32_t _filesToLoad = 0;
+    std::int32_t _totalFilesToLoad = 0;
+    std::vector<std::int32_t> _pagesLoaded;
+    double _totalFileSizeOfPage = 0;
+    double _currentFileSizeLoaded = 0;
+    bool _isNonProgressiveVideo = false;
+    bool _listeningForVideoSave = false;
+    std::int64_t _spaceAvailable = -1;
+    PageFinishedHandler _pageFinished;
+};
+
+}  // namespace story

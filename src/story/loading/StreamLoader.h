@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/core/Scheduler.h"
+#include "runtime/fs/File.h"
+#include "runtime/net/ProgressEvent.h"
+
+namespace runtime {
+class Event;
+class HTTPStatusEvent;
+class IOErrorEvent;
+class URLStream;
+}  // namespace runtime
+
+namespace story {
+
+// Fetches one file over HTTP into a story folder, appending every chunk to
+// disk as it arrives, so a file is never held whole in memory. The file on
+// disk is either complete or absent: an error reply never reaches it, and a
+// download that fails or is destroyed before the end removes what it wrote.
+// A connection that breaks after some bytes restarts from byte 0 a few times,
+// waiting longer each time, before it counts as a load error.
+class StreamLoader {
+public:
+    static constexpr const char* ERROR_LOAD = "ERROR_LOAD";
+    static constexpr const char* ERROR_WRITE = "ERROR_WRITE";
+    static constexpr const char* ORIGIN = "[ StreamLoader ]";
+    // Restarts after a broken connection, and the wait before the first one
+    // (doubled for each further restart), on the loop's clock.
+    static constexpr int MAX_RESTARTS = 3;
+    static constexpr double RESTART_DELAY_MS = 250;
+
+    using CompleteCallback = std::function<void(const runtime::File&)>;
+    using ProgressCallback = std::function<void(const runtime::ProgressEvent&)>;
+    using ErrorCallback = std::function<void(const std::string&)>;
+
+    // Throws std::runtime_error("No asset location passed.") for an empty URL
+    // and runtime::PathError when the story folder or the file name is not a
+    // plain name. The story folder is looked up with creation.
+    StreamLoader(std::string url, std::string_view storyDirectoryName, CompleteCallback complete = nullptr,
+                 ProgressCallback progress = nullptr, ErrorCallback error = nullptr);
+    ~StreamLoader();
+    StreamLoader(const StreamLoader&) = delete;
+    StreamLoader& operator=(const StreamLoader&) = delete;
+
+    void start();
+    // Stops everything; no callback follows. A file not yet complete is removed.
+    void destroy();
+
+    const std::string& assetLocation() const { return _assetLocation; }
+    const std::string& assetName() const { return _assetName; }
+    const runtime::File& file() const { return _file; }
+    // Bytes of the current read written to the file so far.
+    std::uint64_t bytesWritten() const { return _bytesWritten; }
+    int restarts() const { return _restarts; }
+
+private:
+    void read();
+    void onStatus(runtime::HTTPStatusEvent& event);
+    void onProgress(runtime::ProgressEvent& event);
+    void onComplete(runtime::Event& event);
+    void onError(runtime::IOErrorEvent& event);
+    // A broken read: restart after a wait, or report ERROR_LOAD.
+    void readFailed(const std::string& why, bool mayRestart);
+    void fail(const char* kind);
+    void closeReader();
+
+    std::shared_ptr<runtime::URLStream> _loader;
+    runtime::CallId _restartCall = 0;
+    std::weak_ptr<void> _schedulerAlive;
+    std::string _assetLocation;
+    std::string _assetName;
+    runtime::File _directory;
+    runtime::File _file;
+    CompleteCallback _completeCallBack;
+    ProgressCallback _progressCallBack;
+    ErrorCallback _errorCallBack;
+    double _bytesLoaded = 0;
+    double _prevBytesLoaded = 0;
+    double _curBytesLoaded = 0;
+    double _bytesTotal = 0;
+    std::uint64_t _bytesWritten = 0;
+    int _status = 0;
+    int _restarts = 0;
+    bool _destroyed = false;
+};
+
+}  // namespace story

@@ -1,0 +1,91 @@
+#include "story/loading/StoryModelLoader.h"
+
+#include "LoadingFixture.h"
+#include "runtime/fs/File.h"
+#include "story/model/StoryModel.h"
+
+using namespace story;
+using namespace loadingtest;
+
+namespace {
+
+class StoryModelLoaderTest : public LoadingTest {
+protected:
+    // Reads the location and waits for the callback; how often it ran.
+    int read(StoryModelLoader& loader, const std::string& location) {
+        int calls = 0;
+        loader.getStoryModel(location, [&calls] { ++calls; });
+        runUntil([&] { return calls > 0; });
+        settle(30);
+        return calls;
+    }
+};
+
+TEST_F(StoryModelLoaderTest, EveryReplyEndsInOneCallbackAndTheRightModelState) {
+    const std::string ok = R"({"response": {"status": "ok", "name": "owl", "book": []}})";
+    struct Case {
+        const char* name;
+        Served served;
+        bool filled;
+        bool keepsText;
+        bool serviceError;
+        std::string storyName;
+    };
+    const Case cases[] = {
+        {"a web reply", {ok}, true, true, false, "owl"},
+        {"a raw line break inside a name", {R"({"response": {"status": "ok", "name": "o)" "\n" R"(wl"}})"}, true, true, false,
+         "owl"},
+        {"lines ending in CR LF", {"{\r\n\"response\": {\"status\": \"ok\",\r\n\"name\": \"owl\"}\r\n}\r\n"}, true, true, false,
+         "owl"},
+        {"a reply the service marks failed", {R"({"response": {"status": "error", "error": "nope"}})"}, false, true, false,
+         ""},
+        {"invalid JSON", {R"({"response": {"status": "ok",, }})"}, false, true, false, ""},
+        {"an empty reply", {""}, false, true, false, ""},
+        {"nested beyond the parser's limit", {std::string(200, '[') + std::string(200, ']')}, false, true, false, ""},
+        {"not found", {ok, 404}, false, false, true, ""},
+        {"server error", {ok, 500}, false, false, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoryModel::destroySingleton();
+        BusRecorder recorder;
+        put("getStory", c.served);
+        StoryModelLoader loader;
+        EXPECT_EQ(read(loader, url("getStory")), 1);
+        EXPECT_EQ(!StoryModel::getInstance().serviceFailure(), c.filled);
+        EXPECT_EQ(StoryModel::getInstance().storyName(), c.storyName);
+        // The text as served, never an error page.
+        EXPECT_EQ(loader.rawData, c.keepsText ? c.served.body : "");
+        EXPECT_EQ(recorder.others(), c.serviceError ? std::vector<std::string>{StoryEvent::SERVICE_ERROR}
+                                                    : std::vector<std::string>{});
+        loader.destroy();
+        EXPECT_EQ(loader.rawData, "");
+    }
+    EXPECT_TRUE(logged("contains invalid JSON data.Possible causes for this error are:"));
+}
+
+TEST_F(StoryModelLoaderTest, ASavedManifestFillsTheModelLikeTheWebReply) {
+    const std::string text = R"({"response": {"status": "ok", "name": "owl", "version": 3, "book": [{"id": "1", "assets": "p1.swf"}]}})";
+    const runtime::File manifest(stories / "owl/storyManifest.json");
+    manifest.write(text);
+    StoryModelLoader loader;
+    EXPECT_EQ(read(loader, manifest.url()), 1);
+    EXPECT_EQ(loader.rawData, text);
+    EXPECT_EQ(StoryModel::getInstance().version(), 3);
+    ASSERT_EQ(StoryModel::getInstance().sections().size(), 1u);
+    EXPECT_EQ(StoryModel::getInstance().sections()[0]->assetsLocation(), "owl/p1.swf");
+}
+
+TEST_F(StoryModelLoaderTest, ADestroyedLoaderIgnoresItsRead) {
+    put("getStory", {R"({"response": {"status": "ok", "name": "owl"}})"});
+    int calls = 0;
+    StoryModelLoader loader;
+    loader.getStoryModel(url("getStory"), [&] { ++calls; });
+    loader.destroy();
+    settle(200);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(StoryModel::getInstance().storyName(), "");
+    EXPECT_EQ(loader.rawData, "");
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "story/loading/StreamLoader.h"
+
+#include <memory>
+#include <optional>
+
+#include "LoadingFixture.h"
+#include "runtime/fs/PathError.h"
+
+using namespace story;
+using namespace loadingtest;
+
+namespace {
+
+// One download's reports.
+struct Outcome {
+    std::optional<std::string> error;
+    bool completed = false;
+    int progressReports = 0;
+    std::vector<std::uint64_t> loaded;
+    bool ended() const { return completed || error; }
+};
+
+class StreamLoaderTest : public LoadingTest {
+protected:
+    std::unique_ptr<StreamLoader> make(const std::string& fileUrl, Outcome& out, const std::string& story = "owl") {
+        return std::make_unique<StreamLoader>(
+            fileUrl, story, [&out](const runtime::File&) { out.completed = true; },
+            [&out](const runtime::ProgressEvent& e) {
+                ++out.progressReports;
+                out.loaded.push_back(e.bytesLoaded());
+            },
+            [&out](const std::string& kind) { out.error = kind; });
+    }
+};
+
+TEST_F(StreamLoaderTest, EveryWayOfServingEndsInOneReportAndAWholeFileOrNone) {
+    const std::string body = bytes(300000, 'a');
+    struct Case {
+        const char* name;
+        Served served;
+        bool completes;
+        int requests;
+    };
+    const Case cases[] = {
+        {"with a total", {body, 200, Serve::Length}, true, 1},
+        {"without a total", {body, 200, Serve::Chunked}, true, 1},
+        {"not found", {body, 404, Serve::Length}, false, 1},
+        {"server error with a body", {body, 500, Serve::Length}, false, 1},
+        {"cut once, then whole", {body, 200, Serve::CutOnce}, true, 2},
+        {"cut every time", {body, 200, Serve::CutAlways}, false, 1 + StreamLoader::MAX_RESTARTS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("f") + std::to_string(&c - cases) + ".mp3";
+        put(name, c.served);
+        Outcome out;
+        auto loader = make(url(name), out);
+        loader->start();
+        ASSERT_TRUE(runUntil([&] { return out.ended(); }));
+        settle(50);
+        EXPECT_EQ(out.completed, c.completes);
+        EXPECT_EQ(hits(name), c.requests);
+        if (c.completes) {
+            EXPECT_FALSE(out.error);
+            EXPECT_EQ(readFile(stories / "owl" / name), body);
+        } else {
+            EXPECT_EQ(out.error, std::string(StreamLoader::ERROR_LOAD));
+            // Neither an error page nor half a file reaches the story folder.
+            EXPECT_FALSE(fsys::exists(stories / "owl" / name));
+        }
+    }
+}
+
+TEST_F(StreamLoaderTest, ARestartWaitsLongerEachTimeOnTheLoopClock) {
+    put("cut.mp3", {bytes(1000, 'c'), 200, Serve::CutAlways});
+    Outcome out;
+    auto loader = make(url("cut.mp3"), out);
+    loader->start();
+    ASSERT_TRUE(testsupport::runUntil(app, [&] { return hits("cut.mp3") == 1 && loader->restarts() == 1; }));
+    // Without the clock moving, the first restart never comes.
+    testsupport::runUntil(app, [] { return false; }, 150);
+    EXPECT_EQ(hits("cut.mp3"), 1);
+    app.step(StreamLoader::RESTART_DELAY_MS);
+    ASSERT_TRUE(testsupport::runUntil(app, [&] { return loader->restarts() == 2; }));
+    EXPECT_EQ(hits("cut.mp3"), 2);
+    // The second wait is twice the first.
+    app.step(StreamLoader::RESTART_DELAY_MS);
+    testsupport::runUntil(app, [] { return false; }, 150);
+    EXPECT_EQ(hits("cut.mp3"), 2);
+    app.step(StreamLoader::RESTART_DELAY_MS);
+    ASSERT_TRUE(testsupport::runUntil(app, [&] { return hits("cut.mp3") == 3; }));
+    EXPECT_FALSE(out.ended());
+}
+
+TEST_F(StreamLoaderTest, AFileLeftByAnEarlierDownloadIsFetchedAgainFromByteZero) {
+    writeFile(stories / "owl/page1.swf", std::string(5000, 'x'));
+    put("page1.swf", {"new library"});
+    Outcome out;
+    auto loader = make(url("page1.swf"), out);
+    loader->start();
+    ASSERT_TRUE(runUntil([&] { return out.ended(); }));
+    EXPECT_TRUE(out.completed);
+    EXPECT_EQ(readFile(stories / "owl/page1.swf"), "new library");
+}
+
+TEST_F(StreamLoaderTest, NamesAreCheckedBeforeAnythingIsRead) {
+    Outcome out;
+    try {
+        make("", out);
+        FAIL() << "an empty URL was accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "No asset location passed.");
+    }
+    // A URL without "/" names a file of that whole text.
+    EXPECT_EQ(make("plainname.mp3", out)->file().path(), stories / "owl/plainname.mp3");
+    for (const char* bad : {"http://host/dir/", "http://host/..", "http://host/a/."}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(make(bad, out), runtime::PathError);
+    }
+    for (const char* story : {"", "..", "a/b"}) {
+        SCOPED_TRACE(story);
+        EXPECT_THROW(make(url("x.mp3"), out, story), runtime::PathError);
+    }
+    EXPECT_EQ(out.progressReports, 0);
+    EXPECT_FALSE(fsys::exists(stories / "a"));
+}
+
+TEST_F(StreamLoaderTest, AStoryAlsoInThePackageDownloadsIntoTheCache) {
+    writeFile(tmp / "app/Library/Caches/stories/owl/keep.mp3", "packaged");
+    ASSERT_EQ(FileUtils::getStoryDir("owl", false)->path(), tmp / "app/Library/Caches/stories/owl");
+    put("page1.swf", {"library"});
+    Outcome out;
+    auto loader = make(url("page1.swf"), out);
+    loader->start();
+    ASSERT_TRUE(runUntil([&] { return out.ended(); }));
+    EXPECT_TRUE(out.completed);
+    EXPECT_EQ(readFile(stories / "owl/page1.swf"), "library");
+    EXPECT_EQ(contents(tmp / "app/Library/Caches/stories/owl"), (std::map<std::string, std::string>{{"keep.mp3", "packaged"}}));
+}
+
+TEST_F(StreamLoaderTest, AChunkThatCannotBeWrittenEndsWithAWriteErrorAndNoFile) {
+    put("big.mp3", {bytes(200000, 'b')});
+    Outcome out;
+    auto loader = make(url("big.mp3"), out);
+    {
+        FileSizeLimit limit(1000);
+        loader->start();
+        ASSERT_TRUE(runUntil([&] { return out.ended(); }));
+    }
+    EXPECT_EQ(out.error, std::string(StreamLoader::ERROR_WRITE));
+    EXPECT_EQ(out.progressReports, 0);
+    EXPECT_FALSE(fsys::exists(stories / "owl/big.mp3"));
+    EXPECT_TRUE(logged("writeDataToDisk CATCH: "));
+}
+
+TEST_F(StreamLoaderTest, DestroyedMidFileItCallsNothingAndLeavesNoPartialFile) {
+    put("slow.mp3", {bytes(400000, 's'), 200, Serve::CutAlways});
+    Outcome out;
+    auto loader = make(url("slow.mp3"), out);
+    loader->start();
+    ASSERT_TRUE(testsupport::runUntil(app, [&] { return out.progressReports > 0; }));
+    loader->destroy();
+    settle();
+    EXPECT_FALSE(out.ended());
+    EXPECT_FALSE(fsys::exists(stories / "owl/slow.mp3"));
+    loader->destroy();
+}
+
+TEST_F(StreamLoaderTest, AFileIsCountedOnceAcrossARestart) {
+    const std::string body = bytes(200000, 'r');
+    put("again.mp3", {body, 200, Serve::CutOnce});
+    Outcome out;
+    auto loader = make(url("again.mp3"), out);
+    loader->start();
+    ASSERT_TRUE(runUntil([&] { return out.ended(); }));
+    ASSERT_TRUE(out.completed);
+    EXPECT_EQ(loader->restarts(), 1);
+    EXPECT_EQ(loader->bytesWritten(), body.size());
+    EXPECT_EQ(out.loaded.back(), body.size());
+    EXPECT_EQ(readFile(stories / "owl/again.mp3"), body);
+}
+
+}  // namespace
