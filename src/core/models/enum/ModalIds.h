@@ -2,6 +2,8 @@
 #include <array>
 #include <string>
 
+#include "core/utils/HtmlTextUtil.h"
+
 namespace core {
 
 // Dialog, button, frame and child ids. Each id is a text equal to its constant's name, except the few
@@ -37,15 +39,15 @@ public:
     static constexpr std::array<const char*, 4> KIND_LIST = {SIGNIN_KIND_PREFIX, MANAGE_ACCOUNT_KIND_PREFIX,
                                                             OB_CONGRATS_PREFIX, OB_WELCOME_PREFIX};
 
-    // Style-sheet indexes of the copy's lists.
+    // Style-sheet indexes of the copy's lists: the styled-text helper's sheets.
     static constexpr int CSS_INDEX_NONE = -1;
-    static constexpr int CSS_INDEX_TITLE = 0;
-    static constexpr int CSS_INDEX_BUTTON = 1;
-    static constexpr int CSS_INDEX_BODY = 2;
-    static constexpr int CSS_INDEX_BADGE = 3;
-    static constexpr int CSS_INDEX_LOADED = 4;
-    static constexpr int CSS_INDEX_STORYINFO = 5;
-    static constexpr int CSS_INDEX_COUNT = 6;
+    static constexpr int CSS_INDEX_TITLE = HtmlTextUtil::CSS_INDEX_TITLE;
+    static constexpr int CSS_INDEX_BUTTON = HtmlTextUtil::CSS_INDEX_BUTTON;
+    static constexpr int CSS_INDEX_BODY = HtmlTextUtil::CSS_INDEX_BODY;
+    static constexpr int CSS_INDEX_BADGE = HtmlTextUtil::CSS_INDEX_BADGE;
+    static constexpr int CSS_INDEX_LOADED = HtmlTextUtil::CSS_INDEX_LOADED;
+    static constexpr int CSS_INDEX_STORYINFO = HtmlTextUtil::CSS_INDEX_STORYINFO;
+    static constexpr int CSS_INDEX_COUNT = HtmlTextUtil::CSS_INDEX_COUNT;
 
     // Dialog ids.
     static constexpr const char* OB_WELCOME_LANDING_ID = "OB_WELCOME_LANDING_ID";

@@ -5,6 +5,7 @@
 #include "runtime/display/BitmapData.h"
 #include "runtime/geom/Geom.h"
 #include "runtime/image/PNGEncoder.h"
+#include "runtime/text/TextField.h"
 
 namespace {
 
@@ -19,9 +20,10 @@ protected:
             {{"MISC_NONMODAL_TEXT",
               {{"COLOR_button_bg_mid", "E0505A"}, {"COLOR_button_bg_low", "9AA5B1"}, {"COLOR_button_ol_low", "FFFFFF"},
                {"COLOR_bg_default", "FBF6EC"}}},
+             {"CSS_LFF_ID", Json::array({"p{}", "p{}", "p{}"})},
              {"MODAL_IDS",
               {{M::REMOVE_STORY_ID,
-                Json::array({nullptr, nullptr, "Remove <b>#story_name#</b>?",
+                Json::array({nullptr, nullptr, "<p>Remove <b>#story_name#</b>?</p>",
                              Json::array({"The story leaves this device; you can fetch it again later."}), nullptr,
                              Json::array({{{"text", "Keep it"}}, {{"text", "Remove"}}})})},
                {M::ABOUT_ID, Json::array({nullptr, nullptr, "About us"})}}}});
@@ -45,6 +47,10 @@ TEST_F(DialogView, MessageOverAPageScreenshot) {
         EXPECT_NE(dialog->getChildByName(name), nullptr) << name;
     EXPECT_EQ(dialog->getChildByName("bttn_2"), nullptr);
     EXPECT_EQ(dialog->getChildByName("BTTN_BACK"), nullptr);
+    // The copy's markup styles the title; the substituted value stays text.
+    auto title = std::dynamic_pointer_cast<runtime::TextField>(dialog->getChildByName("title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Remove The Brave & <i>Kind</i>?");
 
     auto shot = capture(0.5);
     std::ofstream(testing::TempDir() + "remove_story_dialog.png", std::ios::binary)
