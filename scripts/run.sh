@@ -39,7 +39,7 @@ if [ "$offline" = 1 ]; then
   # Nothing listens on port 9 of this machine: every request fails at once
   # and the app runs on its package copy of the catalogue.
   echo "run: offline, the app runs on its package alone"
-  exec ./build/pivvora --data-root "$data" --set service.host=127.0.0.1:9 --set network.probe_host=127.0.0.1:9 \
+  exec ./build/pivvora --data-root "$data" --set service.host=127.0.0.1:9 --set images.host=127.0.0.1:9 \
     "${args[@]}"
 fi
 
@@ -60,5 +60,5 @@ echo "run: content service at https://127.0.0.1:$port (plain http on $plain)"
 
 status=0
 ./build/pivvora --data-root "$data" --set service.host="127.0.0.1:$port" --set service.ca_file="$ca" \
-  --set network.probe_host="127.0.0.1:$plain" "${args[@]}" || status=$?
+  --set images.host="127.0.0.1:$plain" "${args[@]}" || status=$?
 exit "$status"

@@ -13,16 +13,14 @@
 
 namespace {
 
-// The core-bus start-up events of a headless run, in the order they come:
-// the start-up controller's first message, the network check step showing
-// the loader, then the app background step completing. The welcome step
-// waits for the dialog copy, which the preload service reads from the
-// package's data cache; once that service is wired, "WELCOME_SCREEN_COMPLETED"
-// and the steps after it belong here, in order.
+// The start-up steps that complete, in the order they must: the dialog copy
+// and the network check, the session, the A/B data and the database, then
+// the preload (the onboarding data part-way), the catalogue and the social
+// network. The app background's step may come anywhere among the first.
 const char* const kCompletedSteps[] = {
-    "SET_MESSAGE",
-    "SHOW_LOADER",
-    "LOAD_APP_BG_COMPLETED",
+    "WELCOME_SCREEN_COMPLETED",   "CHECK_Offline_COMPLETED", "CHECK_SESSION_COMPLETED",
+    "LOAD_TESTING_DATA_COMPLETED", "CREATE_DB_COMPLETED",     "LOAD_ONBOARDING_COMPLETED",
+    "PRELOAD_COMPLETED",           "PROCESS_PRELOAD_COMPLETED", "LOAD_ANALYTICS_ANES_COMPLETED",
 };
 
 struct Service {
@@ -80,13 +78,13 @@ TEST(EndToEnd, StartUpReachesItsFurthestStepAgainstTheContentService) {
     Service service;
     ASSERT_GT(service.port, 0) << "the content service did not start";
     runStartUp({"service.host=127.0.0.1:" + std::to_string(service.port), "service.ca_file=" + service.caFile,
-                "network.probe_host=127.0.0.1:" + std::to_string(service.plainPort)});
+                "images.host=127.0.0.1:" + std::to_string(service.plainPort)});
     EXPECT_EQ(service.process.stop(10000), 0);
 }
 
 // Nothing listens on port 9: the app runs on its package alone.
 TEST(EndToEnd, StartUpReachesTheSameStepOffline) {
-    runStartUp({"service.host=127.0.0.1:9", "network.probe_host=127.0.0.1:9"});
+    runStartUp({"service.host=127.0.0.1:9", "images.host=127.0.0.1:9"});
 }
 
 }  // namespace

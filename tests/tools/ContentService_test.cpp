@@ -16,6 +16,9 @@
 #include "runtime/loader/Library.h"
 #include "runtime/net/URLRequest.h"
 #include "runtime/text/Utf16Map.h"
+#include "story/StoryTestSupport.h"
+#include "story/model/PveConfig.h"
+#include "story/model/StoryModel.h"
 #include "story/utils/NarrationUtils.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
@@ -540,6 +543,49 @@ TEST(BuiltContentTest, StoriesHoldWhatTheirDescriptionsList) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The story engine reads every description the service hands out: no
+// failure, every page, and each sound and word recording it will ask for
+// is a file the build made.
+class EngineReadsTheServedStories : public storytest::StoryTest {};
+
+TEST_F(EngineReadsTheServedStories, EveryPageSoundAndWordIsThere) {
+    SampleLibrary library(PIVVORA_SOURCE_DIR "/content/sample", {PIVVORA_BINARY_DIR "/content"});
+    ContentService service(library);
+    std::size_t checked = 0;
+    for (const auto& record : library.stories()) {
+        const std::string slug = record["slug"];
+        resetEngine();
+        story::PveConfig::getInstance().setSlug(slug);
+        // The reply as the app receives it, read back from its text.
+        const Json reply = Json::parse(service.storyDescription({{"slug", slug}}, kBase).dump());
+        auto& model = story::StoryModel::getInstance();
+        model.init(reply);
+        ASSERT_FALSE(model.serviceFailure()) << slug;
+        EXPECT_EQ(model.assetsDir(), kBase + "/assets/stories/" + slug + "/") << slug;
+        const std::size_t pages = reply["response"]["book"].size();
+        ASSERT_EQ(model.sections().size(), pages) << slug;
+        const fs::path folder = fs::path(PIVVORA_BINARY_DIR "/content/stories") / slug;
+        // Sounds exist only where the build could speak them.
+        const bool spoken = record["story_type"] != "interactive-story" || fs::exists(folder / "p1_NAR_text.mp3");
+        for (const auto& page : model.sections()) {
+            std::vector<std::string> files = page->pageSoundAssets();
+            files.insert(files.end(), page->pageWordAssets().begin(), page->pageWordAssets().end());
+            if (!spoken) continue;
+            for (const auto& name : files) EXPECT_TRUE(fs::exists(folder / name)) << slug << ": " << name;
+            checked += files.size();
+            if (auto narration = page->getNarrationModel()) {
+                const std::string& times = narration->times();
+                EXPECT_EQ(narration->numWords(), std::count(times.begin(), times.end(), ',') + 1) << slug;
+            }
+        }
+    }
+    if (fs::exists(PIVVORA_BINARY_DIR "/content/stories/sleepy-owl/p1_NAR_text.mp3")) EXPECT_GT(checked, 100u);
 }
 
 }  // namespace
