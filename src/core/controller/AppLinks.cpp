@@ -1,5 +1,8 @@
 #include "core/controller/AppLinks.h"
 
+#include "core/models/impl/ModalAndCopyDTO.h"
+#include "core/view/holders/modals/CoreModalController.h"
+
 #include "core/Main.h"
 #include "core/controller/AppController.h"
 #include "core/controller/LoginController.h"
@@ -123,5 +126,12 @@ bool AppLinks::networkIsOnline() { return ViewServices::get().networkIsOnline();
 void AppLinks::setAnalyticsReferrer(const std::string& referrer) { ViewServices::get().setAnalyticsReferrer(referrer); }
 
 void AppLinks::destroyDbPools() { mobile::AsynchPoolController::destroySingleton(); }
+
+std::string AppLinks::currentModalId() {
+    auto* dialogs = dynamic_cast<CoreModalController*>(ViewManager::modalController().get());
+    return dialogs ? dialogs->getCurrentModalId() : "";
+}
+
+std::string AppLinks::nonModalCopy(const std::string& id) { return ModalAndCopyDTO::getNonModalData(id); }
 
 }  // namespace core

@@ -53,13 +53,13 @@ public:
     virtual void releaseStoryController();
     virtual void renderOpenBook();
     // The id of the dialog the dialog controller shows; "" without a controller.
-    virtual std::string currentModalId() { return ""; }                  // ModalController.currentModalId
+    virtual std::string currentModalId();                                // ModalController.currentModalId
 
     // --- text and copy -----------------------------------------------------------------
     virtual void initTextSubstitutions();                                // HtmlTextUtil.init
     virtual void mergeTextSubstitutions(const std::map<std::string, std::string>& values);  // HtmlTextUtil.textSubstitutions
     virtual std::string replaceText(const std::string& text);            // HtmlTextUtil.replaceText
-    virtual std::string nonModalCopy(const std::string& id) { return ""; }                   // ModalAndCopyDTO.getNonModalData
+    virtual std::string nonModalCopy(const std::string& id);                                 // ModalAndCopyDTO.getNonModalData
     virtual std::string serviceBaseURL();                                // CoreService.baseURL
     virtual double screenDPI();                                          // the runtime's screen DPI
 

@@ -20,6 +20,7 @@
 #include "core/controller/sequence/ProcessPreloadDataSI.h"
 #include "core/controller/sequence/WelcomeScreenSI.h"
 #include "core/models/data/UpdatedSinceDO.h"
+#include "core/models/impl/ModalAndCopyDTO.h"
 #include "core/models/services/ABTestingService.h"
 #include "core/models/services/CacheDataService.h"
 #include "core/models/services/NetworkMonitor.h"
@@ -124,6 +125,10 @@ void StartupServices::initSocialNetwork() {
 }
 std::shared_ptr<nlohmann::ordered_json> StartupServices::preloadedDialogCopy() {
     return CacheDataService::getPreloadedData(Methods::GET_GENERIC_CONTENT, CacheDataService::TEXT_INFO_SLUG);
+}
+
+void StartupServices::setModalInfo(const nlohmann::ordered_json& definitions) {
+    ModalAndCopyDTO::setModalInfo(definitions);
 }
 
 void StartupServices::createPreloadService() { PreloadService::getInstance(); }

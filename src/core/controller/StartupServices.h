@@ -63,7 +63,7 @@ public:
     // The cached "text-info-v8" page of "getgenericcontent", or nullptr.
     virtual std::shared_ptr<nlohmann::ordered_json> preloadedDialogCopy();  // CacheDataService.getPreloadedData
     virtual void initModals();                               // ViewManager.initModals
-    virtual void setModalInfo(const nlohmann::ordered_json& definitions) {}  // ModalAndCopyDTO.setModalInfo
+    virtual void setModalInfo(const nlohmann::ordered_json& definitions);  // ModalAndCopyDTO.setModalInfo
     virtual void createNetworkMonitor();                     // NetworkMonitor.getInstance
     virtual void startUserFlow();                            // UserProfileImpl.startUserFlow
     // ABTestingService.init: calls back once every experiment has loaded (or

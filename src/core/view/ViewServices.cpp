@@ -1,11 +1,15 @@
 #include "core/view/ViewServices.h"
 
 #include "core/controller/DeepLinkController.h"
+#include "core/events/GenericDataEvent.h"
+#include "core/models/data/ModalParamsDO.h"
+#include "core/models/impl/ModalAndCopyDTO.h"
 #include "core/models/services/NetworkMonitor.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/models/services/PreloadService.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/view/BackgroundView.h"
+#include "core/view/holders/modals/ModalController.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/SpriteHolder.h"
 #include "mobile/android/services/AndroidService.h"
@@ -122,5 +126,43 @@ void ViewServices::playInternalSound(const std::string& name) { story::AudioPlay
 HolderClass ViewServices::preferencesButtonClass() {
     return HolderClass::of<CoreDisplayObjectContainerHolder>("CoreDisplayObjectContainerHolder");
 }
+
+// --- dialogs ---------------------------------------------------------------------------
+
+namespace {
+CoreModalController* dialogs(CoreDisplayObjectContainerHolder& controller) {
+    return dynamic_cast<CoreModalController*>(&controller);
+}
+}  // namespace
+
+std::shared_ptr<CoreDisplayObjectContainerHolder> ViewServices::makeModalController() { return ModalController::make(); }
+
+void ViewServices::showModal(CoreDisplayObjectContainerHolder& controller, const ModalParamsDO& request) {
+    if (auto* c = dialogs(controller)) c->showModal(std::make_shared<ModalParamsDO>(request));
+}
+
+void ViewServices::startModalGroup(CoreDisplayObjectContainerHolder& controller, const GenericDataEvent& event) {
+    auto* c = dialogs(controller);
+    if (!c) return;
+    auto items = event.refs.get<ModalItemList>("ModalItemList");
+    c->startModalGroup(items ? *items : ModalItemList{});
+}
+
+bool ViewServices::modalOpen(CoreDisplayObjectContainerHolder& controller, bool countLoader, bool countOverlays) {
+    auto* c = dialogs(controller);
+    return c && c->modalOpen(countLoader, countOverlays);
+}
+
+bool ViewServices::isMessageModalUp(CoreDisplayObjectContainerHolder& controller) {
+    auto* c = dialogs(controller);
+    return c && c->isMessageModalUp();
+}
+
+bool ViewServices::isLoaderShowing(CoreDisplayObjectContainerHolder& controller) {
+    auto* c = dialogs(controller);
+    return c && c->isLoaderShowing();
+}
+
+bool ViewServices::modalCopyLoaded() { return ModalAndCopyDTO::dataSet(); }
 
 }  // namespace core

@@ -82,15 +82,15 @@ public:
     virtual void replaceContainedFieldWithBitmap(const runtime::DisplayObjectPtr& clip);
 
     // --- dialogs (ModalController, ModalAndCopyDTO) -----------------------------------
-    // A new dialog controller; none until dialogs are built.
-    virtual std::shared_ptr<CoreDisplayObjectContainerHolder> makeModalController() { return nullptr; }
-    virtual void showModal(CoreDisplayObjectContainerHolder& controller, const ModalParamsDO& request) {}
-    // The START_MODAL_SEQUENCE event with its list of ModalGroupItem.
-    virtual void startModalGroup(CoreDisplayObjectContainerHolder& controller, const GenericDataEvent& event) {}
-    virtual bool modalOpen(CoreDisplayObjectContainerHolder& controller, bool countLoader, bool countOverlays) { return false; }
-    virtual bool isMessageModalUp(CoreDisplayObjectContainerHolder& controller) { return false; }
-    virtual bool isLoaderShowing(CoreDisplayObjectContainerHolder& controller) { return false; }
-    virtual bool modalCopyLoaded() { return false; }
+    // A new dialog controller (ModalController).
+    virtual std::shared_ptr<CoreDisplayObjectContainerHolder> makeModalController();
+    virtual void showModal(CoreDisplayObjectContainerHolder& controller, const ModalParamsDO& request);
+    // The START_MODAL_SEQUENCE event with its list of ModalGroupItem under "ModalItemList".
+    virtual void startModalGroup(CoreDisplayObjectContainerHolder& controller, const GenericDataEvent& event);
+    virtual bool modalOpen(CoreDisplayObjectContainerHolder& controller, bool countLoader, bool countOverlays);
+    virtual bool isMessageModalUp(CoreDisplayObjectContainerHolder& controller);
+    virtual bool isLoaderShowing(CoreDisplayObjectContainerHolder& controller);
+    virtual bool modalCopyLoaded();
 
     // --- the story engine (StoryController) -----------------------------------------
     // The one hand-off to the story engine: it is made here once per process

@@ -22,7 +22,7 @@ public:
     nlohmann::ordered_json textSubs;
     std::string message;
     bool allowInteraction = false;
-    bool allowClose = false;
+    bool allowClose = true;
     int listIndex = 0;
     int groupsIndex = 0;
     bool pruneStack = false;

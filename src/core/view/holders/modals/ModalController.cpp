@@ -1,0 +1,248 @@
+#include "core/view/holders/modals/ModalController.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/controller/AppLinks.h"
+#include "core/events/AppEvents.h"
+#include "core/events/CoreEventDispatcher.h"
+#include "core/events/LoginEvents.h"
+#include "core/events/ModalEvents.h"
+#include "core/models/enum/ModalDataTypes.h"
+#include "core/models/enum/ModalIds.h"
+#include "core/models/impl/UserProfileImpl.h"
+#include "core/view/ViewManager.h"
+#include "core/view/ViewServices.h"
+#include "runtime/core/Application.h"
+#include "runtime/tween/TweenEngine.h"
+
+namespace core {
+
+namespace {
+
+using M = ModalIds;
+using Json = nlohmann::ordered_json;
+
+bool among(const std::string& id, std::initializer_list<const char*> ids) {
+    return std::any_of(ids.begin(), ids.end(), [&](const char* v) { return id == v; });
+}
+
+}  // namespace
+
+std::shared_ptr<ModalController> ModalController::make() {
+    return CoreDisplayObjectHolder::create<ModalController>(runtime::Sprite::create());
+}
+
+std::string ModalController::getAnxId(const std::string& id) {
+    std::string lower = id;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        auto end = lower.find('_', start);
+        parts.push_back(lower.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    if (!parts.empty() && parts.back() == "id") parts.pop_back();
+    if (!parts.empty() && parts.front() == "bttn") parts.erase(parts.begin());
+    if (!parts.empty() && parts.back() == "bttn") parts.pop_back();
+    if (!parts.empty() && parts.back() == "verify") parts.pop_back();
+    std::string out;
+    for (auto& p : parts) out += (out.empty() ? "" : "-") + p;
+    return out;
+}
+
+const std::vector<std::string>& ModalController::ageRestrictedModalIds() {
+    static const std::vector<std::string> ids{M::SIGN_IN_ID,           M::SIGNIN_ANONYMOUS_ID,
+                                              M::KEEP_IN_TOUCH_ID,     M::CONTACT_ID,
+                                              M::HELP_FAQ_ID,          M::OB_SIGNUP_ED_COMPLETE_ID,
+                                              M::OB_SIGNUP_COMPLETE_ID, M::SIGNIN_SUBSCRIBER_ANONYMOUS_ID,
+                                              M::SIGNIN_SUBSCRIBER_ACTIVE_ID};
+    return ids;
+}
+
+bool ModalController::idsSameKind(const std::string& a, const std::string& b) { return ModalIds::sameKind(a, b); }
+
+bool ModalController::accountComplete() { return AppLinks::get().accountComplete(); }
+bool ModalController::isStudentUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isStudentUser(); }
+bool ModalController::isTeacherUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isTeacherUser(); }
+bool ModalController::isSchoolUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isSchoolUser(); }
+bool ModalController::isOnline() { return ViewServices::get().networkIsOnline(); }
+int ModalController::savedStoryCount() { return AppLinks::get().savedStoryCount(); }
+bool ModalController::inModeStory() { return ViewManager::inModeStory(); }
+
+ModalParamsPtr ModalController::filterId(const ModalParamsPtr& request) {
+    std::string& id = request->id;
+    if (id == M::OB_WELCOME_ID) _onboardingActive = true;
+    if (id.find(M::OB_CONGRATS_PREFIX) != std::string::npos) destroyModalGroup();
+    bool gate = false;
+    if (id == M::PREFERENCES_ID) {
+        gate = true;
+        if (!accountComplete()) id = M::SIGNIN_SUBSCRIBER_ANONYMOUS_ID;
+        else if (isStudentUser()) id = M::MANAGE_ACCOUNT_STUDENT_ACTIVE_ID;
+        else if (isTeacherUser()) id = M::SIGNIN_TEACHER_ACTIVE_ID;
+        else if (isSchoolUser()) id = M::SIGNIN_SUBSCRIBER_EDUCATOR_ACTIVE_ID;
+        else id = M::SIGNIN_SUBSCRIBER_ACTIVE_ID;
+    }
+    if (id == M::COMPLETE_ACCOUNT_ID) {
+        id = M::OB_HOME_OR_SCHOOL_COMPLETE_ID;
+        auto list = std::make_shared<ModalItemList>();
+        list->push_back(std::make_shared<ModalGroupItem>(Json(M::OB_HOME_OR_SCHOOL_COMPLETE_ID)));
+        list->push_back(std::make_shared<ModalGroupItem>(
+            Json{{M::OB_HOME_ID, M::OB_SIGNUP_COMPLETE_ID}, {M::OB_SCHOOL_ID, M::OB_SIGNUP_ED_COMPLETE_ID}}));
+        request->refs.set("list", list);
+    }
+    const auto& restricted = ageRestrictedModalIds();
+    if (!parentalGatePassed && (gate || std::find(restricted.begin(), restricted.end(), id) != restricted.end())) {
+        _paramsPendingGatePass = request;
+        if (!_postParentalGateCallback) {
+            std::weak_ptr<CoreDisplayObjectHolder> self = weak_from_this();
+            _postParentalGateCallback = [self] {
+                if (auto controller = std::static_pointer_cast<ModalController>(self.lock())) controller->showPostGateModal();
+            };
+        }
+        auto gateRequest = std::make_shared<ModalParamsDO>();
+        gateRequest->id = PARENTAL_GATE_ID;
+        return gateRequest;
+    }
+    return request;
+}
+
+void ModalController::passedParentalGate() {
+    parentalGatePassed = true;
+    if (!_postParentalGateCallback) return;
+    auto action = std::move(_postParentalGateCallback);
+    _postParentalGateCallback = nullptr;
+    if (modalShowingById(PARENTAL_GATE_ID)) backToPrevModal();
+    parentalGatePassed = true;
+    action();
+}
+
+void ModalController::showPostGateModal() {
+    if (auto pending = _paramsPendingGatePass) {
+        _paramsPendingGatePass = nullptr;
+        showModal(pending);
+        if (!isOnline() && getCurrentModalId() == M::SIGN_IN_ID) request(M::NEED_CONNECTION_ID);
+    } else {
+        closeAllModals();
+    }
+}
+
+void ModalController::request(const std::string& id) {
+    CoreEventDispatcher::dispatch(ModalEvents::SHOW_MODAL, {{"id", id}});
+}
+
+void ModalController::showId(const std::string& id) {
+    auto next = std::make_shared<ModalParamsDO>();
+    next->id = id;
+    showModal(next);
+}
+
+void ModalController::later(std::function<void()> fn) {
+    auto* app = runtime::Application::current();
+    if (!app) {
+        fn();
+        return;
+    }
+    std::weak_ptr<CoreDisplayObjectHolder> self = weak_from_this();
+    app->service<runtime::TweenEngine>().delayedCall(GATE_DELAY, [self, fn] {
+        if (self.lock()) fn();
+    }, this);
+}
+
+void ModalController::modalBttnClicked(GenericDataEvent& event) {
+    auto text = [&](const char* key) {
+        return event.data.contains(key) && event.data[key].is_string() ? event.data[key].get<std::string>() : std::string();
+    };
+    std::string bttnId = text("bttn_id");
+    const std::string modalId = text("modal_id");
+    auto top = topModal();
+    if (top) bttnId = top->checkButtons(bttnId);
+    if (!isOnline() && bttnId == M::SIGN_IN_BTTN_ID) {
+        request(M::NEED_CONNECTION_ID);
+        return;
+    }
+    if (bttnId == M::CLOSE_BTTN_ID && top) {
+        std::string override = top->closeOverrideModalId();
+        if (override.empty() && top->id() == M::OB_CONGRATS_COMPLETE_ID && !accountComplete())
+            override = M::COMPLETE_ACCOUNT_ID;
+        if (!override.empty()) {
+            showId(override);
+            return;
+        }
+    }
+    if (bttnId.empty()) return;
+    sendAnxModalData(modalId, "tap", bttnId);
+
+    if (among(bttnId, {M::KEEP_IN_TOUCH_ID, M::REMOVE_STORY_ID, M::PASSWORD_RESET_ID, M::NO_MATCHING_EMAIL_ID,
+                       M::EMAIL_PASSWORD_INCORRECT_ID, M::MISSMATCHED_EMAIL_ID, M::USED_EMAIL_ID, M::COMPLETE_ACCOUNT_ID,
+                       M::FORGOT_PASSWORD_ID, M::ABOUT_ID, M::TERMS_ID, M::PRIVACY_ID})) {
+        showId(bttnId);
+    } else if (among(bttnId, {M::MANAGE_ACCOUNT_TEACHER_ACTIVE_ID, M::MANAGE_ACCOUNT_STUDENT_ACTIVE_ID,
+                              M::MANAGE_ACCOUNT_SUBSCRIBER_ACTIVE_ID, M::MANAGE_ACCOUNT_SUBSCRIBER_ANONYMOUS_ID})) {
+        if (!isOnline()) request(M::NEED_CONNECTION_ID);
+        else showId(bttnId == M::MANAGE_ACCOUNT_SUBSCRIBER_ACTIVE_ID ? M::MANAGE_ACCOUNT_SUBSCRIBER_ACTIVE_WEB_ID : bttnId);
+    } else if (among(bttnId, {M::REMOVE_ALL_STORIES_ID, M::MANAGE_STORIES_ID})) {
+        showId(savedStoryCount() > 0 ? bttnId : M::NO_STORIES_SAVED_ID);
+    } else if (bttnId == M::OB_NEXT_BTTN_ID) {
+        navigateModalGroup(1);
+    } else if (bttnId == M::OB_PREV_BTTN_ID) {
+        navigateModalGroup(-1);
+    } else if (bttnId == M::OB_HOME_ID || bttnId == M::OB_SCHOOL_ID) {
+        UserProfileImpl::SELECTED_ROLE = bttnId == M::OB_HOME_ID ? ModalDataTypes::USER_ROLE_ID_PARENT : ModalDataTypes::USER_ROLE_ID_TEACHER;
+        advanceSequenceWithChoice(bttnId);
+    } else if (among(bttnId, {M::SIGN_IN_PROMPT_BTTN_ID, M::SIGN_IN_BTTN_ID, M::SIGN_IN_STUDENT_BTTN_ID})) {
+        showId(M::SIGN_IN_ID);
+    } else if (bttnId == M::SIGN_OUT_BTTN_ID) {
+        CoreEventDispatcher::dispatch(LoginEvents::LOGOUT);
+    } else if (bttnId == M::FORGOT_PASSWORD_BTTN_ID) {
+        showId(M::FORGOT_PASSWORD_ID);
+    } else if (among(bttnId, {M::ACCOUNT_SETTINGS_BTTN_ID, M::CLASSROOM_REPORT_ID, M::PARENT_REPORT_ID})) {
+        // The grown-up web pages open in the web-view extension, which this platform lacks.
+        if (!isOnline()) request(M::NEED_CONNECTION_ID);
+    } else if (bttnId == M::RATINGS_LATER || bttnId == M::RATINGS_OKAY) {
+        closeModalById(M::RATINGS_PROMPT);
+    } else if (bttnId == M::OK_BTTN_ID) {
+        if (modalId == M::REMOVE_ALL_STORIES_ID) {
+            CoreEventDispatcher::dispatch(ModalEvents::DELETE_ALL_STORIES_CLICKED);
+        } else if (modalId == M::REMOVE_STORY_ID) {
+            CoreEventDispatcher::dispatch(ModalEvents::DELETE_STORY_CLICKED);
+        } else if (modalId == PARENTAL_GATE_ID) {
+            std::weak_ptr<CoreDisplayObjectHolder> self = weak_from_this();
+            later([self] {
+                if (auto controller = std::static_pointer_cast<ModalController>(self.lock())) controller->passedParentalGate();
+            });
+        } else if (among(modalId, {M::ERROR_STORY_LOAD_ID, M::ERROR_OUT_OF_DISK_SPACE, M::NEED_CONNECTION_ID,
+                                   M::NETWORK_ERROR_ID})) {
+            closeAllModals();
+            if (inModeStory()) CoreEventDispatcher::dispatch(AppEvents::SHOW_HOME_SCREEN);
+        } else if (modalId == M::OB_CONGRATS_COMPLETE_ID) {
+            if (!accountComplete()) showId(M::COMPLETE_ACCOUNT_ID);
+            else closeAllModals();
+        } else {
+            closeModalById(modalId);
+        }
+    } else if (bttnId == M::CANCEL_BTTN_ID) {
+        if (modalId == M::FACEBOOK_LOGIN_FAILED_NOACCOUNT_ID) CoreEventDispatcher::dispatch(LoginEvents::FB_LOGIN_CANCEL);
+        closeModalById(modalId);
+    } else if (bttnId == M::BACK_BTTN_ID) {
+        if (modalId == PARENTAL_GATE_ID) {
+            std::weak_ptr<CoreDisplayObjectHolder> self = weak_from_this();
+            later([self] {
+                if (auto controller = std::static_pointer_cast<ModalController>(self.lock())) controller->backToPrevModal();
+            });
+        } else {
+            backToPrevModal();
+        }
+    } else if (bttnId == M::CLOSE_BTTN_ID) {
+        CoreEventDispatcher::dispatch(AppEvents::HIDE_SHOW_MAIN, {{"show", true}});
+        CoreEventDispatcher::dispatch(ModalEvents::MODAL_CLOSE_CLICKED, {{"id", modalId}});
+        if (among(modalId, {PARENTAL_GATE_ID, M::OB_CONGRATS_COMPLETE_ID, M::OB_HOME_OR_SCHOOL_COMPLETE_ID,
+                            M::OB_SIGNUP_COMPLETE_ID}))
+            closeAllModals();
+        else closeModalById(modalId, true);
+    }
+}
+
+}  // namespace core

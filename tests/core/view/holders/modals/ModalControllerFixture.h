@@ -1,0 +1,127 @@
+#pragma once
+// A dialog controller on a headless stage with the manual clock, the built-in dialog table, a recorder
+// of the core bus and a stand-in for the app-wide text substitutions.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/controller/AppLinks.h"
+#include "core/events/AppEvents.h"
+#include "core/events/CoreEventDispatcher.h"
+#include "core/events/LoginEvents.h"
+#include "core/events/ModalEvents.h"
+#include "core/models/enum/ModalIds.h"
+#include "core/models/impl/ModalAndCopyDTO.h"
+#include "core/models/impl/UserProfileImpl.h"
+#include "core/utils/HtmlTextUtil.h"
+#include "core/models/services/CacheDataService.h"
+#include "core/view/holders/modals/ModalController.h"
+#include "runtime/core/Application.h"
+#include "runtime/core/Clock.h"
+#include "runtime/display/Stage.h"
+
+namespace test {
+
+using Json = nlohmann::ordered_json;
+using Lines = std::vector<std::string>;
+
+class FakeLinks : public core::AppLinks {
+public:
+    std::map<std::string, std::string> subs;
+    bool complete = true;
+    int saved = 0;
+    void mergeTextSubstitutions(const std::map<std::string, std::string>& values) override {
+        for (auto& [k, v] : values) subs[k] = v;
+        AppLinks::mergeTextSubstitutions(values);
+    }
+    bool accountComplete() override { return complete; }
+    int savedStoryCount() override { return saved; }
+};
+
+class TestController : public core::ModalController {
+public:
+    bool loaderAllowed = true;
+    bool book = false;
+    bool closedBook = false;
+    bool online = true;
+    bool story = false;
+
+    using CoreModalController::_modalStack;
+    using CoreModalController::_onboardingActive;
+    using CoreModalController::backToPrevModal;
+    using CoreModalController::closeAllModals;
+    using CoreModalController::hideLoaderMC;
+    using CoreModalController::showLoaderMC;
+    using CoreModalController::topModal;
+
+protected:
+    bool allowShowLoader() override { return loaderAllowed; }
+    bool inBook() override { return book; }
+    bool bookClosed() override { return closedBook; }
+    bool isOnline() override { return online; }
+    bool inModeStory() override { return story; }
+};
+
+class ControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core::CoreEventDispatcher::init();
+        core::CacheDataService::destroyStatic();
+        core::ModalAndCopyDTO::clear();
+        core::ModalAndCopyDTO::setModalInfo({{"MISC_NONMODAL_TEXT", {{"COLOR_button_bg_mid", "3E8ED0"}}}});
+        auto links = std::make_unique<FakeLinks>();
+        this->links = links.get();
+        core::AppLinks::use(std::move(links));
+        core::CoreModalController::parentalGatePassed = false;
+        core::UserProfileImpl::SELECTED_ROLE = "Other";
+        core::HtmlTextUtil::resetForTesting();
+        app.stage()->setStageSize(1600, 900);
+        controller = core::CoreDisplayObjectHolder::create<TestController>(runtime::Sprite::create());
+        app.stage()->addChild(controller->view);
+        for (const char* name :
+             {core::AppEvents::MODAL_OPEN, core::AppEvents::MODAL_CLOSED_ALL, core::AppEvents::HIDE_SHOW_MAIN,
+              core::AppEvents::SHOW_ONBOARDING_COMPLETE, core::AppEvents::SHOW_HOME_SCREEN,
+              core::ModalEvents::MESSAGE_MODAL_OPENED, core::ModalEvents::MESSAGE_MODAL_CLOSED,
+              core::ModalEvents::LOADER_HIDDEN, core::ModalEvents::SHOW_MODAL, core::ModalEvents::MODAL_CLOSE_CLICKED,
+              core::ModalEvents::DELETE_STORY_CLICKED, core::ModalEvents::DELETE_ALL_STORIES_CLICKED,
+              core::LoginEvents::LOGOUT}) {
+            core::CoreEventDispatcher::addEventListener(name, runtime::Listener::lambda([this](runtime::Event& e) {
+                auto& g = static_cast<core::GenericDataEvent&>(e);
+                bus.push_back(g.data.empty() ? g.type() : g.type() + " " + g.data.dump());
+            }));
+        }
+    }
+    void TearDown() override {
+        controller->destroy();
+        controller.reset();
+        core::CoreEventDispatcher::destroy();
+        core::ModalAndCopyDTO::clear();
+        core::AppLinks::use(nullptr);
+        core::CoreModalController::parentalGatePassed = false;
+        core::HtmlTextUtil::resetForTesting();
+    }
+
+    core::ModalParamsPtr request(Json data) { return std::make_shared<core::ModalParamsDO>(data); }
+    void show(const std::string& id) { controller->showModal(request({{"id", id}})); }
+    std::string idAt(int slot) const {
+        auto dialog = controller->modalAt(slot);
+        return dialog ? dialog->id() : "";
+    }
+    void until(double ms) {
+        while (app.clock().nowMs() + 1e-9 < ms) app.step(std::min(10.0, ms - app.clock().nowMs()));
+    }
+    void send(const char* name, Json data = nullptr) { core::CoreEventDispatcher::dispatch(name, std::move(data)); }
+    void click(const std::string& bttn, const std::string& modal) {
+        send(core::ModalEvents::MODAL_BTTN_CLICKED, {{"bttn_id", bttn}, {"modal_id", modal}});
+    }
+
+    runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    std::shared_ptr<TestController> controller;
+    FakeLinks* links = nullptr;
+    Lines bus;
+};
+
+}  // namespace test

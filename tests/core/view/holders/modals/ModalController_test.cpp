@@ -1,0 +1,211 @@
+#include "ModalControllerFixture.h"
+
+#include "core/models/data/ModalGroupDO.h"
+
+namespace {
+
+using namespace test;
+using core::ModalGroupItem;
+using M = core::ModalIds;
+
+core::ModalItemList items(std::initializer_list<Json> list) {
+    core::ModalItemList out;
+    for (auto& entry : list) out.push_back(std::make_shared<ModalGroupItem>(entry));
+    return out;
+}
+
+TEST(ModalGroupItem, ChoiceRemembersTheButton) {
+    ModalGroupItem choice(Json{{"OB_HOME_ID", "OB_SIGNUP_COMPLETE_ID"}, {"OB_SCHOOL_TRIAL_ID", "OB_SIGNUP_ED_COMPLETE_ID"}});
+    EXPECT_EQ(choice.getId(), "");
+    EXPECT_EQ(choice.getId("OB_SCHOOL_TRIAL_ID"), "OB_SIGNUP_ED_COMPLETE_ID");
+    EXPECT_EQ(choice.getId(), "OB_SIGNUP_ED_COMPLETE_ID");
+    EXPECT_EQ(choice.getId("OTHER"), "");
+    EXPECT_TRUE(choice.hasId("OB_SIGNUP_COMPLETE_ID"));
+    EXPECT_FALSE(choice.simple());
+    ModalGroupItem odd(Json::array({1}));
+    EXPECT_TRUE(odd.simple());
+    EXPECT_EQ(odd.getId(), "");
+}
+
+TEST(ModalGroupDO, MovesTable) {
+    core::ModalGroupDO group;
+    group.itemList = items({"A", Json{{"b", "B"}}, "C"});
+    struct Case {
+        int from;
+        int delta;
+        bool ok;
+        int to;
+    } cases[] = {{0, 1, true, 1}, {1, 1, false, 1}, {1, -1, true, 0}, {0, -1, false, 0}, {2, 0, true, 2}, {2, 1, false, 2}};
+    for (auto& c : cases) {
+        group.index = c.from;
+        EXPECT_EQ(group.shiftIndex(c.delta), c.ok) << c.from << " " << c.delta;
+        EXPECT_EQ(group.index, c.to) << c.from << " " << c.delta;
+    }
+    EXPECT_EQ(group.getIndexFromId("B"), 1);
+    EXPECT_EQ(group.getIndexFromId("Z"), -1);
+}
+
+using Groups = ControllerTest;
+
+TEST_F(Groups, SequencePublishesStepsAndDots) {
+    controller->startModalGroup(items({M::OB_WELCOME_ID, M::ABOUT_ID, M::TERMS_ID}));
+    EXPECT_EQ(idAt(0), M::OB_WELCOME_ID);
+    EXPECT_EQ(links->subs["ob_steps_number"], "1");
+    EXPECT_EQ(links->subs["ob_steps_total"], "3");
+    EXPECT_NE(controller->modalAt(0)->getChildByName("pagination"), nullptr);
+    click("pageNext", M::OB_WELCOME_ID);
+    EXPECT_EQ(idAt(0), M::ABOUT_ID);
+    EXPECT_EQ(links->subs["ob_steps_number"], "2");
+    click("pagePrev", M::ABOUT_ID);
+    EXPECT_EQ(idAt(0), M::OB_WELCOME_ID);
+    EXPECT_EQ(links->subs["ob_steps_number"], "1");
+}
+
+TEST_F(Groups, SingleAndEmptySequences) {
+    controller->startModalGroup(items({M::SIGN_IN_ID}));
+    // One item goes past the filter: no parental gate.
+    EXPECT_EQ(idAt(0), M::SIGN_IN_ID);
+    EXPECT_EQ(controller->modalGroup(), nullptr);
+    EXPECT_EQ(controller->modalAt(0)->getChildByName("pagination"), nullptr);
+    bus.clear();
+    controller->startModalGroup({});
+    EXPECT_EQ(bus, Lines{"SHOW_ONBOARDING_COMPLETE"});
+}
+
+TEST_F(Groups, UnmadeChoiceShowsNothingAndCongratsEndsTheGroup) {
+    controller->startModalGroup(items({M::ABOUT_ID, Json{{"X_ID", M::TERMS_ID}}}));
+    click("pageNext", M::ABOUT_ID);
+    EXPECT_EQ(idAt(0), M::ABOUT_ID);
+    show(M::OB_CONGRATS_COMPLETE_ID);
+    EXPECT_EQ(controller->modalGroup(), nullptr);
+}
+
+TEST_F(Groups, AccountCompletionGoesThroughTheGate) {
+    links->complete = false;
+    click(M::COMPLETE_ACCOUNT_ID, M::SIGNIN_SUBSCRIBER_ANONYMOUS_ID);
+    EXPECT_EQ(idAt(0), M::OB_HOME_OR_SCHOOL_COMPLETE_ID);
+    EXPECT_EQ(links->subs["ob_steps_total"], "2");
+    click(M::OB_HOME_ID, M::OB_HOME_OR_SCHOOL_COMPLETE_ID);
+    EXPECT_EQ(core::UserProfileImpl::SELECTED_ROLE, "Parent");
+    EXPECT_EQ(idAt(1), M::PARENTAL_GATE_NUMPAD_ID);
+    click(M::OK_BTTN_ID, M::PARENTAL_GATE_NUMPAD_ID);
+    EXPECT_EQ(idAt(1), M::PARENTAL_GATE_NUMPAD_ID) << "the gate passes 0.1 s later";
+    until(150);
+    EXPECT_EQ(idAt(1), "");
+    EXPECT_EQ(idAt(0), M::OB_SIGNUP_COMPLETE_ID);
+    EXPECT_EQ(links->subs["ob_steps_number"], "2");
+    EXPECT_TRUE(core::CoreModalController::parentalGatePassed);
+}
+
+using Dispatch = ControllerTest;
+
+TEST_F(Dispatch, ButtonsByIdTable) {
+    struct Case {
+        const char* what;
+        Lines before;
+        const char* bttn;
+        const char* modal;
+        bool online;
+        int saved;
+        Lines slots;  // ids in slots 0 and 1 afterwards
+        const char* busHas;
+    } cases[] = {
+        {"page button opens its page", {M::ABOUT_ID}, M::TERMS_ID, M::ABOUT_ID, true, 0, {M::TERMS_ID, ""}, nullptr},
+        {"no saved stories", {M::ABOUT_ID}, M::MANAGE_STORIES_ID, M::ABOUT_ID, true, 0, {M::ABOUT_ID, M::NO_STORIES_SAVED_ID}, nullptr},
+        {"saved stories", {M::ABOUT_ID}, M::MANAGE_STORIES_ID, M::ABOUT_ID, true, 2, {M::MANAGE_STORIES_ID, ""}, nullptr},
+        {"account page offline", {M::ABOUT_ID}, M::MANAGE_ACCOUNT_TEACHER_ACTIVE_ID, M::ABOUT_ID, false, 0, {M::ABOUT_ID, ""},
+         "SHOW_MODAL {\"id\":\"NEED_CONNECTION_ID\"}"},
+        {"web account page", {M::ABOUT_ID}, M::MANAGE_ACCOUNT_SUBSCRIBER_ACTIVE_ID, M::ABOUT_ID, true, 0,
+         {M::MANAGE_ACCOUNT_SUBSCRIBER_ACTIVE_WEB_ID, ""}, nullptr},
+        {"sign-in offline", {M::ABOUT_ID}, M::SIGN_IN_BTTN_ID, M::ABOUT_ID, false, 0, {M::ABOUT_ID, ""},
+         "SHOW_MODAL {\"id\":\"NEED_CONNECTION_ID\"}"},
+        {"sign-in behind the gate", {M::ABOUT_ID}, M::SIGN_IN_PROMPT_BTTN_ID, M::ABOUT_ID, true, 0,
+         {M::ABOUT_ID, M::PARENTAL_GATE_NUMPAD_ID}, nullptr},
+        {"OK closes a message", {M::ABOUT_ID, M::PASSWORD_RESET_ID}, M::OK_BTTN_ID, M::PASSWORD_RESET_ID, true, 0,
+         {M::ABOUT_ID, ""}, nullptr},
+        {"OK deletes a story", {M::REMOVE_STORY_ID}, M::OK_BTTN_ID, M::REMOVE_STORY_ID, true, 0, {"", M::REMOVE_STORY_ID},
+         "DELETE_STORY_CLICKED"},
+        {"OK on a connection notice", {M::ABOUT_ID, M::NEED_CONNECTION_ID}, M::OK_BTTN_ID, M::NEED_CONNECTION_ID, true, 0,
+         {"", ""}, "MODAL_CLOSED_ALL"},
+        {"cancel closes", {M::REMOVE_ALL_STORIES_ID}, M::CANCEL_BTTN_ID, M::REMOVE_ALL_STORIES_ID, true, 0, {"", ""}, nullptr},
+        {"close clears the stack", {M::ABOUT_ID, M::TERMS_ID}, M::CLOSE_BTTN_ID, M::TERMS_ID, true, 0, {"", ""},
+         "MODAL_CLOSED {\"id\":\"TERMS_ID\"}"},
+        {"back goes back", {M::ABOUT_ID, M::TERMS_ID}, M::BACK_BTTN_ID, M::TERMS_ID, true, 0, {M::ABOUT_ID, ""}, nullptr},
+        {"sign-out logs out", {M::ABOUT_ID}, M::SIGN_OUT_BTTN_ID, M::ABOUT_ID, true, 0, {M::ABOUT_ID, ""}, "LOGOUT"},
+        {"unknown id does nothing", {M::ABOUT_ID}, M::OPTOUT_BTTN_ID, M::ABOUT_ID, true, 0, {M::ABOUT_ID, ""}, nullptr},
+    };
+    for (auto& c : cases) {
+        controller->closeAllModals();
+        core::CoreModalController::parentalGatePassed = false;
+        controller->online = c.online;
+        links->saved = c.saved;
+        for (auto& id : c.before) show(id);
+        bus.clear();
+        click(c.bttn, c.modal);
+        EXPECT_EQ((Lines{idAt(0), idAt(1)}), c.slots) << c.what;
+        if (c.busHas) EXPECT_NE(std::find(bus.begin(), bus.end(), c.busHas), bus.end()) << c.what;
+    }
+}
+
+TEST_F(Dispatch, ConnectionNoticeInAStorySendsHome) {
+    controller->story = true;
+    show(M::NEED_CONNECTION_ID);
+    click(M::OK_BTTN_ID, M::NEED_CONNECTION_ID);
+    EXPECT_EQ(bus.back(), "SHOW_HOME_SCREEN");
+}
+
+TEST_F(Dispatch, GatePassesOnceForSettingsThenStaysPassed) {
+    show(M::ABOUT_ID);
+    controller->showModal(request({{"id", M::PREFERENCES_ID}, {"clearStack", true}}));
+    EXPECT_EQ(idAt(1), M::PARENTAL_GATE_NUMPAD_ID);
+    bus.clear();
+    click(M::OK_BTTN_ID, M::PARENTAL_GATE_NUMPAD_ID);
+    until(150);
+    EXPECT_EQ(idAt(0), M::SIGNIN_SUBSCRIBER_ACTIVE_ID);
+    EXPECT_EQ(idAt(1), "");
+    EXPECT_TRUE(core::CoreModalController::parentalGatePassed);
+    // A second grown-up area opens without the gate.
+    show(M::KEEP_IN_TOUCH_ID);
+    EXPECT_EQ(idAt(0), M::KEEP_IN_TOUCH_ID);
+    EXPECT_EQ(idAt(1), "");
+    // Closing everything resets the gate.
+    controller->closeAllModals();
+    EXPECT_FALSE(core::CoreModalController::parentalGatePassed);
+}
+
+TEST_F(Dispatch, CloseOnTheGateClosesEverything) {
+    show(M::ABOUT_ID);
+    show(M::CONTACT_ID);
+    EXPECT_EQ(idAt(1), M::PARENTAL_GATE_NUMPAD_ID);
+    click(M::CLOSE_BTTN_ID, M::PARENTAL_GATE_NUMPAD_ID);
+    EXPECT_EQ(idAt(0), "");
+    EXPECT_EQ(idAt(1), "");
+}
+
+TEST_F(Dispatch, CloseOnCongratsForAnIncompleteAccountOpensCompletion) {
+    links->complete = false;
+    show(M::OB_CONGRATS_COMPLETE_ID);
+    click(M::CLOSE_BTTN_ID, M::OB_CONGRATS_COMPLETE_ID);
+    EXPECT_EQ(idAt(0), M::OB_HOME_OR_SCHOOL_COMPLETE_ID);
+}
+
+TEST_F(Dispatch, TappedDialogButtonReachesTheController) {
+    show(M::ABOUT_ID);
+    show(M::PASSWORD_RESET_ID);
+    // Enter presses the focused dialog's default button.
+    EXPECT_TRUE(controller->modalAt(1)->pressDefault());
+    EXPECT_EQ(idAt(1), "");
+    EXPECT_EQ(idAt(0), M::ABOUT_ID);
+}
+
+TEST(ModalController, AnalyticsNames) {
+    struct Case {
+        const char* id;
+        const char* name;
+    } cases[] = {{"SIGNIN_SUBSCRIBER_ACTIVE_ID", "signin-subscriber-active"}, {"OK_BTTN_ID", "ok"}, {"BTTN_CLOSE", "close"},
+                 {"SIGN_IN_BTTN_ID", "sign-in"}, {"pageNext", "pagenext"}, {"text-field_email", "text-field-email"},
+                 {"EMAIL_VERIFY_ID", "email"}, {"", ""}};
+    for (auto& c : cases) EXPECT_EQ(core::ModalController::getAnxId(c.id), c.name) << c.id;
+}
+
+}  // namespace
