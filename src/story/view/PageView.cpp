@@ -432,23 +432,28 @@ void PageView::appear() {
     if (_isPaused || _inBackground) return;
     if (_model->backgroundSound()) PageServices::get().playBackgroundSound(_model->backgroundSound()->id);
     if (mode() == StoryMode::READ_TO_ME || mode() == StoryMode::READ_AND_PLAY) {
-        _introPause = true;
-        _narrationStarted = true;
-        if (_model->getNarrationSequence() && _componentManager && _componentManager->getFrameDroppingPlayer())
-            _componentManager->getFrameDroppingPlayer()->setIsPlaying();
-        cancelNarrationStart();
-        if (auto* s = scheduler()) {
-            std::weak_ptr<int> alive = _alive;
-            _narrationCall = s->delayedCall(INTRO_PAUSE_SECONDS, [this, alive] {
-                if (alive.expired()) return;
-                _narrationCall = 0;
-                startNarration();
-            });
-        }
+        beginIntroPause();
     } else if (mode() == StoryMode::READ_IT_MYSELF) {
         if (auto narration = _model->getNarrationSequence()) skipAnimation(narration);
         onNarrationComplete();
     }
+}
+
+void PageView::beginIntroPause() {
+    _introPause = true;
+    _narrationStarted = true;
+    // Narration components refuse presses from now on, not only once the narration sounds.
+    if (_model->getNarrationSequence() && _componentManager && _componentManager->getFrameDroppingPlayer())
+        _componentManager->getFrameDroppingPlayer()->setIsPlaying();
+    cancelNarrationStart();
+    auto* s = scheduler();
+    if (!s) return;
+    std::weak_ptr<int> alive = _alive;
+    _narrationCall = s->delayedCall(INTRO_PAUSE_SECONDS, [this, alive] {
+        if (alive.expired()) return;
+        _narrationCall = 0;
+        startNarration();
+    });
 }
 
 void PageView::startNarration(const std::shared_ptr<InteractiveSequencesModel>& block) {
@@ -663,19 +668,7 @@ void PageView::onPlayPause(bool) {
         else PageServices::get().playBackgroundSound(_model->backgroundSound()->id);
     }
     if (!_narrationStarted && (mode() == StoryMode::READ_TO_ME || mode() == StoryMode::READ_AND_PLAY) && !_isPaused) {
-        _introPause = true;
-        _narrationStarted = true;
-        if (_componentManager && _componentManager->getFrameDroppingPlayer())
-            _componentManager->getFrameDroppingPlayer()->setIsPlaying();
-        cancelNarrationStart();
-        if (auto* s = scheduler()) {
-            std::weak_ptr<int> alive = _alive;
-            _narrationCall = s->delayedCall(INTRO_PAUSE_SECONDS, [this, alive] {
-                if (alive.expired()) return;
-                _narrationCall = 0;
-                startNarration();
-            });
-        }
+        beginIntroPause();
     }
 }
 

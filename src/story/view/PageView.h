@@ -100,6 +100,7 @@ private:
     void unloadLibrarySWF();
     bool applyDirective(runtime::MovieClip& clip, const std::string& directive, bool& noRender) const;
     std::shared_ptr<runtime::MovieClip> placedClip(const std::string& name) const;
+    void beginIntroPause();
     void cancelNarrationStart();
     void cancelDelayedActions();
 

@@ -6,7 +6,10 @@
 #include "runtime/events/MouseEvent.h"
 #include "story/PageFixture.h"
 #include "story/components/AnimationPlayerComponent.h"
+#include "story/components/ComponentBase.h"
+#include "story/components/ComponentList.h"
 #include "story/components/ComponentManager.h"
+#include "runtime/display/BitmapData.h"
 #include "story/components/IntroPlayerComponent.h"
 #include "story/events/NavigationEvent.h"
 #include "story/events/StoryEvent.h"
@@ -284,6 +287,68 @@ TEST_F(Page, BackgroundDuringTheIntroPauseKeepsTheNarrationFromStarting) {
     page->onNarrationComplete();
     EXPECT_TRUE(posts.empty());
     EXPECT_TRUE(pressable("t"));
+}
+
+// Counts the releases that reach it.
+class DropCounter : public ComponentBase {
+public:
+    DropCounter(ComponentManager& host, const std::shared_ptr<ComponentModel>& entry, const std::shared_ptr<runtime::MovieClip>& clip,
+                int& drops)
+        : ComponentBase(&host, entry, clip), _drops(drops) {
+        setComponentName(ComponentList::DRAGGABLE_COMPONENT);
+    }
+    void drop(runtime::Event&) override { ++_drops; }
+
+private:
+    int& _drops;
+};
+
+TEST_F(Page, AReleaseOverAnyPlacedClipReachesEveryDraggable) {
+    int drops = 0;
+    ComponentList::registerMaker(ComponentList::DRAGGABLE_COMPONENT,
+                                 [&drops](ComponentManager& host, const std::shared_ptr<ComponentModel>& entry,
+                                          const std::shared_ptr<runtime::MovieClip>& clip) {
+                                     return std::unique_ptr<ComponentBase>(std::make_unique<DropCounter>(host, entry, clip, drops));
+                                 });
+    build({{"d"}, {"e"}, {"other"}},
+          Json{{"graphics", {"d", "e", "other"}},
+               {"interactiveComponents", {{{"target", "d"}, {"components", {{{"name", "Draggable"}}}}},
+                                          {{"target", "e"}, {"components", {{{"name", "Draggable"}}}}}}}});
+    press("other", runtime::MouseEvent::MOUSE_UP);
+    EXPECT_EQ(drops, 2);
+    EXPECT_EQ(names(page->componentTargets()), (Lines{"d", "e"}));
+    ComponentList::registerMaker(ComponentList::DRAGGABLE_COMPONENT, nullptr);
+}
+
+TEST_F(Page, ATransitionCaptureLeavesTheVideoOutAndPutsItBack) {
+    AppDimensions::getInstance().setVIEWPORT_WIDTH(40);
+    AppDimensions::getInstance().setVIEWPORT_HEIGHT(30);
+    build({{"a"}, {"Video"}, {"b"}}, Json{{"graphics", {"a", "Video", "b"}}});
+    clip("a")->gotoAndStop(5);
+    auto capture = page->prepareTransition(false);
+    ASSERT_TRUE(capture);
+    EXPECT_EQ(capture->width(), 40);
+    EXPECT_EQ(page->getAssetsContainer()->getChildAt(1)->name(), "Video");
+    EXPECT_EQ(clip("a")->currentFrame(), 1);
+}
+
+TEST_F(Page, AWordTapEndsTheOwnSequenceUnlessItAdvances) {
+    struct Case {
+        const char* advance;
+        bool keepsPlaying;
+    };
+    for (const Case& c : {Case{"true", true}, Case{"", false}, Case{"false", false}}) {
+        SCOPED_TRACE(c.advance);
+        dropPage();
+        mode(StoryMode::READ_AND_PLAY);
+        build({{"a"}}, Json{{"graphics", {"a"}}});
+        auto block = std::make_shared<InteractiveSequencesModel>(Json{{"sequences", {seq("a", "1", "8", c.advance)}}});
+        ASSERT_TRUE(page->playAnimation(block));
+        takeSounds();
+        page->wordClicked("Owl");
+        EXPECT_EQ(page->getCurrentAnimationModel() == block, c.keepsPlaying);
+        EXPECT_EQ(takeSounds().front(), "no advance");
+    }
 }
 
 }  // namespace
