@@ -96,15 +96,7 @@ bool ViewServices::bookClosed(CoreDisplayObjectContainerHolder& background) {
 }
 
 runtime::DisplayObjectPtr ViewServices::makeStoryController(const StoryControllerArgs& args) {
-    story::StoryController::Settings settings;
-    settings.deviceWidth = args.deviceWidth;
-    settings.deviceHeight = args.deviceHeight;
-    settings.formFactor = args.formFactor;
-    settings.debug = args.debug;
-    settings.analytics = args.analytics;
-    settings.preview = args.preview;
-    settings.targetOS = args.platform;
-    return story::StoryController::create(settings);
+    return story::StoryController::create(args);
 }
 
 void ViewServices::resetStoryController(runtime::DisplayObject& controller) {

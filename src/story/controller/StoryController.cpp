@@ -50,7 +50,7 @@ StoryController::StoryController(const Settings& settings) {
     auto& config = PveConfig::getInstance();
     config.setIsPreview(settings.preview);
     config.setDebugMode(settings.debug);
-    config.setTargetOS(settings.targetOS);
+    config.setTargetOS(settings.platform);
     AnalyticsUtils::setIsActive(settings.analytics);
 
     // The misspelt "unkown" still reaches the engine from older shells; both

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/view/ViewServices.h"
 #include "runtime/display/Sprite.h"
 #include "story/model/vo/StoryRequestVO.h"
 
@@ -33,15 +34,9 @@ public:
     static constexpr const char* ORIGIN = "[ StoryController ]";
     static constexpr int PAGE_LIBRARY_INTERVAL_MS = 50;
 
-    struct Settings {
-        int deviceWidth = 1200;
-        int deviceHeight = 900;
-        std::string formFactor = "large";
-        bool debug = false;
-        bool analytics = true;
-        bool preview = false;
-        std::string targetOS = "ios";
-    };
+    // Device width and height, form factor, debug, analytics and preview
+    // flags and the target OS, as the screen manager hands them over.
+    using Settings = core::StoryControllerArgs;
     using RequestCallback = std::function<void(bool success)>;
     using ModelCallback = std::function<void(StoryModel& model)>;
 
