@@ -1,4 +1,7 @@
 #include "core/controller/AppLinks.h"
+#include "core/anx/AnxController.h"
+#include "core/anx/couchbase/CouchbaseTracker.h"
+#include "core/anx/enumerators/AnxEvents.h"
 
 #include "core/Main.h"
 #include "core/controller/AppController.h"
@@ -123,5 +126,11 @@ bool AppLinks::networkIsOnline() { return ViewServices::get().networkIsOnline();
 void AppLinks::setAnalyticsReferrer(const std::string& referrer) { ViewServices::get().setAnalyticsReferrer(referrer); }
 
 void AppLinks::destroyDbPools() { mobile::AsynchPoolController::destroySingleton(); }
+
+void AppLinks::destroyAnalyticsController() { AnxController::destroySingleton(); }
+
+void AppLinks::destroyAnalyticsEventMap() { AnxEvents::destroySingleton(); }
+
+void AppLinks::destroyReportingClient() { CouchbaseTracker::destroySingleton(); }
 
 }  // namespace core
