@@ -31,6 +31,12 @@ bool CouchbaseTracker::instantiated() { return slot() != nullptr; }
 
 void CouchbaseTracker::destroySingleton() { slot().reset(); }
 
+void CouchbaseTracker::startReport(CouchbaseRequestObject& request, const char* path) const {
+    request.setRequestEndpoint(path);
+    request.setParam("sessionId", AnxLinks::get().sessionId());
+    request.setParam("platform", _platform);
+}
+
 bool CouchbaseTracker::signedIn() const { return AnxLinks::get().isSignedIn() && AnxLinks::get().accountComplete(); }
 
 void CouchbaseTracker::trackAppSessionEvent(const std::string& eventAction, const std::string& eventLabel,
@@ -54,9 +60,7 @@ void CouchbaseTracker::sessionEvent(const std::string& eventAction, const std::s
                                     const std::string& storySlug, const std::string& categoryPageNumber,
                                     const std::string& category, const std::string& placement) {
     CouchbaseRequestObject request(*this);
-    request.setRequestEndpoint(PATH_SESSION_EVENT);
-    request.setParam("sessionId", AnxLinks::get().sessionId());
-    request.setParam("platform", _platform);
+    startReport(request, PATH_SESSION_EVENT);
     request.setParam("eventAction", eventAction);
     request.setParam("eventLabel", eventLabel);
     auto optional = [&](const char* name, const std::string& value) {
@@ -74,9 +78,7 @@ void CouchbaseTracker::sessionEvent(const std::string& eventAction, const std::s
 void CouchbaseTracker::trackUpdateSession() {
     if (!signedIn()) return;
     CouchbaseRequestObject request(*this);
-    request.setRequestEndpoint(PATH_SESSION_CREATE_UPDATE);
-    request.setParam("sessionId", AnxLinks::get().sessionId());
-    request.setParam("platform", _platform);
+    startReport(request, PATH_SESSION_CREATE_UPDATE);
     request.setParam("device", AnxLinks::get().deviceName());
     request.setParam("country", _country);
     if (auto id = AnxLinks::get().distinctId(); !id.empty()) request.setParam("mixpanelId", id);
@@ -92,9 +94,7 @@ void CouchbaseTracker::trackEndScreenEvent(const std::string& eventAction, const
                                            const std::string& storySlug) {
     if (!signedIn()) return;
     CouchbaseRequestObject request(*this);
-    request.setRequestEndpoint(PATH_SESSION_EVENT);
-    request.setParam("sessionId", AnxLinks::get().sessionId());
-    request.setParam("platform", _platform);
+    startReport(request, PATH_SESSION_EVENT);
     request.setParam("eventAction", eventAction);
     request.setParam("eventLabel", eventLabel);
     request.setParam("endScreenAction", endScreenAction);
@@ -120,9 +120,7 @@ void CouchbaseTracker::trackLinearStoryEvent(const std::string& mode, const std:
     if (stage == "video_start") renewStoryViewIdentifier();
     if (!signedIn()) return;
     CouchbaseRequestObject request(*this);
-    request.setRequestEndpoint(PATH_LINEAR_STORY);
-    request.setParam("sessionId", AnxLinks::get().sessionId());
-    request.setParam("platform", _platform);
+    startReport(request, PATH_LINEAR_STORY);
     request.setParam("eventType", mode);
     request.setParam("stage", stage);
     request.setParam("storyViewIdentifier", _storyViewIdentifier);
@@ -138,9 +136,7 @@ void CouchbaseTracker::trackInteractiveStoryEvent(const std::string& mode, const
     if (stage == "interactive_start") renewStoryViewIdentifier();
     if (!signedIn()) return;
     CouchbaseRequestObject request(*this);
-    request.setRequestEndpoint(PATH_INTERACTIVE_STORY);
-    request.setParam("sessionId", AnxLinks::get().sessionId());
-    request.setParam("platform", _platform);
+    startReport(request, PATH_INTERACTIVE_STORY);
     request.setParam("mode", mode);
     request.setParam("stage", stage);
     request.setParam("storyViewIdentifier", _storyViewIdentifier);

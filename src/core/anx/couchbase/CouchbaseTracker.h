@@ -9,6 +9,8 @@
 
 namespace core {
 
+class CouchbaseRequestObject;
+
 // Decides whether a report to the reporting server goes out, fills it and
 // keeps the values that screens set for later reports. Reports are made
 // only for a signed-in user with a complete account.
@@ -52,6 +54,8 @@ public:
 
 private:
     bool signedIn() const;
+    // The endpoint and the two fields every report starts with.
+    void startReport(CouchbaseRequestObject& request, const char* path) const;
     void renewStoryViewIdentifier();
     void sessionEvent(const std::string& eventAction, const std::string& eventLabel, const std::string& storySlug,
                       const std::string& categoryPageNumber, const std::string& category,
