@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <string>
 
 namespace core {
 
@@ -12,6 +14,11 @@ public:
     static double getQTDelta(double timestamp);
     // Now, in milliseconds since the Unix epoch (wall clock).
     static double nowMs();
+    // Blanks, tabs and line breaks cut from both ends.
+    static std::string trim(const std::string& text);
+    static bool isBlank(const std::string& text) { return trim(text).empty(); }
+    // Replaces the wall clock (tests); an empty function restores it.
+    static void useClock(std::function<double()> clock);
 };
 
 }  // namespace core

@@ -1,9 +1,11 @@
 #include "core/controller/AppLinks.h"
 
+#include "core/Main.h"
+#include "core/anx/AnxController.h"
+#include "core/anx/couchbase/CouchbaseTracker.h"
+#include "core/anx/enumerators/AnxEvents.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
 #include "core/view/holders/modals/CoreModalController.h"
-
-#include "core/Main.h"
 #include "core/controller/AppController.h"
 #include "core/controller/LoginController.h"
 #include "core/controller/SessionFlowController.h"
@@ -133,5 +135,11 @@ std::string AppLinks::currentModalId() {
 }
 
 std::string AppLinks::nonModalCopy(const std::string& id) { return ModalAndCopyDTO::getNonModalData(id); }
+
+void AppLinks::destroyAnalyticsController() { AnxController::destroySingleton(); }
+
+void AppLinks::destroyAnalyticsEventMap() { AnxEvents::destroySingleton(); }
+
+void AppLinks::destroyReportingClient() { CouchbaseTracker::destroySingleton(); }
 
 }  // namespace core

@@ -66,9 +66,9 @@ public:
     // --- network and analytics -----------------------------------------------------------
     virtual bool networkIsOnline();                                      // NetworkMonitor.isOnline
     virtual void setAnalyticsReferrer(const std::string& referrer);      // AnxAdditionsController.setReferrer
-    virtual void destroyAnalyticsController() {}                         // AnxController.destroySingleton
-    virtual void destroyAnalyticsEventMap() {}                           // AnxEvents.destroySingleton
-    virtual void destroyReportingClient() {}                             // CouchbaseTracker.destroySingleton
+    virtual void destroyAnalyticsController();                            // AnxController.destroySingleton
+    virtual void destroyAnalyticsEventMap();                              // AnxEvents.destroySingleton
+    virtual void destroyReportingClient();                                // CouchbaseTracker.destroySingleton
     virtual void destroyDbPools();                                       // AsynchPoolController.destroySingleton
     virtual void collectGarbage() {}                                     // a debug build's garbage collection
 };

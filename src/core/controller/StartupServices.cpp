@@ -1,4 +1,8 @@
 #include "core/controller/StartupServices.h"
+#include "core/anx/AnxController.h"
+#include "core/anx/AnxDispatchQueue.h"
+#include "core/anx/appboy/Appboy.h"
+#include "story/events/AnalyticsEvent.h"
 
 #include <map>
 
@@ -271,6 +275,20 @@ void StartupServices::destroyProgressBar() {
     if (Main::viewManager && Main::viewManager->layerContains(bar, ViewManager::LAYER_BOOK))
         Main::viewManager->removeChildFrom(bar, ViewManager::LAYER_BOOK);
     bar->destroy();
+}
+
+// --- analytics -----------------------------------------------------------------
+
+void StartupServices::setAnalyticsForceQueue(bool hold) { AnxController::forceQueue(hold); }
+
+void StartupServices::openEngagementSession() { Appboy::getInstance().openSession(); }
+
+void StartupServices::flushAnalyticsQueue() { AnxDispatchQueue::destroySingleton(); }
+
+void StartupServices::sendIntroScreenView() {
+    story::AnalyticsEventVO record;
+    record.screen = std::vector<std::string>{story::AnalyticsEvent::EVENT_SCREEN_INTRO};
+    AnxController::getInstance().sendData(record);
 }
 
 }  // namespace core

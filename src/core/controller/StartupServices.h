@@ -52,8 +52,8 @@ public:
     virtual void createProgressBar();                        // new PvProgressBar
     virtual void createPreloadService();                     // PreloadService.getInstance
     virtual void createTrackerHub() {}                       // AnxAdditionsController.getInstance
-    virtual void openEngagementSession() {}                  // Appboy.getInstance().openSession
-    virtual void setAnalyticsForceQueue(bool hold) {}        // AnxController.forceQueue
+    virtual void openEngagementSession();                     // Appboy.getInstance().openSession
+    virtual void setAnalyticsForceQueue(bool hold);           // AnxController.forceQueue
     // The step class of a start-up step id. Until a step's class is wired the
     // step is a bare SequenceItem: it starts and never completes.
     virtual SequenceItemKind startupStep(const std::string& id);
@@ -94,7 +94,7 @@ public:
     virtual void setBookOpenAnim(const std::shared_ptr<runtime::MovieClip>& clip);  // BackgroundView.bookOpenAnim
     // Puts the clip beneath everything in the background layer.
     virtual void addIntroClip(const std::shared_ptr<runtime::MovieClip>& clip);
-    virtual void sendIntroScreenView() {}                    // AnxController.sendData("intro-animation")
+    virtual void sendIntroScreenView();                       // AnxController.sendData("intro-animation")
     virtual void prepBook();                                 // ViewManager.prepBook
     virtual void startBookOpening();                         // BackgroundView.startBookOpening
 
@@ -108,7 +108,7 @@ public:
     virtual void destroyProgressBar();
 
     // --- background and foreground ---------------------------------------------
-    virtual void flushAnalyticsQueue() {}                    // AnxDispatchQueue.destroySingleton
+    virtual void flushAnalyticsQueue();                       // AnxDispatchQueue.destroySingleton
     // Milliseconds on the loop's clock (the manual clock in tests).
     virtual double nowMs();
     // Whether the runtime reports the player type "Desktop" (the intro keeps

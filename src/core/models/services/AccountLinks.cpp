@@ -1,4 +1,7 @@
 #include "core/models/services/AccountLinks.h"
+#include "core/anx/AnxTypes.h"
+#include "core/anx/couchbase/CouchbaseTracker.h"
+#include "core/anx/enumerators/AnxEvents.h"
 
 #include <chrono>
 #include <random>
@@ -47,6 +50,11 @@ double AccountLinks::nowMs() {
 double AccountLinks::randomFraction() {
     static std::mt19937_64 rng{std::random_device{}()};
     return std::uniform_real_distribution<double>(0.0, 1.0)(rng);
+}
+
+void AccountLinks::reportLoggedIn() {
+    if (AnxEvents::eventIsPassedForService(AnxEvents::EVENT_LOGGED_IN, AnxTypes::ANX_TYPE_COUCHBASE))
+        CouchbaseTracker::getInstance().trackAppSessionEvent(AnxEvents::APP_EVENT_CLICK, AnxEvents::EVENT_LOGGED_IN);
 }
 
 }  // namespace core

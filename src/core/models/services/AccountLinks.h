@@ -29,7 +29,7 @@ public:
     virtual void clearUserRatedApp();                                    // UserSettings.clearUserRatedApp
     // CouchbaseTracker.trackAppSessionEvent("click", "User logged in") when
     // the event-to-tracker map sends that event to the reporting server.
-    virtual void reportLoggedIn() {}
+    virtual void reportLoggedIn();
     virtual void productAnalyticsLogout() {}                             // MixpanelTracker.logout
     virtual std::string formFactor();                                    // AppConfig.formFactor
     // Milliseconds since the Unix epoch, and a uniform fraction in [0, 1).

@@ -1,4 +1,6 @@
 #include "core/models/services/ServiceLinks.h"
+#include "core/anx/AnxController.h"
+#include "core/anx/couchbase/CouchbaseTracker.h"
 
 #include "core/controller/AppController.h"
 #include "core/models/services/CacheDataService.h"
@@ -41,5 +43,9 @@ void ServiceLinks::setUserCountry(const std::string& country) {
 std::string ServiceLinks::getUserName() {
     return UserProfileImpl::instantiated() ? UserProfileImpl::getInstance().getUserName() : "anonymous";
 }
+
+void ServiceLinks::setReportingCountry(const std::string& country) { CouchbaseTracker::getInstance().setCountry(country); }
+
+void ServiceLinks::sendAnalytics(const story::AnalyticsEventVO& event) { AnxController::getInstance().sendData(event); }
 
 }  // namespace core

@@ -31,10 +31,10 @@ public:
     virtual bool inOfflineMode();                                  // AppController.inOfflineMode
     virtual bool isLoaderShowing();                                // ViewManager.isLoaderShowing
     virtual void setUserCountry(const std::string& country);       // UserProfileImpl.setCountry
-    virtual void setReportingCountry(const std::string& country) {}  // CouchbaseTracker.setCountry
+    virtual void setReportingCountry(const std::string& country);     // CouchbaseTracker.setCountry
     virtual std::string getUserName();                             // UserProfileImpl.getUserName
     virtual std::string appBundleCbs() { return ""; }              // PivvoraService.appBundleData.cbs
-    virtual void sendAnalytics(const story::AnalyticsEventVO& event) {}  // AnxController.sendData
+    virtual void sendAnalytics(const story::AnalyticsEventVO& event);     // AnxController.sendData
     virtual void trackAppLaunch() {}                               // AnxAdditionsController.trackAppLaunch
     virtual void registerSuperProperties(const nlohmann::ordered_json& properties) {}  // MixpanelTracker.registerSuperProperties
     // ModalAndCopyDTO.getOnboardingInfo: the onboarding configuration in use,

@@ -1,0 +1,154 @@
+#include "core/anx/AnxDispatchQueue.h"
+
+#include "core/anx/AnxDispatcher.h"
+#include "core/anx/AnxLinks.h"
+#include "core/anx/AnxQueueState.h"
+#include "core/anx/AnxTypes.h"
+#include "core/anx/ga/AnxCustomDimUtil.h"
+#include "mobile/data/dao/AnxDao.h"
+#include "mobile/data/db/AnxDbCreator.h"
+#include "mobile/data/model/AnxQueueItem.h"
+#include "runtime/core/Timer.h"
+#include "runtime/events/TimerEvent.h"
+
+namespace core {
+
+bool AnxDispatchQueue::forceQueue = true;
+
+std::unique_ptr<AnxDispatchQueue>& AnxDispatchQueue::slot() {
+    static std::unique_ptr<AnxDispatchQueue> instance;
+    return instance;
+}
+
+AnxDispatchQueue::AnxDispatchQueue(SingletonKey<AnxDispatchQueue>) {}
+
+AnxDispatchQueue::~AnxDispatchQueue() {
+    stopTimer();
+    if (_creator) _creator->destroy();
+}
+
+AnxDispatchQueue& AnxDispatchQueue::getInstance() {
+    auto& s = slot();
+    if (!s) {
+        s = std::make_unique<AnxDispatchQueue>(SingletonKey<AnxDispatchQueue>());
+        s->start();
+    }
+    return *s;
+}
+
+bool AnxDispatchQueue::instantiated() { return slot() != nullptr; }
+
+void AnxDispatchQueue::destroySingleton() {
+    auto& s = slot();
+    if (!s) return;
+    auto queue = std::move(s);
+    if (queue->_dbReady) queue->archive();
+    queue->_list.clear();
+    queue->stopTimer();
+}
+
+void AnxDispatchQueue::start() {
+    mobile::AnxQueueItem::setConnectionDimension([] { return AnxCustomDimUtil::online(); });
+    _creator = std::make_unique<mobile::AnxDbCreator>();
+    std::weak_ptr<int> alive = _alive;
+    _creator->createDatabase([this, alive](bool ok) {
+        if (alive.lock()) onDatabase(ok);
+    });
+}
+
+void AnxDispatchQueue::onDatabase(bool ok) {
+    if (!ok) return;  // this queue keeps its hits in memory and sends nothing
+    _dbReady = true;
+    archive();
+    std::weak_ptr<int> alive = _alive;
+    mobile::AnxDao().resetAllUnsentItems([this, alive](bool) {
+        if (!alive.lock()) return;
+        mobile::AnxDao().retrieveFromQueue(
+            [this, alive](std::optional<mobile::AnxDao::ItemList> items) {
+                if (!alive.lock() || !items || items->empty()) return;
+                std::vector<std::shared_ptr<IAnxHit>> hits(items->begin(), items->end());
+                addToList(hits);
+                mobile::AnxDao().setState(hits, nullptr, AnxQueueState::QUEUED);
+            },
+            0, true);
+    });
+}
+
+void AnxDispatchQueue::archive() {
+    std::vector<std::shared_ptr<IAnxHit>> fresh;
+    std::deque<std::shared_ptr<IAnxHit>> kept;
+    for (auto& hit : _list) {
+        if (hit->getID() == -1)
+            fresh.push_back(hit);
+        else
+            kept.push_back(hit);
+    }
+    if (fresh.empty()) return;
+    _list = std::move(kept);
+    // A failed transaction rolls back; those hits are lost.
+    mobile::AnxDao().addListToQueueSynch(fresh);
+}
+
+bool AnxDispatchQueue::sendingAllowed() const { return _dbReady && !forceQueue && AnxLinks::get().isOnline(); }
+
+void AnxDispatchQueue::send(const std::shared_ptr<IAnxHit>& hit) {
+    if (!hit) return;
+    _mode = sendingAllowed() && _list.empty() ? AnxDispatchMode::NORMAL : AnxDispatchMode::QUEUED;
+    if (_mode == AnxDispatchMode::NORMAL) {
+        dispatch(hit);
+        return;
+    }
+    if (_list.size() >= MAX_OFFLINE_ITEMS) _list.pop_front();
+    _list.push_back(hit);
+    hit->delayed(true);
+    startTimer();
+}
+
+void AnxDispatchQueue::addToList(const std::vector<std::shared_ptr<IAnxHit>>& hits) {
+    if (hits.empty()) return;
+    for (auto& h : hits)
+        if (h) _list.push_back(h);
+    startTimer();
+}
+
+bool AnxDispatchQueue::timerRunning() const { return _timer && _timer->running(); }
+
+void AnxDispatchQueue::startTimer() {
+    if (!_timer) {
+        _timer = std::make_unique<runtime::Timer>(TICK_MS);
+        _timer->addEventListener(runtime::TimerEvent::TIMER, runtime::Listener::member(this, &AnxDispatchQueue::onTick));
+    }
+    _timer->start();
+}
+
+void AnxDispatchQueue::stopTimer() {
+    if (!_timer) return;
+    _timer->stop();
+    _timer.reset();
+}
+
+void AnxDispatchQueue::onTick() {
+    if (!sendingAllowed()) return;
+    if (!_list.empty()) {
+        auto hit = _list.front();
+        _list.pop_front();
+        dispatch(hit);
+        return;
+    }
+    // Only stopped: the timer is the one calling.
+    _timer->stop();
+    _mode = AnxDispatchMode::NORMAL;
+}
+
+void AnxDispatchQueue::dispatch(const std::shared_ptr<IAnxHit>& hit) {
+    auto done = [hit](bool ok) {
+        // A failed stored hit stays QUEUED and returns at the next queue start.
+        if (ok && hit->getID() != -1) mobile::AnxDao().setSent(hit, nullptr);
+    };
+    if (AnxLinks::get().gaExtensionSupported() && hit->getTypeID() == AnxTypes::ANX_TYPE_GOOGLE)
+        AnxDispatcher::sendGA(hit, done);
+    else
+        AnxDispatcher::send(hit, done);
+}
+
+}  // namespace core

@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "core/anx/AnxDispatchMode.h"
+#include "core/anx/IAnxHit.h"
+#include "core/utils/Singleton.h"
+
+namespace runtime {
+class Timer;
+}
+namespace mobile {
+class AnxDbCreator;
+}
+
+namespace core {
+
+// Decides for every hit whether it leaves now or waits. Waiting hits drain
+// one per 250 ms tick once sending is allowed (database ready, force-queue
+// clear, online). At teardown the hits that live only in memory are written
+// to the analytics database, and every queue start loads the rows not yet
+// sent, so hits survive offline periods and restarts.
+class AnxDispatchQueue {
+public:
+    static constexpr std::uint32_t MAX_OFFLINE_ITEMS = 1000;
+    static constexpr double TICK_MS = 250;
+
+    explicit AnxDispatchQueue(SingletonKey<AnxDispatchQueue>);
+    ~AnxDispatchQueue();
+    AnxDispatchQueue(const AnxDispatchQueue&) = delete;
+    AnxDispatchQueue& operator=(const AnxDispatchQueue&) = delete;
+
+    // Made on the first call, which starts the database.
+    static AnxDispatchQueue& getInstance();
+    static bool instantiated();
+    // Archives the hits only in memory (when the database is ready) and drops the queue.
+    static void destroySingleton();
+
+    // While set nothing is sent; it outlives the queue.
+    static bool forceQueue;
+
+    void send(const std::shared_ptr<IAnxHit>& hit);
+    void addToList(const std::vector<std::shared_ptr<IAnxHit>>& hits);
+
+    bool databaseReady() const { return _dbReady; }
+    std::size_t size() const { return _list.size(); }
+    int mode() const { return _mode; }
+    bool timerRunning() const;
+
+private:
+    void start();
+    void onDatabase(bool ok);
+    void onTick();
+    bool sendingAllowed() const;
+    void dispatch(const std::shared_ptr<IAnxHit>& hit);
+    // Stores the hits without a row and takes them out of the list.
+    void archive();
+    void startTimer();
+    void stopTimer();
+
+    static std::unique_ptr<AnxDispatchQueue>& slot();
+
+    bool _dbReady = false;
+    std::deque<std::shared_ptr<IAnxHit>> _list;
+    std::unique_ptr<runtime::Timer> _timer;
+    int _mode = AnxDispatchMode::NORMAL;
+    std::unique_ptr<mobile::AnxDbCreator> _creator;
+    // Database answers that come after the teardown find it expired.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+};
+
+}  // namespace core

@@ -1,0 +1,44 @@
+#include "core/anx/ga/GAConfig.h"
+
+#include <optional>
+
+#include "core/anx/AnxUtil.h"
+#include "core/settings/Settings.h"
+#include "core/utils/EncryptionUtils.h"
+#include "story/utils/FileUtils.h"
+
+namespace core {
+
+namespace {
+std::optional<std::string>& cached() {
+    static std::optional<std::string> id;
+    return id;
+}
+
+}  // namespace
+
+std::string GAConfig::getTrackingID() { return Settings::get(TRACKING_ID_SETTING, DEFAULT_TRACKING_ID); }
+
+std::string GAConfig::getBaseURL() { return Settings::get(COLLECT_URL_SETTING, DEFAULT_COLLECT_URL); }
+
+std::string GAConfig::getClientID() {
+    auto& id = cached();
+    if (id) return *id;
+    auto folder = story::FileUtils::getCacheDir(true, "data");
+    std::optional<runtime::File> file;
+    if (folder) file = folder->resolveName(CLIENT_ID_FILE);
+    if (file) {
+        if (auto bytes = story::FileUtils::readByteArray(*file)) {
+            auto text = AnxUtil::trim(*bytes);
+            if (!text.empty()) return *(id = text);
+        }
+    }
+    id = EncryptionUtils::generateUuid();
+    // A failed write leaves this run with the new id; the next run makes another.
+    if (file) story::FileUtils::writeByteArray(*file, *id);
+    return *id;
+}
+
+void GAConfig::reset() { cached().reset(); }
+
+}  // namespace core

@@ -1,0 +1,173 @@
+#include <atomic>
+#include <mutex>
+
+#include "AnxTestSupport.h"
+#include "core/anx/ga/AppEvent.h"
+#include "core/anx/ga/AppView.h"
+#include "support/LocalHttpServer.h"
+
+using namespace core;
+
+namespace {
+
+class QueueTest : public anxtest::AnxTest {
+protected:
+    QueueTest() {
+        server.server().Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                bodies.push_back(req.body);
+            }
+            res.status = failing ? 500 : 200;
+            res.set_content("", "image/gif");
+        });
+        server.start();
+        Settings::set(GAConfig::COLLECT_URL_SETTING, server.url("/collect"));
+    }
+    ~QueueTest() override { server.stop(); }
+
+    std::shared_ptr<IAnxHit> view(const std::string& screen) {
+        return std::make_shared<AppView>(screen, "app", "4.4.0.0*", "UA-1-1");
+    }
+    std::vector<runtime::URLVariables> received() {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<runtime::URLVariables> out;
+        for (auto& b : bodies) out.emplace_back(b);
+        return out;
+    }
+    std::vector<std::string> screens() {
+        std::vector<std::string> out;
+        for (auto& v : received()) out.push_back(v.get("cd").value_or("?"));
+        return out;
+    }
+    // Waits until n requests arrived and every reply was handled.
+    bool settle(std::size_t n) {
+        return wait([&] { return received().size() >= n && AnxDispatcher::inFlight() == 0; });
+    }
+    std::vector<std::int64_t> states() {
+        std::vector<std::int64_t> out;
+        for (auto& row : query(anxDb(), "SELECT state FROM anx_queue ORDER BY id")) out.push_back(row["state"].asInteger());
+        return out;
+    }
+
+    testsupport::LocalHttpServer server;
+    std::mutex mutex;
+    std::vector<std::string> bodies;
+    std::atomic<bool> failing{false};
+};
+
+TEST_F(QueueTest, AHitLeavesAtOnceWhenSendingIsAllowed) {
+    auto& queue = readyQueue();
+    queue.send(view("/now"));
+    EXPECT_EQ(queue.mode(), AnxDispatchMode::NORMAL);
+    EXPECT_EQ(queue.size(), 0u);
+    ASSERT_TRUE(settle(1));
+    auto hit = received().front();
+    EXPECT_EQ(hit.get("cd"), "/now");
+    EXPECT_EQ(hit.get("t"), "appview");
+    EXPECT_FALSE(hit.get("qt")) << "a hit that did not wait has no queue time";
+    EXPECT_EQ(count(anxDb(), "anx_queue"), 0);
+}
+
+TEST_F(QueueTest, ForceQueueHoldsHitsThenTheyDrainOnePerTickInOrder) {
+    AnxDispatchQueue::forceQueue = true;
+    auto& queue = readyQueue();
+    for (auto* s : {"/a", "/b", "/c"}) queue.send(view(s));
+    EXPECT_EQ(queue.size(), 3u);
+    EXPECT_EQ(queue.mode(), AnxDispatchMode::QUEUED);
+    advance(1000);
+    EXPECT_TRUE(received().empty());
+    EXPECT_TRUE(queue.timerRunning()) << "the timer keeps ticking while held";
+
+    AnxController::forceQueue(false);
+    advance(250);
+    ASSERT_TRUE(settle(1));
+    // A new hit goes behind those still waiting, even though sending is allowed.
+    queue.send(view("/d"));
+    EXPECT_EQ(queue.size(), 3u);
+    for (std::size_t n = 2; n <= 4; ++n) {
+        advance(250);
+        ASSERT_TRUE(settle(n));
+    }
+    EXPECT_EQ(screens(), (std::vector<std::string>{"/a", "/b", "/c", "/d"}));
+    auto hits = received();
+    EXPECT_EQ(hits[0].get("qt"), "1250");
+    EXPECT_EQ(hits[1].get("qt"), "1500");
+    EXPECT_EQ(hits[3].get("qt"), "750");
+    advance(250);
+    EXPECT_FALSE(queue.timerRunning());
+    EXPECT_EQ(queue.mode(), AnxDispatchMode::NORMAL);
+}
+
+TEST_F(QueueTest, WaitingHitsSurviveARestartAndFailedSendsAreRetriedNextStart) {
+    links->online = false;
+    auto& first = readyQueue();
+    for (auto* s : {"/x1", "/x2", "/x3"}) first.send(view(s));
+    advance(500);
+    AnxDispatchQueue::destroySingleton();
+    EXPECT_EQ(states(), (std::vector<std::int64_t>{0, 0, 0}));
+    auto stored = query(anxDb(), "SELECT payload FROM anx_queue ORDER BY id").at(0)["payload"].asText();
+    EXPECT_NE(stored.find("cd3=offline"), std::string::npos) << stored;
+
+    // Back online, but the server refuses every hit.
+    links->online = true;
+    failing = true;
+    auto& second = readyQueue();
+    ASSERT_TRUE(wait([&] { return second.size() == 3; }));
+    ASSERT_TRUE(wait([&] { return states() == std::vector<std::int64_t>{1, 1, 1}; }));
+    for (std::size_t n = 1; n <= 3; ++n) {
+        advance(250);
+        ASSERT_TRUE(settle(n));
+    }
+    EXPECT_EQ(states(), (std::vector<std::int64_t>{1, 1, 1})) << "failed rows stay queued";
+    AnxDispatchQueue::destroySingleton();
+
+    // The server recovers: the next start sends them again and marks them sent.
+    failing = false;
+    nowMs += 60'000;
+    auto& third = readyQueue();
+    ASSERT_TRUE(wait([&] { return third.size() == 3; }));
+    for (std::size_t n = 4; n <= 6; ++n) {
+        advance(250);
+        ASSERT_TRUE(settle(n));
+    }
+    ASSERT_TRUE(wait([&] { return states() == std::vector<std::int64_t>{2, 2, 2}; }));
+    auto hits = received();
+    EXPECT_EQ(screens(), (std::vector<std::string>{"/x1", "/x2", "/x3", "/x1", "/x2", "/x3"}));
+    EXPECT_EQ(hits[3].get("cd3"), "online") << "a stale connection dimension is refreshed";
+    EXPECT_EQ(hits[3].get("qt"), "61500") << "queue time counts from creation";
+
+    // Sent rows are never loaded again.
+    AnxDispatchQueue::destroySingleton();
+    auto& fourth = readyQueue();
+    advance(250);
+    EXPECT_EQ(fourth.size(), 0u);
+    EXPECT_EQ(received().size(), 6u);
+}
+
+TEST_F(QueueTest, AtMostAThousandHitsWaitAndTheOldestGoesFirst) {
+    AnxDispatchQueue::forceQueue = true;
+    auto& queue = readyQueue();
+    for (int i = 0; i < 1001; ++i) queue.send(view("/h" + std::to_string(i)));
+    EXPECT_EQ(queue.size(), 1000u);
+    AnxDispatchQueue::destroySingleton();
+    EXPECT_EQ(count(anxDb(), "anx_queue"), 1000);
+    auto first = query(anxDb(), "SELECT payload FROM anx_queue ORDER BY id LIMIT 1").at(0)["payload"].asText();
+    EXPECT_TRUE(first.ends_with("&cd=%2Fh1")) << "the oldest was dropped: " << first;
+}
+
+TEST_F(QueueTest, HitsMadeBeforeTheDatabaseAnswersWaitAndAreStored) {
+    auto& queue = AnxDispatchQueue::getInstance();
+    EXPECT_FALSE(queue.databaseReady());
+    queue.send(view("/early"));
+    EXPECT_EQ(queue.mode(), AnxDispatchMode::QUEUED);
+    ASSERT_TRUE(wait([&] { return queue.databaseReady() && queue.size() == 1; }));
+    // The early hit went through the table on the way.
+    ASSERT_TRUE(wait([&] { return states() == std::vector<std::int64_t>{1}; }));
+    advance(250);
+    ASSERT_TRUE(settle(1));
+    ASSERT_TRUE(wait([&] { return states() == std::vector<std::int64_t>{2}; }));
+    EXPECT_EQ(screens(), (std::vector<std::string>{"/early"}));
+}
+
+}  // namespace
