@@ -6,6 +6,9 @@
 #include "core/models/services/PreloadService.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/view/BackgroundView.h"
+#include "core/view/BookView.h"
+#include "core/view/holders/components/PreferencesButton.h"
+#include "core/view/loaders/BGLoaderBase.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/SpriteHolder.h"
 #include "mobile/android/services/AndroidService.h"
@@ -102,8 +105,16 @@ bool ViewServices::preloadInitialLoad() { return PreloadService::initialLoad(); 
 
 void ViewServices::playInternalSound(const std::string& name) { story::AudioPlayer::getInstance().playInternalSound(name); }
 
-HolderClass ViewServices::preferencesButtonClass() {
-    return HolderClass::of<CoreDisplayObjectContainerHolder>("CoreDisplayObjectContainerHolder");
+HolderClass ViewServices::preferencesButtonClass() { return HolderClass::of<PreferencesButton>("PreferencesButton"); }
+
+runtime::DisplayObjectPtr ViewServices::bookViewClip() { return BookView::getInstance().view; }
+
+void ViewServices::bookForwardButtonHint() {
+    if (BookView::instantiated()) BookView::getInstance().buttonForwardHint();
 }
+
+void ViewServices::destroyBookBackgrounds() { BGLoaderBase::destroy(); }
+
+bool ViewServices::bookInitialized() { return BookView::INITIALIZED; }
 
 }  // namespace core
