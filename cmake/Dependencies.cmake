@@ -21,3 +21,13 @@ target_link_libraries(pivvora_deps INTERFACE
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(pivvora_httplib INTERFACE)
 target_link_libraries(pivvora_httplib INTERFACE PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+
+# Programs the sample content is made with (espeak-ng and lame speak and
+# encode the narration, ffmpeg makes the video story's film). Optional:
+# sample-media skips a part whose program is missing, with a message.
+foreach(prog espeak-ng lame ffmpeg)
+  find_program(PIVVORA_PROGRAM_${prog} ${prog})
+  if(NOT PIVVORA_PROGRAM_${prog})
+    message(STATUS "${prog} not found: the sample content is made without it")
+  endif()
+endforeach()

@@ -1,13 +1,64 @@
 #!/usr/bin/env bash
-# Installs what the project needs, builds the app and runs it. Extra arguments
-# go to the app (for example --headless --frames 120 --screenshot shot.png).
-# Without a display it runs headless.
+# Installs what the project needs, builds the app and runs it against the
+# local content service, which serves the sample library on 127.0.0.1 at a
+# free port. Extra arguments go to the app (for example --frames 120
+# --screenshot shot.png, --set key=value, --script FILE).
+#
+#   scripts/run.sh            the app with the local content service
+#   scripts/run.sh --offline  the app on its package alone, no service
+#
+# Without a display it says so and runs headless; unless told otherwise it
+# then stops after 240 frames and saves a screenshot to a path it prints.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
+
+offline=0
+args=()
+for a in "$@"; do
+  if [ "$a" = "--offline" ]; then offline=1; else args+=("$a"); fi
+done
+
 bash scripts/install-deps.sh
 bash scripts/build.sh build
-args=("$@")
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  case " ${args[*]:-} " in *" --headless "*) ;; *) echo "run: no display found, running headless"; args+=(--headless) ;; esac
+  echo "run: no display found, running headless"
+  case " ${args[*]:-} " in *" --headless "*) ;; *) args+=(--headless) ;; esac
+  case " ${args[*]:-} " in *" --frames "*) ;; *) args+=(--frames 240) ;; esac
+  case " ${args[*]:-} " in
+    *" --screenshot "*) ;;
+    *) shot="$root/build/run-screenshot.png"; args+=(--screenshot "$shot"); echo "run: screenshot will be saved to $shot" ;;
+  esac
 fi
-exec ./build/pivvora "${args[@]}"
+
+data="$root/build/run-data"
+mkdir -p "$data"
+
+if [ "$offline" = 1 ]; then
+  # Nothing listens on port 9 of this machine: every request fails at once
+  # and the app runs on its package copy of the catalogue.
+  echo "run: offline, the app runs on its package alone"
+  exec ./build/pivvora --data-root "$data" --set service.host=127.0.0.1:9 --set images.host=127.0.0.1:9 \
+    "${args[@]}"
+fi
+
+ready=$(mktemp)
+./build/content-service --root content/sample --media build/content --host 127.0.0.1 --port 0 --plain-port 0 \
+  --print-port >"$ready" &
+service=$!
+trap 'kill "$service" 2>/dev/null || true; rm -f "$ready"' EXIT
+for _ in $(seq 1 200); do
+  grep -q '^ready$' "$ready" && break
+  kill -0 "$service" 2>/dev/null || { echo "run: the content service did not start" >&2; exit 1; }
+  sleep 0.05
+done
+port=$(sed -n 's/^port //p' "$ready")
+plain=$(sed -n 's/^plain-port //p' "$ready")
+ca=$(sed -n 's/^ca-file //p' "$ready")
+echo "run: content service at https://127.0.0.1:$port (plain http on $plain)"
+
+status=0
+./build/pivvora --data-root "$data" --set service.host="127.0.0.1:$port" --set service.ca_file="$ca" \
+  --set images.host="127.0.0.1:$plain" "${args[@]}" || status=$?
+exit "$status"

@@ -1,17 +1,53 @@
-// Entry point of the program: parses the runtime flags, opens the window (or
-// its headless stand-in), starts the app and runs the frame loop.
+// Entry point of the program: parses the runtime flags, the settings
+// (--set key=value) and an optional automation script (--script FILE), opens
+// the window (or its headless stand-in), starts the app and runs the frame
+// loop.
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "ane/AndroidANE.h"
+#include "core/Main.h"
+#include "core/debug/AutomationScript.h"
+#include "core/settings/Settings.h"
 #include "runtime/core/Application.h"
 #include "runtime/render/Window.h"
-#include "core/Main.h"
+
+namespace {
+
+// Takes "--script FILE" out of args; nullopt when it is not there.
+std::optional<std::string> takeScript(std::vector<std::string>& args) {
+    std::optional<std::string> script;
+    for (std::size_t i = 0; i < args.size();) {
+        if (args[i] != "--script") {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= args.size() || args[i + 1].empty()) throw std::invalid_argument("--script needs a file");
+        script = args[i + 1];
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    }
+    return script;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     runtime::AppOptions options;
+    std::vector<core::AutomationScript::Step> steps;
+    bool scripted = false;
     try {
         options = runtime::parseAppOptions(argc, argv);
+        if (std::string problem = core::Settings::applyArguments(options.args); !problem.empty())
+            throw std::invalid_argument(problem);
+        if (auto script = takeScript(options.args)) {
+            steps = core::AutomationScript::load(*script);
+            scripted = true;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pivvora: %s\n", e.what());
         return 2;
@@ -22,8 +58,15 @@ int main(int argc, char** argv) {
     ane::AndroidANE::registerDesktopImplementation();
     try {
         runtime::Window window(app);
+        // The script watches the bus from before the first start-up event.
+        std::unique_ptr<core::AutomationScript> automation;
+        if (scripted)
+            automation = std::make_unique<core::AutomationScript>(
+                app, std::move(steps), [&window](const std::string& path) { return window.saveScreenshot(path); });
         auto entry = core::Main::launch(app);
-        return app.run();
+        const int status = app.run();
+        automation.reset();
+        return status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pivvora: %s\n", e.what());
         return 1;

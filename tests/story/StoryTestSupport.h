@@ -3,6 +3,7 @@
 // and a capture of the engine's log lines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,10 +13,12 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/core/Log.h"
+#include "runtime/fs/DeviceFolders.h"
 #include "story/model/PveConfig.h"
 #include "story/model/StoryModel.h"
 #include "story/model/enumerators/AppDimensions.h"
 #include "story/utils/AppDebugger.h"
+#include "story/utils/SystemUtils.h"
 
 namespace storytest {
 
@@ -27,6 +30,19 @@ inline std::vector<std::string>& capturedLines() {
 inline void captureSink(std::string_view line) { capturedLines().emplace_back(line); }
 
 // Engine singletons start fresh, and log lines are kept instead of printed.
+// Points the device folders at a temporary root (the package under app/,
+// the app's private storage under storage/) on an Android-like host.
+inline void useDeviceFoldersUnder(const std::filesystem::path& tmp) {
+    runtime::FolderRoots roots;
+    roots.application = tmp / "app";
+    roots.storage = tmp / "storage";
+    roots.cache = tmp / "cache";
+    roots.documents = tmp / "documents";
+    roots.pictures = tmp / "pictures";
+    runtime::DeviceFolders::setRoots(roots);
+    story::SystemUtils::setHostTexts("AND 1,0,0,0", "Linux 6.1");
+}
+
 class StoryTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -16,6 +16,7 @@ struct CoreEventDispatcher::State {
     // One snapshot vector per nesting depth, reused so that dispatching
     // allocates nothing once the bus has warmed up.
     std::deque<Snapshot> snapshots;
+    Observer observer;
 };
 
 CoreEventDispatcher::State& CoreEventDispatcher::state() {
@@ -149,7 +150,10 @@ bool CoreEventDispatcher::dispatchEvent(const std::shared_ptr<GenericDataEvent>&
 bool CoreEventDispatcher::dispatch(const std::string& type, nlohmann::ordered_json data, double delay) {
     // Without listeners there is nothing to build a record for.
     auto* list = listFor(type);
-    if (!list || list->empty()) return false;
+    if (!list || list->empty()) {
+        if (auto& observer = state().observer) observer(type);
+        return false;
+    }
     GenericDataEvent event(type, std::move(data));
     return send(event, nullptr, delay);
 }
@@ -157,7 +161,10 @@ bool CoreEventDispatcher::dispatch(const std::string& type, nlohmann::ordered_js
 bool CoreEventDispatcher::send(GenericDataEvent& event, const std::shared_ptr<GenericDataEvent>& shared,
                                double delay) {
     auto* list = listFor(event.type());
-    if (!list || list->empty()) return false;
+    if (!list || list->empty()) {
+        if (auto& observer = state().observer) observer(event.type());
+        return false;
+    }
 
     if (delay != 0 && !std::isnan(delay)) {
         auto* app = runtime::Application::current();
@@ -180,8 +187,11 @@ bool CoreEventDispatcher::send(GenericDataEvent& event, const std::shared_ptr<Ge
     return true;
 }
 
+void CoreEventDispatcher::setObserver(Observer observer) { state().observer = std::move(observer); }
+
 void CoreEventDispatcher::callSnapshot(const Snapshot& snapshot, GenericDataEvent& event) {
     if (!initialized()) return;
+    if (auto& observer = state().observer) observer(event.type());
     for (auto& e : snapshot) {
         if (e->retired || e->listener.expired()) continue;
         e->listener(event);

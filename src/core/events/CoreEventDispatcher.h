@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -60,6 +61,12 @@ public:
     static bool dispatchEvent(GenericDataEvent& event, double delay = 0);
     static bool dispatchEvent(const std::shared_ptr<GenericDataEvent>& event, double delay = 0);
     static bool dispatch(const std::string& type, nlohmann::ordered_json data = nullptr, double delay = 0);
+
+    // Called with the name of every event sent: as it reaches its listeners
+    // (a delayed one when it is delivered), or when it is sent to none;
+    // across bus restarts. For tracing and automation; nullptr removes it.
+    using Observer = std::function<void(const std::string& type)>;
+    static void setObserver(Observer observer);
 
     // Keeps obj alive until the outermost dispatch now running has returned
     // (at once when none runs), so that a handler whose owner is torn down

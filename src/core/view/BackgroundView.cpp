@@ -8,11 +8,10 @@
 #include "core/models/services/PivvoraService.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/view/ViewManager.h"
+#include "core/view/loaders/CacheLoader.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/Graphics.h"
 #include "runtime/display/Stage.h"
-#include "runtime/net/URLLoader.h"
-#include "runtime/net/URLRequest.h"
 #include "runtime/tween/TweenEngine.h"
 
 namespace core {
@@ -27,45 +26,28 @@ BackgroundView::ImageFetch& fetcher() {
     return fetch;
 }
 
-// Loaders in flight; each is dropped when it ends, so none outlives its reply.
-std::set<std::shared_ptr<runtime::URLLoader>>& activeLoaders() {
-    static std::set<std::shared_ptr<runtime::URLLoader>> loaders;
+// Loads in flight; each is dropped when it ends, so none outlives its reply.
+std::set<std::shared_ptr<CacheLoader>>& activeLoaders() {
+    static std::set<std::shared_ptr<CacheLoader>> loaders;
     return loaders;
 }
 
+// Through the media cache: a packaged or cached copy before the network.
 void defaultFetch(const std::string& url, std::function<void(BackgroundView::BitmapDataPtr)> done) {
-    auto loader = std::make_shared<runtime::URLLoader>();
+    auto loader = CacheLoader::create();
     activeLoaders().insert(loader);
-    runtime::URLLoader* raw = loader.get();
-    auto finish = std::make_shared<std::function<void(BackgroundView::BitmapDataPtr)>>(std::move(done));
-    auto onEnd = [raw, finish](bool ok) {
-        BackgroundView::BitmapDataPtr data;
-        if (ok) {
-            try {
-                data = runtime::BitmapData::fromBytes(raw->data().data(), raw->data().size());
-            } catch (const std::exception&) {
-                data = nullptr;  // not a readable image: the same as a failed download
-            }
-        }
-        auto cb = std::move(*finish);
-        *finish = nullptr;
-        for (auto it = activeLoaders().begin(); it != activeLoaders().end(); ++it) {
-            if (it->get() == raw) {
-                // Released after this dispatch has unwound, not inside it.
-                auto keep = *it;
-                activeLoaders().erase(it);
-                if (auto* app = runtime::Application::current())
-                    app->service<runtime::TweenEngine>().delayedCall(0, [keep] {});
-                if (cb) cb(data);
-                return;
-            }
-        }
-        if (cb) cb(data);
+    std::weak_ptr<CacheLoader> weak = loader;
+    auto finish = [weak, done = std::move(done)](bool ok) {
+        auto loader = weak.lock();
+        if (!loader) return;
+        BackgroundView::BitmapDataPtr data = ok ? loader->getLoadedBitmapData() : nullptr;
+        // Released after this call has unwound, not inside it.
+        activeLoaders().erase(loader);
+        if (auto* app = runtime::Application::current())
+            app->service<runtime::TweenEngine>().delayedCall(0, [loader] { loader->destroy(); });
+        done(data);
     };
-    loader->addEventListener(runtime::Event::COMPLETE, runtime::Listener::lambda([onEnd](runtime::Event&) { onEnd(true); }));
-    loader->addEventListener("ioError", runtime::Listener::lambda([onEnd](runtime::Event&) { onEnd(false); }));
-    loader->addEventListener("securityError", runtime::Listener::lambda([onEnd](runtime::Event&) { onEnd(false); }));
-    loader->load(runtime::URLRequest(url));
+    loader->loadUrl(url, [finish] { finish(true); }, [finish](const std::string&) { finish(false); });
 }
 
 runtime::TweenEngine* tweens() {
@@ -86,9 +68,9 @@ void BackgroundView::setImageFetch(ImageFetch fetch) { fetcher() = std::move(fet
 runtime::DisplayObjectPtr BackgroundView::makeOwnDisplayObject() { return runtime::Sprite::create(); }
 
 void BackgroundView::loadBgImage() {
-    std::string url;
-    if (PivvoraService::instantiated()) url = PivvoraService::getInstance().appBundleData().appBgImageUrl;
-    loadBgImage(url);
+    // The catalogue reads the app configuration from the data cache on first
+    // use, so the first background of a start comes from the cached copy.
+    loadBgImage(PivvoraService::getInstance().appBundleData().appBgImageUrl);
 }
 
 void BackgroundView::loadBgImage(const std::string& url) {

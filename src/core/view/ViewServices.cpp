@@ -12,6 +12,7 @@
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/SpriteHolder.h"
 #include "mobile/android/services/AndroidService.h"
+#include "story/controller/StoryController.h"
 #include "story/utils/AudioPlayer.h"
 
 namespace core {
@@ -91,6 +92,22 @@ void ViewServices::replaceContainedFieldWithBitmap(const runtime::DisplayObjectP
 
 bool ViewServices::bookClosed(CoreDisplayObjectContainerHolder& background) {
     return dynamic_cast<BackgroundView*>(&background) && BackgroundView::bookOpenAnim != nullptr;
+}
+
+runtime::DisplayObjectPtr ViewServices::makeStoryController(const StoryControllerArgs& args) {
+    story::StoryController::Settings settings;
+    settings.deviceWidth = args.deviceWidth;
+    settings.deviceHeight = args.deviceHeight;
+    settings.formFactor = args.formFactor;
+    settings.debug = args.debug;
+    settings.analytics = args.analytics;
+    settings.preview = args.preview;
+    settings.targetOS = args.platform;
+    return story::StoryController::create(settings);
+}
+
+void ViewServices::resetStoryController(runtime::DisplayObject& controller) {
+    if (auto* story = dynamic_cast<story::StoryController*>(&controller)) story->reset();
 }
 
 void ViewServices::setSleepKeepAwake() { mobile::AndroidService::setSleepKeepAwake(); }

@@ -95,8 +95,8 @@ public:
     // --- the story engine (StoryController) -----------------------------------------
     // The one hand-off to the story engine: it is made here once per process
     // and reset here whenever the screen manager gives it back.
-    virtual runtime::DisplayObjectPtr makeStoryController(const StoryControllerArgs& args) { return nullptr; }
-    virtual void resetStoryController(runtime::DisplayObject& controller) {}
+    virtual runtime::DisplayObjectPtr makeStoryController(const StoryControllerArgs& args);
+    virtual void resetStoryController(runtime::DisplayObject& controller);
 
     // --- others ----------------------------------------------------------------------
     virtual std::shared_ptr<IService> makeDeepLinkController();

@@ -1,6 +1,7 @@
 #include "story/components/AnimationMonitorList.h"
 
 #include "story/model/InteractiveSequencesModel.h"
+#include "story/view/PageServices.h"
 
 namespace story {
 
@@ -43,6 +44,7 @@ void AnimationMonitorList::killAnimationMonitors(Stop how) {
         }
         monitor->release();
     }
+    PageServices::get().stopShortSounds();
 }
 
 bool AnimationMonitorList::isPlaying(const std::string& clipName) const { return liveMonitorOf(clipName) != nullptr; }

@@ -25,7 +25,8 @@ public:
     // frame and stops, and its slot is emptied.
     void killSequence(const std::string& clipName);
     enum class Stop { WhereItStands, AtEnd };
-    // Stops every watched clip and releases every monitor.
+    // Stops every watched clip, releases every monitor and stops the story's
+    // short sounds (also when the list was empty).
     void killAnimationMonitors(Stop how = Stop::WhereItStands);
     bool isPlaying(const std::string& clipName) const;
     bool hasBully() const;

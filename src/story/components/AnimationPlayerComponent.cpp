@@ -4,8 +4,13 @@
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/NavigationEvent.h"
 #include "story/events/StoryEvent.h"
+#include "story/components/ComponentManager.h"
 #include "story/model/InteractiveSequencesModel.h"
+#include "story/model/PveConfig.h"
+#include "story/model/enumerators/StoryMode.h"
 #include "story/utils/AppDebugger.h"
+#include "story/view/PageServices.h"
+#include "story/view/PageView.h"
 
 namespace story {
 
@@ -35,7 +40,17 @@ bool soundLabel(const std::string& frame, std::string& id) {
 }
 }  // namespace
 
-AnimationPlayerComponent::AnimationPlayerComponent() = default;
+AnimationPlayerComponent::AnimationPlayerComponent(ComponentManager* host, std::shared_ptr<ComponentModel> description,
+                                                   const std::shared_ptr<runtime::MovieClip>& target)
+    : ComponentBase(host, std::move(description), target) {}
+
+std::shared_ptr<runtime::MovieClip> AnimationPlayerComponent::clipOnPage(const std::string& name) const {
+    auto* host = getComponentManager();
+    PageView* page = host ? host->getPageView() : nullptr;
+    auto container = page ? page->getAssetsContainer() : nullptr;
+    if (!container) return nullptr;
+    return std::dynamic_pointer_cast<runtime::MovieClip>(container->getChildByName(name));
+}
 
 AnimationPlayerComponent::~AnimationPlayerComponent() { destroy(); }
 
@@ -44,15 +59,16 @@ void AnimationPlayerComponent::playAnimation(const std::shared_ptr<InteractiveSe
     if (!block) return;
     const bool waitsOnStart = block->isNarration() || !block->sounds().sounds().empty();
     for (const auto& sequence : block->sequences()) {
-        if (!target) {
+        auto clip = target ? target : clipOnPage(sequence->target);
+        if (!clip) {
             AppDebugger::getInstance().warn("no clip for the sequence of " + sequence->target, std::string(ORIGIN) + " playAnimation");
             continue;
         }
-        auto monitor = std::make_shared<ComponentAnimationMonitor>(sequence->sequenceEnd, sequence->sequenceStart, target, block,
+        auto monitor = std::make_shared<ComponentAnimationMonitor>(sequence->sequenceEnd, sequence->sequenceStart, clip, block,
                                                                    storyAudio, sequence->autoAdvance);
         if (!_monitors.addMonitor(sequence->target, monitor)) continue;
         // A start the clip lacks is logged; the monitor stays.
-        ComponentAnimationMonitor::goToFrame(*target, sequence->sequenceStart, waitsOnStart);
+        ComponentAnimationMonitor::goToFrame(*clip, sequence->sequenceStart, waitsOnStart);
     }
 }
 
@@ -60,6 +76,8 @@ void AnimationPlayerComponent::updateWithFrameNum() {
     auto slots = _monitors.getAnimationMonitors();
     if (slots->empty()) return;
     std::weak_ptr<int> alive = _alive;
+    bool ended = false;
+    bool narrationEnded = false;
     const std::size_t count = slots->size();
     for (std::size_t i = 0; i < count; ++i) {
         auto monitor = (*slots)[i];
@@ -73,12 +91,8 @@ void AnimationPlayerComponent::updateWithFrameNum() {
 
         std::string soundId;
         if (soundLabel(monitor->currentFrame(), soundId)) {
-            if (monitor->storyAudio()) {
-                // The story's sound channels play story audio; this player has no story.
-                AppDebugger::getInstance().debug("story sound " + soundId + " has no story to play in", ORIGIN);
-            } else {
-                post<AudioEvent>(AudioEvent::PLAY_MAIN_APP_SOUND, Json{{"audio", soundId}});
-            }
+            if (monitor->storyAudio()) PageServices::get().playSound(soundId);
+            else post<AudioEvent>(AudioEvent::PLAY_MAIN_APP_SOUND, Json{{"audio", soundId}});
         }
         if (!label.empty()) post<StoryEvent>(StoryEvent::FRAME_LABEL_NOTICE, Json{{"name", clip->name()}, {"frameLabel", label}});
         if (alive.expired()) return;
@@ -89,6 +103,8 @@ void AnimationPlayerComponent::updateWithFrameNum() {
         const bool reached = timeUp || (!label.empty() && label == end) ||
                              frame == ComponentAnimationMonitor::frameNumber(end);
         if (reached) {
+            const auto& block = monitor->interactiveSequencesModel();
+            narrationEnded = block && block->isNarration();
             if (!monitor->loopFrame().empty()) {
                 ComponentAnimationMonitor::goToFrame(*clip, monitor->loopFrame(), true);
                 return;
@@ -98,10 +114,11 @@ void AnimationPlayerComponent::updateWithFrameNum() {
             const std::string autoAdvance = monitor->autoAdvance();
             const std::string endFrame = end;
             _monitors.killSequence(clip->name());
+            ended = true;
             post<StoryEvent>(StoryEvent::END_FRAME_REACHED, Json{{"frameLabel", endFrame}});
             if (autoAdvance == "true") post<NavigationEvent>(NavigationEvent::NEXT);
             else if (!autoAdvance.empty()) post<NavigationEvent>(NavigationEvent::GO_TO, Json(autoAdvance));
-            return;
+            break;
         }
         monitor->setPreviousFrameNum(offset);
         if (offset > 0) {
@@ -109,6 +126,24 @@ void AnimationPlayerComponent::updateWithFrameNum() {
             if (start + offset <= ComponentAnimationMonitor::frameNumber(end)) clip->gotoAndStop(start + offset);
         }
     }
+    if (!ended) return;
+    // A post above may have left the page; then no page is called, but the
+    // story still hears of the narration's end.
+    auto pageOf = [&]() -> PageView* {
+        if (alive.expired()) return nullptr;
+        auto* host = getComponentManager();
+        return host ? host->getPageView() : nullptr;
+    };
+    if (narrationEnded) {
+        if (PveConfig::getInstance().storyMode() == StoryMode::READ_TO_ME) {
+            post<NavigationEvent>(NavigationEvent::NEXT);
+            return;
+        }
+        if (PageView* page = pageOf()) page->onAnimationPlayerEndFrame(true);
+        post<StoryEvent>(StoryEvent::NARRATION_END);
+        return;
+    }
+    if (PageView* page = pageOf()) page->onAnimationPlayerEndFrame(false);
 }
 
 }  // namespace story

@@ -27,6 +27,21 @@ public:
     void setPreviousFrameNum(std::int32_t n) { _previousFrameNum = n; }
     // The offset from the start frame that should show; -1 for none.
     std::int32_t curFrame() const { return _curFrame; }
+    void setCurFrame(std::int32_t n) { _curFrame = n; }
+
+    // Time-driven play: every monitor of a block shares the block's length
+    // in frames and milliseconds and its clock start.
+    void setupFrameDropping(std::int32_t frames, std::int32_t mils, std::int32_t startTime) {
+        _sequenceLengthFrames = frames;
+        _sequenceLengthMils = mils;
+        _startTime = startTime;
+        _isFrameDropping = true;
+    }
+    bool isFrameDropping() const { return _isFrameDropping; }
+    std::int32_t sequenceLengthFrames() const { return _sequenceLengthFrames; }
+    std::int32_t sequenceLengthMils() const { return _sequenceLengthMils; }
+    std::int32_t startTime() const { return _startTime; }
+    void setStartTime(std::int32_t t) { _startTime = t; }
     const std::string& loopFrame() const { return _loopFrame; }
     const std::string& autoAdvance() const { return _autoAdvance; }
     bool storyAudio() const { return _storyAudio; }
@@ -54,6 +69,10 @@ private:
     std::string _currentFrame;
     std::int32_t _previousFrameNum = -1;
     std::int32_t _curFrame = -1;
+    std::int32_t _sequenceLengthFrames = 0;
+    std::int32_t _sequenceLengthMils = 0;
+    std::int32_t _startTime = 0;
+    bool _isFrameDropping = false;
     std::string _loopFrame;
     std::string _autoAdvance;
     bool _storyAudio = true;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -30,10 +33,14 @@ std::string slurp(const std::filesystem::path& p) {
     return ss.str();
 }
 
-void serveBody(httplib::Server& server, const std::string& path, const std::string& body) {
-    server.Get(path, [&body](const httplib::Request&, httplib::Response& res) {
+// A pause between chunks spreads the body over time, so that its arrival in
+// several pieces does not depend on how busy the machine is.
+void serveBody(httplib::Server& server, const std::string& path, const std::string& body, int pauseMs = 0) {
+    server.Get(path, [&body, pauseMs](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(body.size(), "application/octet-stream",
-                                 [&body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 [&body, pauseMs](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     if (pauseMs > 0 && offset > 0)
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
                                      sink.write(body.data() + offset, std::min<size_t>(length, 65536));
                                      return true;
                                  });
@@ -43,7 +50,7 @@ void serveBody(httplib::Server& server, const std::string& path, const std::stri
 
 TEST_F(NetTest, StreamHandsOverChunksAsTheyArrive) {
     const std::string body = bigBody(3'000'000);
-    serveBody(http.server(), "/file.mp3", body);
+    serveBody(http.server(), "/file.mp3", body, 3);
     http.start();
 
     URLStream stream;

@@ -119,14 +119,7 @@ class LoadingTest : public storytest::StoryTest {
 protected:
     void SetUp() override {
         StoryTest::SetUp();
-        runtime::FolderRoots roots;
-        roots.application = tmp / "app";
-        roots.storage = tmp / "storage";
-        roots.cache = tmp / "cache";
-        roots.documents = tmp / "documents";
-        roots.pictures = tmp / "pictures";
-        runtime::DeviceFolders::setRoots(roots);
-        story::SystemUtils::setHostTexts("AND 1,0,0,0", "Linux 6.1");
+        storytest::useDeviceFoldersUnder(tmp.path());
         story::FileUtils::reset();
         story::FileUtils::init();
         stories = tmp / "storage/Library/Caches/stories";

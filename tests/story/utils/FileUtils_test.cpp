@@ -24,14 +24,7 @@ class FileUtilsTest : public storytest::StoryTest {
 protected:
     void SetUp() override {
         StoryTest::SetUp();
-        runtime::FolderRoots roots;
-        roots.application = tmp / "app";
-        roots.storage = tmp / "storage";
-        roots.cache = tmp / "cache";
-        roots.documents = tmp / "documents";
-        roots.pictures = tmp / "pictures";
-        runtime::DeviceFolders::setRoots(roots);
-        SystemUtils::setHostTexts("AND 1,0,0,0", "Linux 6.1");
+        storytest::useDeviceFoldersUnder(tmp.path());
         FileUtils::reset();
         cacheRoot = tmp / "storage/Library/Caches";
         bundleRoot = tmp / "app/Library/Caches";

@@ -1,0 +1,335 @@
+#include "story/controller/StoryController.h"
+
+#include "runtime/events/Listener.h"
+#include "story/controller/IStoryPagesView.h"
+#include "story/events/CentralEventDispatcher.h"
+#include "story/events/NavigationEvent.h"
+#include "story/events/PlaybackEngineApplicationEvent.h"
+#include "story/events/StoryEvent.h"
+#include "story/events/VideoCoreEvent.h"
+#include "story/loading/ArchiveLoader.h"
+#include "story/loading/AssetsLoadManager.h"
+#include "story/loading/StoryModelLoader.h"
+#include "story/model/PageModel.h"
+#include "story/model/PveConfig.h"
+#include "story/model/StoryModel.h"
+#include "story/model/enumerators/AppDimensions.h"
+#include "story/model/enumerators/FormFactor.h"
+#include "story/model/enumerators/LogLevels.h"
+#include "story/model/enumerators/PartnerId.h"
+#include "story/sound/SoundController.h"
+#include "story/utils/AnalyticsUtils.h"
+#include "story/utils/AnimationPlayer.h"
+#include "story/utils/AppDebugger.h"
+#include "story/utils/AudioPlayer.h"
+#include "story/utils/FileUtils.h"
+#include "story/utils/SystemSleepUtils.h"
+#include "story/utils/SystemUtils.h"
+
+namespace story {
+
+using runtime::Event;
+using runtime::Listener;
+
+namespace {
+CentralEventDispatcher& bus() { return CentralEventDispatcher::getInstance(); }
+
+void postServiceError(nlohmann::ordered_json info = nullptr) {
+    StoryEvent error(StoryEvent::SERVICE_ERROR, std::move(info));
+    bus().dispatchEvent(error);
+}
+}  // namespace
+
+std::shared_ptr<StoryController> StoryController::create(const Settings& settings) {
+    auto controller = std::make_shared<StoryController>(settings);
+    AppDimensions::getInstance().setSTORY_CONTROLLER(controller);
+    return controller;
+}
+
+StoryController::StoryController(const Settings& settings) {
+    auto& config = PveConfig::getInstance();
+    config.setIsPreview(settings.preview);
+    config.setDebugMode(settings.debug);
+    config.setTargetOS(settings.targetOS);
+    AnalyticsUtils::setIsActive(settings.analytics);
+
+    // The misspelt "unkown" still reaches the engine from older shells; both
+    // spellings mean an unknown device, laid out as large.
+    const std::string formFactor = settings.formFactor == "unkown" ? FormFactor::UNKNOWN : settings.formFactor;
+    AppDimensions::getInstance().setDevice(settings.deviceWidth, settings.deviceHeight, formFactor);
+
+    _gotoNextPageAfterLoad = false;
+    AudioPlayer::getInstance();
+    AnimationPlayer::getInstance();
+
+    // No native video extension exists on this platform, so video stories
+    // are never progressive here.
+    config.setIsProgressiveVideoSupported(false);
+    _isVideoProgressive = false;
+
+    config.setSlug("no-slug");
+    config.setPartnerId(PartnerId::PIVVORA);
+    config.setLicensedProperty("internal");
+
+    if (!settings.debug) AppDebugger::getInstance().setLogLevel(LogLevels::FATAL);
+
+    _assetsLoader = std::make_unique<AssetsLoadManager>();
+    _assetsLoader->addEventListener(PlaybackEngineApplicationEvent::ASSETS_LOADED,
+                                    Listener::member(this, &StoryController::onAssetsLoaded));
+    _archiveLoader = std::make_unique<ArchiveLoader>();
+    _archiveLoader->addEventListener(PlaybackEngineApplicationEvent::ASSETS_SAVED,
+                                     Listener::member(this, &StoryController::onAssetsSaved));
+    _archiveLoader->setPageFinishedHandler(
+        [this](std::int32_t page) { finishedLoadingUncompressedPageFromApp(page); });
+    bus().addEventListener(StoryEvent::LOAD_SAVED_ASSETS, Listener::member(this, &StoryController::onLoadSavedAssets));
+    addEventListener(Event::ADDED_TO_STAGE, Listener::member(this, &StoryController::onAddedToStage));
+}
+
+StoryController::~StoryController() {
+    bus().removeEventListener(StoryEvent::LOAD_SAVED_ASSETS, Listener::member(this, &StoryController::onLoadSavedAssets));
+    bus().removeEventListener(StoryEvent::SERVICE_ERROR, Listener::member(this, &StoryController::onServiceError));
+    if (_storyModelLoader) _storyModelLoader->destroy();
+    if (_storyPages) _storyPages->destroy();
+    _archiveLoader->destroy();
+    _assetsLoader->destroy();
+}
+
+void StoryController::onAddedToStage(Event&) {
+    if (_placedOnStage) return;
+    _placedOnStage = true;
+    if (SystemUtils::isAndroidDevice()) {
+        _stageVideoAvailability = "available";
+        return;
+    }
+    // The runtime has no hardware video plane, so its report is always the same.
+    _stageVideoAvailability = "unavailable";
+    VideoCoreEvent event(VideoCoreEvent::STAGE_VIDEO_AVAILABLE, _stageVideoAvailability);
+    bus().dispatchEvent(event);
+}
+
+// --- the story request --------------------------------------------------------------------
+
+void StoryController::onStoryRequest(const StoryRequestVO& request, RequestCallback callback) {
+    _onStoryRequestCallback = std::move(callback);
+    if (_currentlyActive) reset();
+    _currentlyActive = true;
+    SoundController::getInstance().reset();
+
+    _reloadingSavedStory = request.saved;
+    _isNewStoryVersion = request.isNewVersion;
+    auto& config = PveConfig::getInstance();
+    config.setStoryType(request.storyType);
+    _storyIsVideo = config.storyIsVideo();
+    AnalyticsUtils::setCurrentEventMode("");
+    AnalyticsUtils::initCurrentEventCategory();
+    config.setSlug(request.slug);
+    config.setPartnerId(request.partnerId);
+    config.setLicensedProperty(request.licensedProperty);
+    config.setIsTutorial(request.isTutorial);
+
+    getStoryModelFromReqObj(request, [this](StoryModel& model) { finishRequest(model); });
+}
+
+void StoryController::getStoryModelFromReqObj(const StoryRequestVO& request, ModelCallback callback) {
+    auto& model = StoryModel::getInstance();
+    // Only a filled document is reused: an empty one would match an empty slug.
+    const bool filled = !model.storyName().empty() && !model.serviceFailure();
+    if (filled && model.storyName() == request.slug && model.version() == request.version) {
+        if (callback) callback(model);
+        return;
+    }
+    getStoryModel(request.dataLocation, std::move(callback));
+}
+
+void StoryController::getStoryModel(const std::string& url, ModelCallback callback) {
+    dropModelLoader();
+    _getStoryModelCallback = std::move(callback);
+    _loaderPostedError = false;
+    bus().addEventListener(StoryEvent::SERVICE_ERROR, Listener::member(this, &StoryController::onServiceError));
+    _storyModelLoader = std::make_unique<StoryModelLoader>();
+    _storyModelLoader->getStoryModel(url, [this] { onModelLoaded(); });
+}
+
+void StoryController::onServiceError(Event&) { _loaderPostedError = true; }
+
+void StoryController::onModelLoaded() {
+    bus().removeEventListener(StoryEvent::SERVICE_ERROR, Listener::member(this, &StoryController::onServiceError));
+    if (_storyModelLoader) {
+        _curStoryModelRawData = _storyModelLoader->rawData;
+        _storyModelLoader->destroy();
+        _spentModelLoader = std::move(_storyModelLoader);
+    }
+    auto callback = std::move(_getStoryModelCallback);
+    _getStoryModelCallback = nullptr;
+    if (callback) callback(StoryModel::getInstance());
+}
+
+void StoryController::dropModelLoader() {
+    bus().removeEventListener(StoryEvent::SERVICE_ERROR, Listener::member(this, &StoryController::onServiceError));
+    if (_storyModelLoader) _storyModelLoader->destroy();
+    _storyModelLoader.reset();
+    _spentModelLoader.reset();
+    _getStoryModelCallback = nullptr;
+}
+
+void StoryController::finishRequest(StoryModel& model) {
+    bool success = false;
+    if (model.serviceFailure()) {
+        // An unreachable description has been reported by its loader already.
+        if (!_loaderPostedError) {
+            const auto& info = model.serviceFailureInfo();
+            postServiceError(info ? info->toObject() : nlohmann::ordered_json());
+        }
+    } else {
+        PveConfig::getInstance().setStoryIsCompressed(false);
+        // A story name that does not make a safe folder name gets no folder.
+        auto folder = FileUtils::getStoryDir(model.storyName(), !_reloadingSavedStory);
+        if (!folder) {
+            AppDebugger::getInstance().error("no story folder for " + model.storyName(), ORIGIN);
+            postServiceError();
+        } else {
+            _baseAssetsPath = folder->url() + "/";
+            if (!_reloadingSavedStory) startDownload(model);
+            SoundController::getInstance().setBaseAssetsPath(_baseAssetsPath);
+            success = true;
+        }
+    }
+    auto callback = std::move(_onStoryRequestCallback);
+    _onStoryRequestCallback = nullptr;
+    if (callback) callback(success);
+}
+
+// --- downloads ----------------------------------------------------------------------------
+
+void StoryController::startDownload(StoryModel& model) {
+    _archiveLoader->storeManifestFile(_curStoryModelRawData);
+    _archiveLoader->prepareToLoad(_isNewStoryVersion);
+    if (_storyIsVideo) {
+        if (_isVideoProgressive) _archiveLoader->listenForVideoSave();
+        else _archiveLoader->loadAssets(model.assets());
+        return;
+    }
+    if (model.sections().empty()) {
+        // Nothing to fetch: the description alone is the whole story.
+        _archiveLoader->saveManifestFile();
+        return;
+    }
+    loadPage(0);
+}
+
+void StoryController::loadPage(std::int32_t pageIndex) {
+    const auto& model = StoryModel::getInstance();
+    const auto& page = *model.sections().at(static_cast<std::size_t>(pageIndex));
+    std::vector<std::string> names;
+    for (const auto* list : {&page.pageSoundAssets(), &page.pageWordAssets(), &page.pageSwfAssets()})
+        for (const auto& name : *list)
+            if (model.isAssetNotInLoadedList(name)) names.push_back(name);
+    if (!names.empty()) {
+        _archiveLoader->loadAssetsArray(names, pageIndex);
+        return;
+    }
+    _archiveLoader->addPage(pageIndex);
+    finishedLoadingUncompressedPageFromApp(pageIndex);
+}
+
+void StoryController::finishedLoadingUncompressedPageFromApp(std::int32_t pageIndex) {
+    if (_storyPages && isNextPageLoaded()) {
+        _storyPages->enableNextButton();
+        if (_gotoNextPageAfterLoad) {
+            _gotoNextPageAfterLoad = false;
+            const int target = _storyPages->getAutoAdvancePage();
+            if (target != -1) {
+                NavigationEvent event(NavigationEvent::GO_TO, std::to_string(target));
+                bus().dispatchEvent(event);
+            } else {
+                NavigationEvent event(NavigationEvent::NEXT);
+                bus().dispatchEvent(event);
+            }
+        }
+    }
+    // The navigation above may have reset the story.
+    if (!_currentlyActive) return;
+    const auto pages = static_cast<std::int32_t>(StoryModel::getInstance().sections().size());
+    if (pageIndex + 1 < pages) loadPage(pageIndex + 1);
+    else _archiveLoader->saveManifestFile();
+}
+
+bool StoryController::isNextPageLoaded(std::int32_t index) const {
+    const auto& model = StoryModel::getInstance();
+    if (index == -1 && _storyPages) {
+        index = _storyPages->currentPageIndex() + 1;
+        if (auto page = _storyPages->currentPageModel()) {
+            const auto& forward = page->pageForward();
+            if (!forward.empty() && forward != "hide" && forward != "end") index = model.getPageIndexFromPageId(forward);
+        }
+    }
+    if (_reloadingSavedStory) return true;
+    if (_storyPages && index >= 0 && index < static_cast<std::int32_t>(model.sections().size()))
+        return _archiveLoader->isPageLoaded(index);
+    return true;
+}
+
+// --- page libraries -----------------------------------------------------------------------
+
+void StoryController::onLoadSavedAssets(StoryEvent& event) {
+    const auto& info = event.infoObj;
+    if (!info.is_object()) return;
+    if (info.value("isDynamicPageLoad", false)) _isDynamicPageLoad = true;
+    const auto& page = info.contains("pageToLoad") ? info["pageToLoad"] : nlohmann::ordered_json();
+    loadSavedAssets(page.is_number_integer() ? page.get<std::int32_t>() : 0);
+}
+
+void StoryController::loadSavedAssets(std::int32_t pageIndex) {
+    const auto& sections = StoryModel::getInstance().sections();
+    if (pageIndex < 0 || pageIndex >= static_cast<std::int32_t>(sections.size())) {
+        AppDebugger::getInstance().error("no page " + std::to_string(pageIndex) + " to load", ORIGIN);
+        return;
+    }
+    _assetsLoader->loadAssets({sections[static_cast<std::size_t>(pageIndex)]}, PAGE_LIBRARY_INTERVAL_MS);
+}
+
+void StoryController::onAssetsLoaded(Event&) {
+    if (!_isDynamicPageLoad) return;
+    _isDynamicPageLoad = false;
+    if (_storyPages) _storyPages->finishGoToPage(true);
+}
+
+void StoryController::onAssetsSaved(Event&) {
+    PlaybackEngineApplicationEvent saved(PlaybackEngineApplicationEvent::ASSETS_SAVED, {{"skipBGupdate", true}});
+    bus().dispatchEvent(saved);
+}
+
+// --- pages view and reset -----------------------------------------------------------------
+
+void StoryController::setPagesView(std::shared_ptr<IStoryPagesView> pages) { _storyPages = std::move(pages); }
+
+void StoryController::hideCloseButton() {
+    if (_storyPages) _storyPages->hideCloseButton();
+}
+
+void StoryController::showCloseButton() {
+    if (_storyPages) _storyPages->showCloseButton();
+}
+
+void StoryController::destroyPagesView() {
+    if (!_storyPages) return;
+    SoundController::getInstance().reset();
+    _assetsLoader->reset();
+    auto pages = std::move(_storyPages);
+    _storyPages = nullptr;
+    if (auto view = pages->view(); view && contains(view.get())) removeChild(view.get());
+    pages->destroy();
+}
+
+void StoryController::reset() {
+    SystemSleepUtils::getInstance().setNormal(SystemSleepUtils::Release::Now);
+    SoundController::getInstance().reset();
+    _archiveLoader->destroy();
+    destroyPagesView();
+    StoryModel::getInstance().destroy();
+    _currentlyActive = false;
+    dropModelLoader();
+    _curStoryModelRawData.clear();
+}
+
+}  // namespace story

@@ -1,0 +1,120 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "runtime/display/Sprite.h"
+#include "story/model/vo/StoryRequestVO.h"
+
+namespace runtime {
+class Event;
+}
+
+namespace story {
+
+class ArchiveLoader;
+class AssetsLoadManager;
+class IStoryPagesView;
+class StoryEvent;
+class StoryModel;
+class StoryModelLoader;
+
+// The story engine's entry point: it holds the one open story, loads its
+// description into the story document (or reuses the one loaded), fetches a
+// story that is not saved page by page, tells whether the next page's files
+// are here, keeps the reader's wish to move on until they are, loads a
+// page's library when the pages view shows it, and forgets the story on
+// reset. One per process; reachable as AppDimensions' STORY_CONTROLLER.
+class StoryController : public runtime::Sprite {
+public:
+    static constexpr const char* VERSION = "4.04.00";
+    static constexpr const char* STORY_MANIFEST_FILENAME = "storyManifest.json";
+    static constexpr const char* ORIGIN = "[ StoryController ]";
+    static constexpr int PAGE_LIBRARY_INTERVAL_MS = 50;
+
+    struct Settings {
+        int deviceWidth = 1200;
+        int deviceHeight = 900;
+        std::string formFactor = "large";
+        bool debug = false;
+        bool analytics = true;
+        bool preview = false;
+        std::string targetOS = "ios";
+    };
+    using RequestCallback = std::function<void(bool success)>;
+    using ModelCallback = std::function<void(StoryModel& model)>;
+
+    // Builds the controller and registers it as the engine-wide handle.
+    static std::shared_ptr<StoryController> create(const Settings& settings);
+    explicit StoryController(const Settings& settings);
+    ~StoryController() override;
+
+    void onStoryRequest(const StoryRequestVO& request, RequestCallback callback);
+    void getStoryModelFromReqObj(const StoryRequestVO& request, ModelCallback callback);
+    void getStoryModel(const std::string& url, ModelCallback callback);
+
+    // Whether the files of the page are on the device; -1 means the page
+    // after the current one (or the one its forward link names).
+    bool isNextPageLoaded(std::int32_t index = -1) const;
+    void userWantsToAdvance(bool wish) { _gotoNextPageAfterLoad = wish; }
+    bool wantsToAdvance() const { return _gotoNextPageAfterLoad; }
+    void finishedLoadingUncompressedPageFromApp(std::int32_t pageIndex = 0);
+    void loadSavedAssets(std::int32_t pageIndex = 0);
+
+    void reset();
+    void destroy() { reset(); }
+
+    const std::string& getStageVideoAvailability() const { return _stageVideoAvailability; }
+    void hideCloseButton();
+    void showCloseButton();
+
+    // The pages view of the playing story; playback sets and clears it.
+    void setPagesView(std::shared_ptr<IStoryPagesView> pages);
+    const std::shared_ptr<IStoryPagesView>& pagesView() const { return _storyPages; }
+
+    bool currentlyActive() const { return _currentlyActive; }
+    bool reloadingSavedStory() const { return _reloadingSavedStory; }
+    bool storyIsVideo() const { return _storyIsVideo; }
+    bool isVideoProgressive() const { return _isVideoProgressive; }
+    const std::string& baseAssetsPath() const { return _baseAssetsPath; }
+    const std::string& storyModelRawData() const { return _curStoryModelRawData; }
+    ArchiveLoader& archiveLoader() { return *_archiveLoader; }
+
+private:
+    void onModelLoaded();
+    void finishRequest(StoryModel& model);
+    void startDownload(StoryModel& model);
+    void loadPage(std::int32_t pageIndex);
+    void onLoadSavedAssets(StoryEvent& event);
+    void onAssetsLoaded(runtime::Event& event);
+    void onAssetsSaved(runtime::Event& event);
+    void onServiceError(runtime::Event& event);
+    void onAddedToStage(runtime::Event& event);
+    void destroyPagesView();
+    void dropModelLoader();
+
+    RequestCallback _onStoryRequestCallback;
+    ModelCallback _getStoryModelCallback;
+    std::unique_ptr<StoryModelLoader> _storyModelLoader;
+    // A loader that has reported is kept until the next load: it may still
+    // be inside its own dispatch when it is dropped.
+    std::unique_ptr<StoryModelLoader> _spentModelLoader;
+    bool _loaderPostedError = false;
+    std::string _curStoryModelRawData;
+    bool _reloadingSavedStory = false;
+    bool _isNewStoryVersion = false;
+    bool _storyIsVideo = false;
+    bool _isVideoProgressive = false;
+    bool _currentlyActive = false;
+    bool _gotoNextPageAfterLoad = false;
+    bool _isDynamicPageLoad = false;
+    bool _placedOnStage = false;
+    std::string _baseAssetsPath;
+    std::string _stageVideoAvailability;
+    std::unique_ptr<ArchiveLoader> _archiveLoader;
+    std::unique_ptr<AssetsLoadManager> _assetsLoader;
+    std::shared_ptr<IStoryPagesView> _storyPages;
+};
+
+}  // namespace story

@@ -1,0 +1,90 @@
+// The whole program against the local content service: the service on a
+// free port with the sample library, the app headless against it, driven
+// by an automation script that watches the core bus.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+#include <sstream>
+
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+// The start-up steps that complete, in the order they must: the dialog copy
+// and the network check, the session, the A/B data and the database, then
+// the preload (the onboarding data part-way), the catalogue and the social
+// network. The app background's step may come anywhere among the first.
+const char* const kCompletedSteps[] = {
+    "WELCOME_SCREEN_COMPLETED",   "CHECK_Offline_COMPLETED", "CHECK_SESSION_COMPLETED",
+    "LOAD_TESTING_DATA_COMPLETED", "CREATE_DB_COMPLETED",     "LOAD_ONBOARDING_COMPLETED",
+    "PRELOAD_COMPLETED",           "PROCESS_PRELOAD_COMPLETED", "LOAD_ANALYTICS_ANES_COMPLETED",
+};
+
+struct Service {
+    testsupport::ChildProcess process{{PIVVORA_BINARY_DIR "/content-service", "--root", PIVVORA_SOURCE_DIR "/content/sample",
+                                       "--media", PIVVORA_BINARY_DIR "/content", "--port", "0", "--plain-port", "0",
+                                       "--print-port"}};
+    int port = 0, plainPort = 0;
+    std::string caFile;
+    Service() {
+        for (int i = 0; i < 5; ++i) {
+            auto line = process.readLine(30000);
+            if (!line) break;
+            if (line->rfind("port ", 0) == 0) port = std::stoi(line->substr(5));
+            if (line->rfind("plain-port ", 0) == 0) plainPort = std::stoi(line->substr(11));
+            if (line->rfind("ca-file ", 0) == 0) caFile = line->substr(8);
+            if (*line == "ready") break;
+        }
+    }
+};
+
+// Runs the app headless with the settings given; the start-up events must
+// come in order, the script must reach its end and its screenshot be written.
+void runStartUp(const std::vector<std::string>& settings) {
+    testsupport::TempFolder data("pivvora-e2e");
+    const std::string script = (data / "startup.script").string();
+    const std::string shot = (data / "startup.png").string();
+    {
+        std::ofstream out(script);
+        out << "trace-events\n";
+        for (const char* step : kCompletedSteps) out << "wait-event " << step << " 1200\n";
+        out << "wait-frames 12\nscreenshot " << shot << "\nquit 0\n";
+    }
+    std::vector<std::string> argv = {PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
+                                     "--script", script};
+    for (const auto& s : settings) argv.insert(argv.end(), {"--set", s});
+    testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+    const std::string output = app.readAll(150000);
+    const auto status = app.wait(30000);
+    ASSERT_TRUE(status) << "the app did not end\n" << output;
+    EXPECT_EQ(*status, 0) << output;
+    std::size_t at = 0;
+    for (const char* step : kCompletedSteps) {
+        const auto found = output.find(std::string("automation: event ") + step + "\n", at);
+        EXPECT_NE(found, std::string::npos) << step << " did not come in order\n" << output;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_NE(output.find("automation: screenshot " + shot), std::string::npos) << output;
+    std::ifstream png(shot, std::ios::binary);
+    char magic[4] = {};
+    png.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+TEST(EndToEnd, StartUpReachesItsFurthestStepAgainstTheContentService) {
+    Service service;
+    ASSERT_GT(service.port, 0) << "the content service did not start";
+    runStartUp({"service.host=127.0.0.1:" + std::to_string(service.port), "service.ca_file=" + service.caFile,
+                "images.host=127.0.0.1:" + std::to_string(service.plainPort)});
+    EXPECT_EQ(service.process.stop(10000), 0);
+}
+
+// Nothing listens on port 9: the app runs on its package alone.
+TEST(EndToEnd, StartUpReachesTheSameStepOffline) {
+    runStartUp({"service.host=127.0.0.1:9", "images.host=127.0.0.1:9"});
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+#include "story/controller/StoryController.h"
+
+#include "story/controller/IStoryPagesView.h"
+#include "story/events/NavigationEvent.h"
+#include "story/loading/ArchiveLoader.h"
+#include "story/loading/LoadingFixture.h"
+#include "story/model/PageModel.h"
+#include "story/sound/SoundController.h"
+#include "story/utils/AnalyticsUtils.h"
+#include "story/utils/AnimationPlayer.h"
+#include "story/utils/AudioPlayer.h"
+#include "runtime/sound/SoundMixer.h"
+#include "story/utils/SystemSleepUtils.h"
+
+using namespace story;
+using namespace loadingtest;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// Stands in for the pages view: a current page, an auto-advance target and
+// a record of the controller's calls on it.
+class FakePages : public IStoryPagesView {
+public:
+    int currentPageIndex() const override { return index; }
+    std::shared_ptr<PageModel> currentPageModel() const override {
+        const auto& pages = StoryModel::getInstance().sections();
+        return index >= 0 && index < static_cast<int>(pages.size()) ? pages[static_cast<std::size_t>(index)] : nullptr;
+    }
+    int getAutoAdvancePage() const override { return autoAdvance; }
+    void enableNextButton() override { ++nextEnabled; }
+    void finishGoToPage(bool) override { ++finished; }
+    void hideCloseButton() override {}
+    void showCloseButton() override {}
+    runtime::DisplayObjectPtr view() override { return nullptr; }
+    void destroy() override { ++destroyed; }
+
+    int index = 0;
+    int autoAdvance = -1;
+    int nextEnabled = 0;
+    int finished = 0;
+    int destroyed = 0;
+};
+
+// One page of a served story: its sounds and library (files under /cdn/)
+// and where it leads.
+struct Page {
+    std::vector<std::string> sounds;
+    std::string library;
+    std::string forward = {};
+};
+
+class StoryControllerTest : public LoadingTest {
+protected:
+    void SetUp() override {
+        LoadingTest::SetUp();
+        for (const char* type : {PlaybackEngineApplicationEvent::ASSETS_SAVED, NavigationEvent::GO_TO,
+                                 NavigationEvent::NEXT}) {
+            bus().addEventListener(type, runtime::Listener::function(this, type, [this](runtime::Event& e) {
+                Json info;
+                if (auto* p = dynamic_cast<PlaybackEngineApplicationEvent*>(&e)) info = p->infoObj;
+                if (auto* n = dynamic_cast<NavigationEvent*>(&e)) info = n->infoObj;
+                heard.push_back({e.type(), info});
+            }));
+            types.emplace_back(type);
+        }
+        controller = StoryController::create({});
+    }
+    void TearDown() override {
+        for (const auto& type : types) bus().removeEventListener(type, runtime::Listener::function(this, type, nullptr));
+        controller.reset();
+        SoundController::destroySingleton();
+        SystemSleepUtils::destroySingleton();
+        AudioPlayer::destroySingleton();
+        AnimationPlayer::destroySingleton();
+        runtime::SoundMixer::destroySingleton();
+        LoadingTest::TearDown();
+    }
+    static CentralEventDispatcher& bus() { return CentralEventDispatcher::getInstance(); }
+
+    // Serves story "owl" at "getStory" and its files under /cdn/.
+    std::string serveStory(const std::vector<Page>& pages, int version = 1) {
+        Json book = Json::array();
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            Json cues = Json::array();
+            for (const auto& s : pages[p].sounds) {
+                cues.push_back({{"id", s.substr(0, s.size() - 4)}, {"start", "in"}});
+                put(s, {"sound " + s});
+            }
+            put(pages[p].library, {"library " + pages[p].library});
+            Json page{{"id", std::to_string(p + 1)},
+                      {"assets", pages[p].library},
+                      {"intro", {{"sequences", Json::array()}, {"sounds", cues}}}};
+            if (!pages[p].forward.empty()) page["pageForward"] = pages[p].forward;
+            book.push_back(page);
+        }
+        const std::string text =
+            Json{{"response",
+                  {{"status", "ok"}, {"name", "owl"}, {"assetsDir", url("")}, {"version", version}, {"book", book}}}}
+                .dump();
+        put("getStory", {text});
+        return text;
+    }
+    StoryRequestVO request(int version = 1, bool saved = false) {
+        StoryRequestVO r;
+        r.slug = "owl";
+        r.version = version;
+        r.saved = saved;
+        r.storyType = "interactive-story";
+        r.dataLocation = url("getStory");
+        return r;
+    }
+    // Sends the request and runs until its callback; the callback's answer.
+    std::optional<bool> ask(const StoryRequestVO& r) {
+        std::optional<bool> answer;
+        controller->onStoryRequest(r, [&](bool ok) { answer = ok; });
+        runUntil([&] { return answer.has_value(); });
+        return answer;
+    }
+    int count(const std::string& type) const {
+        return static_cast<int>(std::count_if(heard.begin(), heard.end(), [&](const BusEvent& e) { return e.type == type; }));
+    }
+    bool saved() const { return count(PlaybackEngineApplicationEvent::ASSETS_SAVED) > 0; }
+
+    BusRecorder recorder;
+    std::shared_ptr<StoryController> controller;
+    std::vector<BusEvent> heard;
+    std::vector<std::string> types;
+};
+
+TEST_F(StoryControllerTest, ConstructionSetsTheGeometryAndRegistersTheHandle) {
+    struct Case {
+        int width, height;
+        const char* formFactor;
+        int viewport;
+        const char* expectedFormFactor;
+    };
+    for (const Case c : {Case{1200, 900, "large", 1200, "large"}, Case{1600, 900, "unkown", 1600, "large"},
+                         Case{1600, 900, "unknown", 1600, "large"},
+                         Case{2048, 1536, "small", 1200, "small"}}) {
+        SCOPED_TRACE(c.width);
+        auto made = StoryController::create({c.width, c.height, c.formFactor});
+        const auto& dims = AppDimensions::getInstance();
+        EXPECT_EQ(dims.VIEWPORT_WIDTH(), c.viewport);
+        EXPECT_EQ(dims.FORM_FACTOR(), c.expectedFormFactor);
+        EXPECT_EQ(dims.STORY_CONTROLLER(), made);
+    }
+    EXPECT_EQ(PveConfig::getInstance().slug(), "no-slug");
+    EXPECT_EQ(PveConfig::getInstance().licensedProperty(), "internal");
+}
+
+TEST_F(StoryControllerTest, ARequestSucceedsOnlyWithAUsableDescription) {
+    struct Case {
+        const char* name;
+        Served reply;
+        bool success;
+        Json errorInfo;  // of the one SERVICE_ERROR; absent (discarded) when none is expected
+    };
+    const Json countryError{{"error", "not here"}, {"errorCode", 451}, {"country", "XX"}, {"slug", "owl"}};
+    const Case cases[] = {
+        {"unreachable", {"gone", 404}, false, nullptr},
+        {"not JSON", {"{ this is not json"}, false, nullptr},
+        {"status error", {R"({"response":{"status":"error","error":"not here","code":451,"country":"XX"}})"}, false,
+         countryError},
+        {"no data", {R"({"response":7})"}, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.events.clear();
+        put("getStory", c.reply);
+        EXPECT_EQ(ask(request()), c.success);
+        const auto others = recorder.others();
+        ASSERT_EQ(others, std::vector<std::string>{StoryEvent::SERVICE_ERROR});
+        EXPECT_EQ(recorder.events.back().info, c.errorInfo);
+        EXPECT_TRUE(controller->currentlyActive());
+        EXPECT_FALSE(fsys::exists(stories / "owl")) << "a failed request downloaded";
+    }
+}
+
+TEST_F(StoryControllerTest, AStoryDownloadsPageByPageAndIsSavedAfterItsLastPage) {
+    const std::string text = serveStory({{{"hoot.mp3"}, "page1.swf"}, {{"hoot.mp3"}, "page1.swf"}, {{"wing.mp3"}, "page3.swf"}});
+    ASSERT_EQ(ask(request()), true);
+    EXPECT_EQ(SoundController::getInstance().baseAssetsPath(), controller->baseAssetsPath());
+    ASSERT_TRUE(runUntil([&] { return saved(); }));
+
+    // The second page needed nothing new: it was recorded without a fetch.
+    for (int page : {0, 1, 2}) EXPECT_TRUE(controller->archiveLoader().isPageLoaded(page)) << page;
+    EXPECT_EQ(hits("hoot.mp3"), 1);
+    EXPECT_EQ(hits("page1.swf"), 1);
+    EXPECT_EQ(readFile(stories / "owl" / StoryController::STORY_MANIFEST_FILENAME), text);
+    EXPECT_EQ(heard.back().info, (Json{{"skipBGupdate", true}}));
+    EXPECT_TRUE(recorder.others().empty());
+}
+
+TEST_F(StoryControllerTest, TheSameStoryIsReusedAnotherVersionIsFetchedAgain) {
+    serveStory({{{"hoot.mp3"}, "page1.swf"}});
+    std::optional<StoryModel*> loaded;
+    controller->getStoryModelFromReqObj(request(), [&](StoryModel& m) { loaded = &m; });
+    ASSERT_TRUE(runUntil([&] { return loaded.has_value(); }));
+    ASSERT_EQ(hits("getStory"), 1);
+
+    // Saved: the request reuses the document and answers before it returns.
+    std::optional<bool> answer;
+    controller->onStoryRequest(request(1, true), [&](bool ok) { answer = ok; });
+    EXPECT_EQ(answer, true);
+    EXPECT_EQ(hits("getStory"), 1);
+    EXPECT_TRUE(controller->isNextPageLoaded(0));
+
+    // The reset emptied the document, so asking again fetches.
+    EXPECT_EQ(ask(request(2)), true);
+    EXPECT_EQ(hits("getStory"), 2);
+}
+
+TEST_F(StoryControllerTest, TheNextPageTestFollowsTheCurrentPageAndItsForwardLink) {
+    serveStory({{{"a.mp3"}, "p1.swf", "hide"}, {{"b.mp3"}, "p2.swf", "3"}, {{"c.mp3"}, "p3.swf"}, {{"d.mp3"}, "p4.swf"}});
+    put("p3.swf", {"missing", 404});
+    ASSERT_EQ(ask(request()), true);
+    ASSERT_TRUE(runUntil([&] { return !recorder.others().empty(); }));  // the download stops at page 3
+    auto pages = std::make_shared<FakePages>();
+
+    struct Case {
+        const char* name;
+        int current;
+        int index;
+        bool pagesView;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"no pages view", 0, 2, false, true},
+        {"downloaded page", 0, 1, true, true},
+        {"missing page", 0, 2, true, false},
+        {"beyond the last page", 0, 4, true, true},
+        {"after the current page, forward hide", 0, -1, true, true},
+        {"forward link to page id 3", 1, -1, true, false},
+        {"after the last page", 3, -1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pages->index = c.current;
+        controller->setPagesView(c.pagesView ? pages : nullptr);
+        EXPECT_EQ(controller->isNextPageLoaded(c.index), c.expected);
+    }
+}
+
+TEST_F(StoryControllerTest, AnArrivingPageActsOnTheWishToAdvance) {
+    struct Case {
+        const char* name;
+        int autoAdvance;
+        int current;
+        const char* event;
+        Json info;
+        bool wishLeft;
+    };
+    const Case cases[] = {
+        {"to the next page", -1, 0, NavigationEvent::NEXT, nullptr, false},
+        {"to the auto-advance target", 5, 0, NavigationEvent::GO_TO, "5", false},
+        {"next page still missing", -1, 1, nullptr, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        recorder.events.clear();
+        serveStory({{{"a.mp3"}, "p1.swf"}, {{"b.mp3"}, "p2.swf"}, {{"c.mp3"}, "p3.swf"}});
+        put("p3.swf", {"missing", 404});  // the third page never arrives
+        std::optional<bool> answer;
+        controller->onStoryRequest(request(), [&](bool ok) { answer = ok; });
+        // Set while the description loads: the request's reset would drop them.
+        auto pages = std::make_shared<FakePages>();
+        pages->index = c.current;
+        pages->autoAdvance = c.autoAdvance;
+        controller->setPagesView(pages);
+        controller->userWantsToAdvance(true);
+        ASSERT_TRUE(runUntil([&] { return !recorder.others().empty(); }));
+        if (c.event) {
+            ASSERT_EQ(count(c.event), 1);
+            EXPECT_EQ(heard.front().info, c.info);
+        } else {
+            EXPECT_EQ(count(NavigationEvent::NEXT) + count(NavigationEvent::GO_TO), 0);
+        }
+        EXPECT_EQ(controller->wantsToAdvance(), c.wishLeft);
+        controller->userWantsToAdvance(false);
+    }
+}
+
+TEST_F(StoryControllerTest, ARequestWhileTheFirstLoadsDropsTheFirstCallback) {
+    serveStory({{{"a.mp3"}, "p1.swf"}});
+    int firstCalls = 0;
+    controller->onStoryRequest(request(), [&](bool) { ++firstCalls; });
+    EXPECT_EQ(ask(request()), true);
+    settle();
+    EXPECT_EQ(firstCalls, 0);
+}
+
+TEST_F(StoryControllerTest, ResetStopsTheDownloadAndForgetsTheStory) {
+    serveStory({{{"a.mp3"}, "p1.swf"}, {{"b.mp3"}, "p2.swf"}});
+    ASSERT_EQ(ask(request()), true);
+    auto pages = std::make_shared<FakePages>();
+    controller->setPagesView(pages);
+    controller->reset();
+    EXPECT_FALSE(controller->currentlyActive());
+    EXPECT_EQ(pages->destroyed, 1);
+    EXPECT_EQ(controller->pagesView(), nullptr);
+    EXPECT_TRUE(StoryModel::getInstance().storyName().empty());
+    EXPECT_TRUE(controller->storyModelRawData().empty());
+    settle();
+    EXPECT_FALSE(saved()) << "the download went on after the reset";
+    controller->reset();  // a second reset is harmless
+}
+
+}  // namespace

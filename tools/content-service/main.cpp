@@ -1,0 +1,193 @@
+// content-service: the app's web service on this machine, answered from a
+// sample library of readable files (content/sample/).
+//
+//   content-service --root DIR [--media DIR]... [--host 127.0.0.1] [--port N|0]
+//                   [--plain-port N|0] [--no-tls] [--tls-dir DIR] [--print-port] [--verbose]
+//
+// It speaks HTTPS with a certificate it makes for the host on the spot (the
+// app trusts it through the setting service.ca_file); --plain-port opens a
+// second, plain-HTTP listener with the same routes (the network probe is
+// plain HTTP). With --print-port it prints, once it listens, the lines
+// "port N", then "plain-port N" and "ca-file PATH" when those apply, and
+// "ready". With --verbose it logs one line per request to standard error:
+// the HTTP method, the path, the operation and the status (never a field's
+// value, which may be a session). It runs until SIGINT or SIGTERM.
+#include <signal.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+#include "ContentService.h"
+#include "SampleLibrary.h"
+#include "runtime/crypto/SelfSignedCertificate.h"
+
+namespace {
+
+struct Options {
+    std::string root;
+    std::vector<std::string> media;
+    std::string host = "127.0.0.1";
+    int port = 0;
+    int plainPort = -1;  // -1: no plain listener
+    bool tls = true;
+    std::string tlsDir;
+    bool printPort = false;
+    bool verbose = false;
+};
+
+int parsePort(const std::string& text) {
+    std::size_t used = 0;
+    int port = -1;
+    try {
+        port = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || port < 0 || port > 65535) throw std::invalid_argument("not a port: " + text);
+    return port;
+}
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--root") o.root = value();
+        else if (a == "--media") o.media.push_back(value());
+        else if (a == "--host") o.host = value();
+        else if (a == "--port") o.port = parsePort(value());
+        else if (a == "--plain-port") o.plainPort = parsePort(value());
+        else if (a == "--tls-dir") o.tlsDir = value();
+        else if (a == "--no-tls") o.tls = false;
+        else if (a == "--print-port") o.printPort = true;
+        else if (a == "--verbose") o.verbose = true;
+        else throw std::invalid_argument("unknown option " + a);
+    }
+    if (o.root.empty()) throw std::invalid_argument("--root DIR is required");
+    return o;
+}
+
+std::atomic<bool> g_stop{false};
+void onSignal(int) { g_stop = true; }
+
+std::string hostForUrl(const std::string& host) { return host.find(':') != std::string::npos ? "[" + host + "]" : host; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    try {
+        options = parse(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "content-service: %s\n", e.what());
+        std::fprintf(stderr,
+                     "usage: content-service --root DIR [--media DIR]... [--host H] [--port N|0] [--plain-port N|0]\n"
+                     "                       [--no-tls] [--tls-dir DIR] [--print-port] [--verbose]\n");
+        return 2;
+    }
+    try {
+        contentservice::SampleLibrary library(options.root, options.media);
+        contentservice::ContentService service(library);
+
+        std::string certFile, ownedDir;
+        std::unique_ptr<httplib::Server> main;
+        if (options.tls) {
+            std::string dir = options.tlsDir;
+            if (dir.empty()) {
+                std::string tmpl = (std::filesystem::temp_directory_path() / "content-service-XXXXXX").string();
+                if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a folder for the certificate");
+                dir = ownedDir = tmpl;
+            }
+            std::filesystem::create_directories(dir);
+            certFile = (std::filesystem::path(dir) / "cert.pem").string();
+            const std::string keyFile = (std::filesystem::path(dir) / "key.pem").string();
+            runtime::writeSelfSignedCertificate(options.host, certFile, keyFile);
+            main = std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str());
+            if (!main->is_valid()) throw std::runtime_error("cannot set up TLS");
+        } else {
+            main = std::make_unique<httplib::Server>();
+        }
+        auto bind = [&](httplib::Server& server, int port) {
+            int bound = port == 0 ? server.bind_to_any_port(options.host.c_str())
+                                  : (server.bind_to_port(options.host.c_str(), port) ? port : -1);
+            if (bound <= 0) throw std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(port));
+            return bound;
+        };
+        const int port = bind(*main, options.port);
+        service.mount(*main, std::string(options.tls ? "https://" : "http://") + hostForUrl(options.host) + ":" +
+                                 std::to_string(port));
+
+        std::unique_ptr<httplib::Server> plain;
+        int plainPort = -1;
+        if (options.plainPort >= 0) {
+            plain = std::make_unique<httplib::Server>();
+            plainPort = bind(*plain, options.plainPort);
+            service.mount(*plain, "http://" + hostForUrl(options.host) + ":" + std::to_string(plainPort));
+        }
+
+        if (options.verbose) {
+            auto logger = [](const httplib::Request& req, const httplib::Response& res) {
+                // Outside text, so nothing in it can start a line of its own.
+                auto printable = [](std::string text) {
+                    if (text.size() > 80) text.resize(80);
+                    for (char& c : text)
+                        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+                    return text;
+                };
+                const std::string method = req.has_param("method") ? " " + printable(req.get_param_value("method")) : "";
+                std::fprintf(stderr, "content-service: %s %s%s -> %d\n", printable(req.method).c_str(),
+                             printable(req.path).c_str(), method.c_str(), res.status);
+            };
+            main->set_logger(logger);
+            if (plain) plain->set_logger(logger);
+        }
+        ::signal(SIGINT, onSignal);
+        ::signal(SIGTERM, onSignal);
+        ::signal(SIGPIPE, SIG_IGN);
+        std::thread mainThread([&] { main->listen_after_bind(); });
+        std::thread plainThread;
+        if (plain) plainThread = std::thread([&] { plain->listen_after_bind(); });
+        for (int waited = 0; !main->is_running() || (plain && !plain->is_running()); ++waited) {
+            if (waited > 10000) {
+                main->stop();
+                if (plain) plain->stop();
+                mainThread.join();
+                if (plainThread.joinable()) plainThread.join();
+                throw std::runtime_error("the listeners did not start");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+
+        if (options.printPort) {
+            std::printf("port %d\n", port);
+            if (plain) std::printf("plain-port %d\n", plainPort);
+            if (!certFile.empty()) std::printf("ca-file %s\n", certFile.c_str());
+            std::printf("ready\n");
+            std::fflush(stdout);
+        }
+        std::fprintf(stderr, "content-service: %zu stories from %s on %s:%d\n", library.stories().size(),
+                     options.root.c_str(), options.host.c_str(), port);
+        while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        main->stop();
+        if (plain) plain->stop();
+        mainThread.join();
+        if (plainThread.joinable()) plainThread.join();
+        if (!ownedDir.empty()) std::filesystem::remove_all(ownedDir);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "content-service: %s\n", e.what());
+        return 1;
+    }
+}

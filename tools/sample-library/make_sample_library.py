@@ -1,0 +1,718 @@
+#!/usr/bin/env python3
+"""Writes the sample library that the local content service serves, and the
+tutorial story of the app package, as readable files:
+
+  content/sample/library.json, appconfig.json, categories.json, experiments.json
+  content/sample/generic/*.json, content/sample/onboarding/*.json
+  content/sample/stories/SLUG/record.json, story.json, pages/pageN/library.json
+  content/sample/art/NAME/library.json       icons, covers, billboard, backgrounds
+  content/onboard/story.json, speech.json, pages/pageN/library.json  the tutorial
+
+Run it from anywhere; it rewrites those files. The build turns them into
+what is served (tools/sample-media): packed page libraries, narration and
+word audio, the video story's film, rendered covers, and the tutorial's
+folder in the app package (assets/Library/Caches/stories/onboard/).
+"""
+import json
+import math
+import os
+import re
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SAMPLE = os.path.join(ROOT, "content", "sample")
+ONBOARD = os.path.join(ROOT, "content", "onboard")
+TIMESTAMP = 1766800000
+BASE = "${BASE}"
+MEDIA = BASE + "/assets/media"
+W, H = 1600, 900
+FILM_SECONDS = 12
+HERO, FRIEND = 1.6, 1.4  # characters are drawn about 250 high; pages show them larger
+
+
+def write(path, value):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(value, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+# --- drawing helpers -------------------------------------------------------
+
+def fill(color, alpha=1):
+    return {"op": "beginFill", "color": color, "alpha": alpha}
+
+
+END = {"op": "endFill"}
+
+
+def line(thickness, color):
+    return {"op": "lineStyle", "thickness": thickness, "color": color, "caps": "round", "joints": "round"}
+
+
+NOLINE = {"op": "lineStyle"}
+
+
+def circle(x, y, r):
+    return {"op": "drawCircle", "x": x, "y": y, "radius": r}
+
+
+def ellipse(x, y, w, h):
+    return {"op": "drawEllipse", "x": x - w / 2, "y": y - h / 2, "width": w, "height": h}
+
+
+def rect(x, y, w, h):
+    return {"op": "drawRect", "x": x, "y": y, "width": w, "height": h}
+
+
+def rrect(x, y, w, h, r):
+    return {"op": "drawRoundRect", "x": x, "y": y, "width": w, "height": h, "ellipseWidth": r, "ellipseHeight": r}
+
+
+def poly(points):
+    cmds = [{"op": "moveTo", "x": points[0][0], "y": points[0][1]}]
+    cmds += [{"op": "lineTo", "x": x, "y": y} for x, y in points[1:]]
+    cmds.append({"op": "lineTo", "x": points[0][0], "y": points[0][1]})
+    return cmds
+
+
+PRIMITIVES = {"drawCircle", "drawEllipse", "drawRect", "drawRoundRect", "moveTo"}
+
+
+def split_fills(graphics):
+    """Gives each closed figure of a fill its own fill, so overlapping parts
+    (a tree's leaves, a cloud's puffs) add up instead of cutting holes."""
+    out, current, figures = [], None, 0
+    for cmd in graphics:
+        op = cmd.get("op")
+        if op in ("beginFill", "beginGradientFill"):
+            current, figures = cmd, 0
+        elif op == "endFill":
+            current = None
+        elif op in PRIMITIVES and current is not None:
+            figures += 1
+            if figures > 1:
+                out += [END, current]
+        out.append(cmd)
+    return out
+
+
+def shape(*parts):
+    graphics = []
+    for p in parts:
+        graphics += p if isinstance(p, list) else [p]
+    return {"type": "shape", "graphics": split_fills(graphics)}
+
+
+def vgrad(colors, w, h):
+    """A top-to-bottom gradient box over w x h."""
+    sx, sy = w / 1638.4, h / 1638.4
+    return {"op": "beginGradientFill", "gradient": "linear", "colors": colors, "alphas": [1] * len(colors),
+            "ratios": [round(255 * i / (len(colors) - 1)) for i in range(len(colors))],
+            "matrix": [0, sy, -sx, 0, w / 2, h / 2]}
+
+
+def star(cx, cy, r, color="#FFE27A"):
+    pts = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        rr = r if i % 2 == 0 else r * 0.45
+        pts.append((round(cx + rr * math.cos(a), 1), round(cy + rr * math.sin(a), 1)))
+    return [fill(color)] + poly(pts) + [END]
+
+
+# --- characters and props (drawn around their own origin, feet at y=0) ------
+
+def owl(body="#8C6239", belly="#F3D9A4"):
+    return shape(fill(body), ellipse(0, -110, 170, 220), END,
+                 fill(body), poly([(-70, -190), (-50, -245), (-25, -200)]), poly([(70, -190), (50, -245), (25, -200)]), END,
+                 fill(belly), ellipse(0, -80, 110, 130), END,
+                 fill("#FFFFFF"), circle(-35, -165, 30), circle(35, -165, 30), END,
+                 fill("#2B2B2B"), circle(-32, -162, 13), circle(38, -162, 13), END,
+                 fill("#F4A236"), poly([(-12, -140), (12, -140), (0, -118)]), END,
+                 fill("#F4A236"), ellipse(-30, -2, 40, 14), ellipse(30, -2, 40, 14), END)
+
+
+def fox(body="#E8743B", light="#FFF3E0"):
+    return shape(fill(body), ellipse(90, -70, 150, 60), END,
+                 fill(light), ellipse(155, -75, 40, 34), END,
+                 fill(body), ellipse(0, -80, 150, 150), END,
+                 fill(body), poly([(-60, -200), (-40, -280), (-5, -215)]), poly([(60, -200), (40, -280), (5, -215)]), END,
+                 fill(body), ellipse(0, -190, 150, 120), END,
+                 fill(light), poly([(-70, -185), (0, -130), (70, -185), (0, -160)]), ellipse(0, -70, 80, 90), END,
+                 fill("#2B2B2B"), circle(-30, -200, 10), circle(30, -200, 10), circle(0, -150, 12), END,
+                 fill("#5A2E14"), ellipse(-35, -5, 44, 16), ellipse(35, -5, 44, 16), END)
+
+
+def boat(hull="#D9534F", sail="#FFFFFF"):
+    return shape(fill("#6B4226"), rect(-6, -260, 12, 200), END,
+                 fill(sail), poly([(10, -250), (10, -80), (130, -80)]), END,
+                 fill("#FFD23F"), poly([(-10, -240), (-10, -90), (-100, -90)]), END,
+                 fill(hull), poly([(-170, -70), (170, -70), (120, 0), (-120, 0)]), END,
+                 fill("#FFFFFF"), circle(-60, -38, 14), circle(0, -38, 14), circle(60, -38, 14), END)
+
+
+def frog(body="#5FB85A"):
+    return shape(fill(body), ellipse(0, -60, 180, 120), END,
+                 fill(body), circle(-50, -120, 34), circle(50, -120, 34), END,
+                 fill("#FFFFFF"), circle(-50, -124, 20), circle(50, -124, 20), END,
+                 fill("#2B2B2B"), circle(-48, -122, 9), circle(52, -122, 9), END,
+                 fill("#E4574C"), ellipse(0, -70, 70, 14), END,
+                 fill("#4A9A47"), ellipse(-70, -8, 70, 22), ellipse(70, -8, 70, 22), END)
+
+
+def bunny(body="#F2F2F2", inner="#F7B6C2"):
+    return shape(fill(body), ellipse(-35, -250, 40, 130), ellipse(35, -250, 40, 130), END,
+                 fill(inner), ellipse(-35, -250, 18, 90), ellipse(35, -250, 18, 90), END,
+                 fill(body), ellipse(0, -75, 150, 150), circle(0, -175, 70), END,
+                 fill("#2B2B2B"), circle(-25, -185, 9), circle(25, -185, 9), END,
+                 fill(inner), circle(0, -165, 9), END)
+
+
+def child(shirt="#4A90D9", skin="#F1C27D", hair="#5A3825"):
+    return shape(fill(shirt), poly([(-55, -190), (55, -190), (70, -60), (-70, -60)]), END,
+                 fill("#2F4F7F"), rect(-55, -62, 45, 60), rect(10, -62, 45, 60), END,
+                 fill(skin), circle(0, -240, 55), END,
+                 fill(hair), ellipse(0, -280, 120, 50), END,
+                 fill("#2B2B2B"), circle(-20, -240, 7), circle(20, -240, 7), END,
+                 line(4, "#B5651D"), {"op": "moveTo", "x": -18, "y": -215},
+                 {"op": "curveTo", "cx": 0, "cy": -200, "x": 18, "y": -215}, NOLINE)
+
+
+def tree(x, y, s=1.0, leaf="#3E8E41"):
+    return [fill("#7A4E2D"), rect(x - 14 * s, y - 120 * s, 28 * s, 120 * s), END,
+            fill(leaf), circle(x, y - 170 * s, 80 * s), circle(x - 55 * s, y - 130 * s, 55 * s),
+            circle(x + 55 * s, y - 130 * s, 55 * s), END]
+
+
+def flower(x, y, color):
+    petals = [circle(x + 16 * math.cos(a), y + 16 * math.sin(a), 12) for a in [i * math.pi / 3 for i in range(6)]]
+    return [line(5, "#3E8E41"), {"op": "moveTo", "x": x, "y": y}, {"op": "lineTo", "x": x, "y": y + 80}, NOLINE,
+            fill(color)] + petals + [END, fill("#FFD23F"), circle(x, y, 10), END]
+
+
+def cloud(x, y, s=1.0, color="#FFFFFF"):
+    return [fill(color, 0.95), circle(x, y, 40 * s), circle(x + 45 * s, y - 15 * s, 50 * s),
+            circle(x + 95 * s, y, 40 * s), ellipse(x + 47 * s, y + 15 * s, 170 * s, 50 * s), END]
+
+
+def moon(x, y, r=70):
+    return [fill("#FFF4C2"), circle(x, y, r), END, fill("#F1E3A0"), circle(x - r * 0.3, y - r * 0.2, r * 0.18),
+            circle(x + r * 0.25, y + r * 0.3, r * 0.12), END]
+
+
+def sun(x, y, r=80):
+    rays = []
+    for i in range(12):
+        a = i * math.pi / 6
+        rays += poly([(x + (r + 10) * math.cos(a - 0.12), y + (r + 10) * math.sin(a - 0.12)),
+                      (x + (r + 45) * math.cos(a), y + (r + 45) * math.sin(a)),
+                      (x + (r + 10) * math.cos(a + 0.12), y + (r + 10) * math.sin(a + 0.12))])
+    return [fill("#FFC83D")] + rays + [END, fill("#FFD95A"), circle(x, y, r), END]
+
+
+def waves(y, color="#3A8FD6", light="#6FB7EE"):
+    top = [(0, y)] + [(x, y + (18 if (x // 100) % 2 else -18)) for x in range(100, W + 100, 100)] + [(W, H), (0, H)]
+    return [fill(color)] + poly(top) + [END, fill(light, 0.6), rect(0, y + 60, W, 16), rect(0, y + 140, W, 12), END]
+
+
+def hill(color, y):
+    """Rolling ground from edge to edge of the page."""
+    return [fill(color), {"op": "moveTo", "x": 0, "y": y},
+            {"op": "curveTo", "cx": W / 2, "cy": y - 150, "x": W, "y": y},
+            {"op": "lineTo", "x": W, "y": H}, {"op": "lineTo", "x": 0, "y": H}, {"op": "lineTo", "x": 0, "y": y}, END]
+
+
+SCENES = {
+    # name: (sky colours, ground drawing)
+    "night": (["#1D2B53", "#3B4A8A"], lambda: hill("#2E5E3A", 700)),
+    "dusk": (["#FF9E7A", "#FFD3A5"], lambda: hill("#6DAA5A", 710)),
+    "day": (["#8FD3FF", "#D8F1FF"], lambda: hill("#7CC36B", 720)),
+    "rain": (["#8A9BB0", "#C9D3DE"], lambda: hill("#6E9E5E", 720)),
+    "sea": (["#7FD0FF", "#E0F6FF"], lambda: waves(600)),
+    "space": (["#0B1030", "#28306A"], lambda: hill("#BFC4CF", 740) + [
+        fill("#A5ABB8"), ellipse(400, 820, 120, 40), ellipse(1150, 850, 160, 50), END]),
+}
+
+
+def scene_shapes(kind, props):
+    sky, ground = SCENES[kind]
+    graphics = [vgrad(sky, W, H), rect(0, 0, W, H), END]
+    if kind in ("night", "space"):
+        for i, (x, y) in enumerate([(120, 90), (340, 170), (520, 60), (760, 140), (980, 80), (1210, 180), (1450, 100)]):
+            graphics += star(x, y, 14 + (i % 3) * 4)
+    graphics += ground()
+    for p in props:
+        if isinstance(p, dict):
+            graphics.append(p)
+        else:
+            graphics += p
+    return {"type": "shape", "graphics": split_fills(graphics)}
+
+
+CHARACTERS = {"owl": owl, "fox": fox, "boat": boat, "frog": frog, "bunny": bunny, "child": child}
+
+
+def page_library(scene, props, hero, hero_at, friend=None, friend_at=None):
+    """A page: the scene, the hero that pops in and jumps when tapped, and an
+    optional friend that wiggles when tapped."""
+    symbols = {"Scene": scene_shapes(scene, props), "HeroArt": CHARACTERS[hero[0]](*hero[1:])}
+    children = [{"symbol": "Scene", "name": "bg"}]
+    symbols["Hero"] = {
+        "type": "clip", "frames": 30,
+        "labels": [{"name": "in", "frame": 1}, {"name": "inEnd", "frame": 12},
+                   {"name": "tap", "frame": 13}, {"name": "tapEnd", "frame": 30}],
+        "actions": [{"frame": 12, "do": ["stop"]}, {"frame": 30, "do": ["stop"]}],
+        "children": [{"symbol": "HeroArt", "name": "art", "x": 0, "y": 0, "scaleX": 0.6 * HERO, "scaleY": 0.6 * HERO,
+                      "tween": True,
+                      "keyframes": [{"frame": 8, "scaleX": 1.08 * HERO, "scaleY": 1.08 * HERO, "tween": True},
+                                    {"frame": 12, "scaleX": HERO, "scaleY": HERO},
+                                    {"frame": 13, "y": 0, "tween": True},
+                                    {"frame": 20, "y": -90, "tween": True},
+                                    {"frame": 27, "y": 0, "tween": True},
+                                    {"frame": 30, "y": 0}]}]}
+    children.append({"symbol": "Hero", "name": "hero", "x": hero_at[0], "y": hero_at[1]})
+    if friend:
+        symbols["FriendArt"] = CHARACTERS[friend[0]](*friend[1:])
+        symbols["Friend"] = {
+            "type": "clip", "frames": 24,
+            "labels": [{"name": "idle", "frame": 1}, {"name": "tap", "frame": 2}, {"name": "tapEnd", "frame": 24}],
+            "actions": [{"frame": 1, "do": ["stop"]}, {"frame": 24, "do": ["stop"]}],
+            "children": [{"symbol": "FriendArt", "name": "art", "scaleX": FRIEND, "scaleY": FRIEND, "tween": True,
+                          "keyframes": [{"frame": 2, "rotation": 0, "tween": True},
+                                        {"frame": 8, "rotation": -10, "tween": True},
+                                        {"frame": 16, "rotation": 10, "tween": True},
+                                        {"frame": 24, "rotation": 0}]}]}
+        children.append({"symbol": "Friend", "name": "friend", "x": friend_at[0], "y": friend_at[1]})
+    symbols["Page"] = {"type": "clip", "frames": 1, "children": children}
+    return {"format": "clip-library", "version": 1, "frameRate": 24, "main": "Page", "symbols": symbols}
+
+
+def word_file(word):
+    return re.sub(r"[^a-z0-9]", "", word.lower()) + ".mp3"
+
+
+def description(slug, title, pages, sounds_of):
+    """The story description: one page per entry, its narration, the hero's
+    and friend's taps with their spoken sounds, and the complete file list.
+    Word times here are estimates; the build replaces them with the offsets
+    of the audio it makes."""
+    files, book = [], []
+    seen = set()
+
+    def add(name):
+        if name not in seen:
+            seen.add(name)
+            files.append({"file_name": name, "file_size": 0})
+
+    for n, page in enumerate(pages, 1):
+        words = page["text"].split(" ")
+        add("page%d.clip" % n)
+        nar = "p%d_NAR_text" % n
+        add(nar + ".mp3")
+        for w in words:
+            add(word_file(w))
+        hero_sound = "p%d_hero_say" % n
+        add(hero_sound + ".mp3")
+        entry = {
+            "id": str(n),
+            "assets": "page%d.clip" % n,
+            "intro": {"sequences": [{"target": "hero", "sequenceStart": "in", "sequenceEnd": "inEnd"}],
+                      "sounds": [{"id": nar, "start": "in"}]},
+            "narration": {"sentence": page["text"], "times": ",".join(str(i * 420) for i in range(len(words)))},
+            "prompts": [{"target": "hero", "x": page["hero_at"][0], "y": page["hero_at"][1] - 200}],
+            "interactiveSequences": [{"trigger": "hero", "sets": [{
+                "sequences": [{"target": "hero", "sequenceStart": "tap", "sequenceEnd": "tapEnd"}],
+                "sounds": [{"id": hero_sound, "start": "tap"}]}]}],
+            "graphics": ["bg#cacheAsBitmap", "hero"],
+        }
+        if page.get("friend"):
+            friend_sound = "p%d_friend_say" % n
+            add(friend_sound + ".mp3")
+            entry["interactiveSequences"].append({"trigger": "friend", "sets": [{
+                "sequences": [{"target": "friend", "sequenceStart": "tap", "sequenceEnd": "tapEnd"}],
+                "sounds": [{"id": friend_sound, "start": "tap"}]}]})
+            entry["graphics"].append("friend")
+        if n == 1:
+            entry["pageBack"] = "HIDE"
+        if n == len(pages):
+            entry["pageForward"] = "end"
+        book.append(entry)
+        sounds_of[str(n)] = {nar: page["text"], hero_sound: page["hero_says"]}
+        if page.get("friend"):
+            sounds_of[str(n)]["p%d_friend_say" % n] = page["friend_says"]
+    return {"name": slug, "slug": slug, "assetsDir": BASE + "/assets/stories/" + slug, "promptAudio": "yes",
+            "textStyle": "Medium", "textAlignment": "CENTERED", "endScreenPageBack": len(pages),
+            "readToMeLastPage": str(len(pages)), "pve_version": "4.04.00", "version": "1",
+            "audio": [], "files": {"book": files}, "book": book}
+
+
+# --- the stories -----------------------------------------------------------
+
+STORIES = [
+    {"slug": "sleepy-owl", "title": "The Sleepy Owl", "short": "Sleepy Owl", "colour": "1D2B53",
+     "byline": "Written by Mara Lind", "categories": ["bedtime", "animal-friends"], "hero": ("owl",), "pages": [
+        {"scene": "dusk", "props": [tree(1250, 760, 1.4)], "text": "Ollie the owl woke up as the sun went down.",
+         "hero_at": (700, 700), "hero_says": "Hoo hoo! Good evening!"},
+        {"scene": "night", "props": [moon(1300, 160)], "text": "He flew over the hills and said hello to the moon.",
+         "hero_at": (600, 650), "hero_says": "Hello, moon!"},
+        {"scene": "night", "props": [tree(300, 760), tree(1350, 760, 1.2)], "text": "A little bunny could not sleep at all.",
+         "hero_at": (600, 700), "hero_says": "What is wrong, little bunny?", "friend": ("bunny",), "friend_at": (1000, 760),
+         "friend_says": "I am not sleepy yet."},
+        {"scene": "night", "props": [moon(1300, 160), tree(250, 760)], "text": "Ollie sang a soft song until the bunny yawned.",
+         "hero_at": (650, 700), "hero_says": "Sleep tight, little friend.", "friend": ("bunny",), "friend_at": (1000, 760),
+         "friend_says": "Good night, Ollie."},
+     ]},
+    {"slug": "moon-picnic", "title": "A Picnic on the Moon", "short": "Moon Picnic", "colour": "28306A",
+     "byline": "Written by Theo Marsh", "categories": ["bedtime", "adventures"], "hero": ("child",), "pages": [
+        {"scene": "night", "props": [moon(1250, 200, 110)], "text": "Maya packed a basket of cheese for the moon.",
+         "hero_at": (600, 720), "hero_says": "The moon looks hungry!"},
+        {"scene": "space", "props": [], "text": "Her paper rocket zoomed up past the stars.",
+         "hero_at": (800, 700), "hero_says": "Three, two, one, zoom!"},
+        {"scene": "space", "props": [], "text": "On the moon she met a friendly frog in a helmet.",
+         "hero_at": (550, 730), "hero_says": "Hello there!", "friend": ("frog", "#7FCF6B"), "friend_at": (1050, 760),
+         "friend_says": "Ribbit! Welcome to the moon."},
+        {"scene": "space", "props": [], "text": "They shared the cheese and watched the Earth glow.",
+         "hero_at": (600, 730), "hero_says": "This is the best picnic ever.", "friend": ("frog", "#7FCF6B"),
+         "friend_at": (1000, 760), "friend_says": "Yum yum!"},
+     ]},
+    {"slug": "brave-little-boat", "title": "The Brave Little Boat", "short": "Little Boat", "colour": "3A8FD6",
+     "byline": "Written by Ines Okafor", "categories": ["adventures"], "hero": ("boat",), "pages": [
+        {"scene": "sea", "props": [sun(1300, 150)], "text": "Bobby was the smallest boat in the harbour.",
+         "hero_at": (700, 640), "hero_says": "Toot toot!"},
+        {"scene": "sea", "props": cloud(300, 150) + cloud(1000, 120, 1.3), "text": "One day the wind began to blow very hard.",
+         "hero_at": (800, 640), "hero_says": "Whoosh! Hold on tight!"},
+        {"scene": "rain", "props": cloud(200, 120, 1.5, "#9AA5B1"), "text": "A tired duck needed help to get home.",
+         "hero_at": (650, 700), "hero_says": "Climb aboard, duck!"},
+        {"scene": "sea", "props": [sun(1300, 150)], "text": "Bobby carried the duck safely back to shore.",
+         "hero_at": (750, 640), "hero_says": "We did it!"},
+     ]},
+    {"slug": "garden-band", "title": "The Garden Band", "short": "Garden Band", "colour": "7CC36B",
+     "byline": "Written by Sam Reyes", "categories": ["animal-friends"], "hero": ("frog",), "pages": [
+        {"scene": "day", "props": flower(300, 600, "#E4574C") + flower(1300, 620, "#9B59B6"),
+         "text": "Freddy the frog found an old drum in the garden.", "hero_at": (700, 760), "hero_says": "Boom boom boom!"},
+        {"scene": "day", "props": flower(200, 620, "#F4A236"), "text": "The fox brought a shiny whistle.",
+         "hero_at": (550, 760), "hero_says": "Play with me!", "friend": ("fox",), "friend_at": (1050, 760),
+         "friend_says": "Tweet tweet!"},
+        {"scene": "day", "props": [sun(1350, 140)], "text": "The bunny tapped two sticks together.",
+         "hero_at": (550, 760), "hero_says": "What a fine rhythm!", "friend": ("bunny",), "friend_at": (1050, 760),
+         "friend_says": "Tap tap tap!"},
+        {"scene": "dusk", "props": flower(300, 620, "#E4574C") + flower(1300, 620, "#F4A236"),
+         "text": "Everyone danced to the music of the garden band.", "hero_at": (800, 760),
+         "hero_says": "Take a bow, everyone!"},
+     ]},
+    {"slug": "fox-finds-a-hat", "title": "Fox Finds a Hat", "short": "Fox and Hat", "colour": "E8743B",
+     "byline": "Written by Mara Lind", "categories": ["animal-friends", "adventures"], "hero": ("fox",), "pages": [
+        {"scene": "day", "props": [tree(1300, 760, 1.3)], "text": "Fern the fox found a red hat under a tree.",
+         "hero_at": (650, 760), "hero_says": "Whose hat is this?"},
+        {"scene": "day", "props": [tree(250, 760)], "text": "It was too big for the frog.",
+         "hero_at": (550, 760), "hero_says": "Try it on!", "friend": ("frog",), "friend_at": (1050, 760),
+         "friend_says": "It covers my eyes!"},
+        {"scene": "dusk", "props": [tree(1350, 760)], "text": "It was too small for the bunny.",
+         "hero_at": (550, 760), "hero_says": "How about you?", "friend": ("bunny",), "friend_at": (1000, 760),
+         "friend_says": "My ears do not fit!"},
+        {"scene": "dusk", "props": [sun(1300, 180)], "text": "So Fern wore the hat and it was just right.",
+         "hero_at": (800, 760), "hero_says": "A perfect fit!"},
+     ]},
+    {"slug": "rainy-day-puddles", "title": "Rainy Day Puddles", "short": "Puddles", "colour": "8A9BB0",
+     "byline": "Written by Theo Marsh", "categories": ["adventures"], "hero": ("child", "#E4574C"), "pages": [
+        {"scene": "rain", "props": cloud(250, 120, 1.4, "#9AA5B1") + cloud(1000, 100, 1.6, "#9AA5B1"),
+         "text": "Leo looked out at the grey and rainy day.", "hero_at": (700, 760), "hero_says": "Rain, rain, rain!"},
+        {"scene": "rain", "props": [fill("#5C8FC2"), ellipse(900, 800, 420, 60), END],
+         "text": "He put on his boots and found a puddle.", "hero_at": (650, 760), "hero_says": "Splash!"},
+        {"scene": "rain", "props": [fill("#5C8FC2"), ellipse(900, 800, 420, 60), END],
+         "text": "A frog hopped in the puddle too.", "hero_at": (550, 760), "hero_says": "Hello, froggy!",
+         "friend": ("frog",), "friend_at": (1050, 800), "friend_says": "Ribbit, splash!"},
+        {"scene": "day", "props": [sun(1300, 150)], "text": "Then the sun came out and made a rainbow.",
+         "hero_at": (700, 760), "hero_says": "Look at all the colours!"},
+     ]},
+    {"slug": "counting-stars", "title": "Counting Stars", "short": "Counting Stars", "colour": "0B1030",
+     "byline": "Written by Ines Okafor", "categories": ["bedtime"], "hero": ("owl", "#6D5A8C", "#E6DAF2"), "pages": [
+        {"scene": "night", "props": [], "text": "One star twinkled above the sleepy town.",
+         "hero_at": (700, 700), "hero_says": "One!"},
+        {"scene": "night", "props": [moon(1300, 170)], "text": "Two stars winked at the silver moon.",
+         "hero_at": (650, 700), "hero_says": "Two!"},
+        {"scene": "night", "props": [tree(1300, 760)], "text": "Three stars danced over the tall trees.",
+         "hero_at": (650, 700), "hero_says": "Three!"},
+        {"scene": "night", "props": [moon(1300, 170)], "text": "Now close your eyes and dream of stars.",
+         "hero_at": (700, 700), "hero_says": "Good night, everyone."},
+     ]},
+]
+
+VIDEO = {"slug": "sea-song", "title": "The Sea Song", "short": "Sea Song", "colour": "3A8FD6",
+         "byline": "Sung by the Pivvora friends", "categories": ["adventures", "bedtime"]}
+
+CATEGORIES = [
+    {"slug": "animal-friends", "title": "Animal Friends", "short_title": "Animals", "colour": "E8743B",
+     "type": "interests", "icon": "fox"},
+    {"slug": "bedtime", "title": "Bedtime Stories", "short_title": "Bedtime", "colour": "3B4A8A",
+     "type": "interests", "icon": "moon"},
+    {"slug": "adventures", "title": "Big Adventures", "short_title": "Adventures", "colour": "3A8FD6",
+     "type": "interests", "icon": "boat"},
+]
+
+CHARACTER_BAR = [
+    {"slug": "ollie-owl", "title": "Ollie the Owl", "short_title": "Ollie", "icon": "owl",
+     "stories": ["sleepy-owl", "counting-stars"]},
+    {"slug": "fern-fox", "title": "Fern the Fox", "short_title": "Fern", "icon": "fox",
+     "stories": ["fox-finds-a-hat", "garden-band"]},
+]
+
+
+def record(s, story_type):
+    slug = s["slug"]
+    return {
+        "slug": slug, "status": "active", "title": s["title"], "short_title": s["short"],
+        "thumbnail": MEDIA + "/covers/" + slug + ".png", "storyIcon": MEDIA + "/covers/" + slug + ".png",
+        "story_type": story_type, "modes": ["0", "2"] if story_type == "interactive-story" else ["0"],
+        "loadingScreenBGColor": s["colour"], "byline": s["byline"], "licensedProperty": "internal",
+        "pve_version": "4.04.00", "version": 1, "keep_if_saved": 1, "block_from_schools": 0,
+        "categories": s["categories"],
+        "titleScreenBGImage": {"url": MEDIA + "/covers/" + slug + "-title.png", "file_size": 0},
+        "moreInfo": {"storyDescription": "A sample story of the Pivvora library.", "photoCredits": "",
+                     "credits": [s["byline"]], "cast": []},
+    }
+
+
+def icon_library(kind, colour):
+    art = {"owl": lambda: owl(), "fox": lambda: fox(), "boat": lambda: boat(),
+           "moon": lambda: shape(moon(0, -90, 80), star(90, -170, 22), star(-100, -150, 16))}[kind]()
+    return {"format": "clip-library", "version": 1, "frameRate": 24, "main": "Icon", "symbols": {
+        "Disc": shape(fill(colour), circle(0, -110, 150), END, line(8, "#FFFFFF"), circle(0, -110, 150), NOLINE),
+        "Art": art,
+        "Icon": {"type": "clip", "frames": 24,
+                 "children": [{"symbol": "Disc"},
+                              {"symbol": "Art", "scaleX": 0.8, "scaleY": 0.8, "y": 0, "tween": True,
+                               "keyframes": [{"frame": 12, "y": -12, "tween": True}, {"frame": 24, "y": 0}]}]}}}
+
+
+def cover_library(s, scene, hero, props):
+    lib = page_library(scene, props, hero, (800, 760))
+    # A cover shows the hero as it rests, not as its entrance starts.
+    lib["symbols"]["Page"]["children"][1] = {"symbol": "HeroArt", "name": "hero", "x": 800, "y": 760,
+                                             "scaleX": HERO, "scaleY": HERO}
+    lib["symbols"]["Title"] = {"type": "text", "text": s["title"], "font": "Comic Neue", "size": 96, "bold": True,
+                               "color": "#FFFFFF", "align": "center", "width": 1500, "height": 140}
+    lib["symbols"]["Page"]["children"].append({"symbol": "Title", "name": "title", "x": 50, "y": 60})
+    return lib
+
+
+def main():
+    story_order, all_sounds = [], {}
+    for s in STORIES:
+        slug = s["slug"]
+        folder = os.path.join(SAMPLE, "stories", slug)
+        sounds = {}
+        for n, page in enumerate(s["pages"], 1):
+            page.setdefault("hero", s["hero"])
+            write(os.path.join(folder, "pages", "page%d" % n, "library.json"),
+                  page_library(page["scene"], page["props"], page["hero"], page["hero_at"],
+                               page.get("friend"), page.get("friend_at")))
+        write(os.path.join(folder, "story.json"), description(slug, s["title"], s["pages"], sounds))
+        write(os.path.join(folder, "record.json"), record(s, "interactive-story"))
+        write(os.path.join(folder, "speech.json"), {"voice": "en-gb", "pages": sounds})
+        first = s["pages"][0]
+        write(os.path.join(SAMPLE, "art", "cover-" + slug, "library.json"),
+              cover_library(s, first["scene"], first["hero"], first["props"]))
+        story_order.append(slug)
+
+    v = VIDEO
+    folder = os.path.join(SAMPLE, "stories", v["slug"])
+    write(os.path.join(folder, "record.json"), record(v, "video-story"))
+    write(os.path.join(folder, "story.json"), {
+        "name": v["slug"], "slug": v["slug"], "assetsDir": BASE + "/assets/stories/" + v["slug"],
+        "assets": BASE + "/assets/stories/" + v["slug"] + "/sea-song.mp4", "version": "1", "pve_version": "4.04.00",
+        "files": {"book": [{"file_name": "sea-song.mp4", "file_size": 0}]}, "book": [{"id": "1", "assets": "sea-song.mp4"}]})
+    write(os.path.join(folder, "film.json"), {
+        "seconds": FILM_SECONDS, "size": "640x360", "frames": "film-" + v["slug"], "caption": "The Sea Song",
+        "lyrics": "The waves go up, the waves go down, the little boat sails round and round."})
+    write(os.path.join(SAMPLE, "art", "cover-" + v["slug"], "library.json"),
+          cover_library(v, "sea", ("boat",), [sun(1300, 150)]))
+    # The film: the boat sails across the sea under the sun, bobbing on the
+    # waves, while the clouds drift; rendered frame by frame at build time.
+    frames = FILM_SECONDS * 24
+    write(os.path.join(SAMPLE, "art", "film-" + v["slug"], "library.json"), {
+        "format": "clip-library", "version": 1, "frameRate": 24, "main": "Film", "symbols": {
+            "Sky": scene_shapes("sea", [sun(1300, 150)]),
+            "Clouds": shape(cloud(0, 150) + cloud(700, 110, 1.3) + cloud(1400, 170, 0.9)),
+            "Boat": boat(),
+            "Title": {"type": "text", "text": v["title"], "font": "Comic Neue", "size": 96, "bold": True,
+                      "color": "#FFFFFF", "align": "center", "width": 1500, "height": 140},
+            "Film": {"type": "clip", "frames": frames, "children": [
+                {"symbol": "Sky"},
+                # Everything stays inside the page, so each frame is the whole page.
+                {"symbol": "Clouds", "x": 45, "tween": True, "keyframes": [{"frame": frames, "x": 60}]},
+                {"symbol": "Boat", "x": 240, "y": 640, "scaleX": 1.3, "scaleY": 1.3, "tween": True,
+                 "keyframes": [{"frame": f, "x": 240 + (1120 * f) // frames, "y": 640 + (20 if (f // 24) % 2 else -10),
+                                "tween": True} for f in range(24, frames, 24)] + [{"frame": frames, "x": 1360, "y": 640}]},
+                {"symbol": "Title", "x": 50, "y": 40, "to": 72}]}}})
+    story_order.append(v["slug"])
+
+    for c in CATEGORIES:
+        write(os.path.join(SAMPLE, "art", "icon-" + c["slug"], "library.json"), icon_library(c["icon"], "#" + c["colour"]))
+    for c in CHARACTER_BAR:
+        write(os.path.join(SAMPLE, "art", "icon-" + c["slug"], "library.json"), icon_library(c["icon"], "#FFD23F"))
+    write(os.path.join(SAMPLE, "art", "billboard", "library.json"), {
+        "format": "clip-library", "version": 1, "frameRate": 24, "main": "Billboard", "symbols": {
+            "Board": shape(fill("#6A3FA0"), rrect(-300, -180, 600, 360, 60), END, line(10, "#FFD23F"),
+                           rrect(-300, -180, 600, 360, 60), NOLINE),
+            "Sparkle": shape(star(0, 0, 26)),
+            "Billboard": {"type": "clip", "frames": 48, "children": [
+                {"symbol": "Board"},
+                {"symbol": "Sparkle", "x": -250, "y": -150, "tween": True,
+                 "keyframes": [{"frame": 24, "x": 250, "tween": True}, {"frame": 48, "x": -250}]}]}}})
+    write(os.path.join(SAMPLE, "art", "background", "library.json"), {
+        "format": "clip-library", "version": 1, "frameRate": 24, "main": "Page", "symbols": {
+            "Page": {"type": "sprite", "children": [{"symbol": "Sky"}]},
+            "Sky": scene_shapes("day", cloud(200, 150) + cloud(1100, 110, 1.2) + tree(150, 900) + tree(1450, 900, 1.2))}})
+
+    def by_slug(slugs):
+        return [s for s in slugs]
+
+    on_book = []
+    for i, c in enumerate(CATEGORIES, 1):
+        slugs = [s for s in story_order if c["slug"] in (next((x for x in STORIES if x["slug"] == s), VIDEO)["categories"])]
+        on_book.append({
+            "slug": c["slug"], "title": c["title"], "short_title": c["short_title"],
+            "thumbnail": MEDIA + "/icons/icon-" + c["slug"] + ".png",
+            "home_screen_category_icon": MEDIA + "/icons/icon-" + c["slug"] + ".clip",
+            "story_screen_category_icon": MEDIA + "/icons/icon-" + c["slug"] + ".png",
+            "category_screen_text_color": "FFFFFF", "category_title_audio": "", "position": str(i),
+            "popup_animation_audio": "", "category_type": c["type"], "story_slugs": by_slug(slugs),
+            "home_screen_lff_offset_coordinates": "0,0", "home_screen_sff_offset_coordinates": "0,0",
+            "category_screen_watermark": "", "category_screen_bg_image": MEDIA + "/backgrounds/background.png",
+            "category_sfx_audio": ""})
+    in_navbar = []
+    for i, c in enumerate(CHARACTER_BAR, 1):
+        in_navbar.append({
+            "slug": c["slug"], "title": c["title"], "short_title": c["short_title"],
+            "thumbnail": MEDIA + "/icons/icon-" + c["slug"] + ".png",
+            "home_screen_navbar_icon": MEDIA + "/icons/icon-" + c["slug"] + ".clip",
+            "story_screen_category_icon": MEDIA + "/icons/icon-" + c["slug"] + ".png",
+            "category_screen_text_color": "FFFFFF", "position": str(i), "category_type": "characters",
+            "story_slugs": c["stories"], "category_screen_bg_image": MEDIA + "/backgrounds/background.png"})
+    write(os.path.join(SAMPLE, "categories.json"), {"categories": {
+        "on_book": on_book, "in_navbar": in_navbar,
+        "promo_board": [{"slug": "sleepy-owl", "type": "story", "position": 1},
+                        {"slug": "adventures", "type": "category", "position": 2},
+                        {"slug": "sea-song", "type": "story", "position": 3}],
+        "promo_board_anonymous_user": [{"slug": "fox-finds-a-hat", "type": "story", "position": 1},
+                                       {"slug": "bedtime", "type": "category", "position": 2}]}})
+
+    slot = lambda x, y, s=1: {"x": x, "y": y, "scaleX": s, "scaleY": s}
+    layouts = {
+        "HomePageLayouts": {"numItems_3": [{"billboard": slot(120, 140)}, slot(900, 160), slot(900, 480)],
+                            "numItems_4": [{"billboard": slot(120, 140)}, slot(900, 160), slot(1200, 160), slot(900, 480)]},
+        "HomePageLayouts_small": {"numItems_3": [{"billboard": slot(80, 100, 0.9)}, slot(860, 120, 0.9), slot(860, 440, 0.9)],
+                                  "numItems_4": [{"billboard": slot(80, 100, 0.9)}, slot(860, 120, 0.9), slot(1160, 120, 0.9),
+                                                 slot(860, 440, 0.9)]},
+        "CategoryPageLayouts": {"numItems_%d" % n: [slot(140 + (i % 3) * 460, 150 + (i // 3) * 330) for i in range(n)]
+                                for n in range(1, 7)},
+        "CategoryPageLayouts_small": {"numItems_%d" % n: [slot(120 + (i % 3) * 470, 130 + (i // 3) * 340, 0.9) for i in range(n)]
+                                      for n in range(1, 7)}}
+    write(os.path.join(SAMPLE, "appconfig.json"), {
+        "default_bundle": {
+            "assets": {"app_bg_image": MEDIA + "/backgrounds/background.png",
+                       "home_screen_lff_bg_image": MEDIA + "/backgrounds/background.png",
+                       "home_screen_sff_bg_image": MEDIA + "/backgrounds/background.png",
+                       "promo_board_icon": MEDIA + "/icons/billboard.clip"},
+            "navbar_arrows_color": "#B2FB6B",
+            "layouts": json.dumps(layouts, separators=(",", ":"))},
+        "Couchbase": "1", "reportingURL": BASE + "/reporting/", "cbs": "pivvora-sample-signing"})
+
+    misc = {
+        "MODE_BADGE_OFFLINE": "Offline", "MODE_BADGE_COMPLETE_ACCOUNT": "Finish setting up",
+        "BUTTON_TEXT_OK": "OK", "BUTTON_TEXT_SIGNIN": "Sign in", "BUTTON_TEXT_SIGNOUT": "Sign out",
+        "BUTTON_TEXT_SIGNIN_PROMPT": "Already have an account?", "BUTTON_TEXT_SIGNOUT_PROMPT": "Signed in as #handle#",
+        "BUTTON_TEXT_TERMS": "Terms", "BUTTON_TEXT_PRIVACY": "Privacy", "BUTTON_TEXT_HELP": "Help",
+        "BUTTON_TEXT_ABOUT": "About", "COLOR_bg_default": "FFF8EA", "COLOR_button_bg_low": "FFFFFF",
+        "COLOR_button_ol_low": "6A3FA0", "COLOR_button_bg_mid": "8E6CC0", "COLOR_button_bg_high": "E4574C",
+        "COLOR_button_bg_special": "3B5998", "COLOR_button_bg_dark": "4B2A7B", "COLOR_button_bg_transparent": "FFFFFF",
+        "COLOR_text_default": "4B2A7B", "COLOR_text_light": "FFFFFF",
+        "NUMBERS_TO_WORDS": "zero,one,two,three,four,five,six,seven,eight,nine,ten,eleven,twelve"}
+    css = ["p { font-family: Comic Neue; font-size: %dpx; color: #4B2A7B; text-align: center; }" % size
+           for size in (18, 22, 26, 30, 36, 44)]
+    copy = {"MISC_NONMODAL_TEXT": misc, "MODAL_IDS": {}, "CSS_SFF_ID": css, "CSS_LFF_ID": [c.replace("px", "px") for c in css]}
+    write(os.path.join(SAMPLE, "generic", "text-info-v8.json"),
+          {"slug": "text-info-v8", "content": json.dumps(copy, ensure_ascii=False), "url": ""})
+    pages = {
+        "terms-of-use": ("Terms of Use", "These sample stories are for trying the app on your own computer."),
+        "privacy-policy": ("Privacy Policy", "The local content service keeps nothing after it stops."),
+        "help-faqs": ("Help", "Tap a book on the shelf to open it. Tap the characters to hear them speak."),
+        "the-pivvora-story": ("About Pivvora", "Pivvora is a library of read-aloud picture books for young children."),
+        "manage-your-account-3": ("Your Account", "Manage your account from the settings page."),
+        "manage-your-account-student": ("Your Account", "Ask your teacher to manage your account."),
+        "manage-your-account-bulk": ("Your Classroom", "Manage your classroom accounts here."),
+    }
+    for slug, (title, body) in pages.items():
+        write(os.path.join(SAMPLE, "generic", slug + ".json"),
+              {"slug": slug, "title": title, "content": "<p><b>%s</b></p><p>%s</p>" % (title, body),
+               "url": BASE + "/assets/media/pages/" + slug + ".html"})
+
+    def feature(tracking, title, body, cover, welcome="0"):
+        return {"tracking_id": tracking, "primary_copyline": title, "secondary_copyline": body,
+                "onboarding_screen_image": MEDIA + "/covers/" + cover + "-title.png",
+                "onboarding_screen_animation": "", "welcome_layout": welcome, "background_color": "FFF8EA"}
+
+    screens = [
+        feature("WELCOME_ID", "Welcome to Pivvora!", "Let's read!", "sleepy-owl", "1"),
+        feature("READ_TO_ME", "Stories that read aloud", "Every word lights up as it is spoken.", "moon-picnic"),
+        feature("TAP_TO_PLAY", "Tap to play", "Tap the characters and they talk back.", "garden-band"),
+        feature("SAVE_STORIES", "Read anywhere", "Save stories to read them without a connection.", "brave-little-boat"),
+    ]
+    onboarding = {
+        "onboarding_screens": screens,
+        "onboarding_screens_disable_close": "0",
+        "home_or_school_screen": {
+            "primary_copyline": "Where will you read?", "steps_copy_complete_account": "Step 1 of 2",
+            "home_button_copy": "At home", "school_button_copy": "At school",
+            "home_button_color": "", "school_button_color": "",
+            "home_image": MEDIA + "/covers/fox-finds-a-hat.png", "school_image": MEDIA + "/covers/counting-stars.png",
+            "home_animation": "", "school_animation": "", "floater_buttons": "none"},
+        "signup_screen": {"steps_copy_complete_account": "Step 2 of 2: make your free account",
+                          "opt_out_from_newsletter_copy": "Send me news about new stories", "floater_buttons": "none"},
+        "congrats_screen": {"primary_copy_subscribe_post_trial": "You're all set!",
+                            "secondary_copy_subscribe_post_trial": "Your account is ready.",
+                            "tertiary_copy_subscribe_post_trial": "Happy reading!", "floater_buttons": "none"},
+    }
+    write(os.path.join(SAMPLE, "onboarding", "default.json"), onboarding)
+    # Account holders see only the welcome; the A/B variations differ in length.
+    write(os.path.join(SAMPLE, "onboarding", "pivvora-gp-qvt-onboarding-config.json"),
+          dict(onboarding, onboarding_screens=screens[:1]))
+    write(os.path.join(SAMPLE, "onboarding", "onboarding-short.json"), dict(onboarding, onboarding_screens=screens[:2]))
+    write(os.path.join(SAMPLE, "onboarding", "onboarding-long.json"), onboarding)
+    write(os.path.join(SAMPLE, "experiments.json"), {"contents": [
+        {"experiment_name": "Onboarding length", "platform": "and", "slug": "onboarding-length", "alias": "",
+         "var_name": "onboarding_screens", "variations": ["onboarding-short", "onboarding-long"]},
+        {"experiment_name": "End screen", "platform": "and", "slug": "end-screen", "alias": "",
+         "var_name": "story_end_screen",
+         "variations": ["original end screen", "emphasize YMAL", "emphasize YMAL 2"]},
+        {"experiment_name": "Elsewhere", "platform": "ios", "slug": "other-platform", "alias": "",
+         "var_name": "onboarding_screens", "variations": ["onboarding-long"]}]})
+
+    write(os.path.join(SAMPLE, "library.json"), {
+        "timestamp": TIMESTAMP, "country": "US", "stories": story_order,
+        "accounts": [{"email": "reader@example.test", "password": "read-aloud", "first_name": "Robin",
+                      "last_name": "Reader", "role": "Parent"}]})
+
+    # The tutorial story of the app package: three pages, no downloads.
+    tutorial = [
+        {"scene": "day", "props": [sun(1300, 150)], "text": "Hello! Tap me to hear me talk.",
+         "hero": ("fox",), "hero_at": (800, 760), "hero_says": "You found me!"},
+        {"scene": "dusk", "props": [tree(1300, 760)], "text": "Swipe or tap the arrow to turn the page.",
+         "hero": ("owl",), "hero_at": (700, 700), "hero_says": "Hoo hoo, this way!"},
+        {"scene": "night", "props": [moon(1300, 160)], "text": "Tap a word to hear it. Now pick a story!",
+         "hero": ("bunny",), "hero_at": (800, 760), "hero_says": "Happy reading!"},
+    ]
+    sounds = {}
+    for n, page in enumerate(tutorial, 1):
+        write(os.path.join(ONBOARD, "pages", "page%d" % n, "library.json"),
+              page_library(page["scene"], page["props"], page["hero"], page["hero_at"]))
+    desc = description("onboard", "Welcome", tutorial, sounds)
+    del desc["assetsDir"]
+    desc["book"][-1]["closeButton"] = "show"
+    write(os.path.join(ONBOARD, "story.json"), desc)
+    write(os.path.join(ONBOARD, "speech.json"), {"voice": "en-gb", "pages": sounds})
+
+
+if __name__ == "__main__":
+    main()
