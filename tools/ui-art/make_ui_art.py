@@ -332,6 +332,8 @@ def ui_library():
     symbols.update(progress_bar())
     symbols.update(text_container())
     symbols.update(title_screen_bg())
+    from book_art import book_symbols  # the open book replaces the page template and the settings button
+    symbols.update(book_symbols())
     return {"format": "clip-library", "version": 1, "frameRate": 24,
             "comment": "Written by tools/ui-art/make_ui_art.py.", "symbols": symbols}
 

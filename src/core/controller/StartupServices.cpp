@@ -17,6 +17,7 @@
 #include "core/controller/sequence/LoadAnalyticsLibsSI.h"
 #include "core/controller/sequence/LoadAppBgSI.h"
 #include "core/controller/sequence/LoadBookBgSI.h"
+#include "core/view/BookView.h"
 #include "core/controller/sequence/OnboardingScreensSI.h"
 #include "core/controller/sequence/OpenBookSI.h"
 #include "core/controller/sequence/LoadOnboardingSI.h"
@@ -182,9 +183,16 @@ void StartupServices::loadBgImage() {
 }
 
 void StartupServices::loadBookBackground(std::function<void(const std::shared_ptr<runtime::BitmapData>&)> done) {
-    // No book view stands yet: the book opens without a painted spread.
-    done(nullptr);
+    // A target without a background must not hold start-up: the book then
+    // opens without a painted spread.
+    if (!BookView::getInstance().loadBG(done)) done(nullptr);
 }
+
+void StartupServices::setInitialBookPageImages(const std::shared_ptr<runtime::BitmapData>& spread) {
+    BookView::getInstance().setInitialBookPageImages(spread);
+}
+
+void StartupServices::destroyBookView() { BookView::destroySingleton(); }
 
 std::shared_ptr<runtime::MovieClip> StartupServices::makeIntroClip() {
     auto* app = Main::mainstage ? Main::mainstage->application() : nullptr;

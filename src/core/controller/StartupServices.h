@@ -88,7 +88,7 @@ public:
     virtual void addOnboardingSequence(story::EventRefs& refs) {}
     // BookView.loadBG: calls back once with the spread, or with none.
     virtual void loadBookBackground(std::function<void(const std::shared_ptr<runtime::BitmapData>&)> done);
-    virtual void setInitialBookPageImages(const std::shared_ptr<runtime::BitmapData>& spread) {}  // BookView
+    virtual void setInitialBookPageImages(const std::shared_ptr<runtime::BitmapData>& spread);  // BookView
     // The library clip "IntroAnimation", or none.
     virtual std::shared_ptr<runtime::MovieClip> makeIntroClip();
     virtual void setBookOpenAnim(const std::shared_ptr<runtime::MovieClip>& clip);  // BackgroundView.bookOpenAnim
@@ -136,7 +136,7 @@ public:
     virtual void destroyLoginService();                      // LoginService.destroySingleton
     virtual void destroyUserProfile();                       // UserProfileImpl.destroySingleton
     virtual void destroyNetworkMonitor();                    // NetworkMonitor.destroySingleton
-    virtual void destroyBookView() {}                        // BookView.destroySingleton
+    virtual void destroyBookView();                          // BookView.destroySingleton
     virtual void destroyTrackerHub() {}                      // AnxAdditionsController.destroySingleton
     virtual void destroyDataCache();                         // CacheDataService.destroyStatic
     virtual void destroyAndroidService();                    // AndroidService.destroySingleton

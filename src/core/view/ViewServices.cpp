@@ -10,6 +10,9 @@
 #include "core/utils/BitmapUtils.h"
 #include "core/view/BackgroundView.h"
 #include "core/view/holders/modals/ModalController.h"
+#include "core/view/BookView.h"
+#include "core/view/holders/components/PreferencesButton.h"
+#include "core/view/loaders/BGLoaderBase.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/SpriteHolder.h"
 #include "mobile/android/services/AndroidService.h"
@@ -115,8 +118,12 @@ bool ViewServices::preloadInitialLoad() { return PreloadService::initialLoad(); 
 
 void ViewServices::playInternalSound(const std::string& name) { story::AudioPlayer::getInstance().playInternalSound(name); }
 
-HolderClass ViewServices::preferencesButtonClass() {
-    return HolderClass::of<CoreDisplayObjectContainerHolder>("CoreDisplayObjectContainerHolder");
+HolderClass ViewServices::preferencesButtonClass() { return HolderClass::of<PreferencesButton>("PreferencesButton"); }
+
+runtime::DisplayObjectPtr ViewServices::bookViewClip() { return BookView::getInstance().view; }
+
+void ViewServices::bookForwardButtonHint() {
+    if (BookView::instantiated()) BookView::getInstance().buttonForwardHint();
 }
 
 // --- dialogs ---------------------------------------------------------------------------
@@ -156,5 +163,9 @@ bool ViewServices::isLoaderShowing(CoreDisplayObjectContainerHolder& controller)
 }
 
 bool ViewServices::modalCopyLoaded() { return ModalAndCopyDTO::dataSet(); }
+
+void ViewServices::destroyBookBackgrounds() { BGLoaderBase::destroy(); }
+
+bool ViewServices::bookInitialized() { return BookView::INITIALIZED; }
 
 }  // namespace core

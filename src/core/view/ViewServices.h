@@ -60,11 +60,11 @@ public:
     // BookPages.pageInfo, the book's target page.
     virtual PageInfo& pageInfo();
     // BookView.getInstance().mc; none until the book exists.
-    virtual runtime::DisplayObjectPtr bookViewClip() { return nullptr; }
-    virtual void bookForwardButtonHint() {}
-    virtual void destroyBookBackgrounds() {}
+    virtual runtime::DisplayObjectPtr bookViewClip();
+    virtual void bookForwardButtonHint();
+    virtual void destroyBookBackgrounds();
     // BookView.INITIALIZED: the book screen has been built once in this process.
-    virtual bool bookInitialized() { return false; }
+    virtual bool bookInitialized();
 
     // --- the background layer (BackgroundView) ----------------------------------------
     // The class of the background layer.

@@ -1,0 +1,34 @@
+#include "core/view/AnxEventSender.h"
+
+#include "core/view/BookLinks.h"
+
+namespace core {
+
+std::string AnxEventSender::_eventCat;
+std::vector<std::string> AnxEventSender::_eventScreen;
+std::vector<std::string> AnxEventSender::_itemLabelParts{"", "", "of", ""};
+
+void AnxEventSender::sendAnxData(const std::string& action, const std::string& label) {
+    story::AnalyticsEventVO record;
+    if (!action.empty()) {
+        record.action = action;
+        record.category = _eventCat;
+        if (label.empty()) {
+            std::string joined;
+            for (std::size_t i = 0; i < _itemLabelParts.size(); ++i) joined += (i ? "-" : "") + _itemLabelParts[i];
+            record.label = joined;
+        } else {
+            record.label = label;
+        }
+    }
+    record.screen = _eventScreen;
+    BookLinks::get().sendAnalytics(record);
+}
+
+void AnxEventSender::resetClassState() {
+    _eventCat.clear();
+    _eventScreen.clear();
+    _itemLabelParts = {"", "", "of", ""};
+}
+
+}  // namespace core

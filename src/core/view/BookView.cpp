@@ -1,0 +1,384 @@
+#include "core/view/BookView.h"
+
+#include "core/events/AppEvents.h"
+#include "core/events/CoreEventDispatcher.h"
+#include "core/events/ModalEvents.h"
+#include "core/events/NavEvents.h"
+#include "core/events/PivvoraServiceEvents.h"
+#include "core/settings/AppConfig.h"
+#include "core/utils/BitmapUtils.h"
+#include "core/view/BackgroundView.h"
+#include "core/view/BookLinks.h"
+#include "core/view/ViewManager.h"
+#include "core/view/ViewServices.h"
+#include "core/view/holders/components/AnimateEnabledStateButton.h"
+#include "core/view/holders/components/BookPages.h"
+#include "core/view/holders/components/ModeBadge.h"
+#include "core/view/loaders/CacheLoader.h"
+#include "runtime/core/Log.h"
+#include "runtime/events/TransformGestureEvent.h"
+#include "story/events/CentralEventDispatcher.h"
+#include "story/events/StoryEvent.h"
+#include "story/utils/AudioPlayer.h"
+
+namespace core {
+
+using story::StoryEvent;
+
+std::shared_ptr<BookView> BookView::_instance;
+bool BookView::INITIALIZED = false;
+
+namespace {
+
+constexpr const char* LOG_TAG = "[BookView] ";
+constexpr const char* BUTTONS[] = {"btn_home", "btn_category", "btn_fwd", "btn_back"};
+constexpr const char* STORY_EVENTS[] = {StoryEvent::RETURN_TO_TITLE_SCREEN, StoryEvent::LOAD_RELATED_STORY,
+                                        StoryEvent::SERVICE_ERROR,          StoryEvent::STREAM_ERROR,
+                                        StoryEvent::OUT_OF_DISK_SPACE,      StoryEvent::DISPLAY_INFO_SCREEN};
+
+std::string joinNonEmpty(const std::vector<std::string>& parts, const std::string& sep) {
+    std::string out;
+    for (const auto& p : parts) {
+        if (p.empty()) continue;
+        if (!out.empty()) out += sep;
+        out += p;
+    }
+    return out;
+}
+
+void showDialog(const std::string& id) { CoreEventDispatcher::dispatch(ModalEvents::SHOW_MODAL, {{"id", id}}); }
+
+}  // namespace
+
+std::string BookView::frameClipName() { return AppConfig::formFactorIsSmall() ? FRAME_SMALL : FRAME_LARGE; }
+
+BookView& BookView::getInstance() {
+    if (!_instance) {
+        auto clip = BitmapUtils::makeSymbol(frameClipName());
+        if (!std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(clip)) {
+            runtime::logLine(std::string(LOG_TAG) + "no " + frameClipName() + " in the interface art");
+            clip = runtime::MovieClip::create();
+        }
+        auto book = std::make_shared<BookView>(SingletonKey<BookView>{});
+        _instance = book;
+        book->attach(clip);
+    }
+    return *_instance;
+}
+
+void BookView::destroySingleton() {
+    if (auto book = _instance) book->destroy();
+    _instance.reset();
+}
+
+std::optional<HolderSlot> BookView::slot(const std::string& name) {
+    if (name == "btn_home") return HolderSlot::of(btn_home);
+    if (name == "btn_category") return HolderSlot::of(btn_category);
+    if (name == "btn_fwd") return HolderSlot::of(btn_fwd);
+    if (name == "btn_back") return HolderSlot::of(btn_back);
+    if (name == "modeBadge") return HolderSlot::of(modeBadge);
+    return AnxEventSender::slot(name);
+}
+
+void BookView::dohInit() {
+    AnxEventSender::dohInit();
+    if (!doc) return;
+    // The frame takes no touches; its buttons do.
+    view->setMouseEnabled(false);
+    // A frame without a button still gets a blank, so the rules below never
+    // meet a missing button.
+    for (const char* name : BUTTONS) {
+        if (!doc->getChildByName(name)) {
+            auto blank = runtime::MovieClip::create();
+            blank->setName(name);
+            doc->addChild(blank);
+        }
+    }
+    auto click = [this](const ClickInfo& info) { onButtonClicked(info); };
+    const auto button = HolderClass::of<AnimateEnabledStateButton>("AnimateEnabledStateButton");
+    std::vector<HolderChildParams> children;
+    for (const char* name : BUTTONS) children.emplace_back(name, button, click);
+    children.emplace_back("modeBadge", HolderClass::of<ModeBadge>("ModeBadge"), ClickFunc{},
+                          std::make_shared<GenericDataEvent>(AppEvents::MODE_BADGE_CLICKED));
+    setupChildren(children);
+    // The badge brings its own clip; it goes on top of the frame.
+    if (modeBadge && modeBadge->view) doc->addChild(modeBadge->view);
+    // The page area holds the two book pages until the page switcher takes them.
+    auto pages = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(doc->getChildByName("pagesView"));
+    if (auto clip = pages ? pages->getChildByName("bookPages") : nullptr) {
+        bookPages = CoreDisplayObjectHolder::create<BookPages>(clip);
+    }
+}
+
+void BookView::onAddedToStage(runtime::Event* event) {
+    AnxEventSender::onAddedToStage(event);
+    listen(true);
+    for (auto* b : {btn_home.get(), btn_category.get(), btn_fwd.get(), btn_back.get()})
+        if (b) b->show(false, false);
+    if (!AppConfig::formFactorIsSmall()) return;
+    struct Adjust {
+        AnimateEnabledStateButton* button;
+        double scaleX, scaleY, dx, dy;
+    };
+    for (const Adjust& a : {Adjust{btn_fwd.get(), 1.2, 1.2, -47, 0}, Adjust{btn_back.get(), -1.2, 1.2, 146, 0},
+                            Adjust{btn_category.get(), 1.2, 1.2, 0, 5}, Adjust{btn_home.get(), 1.2, 1.2, 0, -2}}) {
+        if (!a.button) continue;
+        a.button->setScaleX(a.scaleX);
+        a.button->setScaleY(a.scaleY);
+        a.button->setX(a.button->x() + a.dx);
+        a.button->setY(a.button->y() + a.dy);
+    }
+}
+
+void BookView::onRemovedFromStage(runtime::Event* event) {
+    AnxEventSender::onRemovedFromStage(event);
+    listen(false);
+}
+
+void BookView::listen(bool on) {
+    if (on == _listening) return;
+    _listening = on;
+    using L = runtime::Listener;
+    const std::pair<const char*, L> core[] = {
+        {AppEvents::ON_GESTURE, L::member(this, &BookView::onGesture)},
+        {AppEvents::SHOW_HOME_SCREEN, L::function(this, "home", [this](runtime::Event&) { onShowHomeScreen(); })},
+        {AppEvents::PAGE_FLIP_START, L::function(this, "flipStart", [this](runtime::Event&) { onFlipStart(); })},
+        {AppEvents::PAGE_FLIP_FINISHED, L::function(this, "flipEnd", [this](runtime::Event&) { onFlipFinished(); })},
+        {AppEvents::BOOK_INITIALIZED, L::function(this, "init", [this](runtime::Event&) { onBookInitialized(); })},
+        {NavEvents::SET_PAGE, L::function(this, "setPage", [this](runtime::Event&) { onSetPage(); })},
+    };
+    for (const auto& [type, listener] : core) {
+        if (on) CoreEventDispatcher::addEventListener(type, listener);
+        else CoreEventDispatcher::removeEventListener(type, listener);
+    }
+    auto& bus = story::CentralEventDispatcher::getInstance();
+    const auto storyListener = L::member(this, &BookView::onStoryEvent);
+    for (const char* type : STORY_EVENTS) {
+        if (on) bus.addEventListener(type, storyListener);
+        else bus.removeEventListener(type, storyListener);
+    }
+}
+
+bool BookView::loadBG(std::function<void(const std::shared_ptr<runtime::BitmapData>&)> callback) {
+    return BookPages::loadBackground(std::move(callback));
+}
+
+void BookView::setInitialBookPageImages(const std::shared_ptr<runtime::BitmapData>& spread) {
+    BackgroundView::setInitialBookPageImages(spread);
+    if (bookPages) bookPages->setBG(spread);
+}
+
+void BookView::buttonForwardHint() {
+    if (btn_fwd) btn_fwd->hint();
+}
+
+std::string BookView::getPageString() const { return "page-" + std::to_string(BookLinks::get().pageIndex() + 1); }
+
+// --- buttons --------------------------------------------------------------------------
+
+void BookView::updateNavButtons() {
+    auto& links = BookLinks::get();
+    const int index = links.pageIndex(), count = links.totalPages();
+    if (btn_fwd) btn_fwd->show(index < count - 1);
+    if (btn_back) btn_back->show(index > 0);
+    const bool story = ViewManager::inModeStory(), category = ViewManager::inModeCategory();
+    if (btn_home) btn_home->show(story || category);
+    const bool showCategory = story && links.hasCurrentCategory() && links.categoryStoryCount() > 1;
+    if (btn_category) btn_category->show(showCategory);
+    if (showCategory) loadCategoryIcon();
+}
+
+void BookView::loadCategoryIcon() {
+    if (_iconLoader) _iconLoader->destroy();
+    _iconLoader = CacheLoader::create();
+    auto done = [this] { onIconDone(); };
+    _iconLoader->loadUrl(BookLinks::get().categoryIconUrl(), done, [done](const std::string&) { done(); });
+}
+
+void BookView::onIconDone() {
+    auto loader = std::move(_iconLoader);
+    if (!loader || !btn_category || !btn_category->doc) return;
+    auto container = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(btn_category->doc->getChildByName("container"));
+    if (container) container->removeChildren();
+    if (auto bitmap = loader->getLoadedBitmap(true); bitmap && container) {
+        if (auto scaled = BitmapUtils::getScaledBmp(bitmap, CATEGORY_ICON_WIDTH, std::nullopt)) container->addChild(scaled);
+    }
+    loader->destroy();
+}
+
+void BookView::hideHomeAndCategory() {
+    if (btn_home) btn_home->show(false);
+    if (btn_category) btn_category->show(false);
+}
+
+void BookView::onButtonClicked(const ClickInfo& info) {
+    auto* button = dynamic_cast<AnimateEnabledStateButton*>(const_cast<CoreDisplayObjectHolder*>(info.buttonPtr()));
+    if (!button) return;
+    if (ViewManager::animating()) {
+        button->resetClicked();
+        return;
+    }
+    auto& links = BookLinks::get();
+    if (button == btn_fwd.get()) return anxTurnPage(1, "tap");
+    if (button == btn_back.get()) return anxTurnPage(-1, "tap");
+    const bool home = button == btn_home.get();
+    if (!home && button != btn_category.get()) return;
+
+    if (ViewManager::inModeStory()) {
+        StoryEvent exit(StoryEvent::EXIT_STORY);
+        story::CentralEventDispatcher::getInstance().dispatchEvent(exit);
+    }
+    const std::string mode = ViewManager::viewMode();
+    const std::string page = getPageString();
+    sendAnxBookData("tap", home ? "home" : "back-to-category");
+    const auto screen = _eventScreen;
+    const auto category = _eventCat;
+    if (!goingHomeOrCategory) {
+        goingHomeOrCategory = true;
+        links.stopAllSounds();
+        links.playInternalSound(story::AudioPlayer::SOUND_GENERIC_BUTTON_PRESS);
+        if (home) {
+            links.playInternalSound("VOHomeSound");
+            CoreEventDispatcher::dispatch(NavEvents::GO_HOME);
+            ViewManager::setModeHome();
+        } else {
+            links.playCachedAudio(links.categoryTitleAudio());
+            CoreEventDispatcher::dispatch(PivvoraServiceEvents::STORIES_LOADED);
+        }
+    }
+    const std::string label = (home ? std::string("home-screens") : links.categorySlug()) + "/" + page;
+    sendAnxBookData("tap", label, mode, &screen, category);
+}
+
+void BookView::anxTurnPage(int direction, const std::string& action) {
+    sendAnxBookData(action, direction > 0 ? "book_next-page" : "book_previous-page");
+    const std::string mode = ViewManager::viewMode();
+    const auto screen = _eventScreen;
+    BookLinks::get().turnPage(direction);
+    sendAnxBookData(action, joinNonEmpty(screen, "/"), mode, &screen);
+}
+
+void BookView::sendAnxBookData(const std::string& action, const std::string& label, std::string mode,
+                               const std::vector<std::string>* screen, const std::string& category) {
+    auto& links = BookLinks::get();
+    if (mode.empty()) mode = ViewManager::viewMode();
+    if (ViewManager::inModeHome(mode)) {
+        _eventScreen = screen ? *screen : std::vector<std::string>{"home-screens", getPageString()};
+        _eventCat = "home-screens";
+    } else if (ViewManager::inModeCategory(mode)) {
+        _eventScreen = screen ? *screen : std::vector<std::string>{links.categoryType(), links.categorySlug(), getPageString()};
+        _eventCat = "categories";
+    } else {
+        if (screen) {
+            _eventScreen = *screen;
+        } else if (links.hasCurrentStory()) {
+            _storyType = links.currentStoryType();
+            _eventScreen = links.storyScreenParts();
+        }
+        if (!category.empty()) _eventCat = category;
+        else if (_storyType == "interactive-song") _eventCat = "interactive-songs";
+        else if (_storyType == "interactive-story") _eventCat = "interactive-stories";
+        else if (_storyType == "video-song") _eventCat = "video-songs";
+        else _eventCat = "video-stories";
+    }
+    sendAnxData(action, label);
+}
+
+// --- bus events -----------------------------------------------------------------------
+
+void BookView::onGesture(GenericDataEvent& e) {
+    auto gesture = e.refs.get<runtime::TransformGestureEvent>("gestureEvent");
+    if (!gesture || ViewManager::isModalOpen()) return;
+    const int d = gesture->offsetX > 0 ? 1 : gesture->offsetX < 0 ? -1 : 0;
+    auto& links = BookLinks::get();
+    if (ViewManager::inModeHome()) {
+        if (links.swipeWithinCharacterBar(gesture->stageX, gesture->stageY)) {
+            if (d == 0) return;
+            CoreEventDispatcher::dispatch(d > 0 ? NavEvents::CW_FWD : NavEvents::CW_BACK);
+            sendAnxBookData("swipe", d > 0 ? "wheel_right" : "wheel_left");
+            return;
+        }
+        if (links.swipeWithinBillboard(gesture->stageX, gesture->stageY)) {
+            if (d == 0) return;
+            CoreEventDispatcher::dispatch(d > 0 ? NavEvents::BB_FWD : NavEvents::BB_BACK);
+            sendAnxBookData("swipe", d > 0 ? "billboard_right" : "billboard_left");
+            return;
+        }
+    } else if (!ViewManager::inModeCategory()) {
+        return;
+    }
+    if (d != 0) anxTurnPage(-d, "swipe");
+}
+
+void BookView::onShowHomeScreen() {
+    CoreEventDispatcher::dispatch(NavEvents::GO_HOME);
+    ViewManager::setModeHome();
+}
+
+void BookView::onFlipStart() {
+    for (auto* b : {btn_home.get(), btn_category.get(), btn_fwd.get(), btn_back.get()})
+        if (b) b->stopAnimation();
+}
+
+void BookView::onFlipFinished() {
+    BookLinks::get().killAnimationMonitors();
+    updateNavButtons();
+    goingHomeOrCategory = false;
+    ViewServices::get().pageInfo().reset();
+}
+
+void BookView::onStoryEvent(runtime::Event& e) {
+    auto* event = dynamic_cast<StoryEvent*>(&e);
+    if (!event) return;
+    const auto& type = e.type();
+    const auto& info = event->infoObj;
+    const bool hasInfo = info.is_object();
+    auto text = [&info](const char* key) {
+        return info.is_object() && info.contains(key) && info[key].is_string() ? info[key].get<std::string>() : "";
+    };
+    auto& links = BookLinks::get();
+    if (type == StoryEvent::RETURN_TO_TITLE_SCREEN) {
+        CoreEventDispatcher::dispatch(AppEvents::HIDE_SHOW_MAIN, {{"show", true}});
+        CoreEventDispatcher::dispatch(ModalEvents::HIDE_LOADER);
+    } else if (type == StoryEvent::LOAD_RELATED_STORY) {
+        const std::string slug = text("slug");
+        // The end page offers only playable stories; any other slug is dropped.
+        if (!slug.empty() && links.selectRelatedStory(slug)) CoreEventDispatcher::dispatch(PivvoraServiceEvents::LOAD_STORY);
+        else runtime::logLine(std::string(LOG_TAG) + "no related story \"" + slug + "\"");
+    } else if (type == StoryEvent::SERVICE_ERROR || type == StoryEvent::STREAM_ERROR) {
+        if (!text("country").empty()) links.setUserCountry(text("country"));
+        const std::string slug = text("slug");
+        if (hasInfo && !slug.empty() && ViewServices::get().slugCountryRestricted(slug)) {
+            showDialog("ERROR_STORY_GEO_RESTRICTED_ID");
+        } else {
+            if (!slug.empty()) links.deleteSlugDir(slug);
+            showDialog("ERROR_STORY_LOAD_ID");
+        }
+        hideHomeAndCategory();
+    } else if (type == StoryEvent::OUT_OF_DISK_SPACE) {
+        if (!text("slug").empty()) links.deleteSlugDir(text("slug"));
+        showDialog("ERROR_OUT_OF_DISK_SPACE");
+        hideHomeAndCategory();
+    } else if (type == StoryEvent::DISPLAY_INFO_SCREEN) {
+        CoreEventDispatcher::dispatch(ModalEvents::SHOW_MODAL, {{"id", "STORY_INFO_ID"}, {"item", info}});
+    }
+}
+
+void BookView::destroy() {
+    auto keep = shared_from_this();
+    listen(false);
+    if (bookPages) bookPages->destroy();
+    bookPages.reset();
+    BookLinks::get().destroyPagesView();
+    if (_iconLoader) _iconLoader->destroy();
+    _iconLoader.reset();
+    if (_instance.get() == this) _instance.reset();
+    btn_home.reset();
+    btn_category.reset();
+    btn_fwd.reset();
+    btn_back.reset();
+    modeBadge.reset();
+    AnxEventSender::destroy();
+}
+
+}  // namespace core

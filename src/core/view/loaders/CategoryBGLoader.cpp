@@ -1,0 +1,54 @@
+#include "core/view/loaders/CategoryBGLoader.h"
+
+#include <stdexcept>
+
+#include "core/models/data/Category.h"
+#include "core/settings/AppConfig.h"
+#include "core/view/loaders/BookPagesBgLoader.h"
+#include "runtime/display/BitmapData.h"
+
+namespace core {
+
+std::shared_ptr<Category> CategoryBGLoader::currentCategory;
+
+void CategoryBGLoader::loadBg(const std::shared_ptr<Category>& category, Callback callback) {
+    if (!category) throw std::runtime_error(NULL_CATEGORY);
+    currentCategory = category;
+    const std::string id = ID_PREFIX + category->slug;
+    if (id == _currentId) {
+        if (callback) callback(_currentSpread);
+        return;
+    }
+    _currentId = id;
+    const std::string watermarkUrl = category->category_screen_watermark;
+    loadFromUrl(category->category_screen_bg_image, [watermarkUrl, callback](const BitmapDataPtr& spread) {
+        auto finish = [callback](const BitmapDataPtr& spread) {
+            if (callback) callback(spread);
+        };
+        if (watermarkUrl.empty() || !spread) return finish(spread);
+        BookPagesBgLoader::fetchImage(watermarkUrl, [spread, finish](const BitmapDataPtr& mark) {
+            // The spread is the current one only if no other request came in between.
+            if (mark && spread == _currentSpread && !spread->disposed()) {
+                drawWatermark(*spread, mark,
+                              AppConfig::formFactorIsSmall() ? WATERMARK_SCALE_SMALL : WATERMARK_SCALE_LARGE);
+            }
+            if (mark) mark->dispose();
+            finish(spread);
+        });
+    });
+}
+
+void CategoryBGLoader::drawWatermark(runtime::BitmapData& spread, const BitmapDataPtr& watermark, double scale) {
+    runtime::Matrix m;
+    m.a = scale;
+    m.d = scale;
+    m.tx = 1;
+    m.ty = PAGE_HEIGHT - watermark->height() * scale;
+    spread.draw(watermark, m, std::nullopt, std::nullopt, true);
+}
+
+BGLoaderBase::PageBitmaps CategoryBGLoader::getPageBitmaps(bool dispose) {
+    return BGLoaderBase::getPageBitmaps(_currentSpread, dispose);
+}
+
+}  // namespace core
