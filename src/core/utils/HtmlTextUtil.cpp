@@ -190,8 +190,10 @@ std::string HtmlTextUtil::getWordForNumber(long long n) {
     auto& s = state();
     if (!s.numberWords) {
         std::optional<std::string> copy = s.copyLookup ? s.copyLookup(NUMBERS_TO_WORDS) : std::nullopt;
+        // The text must outlive the views the split hands out.
+        const std::string text = copy.value_or("");
         std::vector<std::string> words;
-        for (std::string_view w : split(copy.value_or(""), ',')) words.emplace_back(w);
+        for (std::string_view w : split(text, ',')) words.emplace_back(w);
         s.numberWords = std::move(words);
     }
     if (n >= 0 && static_cast<unsigned long long>(n) < s.numberWords->size())

@@ -118,8 +118,10 @@ protected:
             core::CoreEventDispatcher::addEventListener(
                 name, runtime::Listener::function(this, std::string("record:") + name, [this](runtime::Event& e) {
                     auto& g = static_cast<core::GenericDataEvent&>(e);
-                    if (g.type() == core::ModalEvents::SHOW_LOADER) links->loaderShowing = true;
-                    if (g.type() == core::ModalEvents::HIDE_LOADER) links->loaderShowing = false;
+                    // A test may have put the real links back, freeing ours.
+                    const bool ours = &core::ServiceLinks::get() == links;
+                    if (ours && g.type() == core::ModalEvents::SHOW_LOADER) links->loaderShowing = true;
+                    if (ours && g.type() == core::ModalEvents::HIDE_LOADER) links->loaderShowing = false;
                     bus.push_back({g.type(), g.data, g.refs});
                 }));
         }
