@@ -5,7 +5,9 @@
 
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
+#include "core/models/services/CoreService.h"
 #include "core/models/services/ServiceLinks.h"
+#include "core/settings/Settings.h"
 #include "core/view/loaders/LoadErrorEvent.h"
 #include "runtime/net/IOErrorEvent.h"
 #include "runtime/tween/TweenEngine.h"
@@ -81,7 +83,11 @@ void URLLoaderExt::loadExt(const runtime::URLRequest& req, EventFunc completeFun
             CoreEventDispatcher::dispatch(ModalEvents::SHOW_LOADER);
         }
     }
-    load(req);
+    // Media and pages come from the same service as the web-service replies,
+    // so they trust the same private authority when one is set.
+    runtime::URLRequest request = req;
+    if (request.caFile.empty()) request.caFile = Settings::get(CoreService::CA_FILE_SETTING, "");
+    load(request);
 }
 
 void URLLoaderExt::onComplete(runtime::Event& event) {
