@@ -16,11 +16,14 @@ namespace {
 // The start-up steps that complete, in the order they must: the dialog copy
 // and the network check, the session, the A/B data and the database, then
 // the preload (the onboarding data part-way), the catalogue and the social
-// network. The app background's step may come anywhere among the first.
+// network, and last the background again and the opening of the book. The
+// app background's, the dialogs', the intro's and the book background's
+// steps may come at several places in between.
 const char* const kCompletedSteps[] = {
-    "WELCOME_SCREEN_COMPLETED",   "CHECK_Offline_COMPLETED", "CHECK_SESSION_COMPLETED",
-    "LOAD_TESTING_DATA_COMPLETED", "CREATE_DB_COMPLETED",     "LOAD_ONBOARDING_COMPLETED",
-    "PRELOAD_COMPLETED",           "PROCESS_PRELOAD_COMPLETED", "LOAD_ANALYTICS_ANES_COMPLETED",
+    "WELCOME_SCREEN_COMPLETED",      "CHECK_Offline_COMPLETED",   "CHECK_SESSION_COMPLETED",
+    "LOAD_TESTING_DATA_COMPLETED",   "CREATE_DB_COMPLETED",       "LOAD_ONBOARDING_COMPLETED",
+    "PRELOAD_COMPLETED",             "PROCESS_PRELOAD_COMPLETED", "LOAD_ANALYTICS_ANES_COMPLETED",
+    "RELOAD_APP_BG_COMPLETED",       "OPEN_BOOK_COMPLETED",
 };
 
 struct Service {
