@@ -8,6 +8,7 @@
 #include "runtime/net/URLLoader.h"
 #include "runtime/net/URLRequest.h"
 #include "story/utils/AppDebugger.h"
+#include "story/utils/AssetUtils.h"
 
 namespace story {
 
@@ -27,8 +28,7 @@ AssetLoader::AssetLoader(std::string url, Callback complete, Callback error, Pro
         log().warn("No asset location passed.", ORIGIN);
         return;
     }
-    const auto slash = _assetLocation.rfind('/');
-    _assetName = slash == std::string::npos ? _assetLocation : _assetLocation.substr(slash + 1);
+    _assetName = std::string(AssetUtils::fileNameOf(_assetLocation));
     _loader = std::make_shared<runtime::URLLoader>();
     _loader->addEventListener(Event::COMPLETE, Listener::lambda([this](Event&) {
         auto loader = std::move(_loader);

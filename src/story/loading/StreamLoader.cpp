@@ -13,6 +13,7 @@
 #include "runtime/net/URLRequest.h"
 #include "runtime/net/URLStream.h"
 #include "story/utils/AppDebugger.h"
+#include "story/utils/AssetUtils.h"
 #include "story/utils/FileUtils.h"
 
 namespace story {
@@ -43,8 +44,7 @@ StreamLoader::StreamLoader(std::string url, std::string_view storyDirectoryName,
       _progressCallBack(std::move(progress)),
       _errorCallBack(std::move(error)) {
     if (_assetLocation.empty()) throw std::runtime_error("No asset location passed.");
-    const auto slash = _assetLocation.rfind('/');
-    _assetName = slash == std::string::npos ? _assetLocation : _assetLocation.substr(slash + 1);
+    _assetName = std::string(AssetUtils::fileNameOf(_assetLocation));
     // A story folder is one plain name (getStoryDir would also look up paths below it).
     File::checkPlainName(storyDirectoryName);
     // The lookup makes it the current story folder; but when that is the

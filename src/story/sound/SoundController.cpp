@@ -15,6 +15,7 @@
 #include "story/model/VarModel.h"
 #include "story/model/enumerators/StoryMode.h"
 #include "story/utils/AppDebugger.h"
+#include "story/utils/AssetUtils.h"
 #include "story/utils/NarrationUtils.h"
 #include "story/utils/SystemSleepUtils.h"
 
@@ -41,10 +42,6 @@ void postStarted(const char* type, const std::shared_ptr<SoundChannel>& channel,
     CentralEventDispatcher::getInstance().dispatchEvent(event);
 }
 
-std::string fileName(const std::string& location) {
-    const auto slash = location.rfind('/');
-    return slash == std::string::npos ? location : location.substr(slash + 1);
-}
 }  // namespace
 
 SoundController& SoundController::getInstance() {
@@ -301,7 +298,7 @@ void SoundController::unPauseSounds() {
 bool SoundController::isSoundPlaying(const std::string& id) const {
     const std::string wanted = id + ".mp3";
     return std::any_of(_shortAudioSoundList.begin(), _shortAudioSoundList.end(),
-                       [&](const std::shared_ptr<Sound>& s) { return s && fileName(s->url()) == wanted; });
+                       [&](const std::shared_ptr<Sound>& s) { return s && AssetUtils::fileNameOf(s->url()) == wanted; });
 }
 
 void SoundController::keepAwake() {

@@ -11,11 +11,15 @@ std::string AssetUtils::getAssetsLocation(std::string_view storyFolderName, bool
     return folder ? folder->url() : std::string();
 }
 
+std::string_view AssetUtils::fileNameOf(std::string_view location) {
+    const auto slash = location.rfind('/');
+    return slash == std::string_view::npos ? location : location.substr(slash + 1);
+}
+
 std::string AssetUtils::getAssetLocation(std::string_view storyFolderName, std::string_view filePath) {
     auto folder = FileUtils::getStoryDir(storyFolderName, true);
     if (!folder) return {};
-    const auto slash = filePath.rfind('/');
-    const std::string_view fileName = slash == std::string_view::npos ? filePath : filePath.substr(slash + 1);
+    const std::string_view fileName = fileNameOf(filePath);
     if (fileName.empty()) return folder->url();
     try {
         // Always inside the folder: a bare file name gets its separator too.

@@ -14,6 +14,8 @@ public:
     // named by the part of filePath after its last "/" (the whole of a path
     // without "/"); the folder itself for an empty file name.
     static std::string getAssetLocation(std::string_view storyFolderName, std::string_view filePath);
+    // The part of a path or URL after its last "/" (all of it when there is none).
+    static std::string_view fileNameOf(std::string_view location);
 };
 
 }  // namespace story
