@@ -8,6 +8,7 @@
 #include "mobile/android/services/AndroidService.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Clock.h"
+#include "core/roles/StartupState.h"
 #include "runtime/core/Log.h"
 #include "story/utils/AudioPlayer.h"
 
@@ -63,6 +64,16 @@ Roles roles() {
     out.attribution = fakes.attribution;
     out.trackerHub = fakes.trackerHub;
     return out;
+}
+
+bool appOffline() {
+    auto* app = roles().app;
+    return app && app->offline();
+}
+
+bool introFinished() {
+    auto* startup = roles().startup;
+    return startup && startup->introDone();
 }
 
 bool isOnline() {

@@ -77,6 +77,13 @@ private:
 // implementations (as far as they exist) elsewhere.
 Roles roles();
 
+// Whether the application controller has put the app offline; online while
+// no controller exists.
+bool appOffline();
+
+// Whether this run's intro has ended; not before the start-up controller exists.
+bool introFinished();
+
 // Whether the network role says online; offline while no monitor exists.
 bool isOnline();
 
