@@ -33,7 +33,7 @@ AppRoot::~AppRoot() {
 AppRoot* AppRoot::current() { return currentRoot; }
 
 std::vector<std::string> AppRoot::missingParts() {
-    return {"page switcher", "product-analytics tracker", "install-attribution service", "extra trackers' hub"};
+    return {"page switcher", "product-analytics tracker", "install-attribution service", "extra trackers' hub", "onboarding dialog sequence"};
 }
 
 void AppRoot::logMissingParts() const {
@@ -63,6 +63,7 @@ Roles roles() {
     out.productAnalytics = fakes.productAnalytics;
     out.attribution = fakes.attribution;
     out.trackerHub = fakes.trackerHub;
+    out.onboarding = fakes.onboarding;
     return out;
 }
 

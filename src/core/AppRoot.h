@@ -21,6 +21,7 @@ class ProductAnalytics;
 class TrackerHub;
 class Catalogue;
 class NetworkStatus;
+class OnboardingSequence;
 class ScreenState;
 class StartupState;
 class UserSession;
@@ -45,6 +46,7 @@ struct Roles {
     ProductAnalytics* productAnalytics = nullptr;  // the product-analytics tracker
     Attribution* attribution = nullptr;            // the install-attribution service
     TrackerHub* trackerHub = nullptr;              // the extra trackers' hub
+    OnboardingSequence* onboarding = nullptr;      // the onboarding dialog sequence
 };
 
 // The one composition root, owned by Main: it hands out the roles of the

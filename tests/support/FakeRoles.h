@@ -12,6 +12,7 @@
 #include "core/roles/Analytics.h"
 #include "core/roles/Catalogue.h"
 #include "core/roles/NetworkStatus.h"
+#include "core/roles/OnboardingSequence.h"
 #include "core/roles/PageSwitcher.h"
 #include "core/roles/ProductAnalytics.h"
 #include "core/roles/ReportSender.h"
@@ -156,6 +157,15 @@ struct FakePageSwitcher : core::PageSwitcher {
     bool swipeWithinBillboard(double, double) const override { return inBillboard; }
     void drawNavBar(runtime::BitmapData&) override { ++navBarsDrawn; }
     void destroy() override { ++destroyed; }
+};
+
+struct FakeOnboarding : core::OnboardingSequence {
+    std::vector<std::string> ids;
+    core::ModalItemList onboardingSequence() override {
+        core::ModalItemList items;
+        for (const auto& id : ids) items.push_back(std::make_shared<core::ModalGroupItem>(nlohmann::ordered_json(id)));
+        return items;
+    }
 };
 
 }  // namespace testsupport
