@@ -84,6 +84,7 @@ std::string describe(const AutomationScript::Step& step) {
                 case Word::TextAndTwoDecimals: out += " " + number(step.x) + " " + number(step.y); break;
                 case Word::OneDecimal:
                 case Word::TextAndDecimal: out += " " + number(step.x); break;
+                case Word::Number: out += " " + std::to_string(step.number); break;
                 default: break;
             }
             return out;
