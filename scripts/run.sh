@@ -25,25 +25,38 @@ bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=(pivvora content-service)
 # The sample content exists only where its tools could be built.
-if cmake --build build --target help | grep -q '^\.\.\. sample-content$'; then targets+=(sample-content); fi
+known=$(cmake --build build --target help)
+if grep -q '^\.\.\. sample-content$' <<<"$known"; then targets+=(sample-content); fi
 cmake --build build -j "$(nproc 2>/dev/null || echo 4)" --target "${targets[@]}"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display found, running headless"
   case " ${args[*]:-} " in *" --headless "*) ;; *) args+=(--headless) ;; esac
   case " ${args[*]:-} " in
-    *" --screenshot "*) ;;
-    *) shot="$root/build/run-screenshot.png"; args+=(--screenshot "$shot"); echo "run: screenshot will be saved to $shot" ;;
-  esac
-  case " ${args[*]:-} " in
-    *" --frames "* | *" --script "*) ;;
+    *" --frames "* | *" --script "*)
+      case " ${args[*]:-} " in
+        *" --screenshot "*) ;;
+        *) shot="$root/build/run-screenshot.png"; args+=(--screenshot "$shot"); echo "run: screenshot will be saved to $shot" ;;
+      esac
+      ;;
     *)
-      # Start-up takes as long as it takes; the run ends a second after the
-      # book has opened (the window writes the screenshot as it closes).
+      # Start-up takes as long as it takes: the run ends a second after the
+      # book has opened, with the picture taken while the book still shows.
+      shot="$root/build/run-screenshot.png"
+      rest=()
+      for ((i = 0; i < ${#args[@]}; i++)); do
+        if [ "${args[i]}" = "--screenshot" ] && [ $((i + 1)) -lt ${#args[@]} ]; then
+          shot=${args[i + 1]}
+          i=$((i + 1))
+        else
+          rest+=("${args[i]}")
+        fi
+      done
+      args=("${rest[@]}")
       script="$root/build/run-until-open.script"
-      printf '%s\n' "wait-event OPEN_BOOK_COMPLETED 14400" "wait-frames 24" "quit 0" >"$script"
+      printf '%s\n' "wait-event OPEN_BOOK_COMPLETED 14400" "wait-frames 24" "screenshot $shot" "quit 0" >"$script"
       args+=(--script "$script")
-      echo "run: running until the book is open"
+      echo "run: running until the book is open; the screenshot will be saved to $shot"
       ;;
   esac
 fi
