@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "core/controller/AppLinks.h"
@@ -172,6 +173,8 @@ TEST_F(LoginControllerTest, ASuccessfulLoginSavesAndClosesDialogsOfASignInOnly) 
         {LoginModes::LOGIN_CHECK_SESSION, false, false}, {LoginModes::LOGIN_REG_ANONYMOUS, true, false},
         {LoginModes::LOGIN_NEW_SESSION, false, false},
     };
+    // A folder where the database file belongs: every save fails.
+    std::filesystem::create_directories(dbtest::DbTest::cachePath("pvrDb.sqlite"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         account->finished = c.finished;
@@ -182,7 +185,7 @@ TEST_F(LoginControllerTest, ASuccessfulLoginSavesAndClosesDialogsOfASignInOnly) 
         expected.push_back(DBEvents::ADD_USER_TO_DB);
         if (!c.finished) expected.push_back(AppEvents::FINISH_INTRO);
         EXPECT_EQ(busTypes(), expected);
-        waitFor([&] { return sawEvent(DBEvents::INSERT_ERROR); });  // no database file here
+        waitFor([&] { return sawEvent(DBEvents::INSERT_ERROR); });
     }
     // A failed save only ends its own subscription.
     EXPECT_EQ(core::CoreEventDispatcher::listenerCount(DBEvents::INSERT_ERROR), 1u) << "the recorder alone";
