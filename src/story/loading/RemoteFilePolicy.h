@@ -10,8 +10,9 @@ namespace story {
 // records): only https addresses, or plain http where the setting
 // "downloads.allow_http" is "true" (a local test server); file: and every
 // other scheme are refused, so a description can never copy a local file
-// into a story folder. Their requests trust the service's private
-// certificate authority (service.ca_file) like the app's other requests.
+// into a story folder. Their requests, and the description's own, trust
+// the service's private certificate authority (service.ca_file) like the
+// app's other requests.
 class RemoteFilePolicy {
 public:
     static constexpr const char* ALLOW_HTTP_SETTING = "downloads.allow_http";
