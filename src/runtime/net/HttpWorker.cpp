@@ -229,9 +229,10 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
     if (!e) return failEarly(IOErrorKind::Network, "cannot start a transfer", CURLE_FAILED_INIT);
     t->easy = e;
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    // A redirect never reaches a local file.
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, credentials ? "https" : "http,https");
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, request.protocols.empty() ? "http,https,file" : request.protocols.c_str());
+    // A redirect never reaches a local file, nor takes credentials off https.
+    const std::string redirects = credentials ? "https" : request.protocols.empty() ? "http,https" : request.protocols;
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, redirects.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());

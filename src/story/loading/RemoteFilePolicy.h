@@ -18,8 +18,11 @@ public:
     static constexpr const char* ALLOW_HTTP_SETTING = "downloads.allow_http";
 
     static bool allows(std::string_view url);
-    // A GET of the URL with the service's certificate authority.
+    // A GET of the URL with the service's certificate authority, held (and
+    // its redirects) to the schemes above by the network layer itself.
     static runtime::URLRequest request(const std::string& url);
+    // The PEM file of the service's private authority; empty for none.
+    static std::string caFile();
 };
 
 }  // namespace story

@@ -37,7 +37,8 @@ void StoryModelLoader::getStoryModel(const std::string& url, std::function<void(
     addEventListener(runtime::IOErrorEvent::IO_ERROR, Listener::member(this, &StoryModelLoader::onFailure));
     // The description comes from the app's own service (or a saved copy),
     // with the service's private authority when one is set.
-    runtime::URLRequest request = RemoteFilePolicy::request(url);
+    runtime::URLRequest request(url);
+    request.caFile = RemoteFilePolicy::caFile();
     // A reply beyond what the parser accepts is refused while it arrives.
     request.maxBodyBytes = ObjectUtils::ParseLimits().maxBytes;
     load(request);

@@ -6,6 +6,7 @@
 #include "LoadingFixture.h"
 #include "core/settings/Settings.h"
 #include "runtime/fs/PathError.h"
+#include "story/loading/RemoteFilePolicy.h"
 
 using namespace story;
 using namespace loadingtest;
@@ -185,6 +186,19 @@ TEST_F(StreamLoaderTest, OverTlsItTrustsTheServicesAuthority) {
         EXPECT_EQ(fsys::exists(stories / "owl/page1.clip"), trusted);
     }
     EXPECT_EQ(readFile(stories / "owl/page1.clip"), body);
+
+    // A redirect from https down to plain http is not followed where plain
+    // http is not allowed.
+    core::Settings::clear(RemoteFilePolicy::ALLOW_HTTP_SETTING);
+    put("down.clip", {body});
+    tls.server().Get("/cdn/away.clip", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(url("down.clip")); });
+    Outcome out;
+    auto loader = make(tls.url("/cdn/away.clip"), out);
+    loader->start();
+    ASSERT_TRUE(runUntil([&] { return out.ended(); }));
+    EXPECT_EQ(out.error, std::string(StreamLoader::ERROR_LOAD));
+    EXPECT_EQ(hits("down.clip"), 0);
+    EXPECT_FALSE(fsys::exists(stories / "owl/away.clip"));
 }
 
 TEST_F(StreamLoaderTest, OnlyWebAddressesAreRead) {
