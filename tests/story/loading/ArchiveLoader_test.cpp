@@ -238,7 +238,7 @@ TEST_F(ArchiveLoaderTest, OnlyAWholeFileOfItsListedSizeFromA200CountsAndTheStory
 }
 
 TEST_F(ArchiveLoaderTest, AddressesFromTheDescriptionAreHttpsOnly) {
-    writeFile(tmp / "secret/page1.clip", "a local file");
+    writeFile(tmp / "secret/page1.swf", "a local file");
     struct Case {
         const char* name;
         std::string assetsDir;
@@ -257,13 +257,13 @@ TEST_F(ArchiveLoaderTest, AddressesFromTheDescriptionAreHttpsOnly) {
         StoryModel::destroySingleton();
         fsys::remove_all(stories / "owl");
         core::Settings::set(RemoteFilePolicy::ALLOW_HTTP_SETTING, c.allowHttp ? "true" : "false");
-        auto description = Json::parse(describe({{{}, {"page1.clip", 12, 0}}}));
+        auto description = Json::parse(describe({{{}, {"page1.swf", 12, 0}}}));
         description["response"]["assetsDir"] = c.assetsDir;
         open(description.dump(), false);
         drive();
         ASSERT_TRUE(runUntil([&] { return ended(); }));
         EXPECT_EQ(recorder.others(), (std::vector<std::string>{StoryEvent::RETURN_TO_TITLE_SCREEN, StoryEvent::STREAM_ERROR}));
-        EXPECT_FALSE(fsys::exists(stories / "owl/page1.clip"));
+        EXPECT_FALSE(fsys::exists(stories / "owl/page1.swf"));
         EXPECT_EQ(saved, 0);
     }
     // A name that is a path never leaves the story folder, nor is it fetched.
@@ -272,7 +272,7 @@ TEST_F(ArchiveLoaderTest, AddressesFromTheDescriptionAreHttpsOnly) {
     archive.reset();
     StoryModel::destroySingleton();
     core::Settings::set(RemoteFilePolicy::ALLOW_HTTP_SETTING, "true");
-    auto description = Json::parse(describe({{{}, {"page1.clip", 12, 0}}}));
+    auto description = Json::parse(describe({{{}, {"page1.swf", 12, 0}}}));
     description["response"]["book"][0]["assets"] = "../../escape.clip";
     open(description.dump(), false);
     drive();
