@@ -126,12 +126,15 @@ void DeepLinkController::handleLink(const Query& query) {
         return it == query.end() ? std::string() : it->second;
     };
     auto& page = ViewServices::get().pageInfo();
+    // The kind follows the latest link: a page link after a dialog link opens the page.
     if (auto story = value(STORY_SLUG); !story.empty()) {
+        _slugType = STORY_SLUG;
         _slug = story;
         page.reset();
         page.type = ViewManager::MODE_STORY;
         page.slug = story;
     } else if (auto category = value(CATEGORY_SLUG); !category.empty()) {
+        _slugType = CATEGORY_SLUG;
         _slug = category;
         page.reset();
         page.type = ViewManager::MODE_CATEGORY;

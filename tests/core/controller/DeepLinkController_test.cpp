@@ -199,12 +199,15 @@ TEST_F(DeepLinks, ADialogLinkAlwaysEndsInTheDeepLinkError) {
     CoreEventDispatcher::dispatch(AppEvents::PENDING_DEEP_LINK);
     EXPECT_EQ(bus, (Lines{R"(SHOW_MODAL {"id":"ERROR_DEEP_LINK","closeOpen":true,"clearStack":true,"showNow":true})"}));
 
-    // A later page link is still answered with the error at the onboarding step.
+    // A later page link replaces the dialog link: the onboarding fades out and
+    // the book opens on the page, with no error dialog.
     link("x?story_slug=the-fox");
     bus.clear();
     CoreEventDispatcher::dispatch(AppEvents::PENDING_DEEP_LINK);
-    ASSERT_FALSE(bus.empty());
-    EXPECT_EQ(bus.front().rfind("SHOW_MODAL", 0), 0u);
+    app.step(20);
+    EXPECT_EQ(bus, (Lines{R"(TRANSITION_TO_INTRO {"fadeTime":1})"}));
+    ViewManager::setViewMode();
+    EXPECT_EQ(ViewManager::viewMode(), "MODE_STORY");
 }
 
 TEST_F(DeepLinks, MalformedOrEmptyLinksChangeNothingButALogLine) {

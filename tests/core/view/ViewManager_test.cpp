@@ -191,8 +191,11 @@ TEST_F(Manager, LayerOperationsAddOnceAndNameUnknownLayers) {
     EXPECT_EQ(errorOf([&] { manager->layerContains(a, "LAYER_X"); }), "addChildTo called with unkown layer ref: 'LAYER_X'");
     EXPECT_EQ(errorOf([&] { manager->removeChildFrom(a, "LAYER_X"); }),
               "removeChildFrom called with unkown layer ref: 'LAYER_X'");
-    EXPECT_EQ(errorOf([&] { manager->removeChildFrom(runtime::DisplayObjectPtr()); }),
-              "removeChildFrom called with unkown layer ref: 'LAYER_BOOK'");
+    // Nothing to remove from a real layer is no error; from a wrong one it still is.
+    EXPECT_NO_THROW(manager->removeChildFrom(runtime::DisplayObjectPtr()));
+    EXPECT_NO_THROW(manager->removeChildFrom(core::HolderPtr(), ViewManager::LAYER_STORY));
+    EXPECT_EQ(errorOf([&] { manager->removeChildFrom(runtime::DisplayObjectPtr(), "LAYER_X"); }),
+              "removeChildFrom called with unkown layer ref: 'LAYER_X'");
 }
 
 TEST_F(Manager, ModeSwitchesReportWhetherTheyOpenANewSection) {
