@@ -130,6 +130,36 @@ TEST(AppBundleRecord, SpecialBundleAndReporting) {
     core::CatalogueLinks::use(nullptr);
 }
 
+// The end is a Unix time in whole seconds: dates after January 2038 are ahead.
+TEST(AppBundleRecord, SpecialBundleEndsAreWholeSecondsPast2038) {
+    auto links = std::make_unique<Clock>();
+    links->now = 1798761600;  // 2027-01-01
+    core::CatalogueLinks::use(std::move(links));
+    struct Case {
+        Json end;
+        bool active;
+    };
+    const Case cases[] = {
+        {Json(2147483648LL), true},   // 2038-01-19, one past the 32-bit range
+        {Json(4102444800LL), true},   // 2100-01-01
+        {Json(4102444800.9), true},
+        {Json("4102444800"), true},
+        {Json(18446744073709551615ULL), true},
+        {Json(1e300), true},
+        {Json(1798761600), false},    // now: already over
+        {Json(1798761599.5), false},
+        {Json(-4102444800LL), false},
+        {Json("soon"), false},
+        {Json(nullptr), false},
+    };
+    for (const auto& c : cases) {
+        Json config = {{"special_bundle", {{"end_date", c.end}, {"assets", {{"app_bg_image", "xmas.png"}}}}}};
+        core::AppBundleDTO bundle(&config);
+        EXPECT_EQ(bundle.specialBundleActive(), c.active) << c.end.dump();
+    }
+    core::CatalogueLinks::use(nullptr);
+}
+
 TEST(PromosRecord, GroupsByLaunch) {
     auto links = std::make_unique<Clock>();
     Clock* clock = links.get();
