@@ -383,6 +383,22 @@ TEST_F(Manager, TheSettingsNeedANetwork) {
     EXPECT_EQ(fakes->calls.back(), "referrer PREFS_BUTTON_CLICK");
 }
 
+// A grown-up's finger held on the button, routed by the stage as on a device.
+TEST_F(Manager, HoldingTheGrownUpsButtonOnTheStageOpensTheSettings) {
+    start();
+    ViewManager::setModeHome();
+    auto& button = *manager->btn_preferences;
+    ASSERT_TRUE(button.visible());
+    auto hit = button.doc->getChildByName("hitAreaMC");
+    ASSERT_TRUE(hit);
+    const auto box = hit->getBounds(app.stage().get());
+    const double x = box.x + box.width / 2, y = box.y + box.height / 2;
+    app.stage()->handleInput(runtime::input::PointerDown{0, x, y});
+    until(app.clock().nowMs() + 1700);
+    app.stage()->handleInput(runtime::input::PointerUp{0, x, y});
+    EXPECT_EQ(fakes->shown, (Lines{"PREFERENCES_ID clearStack"}));
+}
+
 TEST_F(Manager, AStoryPageOrADialogHidesTheOtherLayers) {
     start();
     auto visible = [&] {
