@@ -334,6 +334,8 @@ def ui_library():
     symbols.update(title_screen_bg())
     from book_art import book_symbols  # the open book replaces the page template and the settings button
     symbols.update(book_symbols())
+    from dialog_art import dialog_symbols
+    symbols.update(dialog_symbols())
     return {"format": "clip-library", "version": 1, "frameRate": 24,
             "comment": "Written by tools/ui-art/make_ui_art.py.", "symbols": symbols}
 

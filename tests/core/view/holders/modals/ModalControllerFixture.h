@@ -22,6 +22,8 @@
 #include "runtime/core/Application.h"
 #include "runtime/core/Clock.h"
 #include "runtime/display/Stage.h"
+#include "runtime/loader/ApplicationDomain.h"
+#include "runtime/loader/Library.h"
 
 namespace test {
 
@@ -79,6 +81,7 @@ protected:
         core::UserProfileImpl::SELECTED_ROLE = "Other";
         core::HtmlTextUtil::resetForTesting();
         app.stage()->setStageSize(1600, 900);
+        runtime::ApplicationDomain::current().addLibrary(uiLibrary());
         controller = core::CoreDisplayObjectHolder::create<TestController>(runtime::Sprite::create());
         app.stage()->addChild(controller->view);
         for (const char* name :
@@ -104,11 +107,23 @@ protected:
         core::HtmlTextUtil::resetForTesting();
     }
 
+    // The app package's interface art, read once for the whole suite.
+    static std::shared_ptr<const runtime::Library> uiLibrary() {
+        static std::shared_ptr<const runtime::Library> lib = runtime::Library::open(PIVVORA_TEST_DATA "/../../assets/ui");
+        return lib;
+    }
+
     core::ModalParamsPtr request(Json data) { return std::make_shared<core::ModalParamsDO>(data); }
     void show(const std::string& id) { controller->showModal(request({{"id", id}})); }
     std::string idAt(int slot) const {
         auto dialog = controller->modalAt(slot);
         return dialog ? dialog->id() : "";
+    }
+    // The slot's dialog has the child and shows it.
+    bool shown(int slot, const std::string& name) const {
+        auto dialog = controller->modalAt(slot);
+        auto child = dialog ? dialog->getChildByName(name) : nullptr;
+        return child && child->visible();
     }
     void until(double ms) {
         while (app.clock().nowMs() + 1e-9 < ms) app.step(std::min(10.0, ms - app.clock().nowMs()));

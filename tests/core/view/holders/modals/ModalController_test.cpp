@@ -194,6 +194,8 @@ TEST_F(Dispatch, TappedDialogButtonReachesTheController) {
     show(M::PASSWORD_RESET_ID);
     // Enter presses the focused dialog's default button.
     EXPECT_TRUE(controller->modalAt(1)->pressDefault());
+    // The click follows the press, as for a tap.
+    until(app.clock().nowMs() + 300);
     EXPECT_EQ(idAt(1), "");
     EXPECT_EQ(idAt(0), M::ABOUT_ID);
 }

@@ -43,10 +43,9 @@ TEST_F(DialogView, MessageOverAPageScreenshot) {
     show(M::REMOVE_STORY_ID);
     auto dialog = controller->modalAt(1);
     ASSERT_NE(dialog, nullptr);
-    for (const char* name : {"title", "text_0", "bttn_0", "bttn_1", "BTTN_CLOSE"})
-        EXPECT_NE(dialog->getChildByName(name), nullptr) << name;
-    EXPECT_EQ(dialog->getChildByName("bttn_2"), nullptr);
-    EXPECT_EQ(dialog->getChildByName("BTTN_BACK"), nullptr);
+    for (const char* name : {"title", "text_0", "bttn_0", "bttn_1"}) EXPECT_TRUE(shown(1, name)) << name;
+    EXPECT_FALSE(shown(1, "bttn_2"));
+    EXPECT_FALSE(shown(1, "BTTN_BACK"));
     // The copy's markup styles the title; the substituted value stays text.
     auto title = std::dynamic_pointer_cast<runtime::TextField>(dialog->getChildByName("title"));
     ASSERT_NE(title, nullptr);
@@ -59,7 +58,7 @@ TEST_F(DialogView, MessageOverAPageScreenshot) {
     const std::uint32_t corner = shot->getPixel(5, 5);
     EXPECT_LT((corner >> 16) & 0xFF, 0xA0);
     auto ok = dialog->getChildByName("bttn_1");
-    const std::uint32_t okPixel = shot->getPixel(static_cast<int>((ok->x() + 20) * 0.5), static_cast<int>((ok->y() + 10) * 0.5));
+    const std::uint32_t okPixel = shot->getPixel(static_cast<int>((ok->x() + 20) * 0.5), static_cast<int>((ok->y() + 30) * 0.5));
     EXPECT_EQ(okPixel, 0xE0505Au);
 }
 
@@ -78,7 +77,7 @@ TEST_F(DialogView, CloseButtonRules) {
                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, c.hideClose})}}}});
         controller->closeAllModals();
         controller->showModal(request(c.request));
-        EXPECT_EQ(controller->modalAt(0)->getChildByName("BTTN_CLOSE") != nullptr, c.shown) << c.what;
+        EXPECT_EQ(shown(0, "BTTN_CLOSE"), c.shown) << c.what;
     }
 }
 

@@ -1,0 +1,107 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/models/data/ModalData.h"
+#include "core/view/holders/CoreDisplayObjectContainerHolder.h"
+
+namespace runtime {
+class TextField;
+}
+
+namespace core {
+
+class ModalDialog;
+
+// The base of a dialog's own widget: it may rewrite or consume a tapped button id before the dispatch
+// acts (checkButtons, "" consumes), name a dialog to show instead of closing, and finish its set-up
+// once the whole dialog stands.
+class ModalCustomObject : public CoreDisplayObjectContainerHolder {
+public:
+    using Json = nlohmann::ordered_json;
+    using StaticInit = std::function<void(const ModalData&)>;
+
+    std::string className() const override { return "ModalCustomObject"; }
+
+    // The nearest dialog among the holder's ancestors.
+    std::shared_ptr<ModalDialog> parentModal() const;
+    virtual void postModalSetup(const std::shared_ptr<ModalDialog>& dialog) {}
+    // The value under the key when the map has it (even false, 0 or ""), else the default.
+    static Json getDataByKey(const Json& map, const std::string& key, const Json& def);
+    virtual std::string closeModalOverrideId() const { return ""; }
+    virtual std::string checkButtons(const std::string& bttnId) { return bttnId; }
+
+    // Class-level preparation some widgets need before the dialog's texts are set.
+    static void registerStaticInit(const std::string& classId, StaticInit fn);
+    static void runStaticInit(const std::string& classId, const ModalData& record);
+
+protected:
+    std::weak_ptr<ModalDialog> _dialog;
+};
+
+// Hosts several custom objects; a tap goes to them in order until one rewrites it.
+class ModalCustomObjectGroup : public ModalCustomObject {
+public:
+    std::string className() const override { return "ModalCustomObjectGroup"; }
+    void setInfo(const Json& info) override;
+    Json getData() override;
+    std::string checkButtons(const std::string& bttnId) override;
+    void postModalSetup(const std::shared_ptr<ModalDialog>& dialog) override;
+
+private:
+    std::vector<std::string> _childIds;
+};
+
+// A text field shown through its "container" child; the page scrolls with the wheel.
+class TextFieldScroller : public ModalCustomObject {
+public:
+    std::string className() const override { return "TextFieldScroller"; }
+    void setText(const std::string& text) override;
+    void setHtmlText(const std::string& html);
+    void setFieldText(const std::string& text, int styleIndex = 4);
+    std::shared_ptr<runtime::TextField> field() const { return _field; }
+
+protected:
+    void dohInit() override;
+
+private:
+    std::shared_ptr<runtime::TextField> _field;
+};
+
+// Loads a server text page by its slug each time its dialog enters the stage.
+class TextFieldLoader : public CoreDisplayObjectContainerHolder {
+public:
+    using Json = nlohmann::ordered_json;
+    static constexpr const char* LOAD_EVENT_PREFIX = "getgenericcontent";
+    std::string className() const override { return "TextFieldLoader"; }
+    void setInfo(const Json& info) override;
+    void destroy() override;
+    bool loaded() const { return _loaded; }
+    const std::string& loadEvent() const { return _loadEvent; }
+    // Shows the page of a load event.
+    void onTextloaded(runtime::Event& event);
+
+protected:
+    void dohInit() override;
+    void onAddedToStage(runtime::Event* event = nullptr) override;
+    void onRemovedFromStage(runtime::Event* event = nullptr) override;
+
+private:
+    void startLoading();
+    void stopListening();
+    void onNetworkStatus(runtime::Event& event);
+
+    std::shared_ptr<TextFieldScroller> _scroller;
+    std::string _slug;
+    std::string _loadEvent;
+    bool _loaded = false;
+    bool _waiting = false;
+    bool _networkListening = false;
+};
+
+}  // namespace core
