@@ -502,7 +502,10 @@ def dialog_copy():
     first two places (type, frame) are left to the app, then title, texts, labels, buttons, menu groups
     and the custom object, merged over the app's own row."""
     def row(title, texts=(), buttons=(), menus=None, custom=None):
-        r = [None, None, title, list(texts), [], [{"text": b} if b is not None else None for b in buttons]]
+        # The cancel buttons are white, so their words take the outline's colour.
+        def button(b):
+            return {"text": b, "text_color": "6A3FA0"} if b in ("Cancel", "Keep it", "Keep them") else {"text": b}
+        r = [None, None, title, list(texts), [], [button(b) for b in buttons]]
         if menus is not None or custom is not None:
             r.append([[{"text": m} for m in group] for group in menus] if menus is not None else None)
         if custom is not None:
