@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/controller/AppLinks.h"
+#include "core/view/BookLinks.h"
+#include "story/events/AnalyticsEventVO.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/LoginEvents.h"
@@ -50,6 +52,8 @@ public:
     bool closedBook = false;
     bool online = true;
     bool story = false;
+    // What left the app: web addresses, mail recipients, deletions.
+    Lines outside;
 
     using CoreModalController::_modalStack;
     using CoreModalController::_onboardingActive;
@@ -65,6 +69,26 @@ protected:
     bool bookClosed() override { return closedBook; }
     bool isOnline() override { return online; }
     bool inModeStory() override { return story; }
+    void openExternal(const std::string& url) override { outside.push_back("url " + url); }
+    void openMail(const Json& mail) override { outside.push_back("mail " + mail.value("email", "")); }
+    void deleteAllSavedStories() override {
+        outside.push_back("delete all");
+        closeModalById(core::ModalIds::REMOVE_ALL_STORIES_ID);
+    }
+};
+
+// Records the analytics the dialogs send: "category|action|label|/screen/path".
+class RecordingBook : public core::BookLinks {
+public:
+    explicit RecordingBook(Lines& sent) : _sent(sent) {}
+    void sendAnalytics(const story::AnalyticsEventVO& e) override {
+        std::string path;
+        for (auto& part : e.screen.value_or(std::vector<std::string>{})) path += "/" + part;
+        _sent.push_back(e.category + "|" + e.action + "|" + e.label + "|" + path);
+    }
+
+private:
+    Lines& _sent;
 };
 
 class ControllerTest : public ::testing::Test {
@@ -77,6 +101,7 @@ protected:
         auto links = std::make_unique<FakeLinks>();
         this->links = links.get();
         core::AppLinks::use(std::move(links));
+        core::BookLinks::use(std::make_unique<RecordingBook>(anx));
         core::CoreModalController::parentalGatePassed = false;
         core::UserProfileImpl::SELECTED_ROLE = "Other";
         core::HtmlTextUtil::resetForTesting();
@@ -103,6 +128,7 @@ protected:
         core::CoreEventDispatcher::destroy();
         core::ModalAndCopyDTO::clear();
         core::AppLinks::use(nullptr);
+        core::BookLinks::use(nullptr);
         core::CoreModalController::parentalGatePassed = false;
         core::HtmlTextUtil::resetForTesting();
     }
@@ -137,6 +163,7 @@ protected:
     std::shared_ptr<TestController> controller;
     FakeLinks* links = nullptr;
     Lines bus;
+    Lines anx;
 };
 
 }  // namespace test
