@@ -115,7 +115,7 @@ void ParentalGateNumpad::wrongAnswer(const std::vector<std::shared_ptr<CoreButto
         CouchbaseTracker::instantiated())
         CouchbaseTracker::getInstance().trackAppSessionEvent("action", AnxEvents::EVENT_AGE_GATE_FAILED);
     auto* app = runtime::Application::current();
-    auto* tweens = app ? app->findService<runtime::TweenEngine>() : nullptr;
+    auto* tweens = app ? &app->service<runtime::TweenEngine>() : nullptr;
     for (std::size_t i = 0; i < pad.size(); ++i) {
         auto key = pad[i];
         if (!key || !key->view) continue;
