@@ -218,9 +218,36 @@ def spinner(s):
                                         "keyframes": [{"frame": 24, "rotation": 345}]}]}
 
 
+def welcome_art(s):
+    """An open picture book under a rainbow, for the welcome and tag-line screens."""
+    g = []
+    for i, colour in enumerate([CORAL, SUN_EDGE, SUN, "#7EE0C3", "#6FB7EE", PURPLE]):
+        r = 300 - i * 26
+        g += [line(24, colour), {"op": "moveTo", "x": 800 - r, "y": 560},
+              {"op": "curveTo", "cx": 800 - r, "cy": 560 - r * 1.1, "x": 800, "y": 560 - r * 1.1},
+              {"op": "curveTo", "cx": 800 + r, "cy": 560 - r * 1.1, "x": 800 + r, "y": 560}, NOLINE]
+    g += [fill("#000000", 0.12), {"op": "drawEllipse", "x": 470, "y": 690, "width": 660, "height": 40}, END]
+    for sign in (-1, 1):
+        x0 = 800
+        x1 = 800 + sign * 320
+        g += [line(6, PURPLE_DARK), fill("#FFFFFF"), {"op": "moveTo", "x": x0, "y": 500},
+              {"op": "curveTo", "cx": (x0 + x1) / 2, "cy": 450, "x": x1, "y": 480},
+              {"op": "lineTo", "x": x1, "y": 700},
+              {"op": "curveTo", "cx": (x0 + x1) / 2, "cy": 670, "x": x0, "y": 710},
+              {"op": "lineTo", "x": x0, "y": 500}, END, NOLINE]
+        for k in range(4):
+            y = 540 + k * 36
+            g += [line(6, "#C9B8E6"), {"op": "moveTo", "x": x0 + sign * 40, "y": y},
+                  {"op": "lineTo", "x": x0 + sign * 270, "y": y - 12}, NOLINE]
+    for x, y, r in [(560, 330, 24), (1050, 300, 30), (800, 180, 20), (430, 470, 16), (1180, 450, 18)]:
+        g += [fill(SUN)] + star(x, y, r, r * 0.45) + [END]
+    s["DlgWelcomeArt"] = {"type": "shape", "graphics": g}
+
+
 def dialog_symbols():
     s = {}
     decorations(s)
+    welcome_art(s)
     button_art("DlgButtonMC", 460, 100, 36, s)
     button_art("DlgSmallButtonMC", 370, 90, 32, s)
     text_button_art(s)
@@ -299,7 +326,8 @@ def dialog_symbols():
             for i in range(9)]
     main.append(("age_gate", [title, body(0, 140), body(1, 225), {"symbol": "DlgEmpty", "name": "entry"}] + keys))
     img1 = {"symbol": "DlgImageLoader1", "name": "imageLoader"}
-    main.append(("ob_welcome", [title, body(0, 160), img1] + page))
+    welcome = {"symbol": "DlgWelcomeArt", "name": "art"}
+    main.append(("ob_welcome", [title, body(0, 160), welcome, img1] + page))
     main.append(("ob_loaded", [title, body(0, 160), img1, big(0, 800, 760)] + page))
     main.append(("ob_feature", [title, body(0, 160), img1, big(0, 800, 760)] + page))
     main.append(("ob_congrats", [title, body(0, 160), body(1, 250), img1, big(0, 800, 760)] + page))
@@ -342,7 +370,7 @@ def dialog_symbols():
                                                   {"symbol": "DlgPanelBG", "name": "bg"},
                                                   {"symbol": "DlgPanelDeco", "name": "deco"}])
     s["OverlayDialogMC"] = frames_clip(
-        [("default", [title, body(0, 160)]), ("tag_line", [title, body(0, 160)])],
+        [("default", [title, body(0, 160)]), ("tag_line", [title, body(0, 160), {"symbol": "DlgWelcomeArt", "name": "art"}])],
         [{"symbol": "DlgFullRect", "name": "bg"}, {"symbol": "DlgMainDeco", "name": "deco"}])
     s["DebugLogMC"] = frames_clip(
         [("default", [title, {"symbol": "DlgBodyTall", "name": "text_0", "x": 300, "y": 160}])],
