@@ -202,9 +202,10 @@ def scroll_field(s, name, w, h):
     """A scrolling text page: "container" holds the field the loader fills."""
     s[name + "Field"] = text(28, INK, w, h, align="left", multiline=True)
     s[name + "Box"] = {"type": "shape", "graphics": [fill("#FFFFFF", 0.75), rrect(-20, -16, w + 40, h + 32, 36), END]}
-    s[name + "Container"] = {"type": "sprite", "children": [{"symbol": name + "Field", "name": "text"}]}
+    s[name + "Inner"] = {"type": "sprite", "children": [{"symbol": name + "Field", "name": "text"}]}
+    s[name + "Scroller"] = {"type": "sprite", "children": [{"symbol": name + "Inner", "name": "container"}]}
     s[name] = {"type": "sprite", "children": [{"symbol": name + "Box", "name": "box"},
-                                              {"symbol": name + "Container", "name": "container"}]}
+                                              {"symbol": name + "Scroller", "name": "container"}]}
 
 
 def spinner(s):

@@ -8,6 +8,7 @@
 #include "core/view/holders/ClassLookup.h"
 #include "core/view/holders/modals/ModalDialog.h"
 #include "runtime/text/TextField.h"
+#include "story/view/ScrollingSprite.h"
 
 namespace core {
 
@@ -87,30 +88,94 @@ void ModalCustomObjectGroup::postModalSetup(const std::shared_ptr<ModalDialog>& 
         if (auto child = std::dynamic_pointer_cast<ModalCustomObject>(getHolderFromChild(id))) child->postModalSetup(dialog);
 }
 
-// --- text field scroller --------------------------------------------------------
+// --- scrollers ------------------------------------------------------------------------
 
-void TextFieldScroller::dohInit() {
+void ClipScroller::dohInit() {
     ModalCustomObject::dohInit();
     auto container = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(getChildByName("container"));
-    if (container && container->numChildren() > 0)
-        _field = std::dynamic_pointer_cast<runtime::TextField>(container->getChildAt(0));
-    if (!_field && doc && doc->numChildren() > 0) _field = std::dynamic_pointer_cast<runtime::TextField>(doc->getChildAt(0));
+    auto overlay = getChildByName("overlay");
+    auto mask = getChildByName("panelMask");
+    if (auto fltr = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(getChildByName("fltr"))) {
+        fltr->setMouseEnabled(false);
+        fltr->setMouseChildren(false);
+    }
+    runtime::DisplayObjectPtr sizer = overlay ? overlay : mask ? mask : runtime::DisplayObjectPtr(container);
+    if (mask && !overlay) mask->setVisible(false);
+    if (!sizer || !doc) return;
+    _viewWidth = sizer->width();
+    _viewHeight = sizer->height();
+    _scroll = std::make_shared<story::ScrollingSprite>(_viewWidth, _viewHeight, mask != nullptr);
+    _scroll->setX(sizer->x());
+    _scroll->setY(sizer->y());
+    runtime::DisplayObjectPtr content;
+    if (container && container->numChildren() > 0) {
+        content = container->getChildAt(0);
+        container->removeChild(content.get());
+        doc->removeChild(container.get());
+    }
+    doc->addChild(_scroll);
+    if (content) setContents(content);
+}
+
+void ClipScroller::setContents(const runtime::DisplayObjectPtr& content, double height, ScrollCallback callback) {
+    _content = content;
+    if (_scroll) _scroll->setContents(content, height, std::move(callback));
+}
+
+void ClipScroller::scrollToBottom() {
+    if (_scroll) _scroll->scrollToBottom();
+}
+
+double ClipScroller::contSrY() const { return _scroll ? _scroll->contSrY() : 0; }
+
+void ClipScroller::setContSrY(double value) {
+    if (_scroll) _scroll->setContSrY(value);
+}
+
+void ClipScroller::destroy() {
+    if (_scroll) _scroll->destroy();
+    _scroll.reset();
+    _content.reset();
+    ModalCustomObject::destroy();
+}
+
+void TextFieldScroller::dohInit() {
+    ClipScroller::dohInit();
+    _field = std::dynamic_pointer_cast<runtime::TextField>(_content);
     if (_field) {
-        _field->setMouseWheelEnabled(true);
+        // The field grows with its text, so the window can scroll over it.
+        _field->setAutoSize(runtime::TextFieldAutoSize::Left);
         _field->setText("Loading...");
+        refresh();
     }
 }
 
+void TextFieldScroller::refresh() {
+    if (_field) setContents(_field);
+}
+
 void TextFieldScroller::setText(const std::string& text) {
-    if (_field) _field->setText(text);
+    if (!_field) return;
+    _field->setText(text);
+    refresh();
 }
 
 void TextFieldScroller::setHtmlText(const std::string& html) {
-    if (_field) _field->setHtmlText(html);
+    if (!_field) return;
+    _field->setHtmlText(html);
+    refresh();
 }
 
 void TextFieldScroller::setFieldText(const std::string& text, int styleIndex) {
-    if (_field) HtmlTextUtil::setFieldText(_field, text, styleIndex);
+    if (!_field) return;
+    HtmlTextUtil::setFieldText(_field, text, styleIndex);
+    refresh();
+}
+
+void TextFieldScroller::destroy() {
+    _field.reset();
+    if (doc) doc->removeChildren();
+    ClipScroller::destroy();
 }
 
 // --- text field loader ------------------------------------------------------------

@@ -13,6 +13,9 @@
 namespace runtime {
 class TextField;
 }
+namespace story {
+class ScrollingSprite;
+}
 
 namespace core {
 
@@ -57,19 +60,45 @@ private:
     std::vector<std::string> _childIds;
 };
 
-// A text field shown through its "container" child; the page scrolls with the wheel.
-class TextFieldScroller : public ModalCustomObject {
+// A fixed window onto content that may be taller, dragged with a finger. The view size comes from
+// "overlay", else "panelMask" (which also asks for fading edges), else "container", whose first child
+// is the content; "fltr" is decoration that takes no taps.
+class ClipScroller : public ModalCustomObject {
+public:
+    using ScrollCallback = std::function<void(double top, double bottom)>;
+    std::string className() const override { return "ClipScroller"; }
+    void setContents(const runtime::DisplayObjectPtr& content, double height = 0, ScrollCallback callback = nullptr);
+    runtime::DisplayObjectPtr getContents() const { return _content; }
+    void scrollToBottom();
+    double contSrY() const;
+    void setContSrY(double value);
+    double viewWidth() const { return _viewWidth; }
+    double viewHeight() const { return _viewHeight; }
+    void destroy() override;
+
+protected:
+    void dohInit() override;
+
+    std::shared_ptr<story::ScrollingSprite> _scroll;
+    runtime::DisplayObjectPtr _content;
+    double _viewWidth = 0, _viewHeight = 0;
+};
+
+// A scrolling text field: the scroller's content; every new text measures the range again.
+class TextFieldScroller : public ClipScroller {
 public:
     std::string className() const override { return "TextFieldScroller"; }
     void setText(const std::string& text) override;
     void setHtmlText(const std::string& html);
     void setFieldText(const std::string& text, int styleIndex = 4);
     std::shared_ptr<runtime::TextField> field() const { return _field; }
+    void destroy() override;
 
 protected:
     void dohInit() override;
 
 private:
+    void refresh();
     std::shared_ptr<runtime::TextField> _field;
 };
 
