@@ -83,6 +83,9 @@ void ModalClasses::ensureRegistered() {
         holder(I::MODAL_CUSTOM_OBJECT_GROUP, HolderClass::of<ModalCustomObjectGroup>("ModalCustomObjectGroup"));
         holder(I::TEXT_FIELD_SCROLLER, HolderClass::of<TextFieldScroller>("TextFieldScroller"));
         holder(I::TEXT_FIELD_LOADER, HolderClass::of<TextFieldLoader>("TextFieldLoader"));
+        holder(I::IMAGE_ANIM_LOADER, HolderClass::of<ImageAnimLoader>("ImageAnimLoader"));
+        holder(I::LOADER_MESSAGE, HolderClass::of<LoaderMessage>("LoaderMessage"));
+        holder("ModalAudioPrompt", HolderClass::of<ModalAudioPrompt>("ModalAudioPrompt"));
         holder(I::LABELED_TEXT_ENTRIES, HolderClass::of<LabeledTextEntries>("LabeledTextEntries"));
         holder(I::SIGN_IN, HolderClass::of<SignIn>("SignIn"));
         holder(I::FORGOT_PASSWORD, HolderClass::of<ForgotPassword>("ForgotPassword"));

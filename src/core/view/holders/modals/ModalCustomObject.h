@@ -17,9 +17,14 @@ namespace story {
 class ScrollingSprite;
 }
 
+namespace runtime {
+class Tween;
+}
+
 namespace core {
 
 class ModalDialog;
+class CacheLoader;
 
 // The base of a dialog's own widget: it may rewrite or consume a tapped button id before the dispatch
 // acts (checkButtons, "" consumes), name a dialog to show instead of closing, and finish its set-up
@@ -131,6 +136,63 @@ private:
     bool _loaded = false;
     bool _waiting = false;
     bool _networkListening = false;
+};
+
+// Pictures in the slots "image_0", "image_1", ...: each loads through the media cache, is centred on its
+// slot, may be followed by an animation and may become a button.
+class ImageAnimLoader : public ModalCustomObject {
+public:
+    std::string className() const override { return "ImageAnimLoader"; }
+    void setInfo(const Json& info) override;
+    void destroy() override;
+    std::size_t slotCount() const { return _slots.size(); }
+
+protected:
+    void dohInit() override;
+
+private:
+    void loaded(std::size_t index);
+    void removeLoadingAnim(std::size_t index);
+    struct Slot {
+        std::shared_ptr<runtime::DisplayObjectContainer> clip;
+        std::shared_ptr<CacheLoader> loader;
+        std::shared_ptr<CoreDisplayObjectHolder> button;
+    };
+    std::vector<Slot> _slots;
+    Json _buttonIds = Json::array(), _animations = Json::array();
+    bool _destroyed = false;
+};
+
+// The backdrop of the loading indicator's message, drawn around "text_0" and the spinner "bttn_0".
+class LoaderMessage : public ModalCustomObject {
+public:
+    std::string className() const override { return "LoaderMessage"; }
+    void setInfo(const Json& info) override { _info = info; ModalCustomObject::setInfo(info); }
+    void postModalSetup(const std::shared_ptr<ModalDialog>& dialog) override;
+
+private:
+    Json _info;
+};
+
+// A voice prompt that plays after a delay and repeats; any tap on the dialog silences it.
+class ModalAudioPrompt : public ModalCustomObject {
+public:
+    static bool promptAudioPlayed;
+    std::string className() const override { return "ModalAudioPrompt"; }
+    void setInfo(const Json& info) override;
+    std::string checkButtons(const std::string& bttnId) override;
+    void destroy() override;
+    // Plays the prompt once (tests may replace it).
+    std::function<void(const std::string&)> play;
+
+private:
+    void start();
+    void stop();
+    std::string _url;
+    int _repeatsLeft = 0;
+    bool _forever = false;
+    double _repeatDelay = 1;
+    std::shared_ptr<runtime::Tween> _pending;
 };
 
 }  // namespace core

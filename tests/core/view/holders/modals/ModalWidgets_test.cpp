@@ -299,3 +299,47 @@ TEST_F(GateDialog, ShowingAgainDrawsAgainAndClosingForgets) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace test;
+
+class VoicePrompt : public ControllerTest {
+protected:
+    std::shared_ptr<core::ModalAudioPrompt> make(const Json& info) {
+        core::ModalAudioPrompt::promptAudioPlayed = false;
+        auto prompt = core::CoreDisplayObjectHolder::create<core::ModalAudioPrompt>(runtime::Sprite::create());
+        prompt->play = [this](const std::string& url) { plays.push_back(app.clock().nowMs()); };
+        prompt->setInfo(info);
+        return prompt;
+    }
+    std::vector<double> plays;
+};
+
+TEST_F(VoicePrompt, PlaysAfterItsDelayAndRepeats) {
+    auto prompt = make({{"audioUrl", "hello.mp3"}, {"repeatCount", 3}, {"repeatDelay", 2000}, {"initialDelay", 500}});
+    until(10000);
+    ASSERT_EQ(plays.size(), 3u);
+    EXPECT_NEAR(plays[0], 500, 20);
+    EXPECT_NEAR(plays[1], 2500, 40);
+    EXPECT_NEAR(plays[2], 4500, 60);
+    prompt->destroy();
+}
+
+TEST_F(VoicePrompt, ATapBeforeTheDelaySilencesIt) {
+    auto prompt = make({{"audioUrl", "hello.mp3"}, {"repeatCount", 0}, {"repeatDelay", 1000}, {"initialDelay", 500}});
+    EXPECT_EQ(prompt->checkButtons("OK_BTTN_ID"), "OK_BTTN_ID");
+    until(3000);
+    EXPECT_TRUE(plays.empty());
+    prompt->destroy();
+}
+
+TEST_F(VoicePrompt, GrownUpsOnlyStaysSilentOnceTheGateIsPassed) {
+    core::CoreModalController::parentalGatePassed = true;
+    auto prompt = make({{"audioUrl", "hello.mp3"}, {"repeatCount", 1}, {"grownupsOnly", true}});
+    until(3000);
+    EXPECT_TRUE(plays.empty());
+    prompt->destroy();
+}
+
+}  // namespace
