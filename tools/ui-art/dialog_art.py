@@ -240,7 +240,7 @@ def welcome_art(s):
             y = 540 + k * 36
             g += [line(6, "#C9B8E6"), {"op": "moveTo", "x": x0 + sign * 40, "y": y},
                   {"op": "lineTo", "x": x0 + sign * 270, "y": y - 12}, NOLINE]
-    for x, y, r in [(560, 330, 24), (1050, 300, 30), (800, 180, 20), (430, 470, 16), (1180, 450, 18)]:
+    for x, y, r in [(560, 330, 24), (1050, 300, 30), (430, 470, 16), (1180, 450, 18)]:
         g += [fill(SUN)] + star(x, y, r, r * 0.45) + [END]
     s["DlgWelcomeArt"] = {"type": "shape", "graphics": g}
 
