@@ -196,6 +196,8 @@ def decorations(s):
         line(6, "#C9B8E6"), rrect(362, 212, 876, 476, 50), NOLINE, fill(SUN)] + star(800, 200, 30, 13) + [END]}
     s["DlgFullRect"] = {"type": "shape", "graphics": [fill("#FFFFFF"), rect(-600, -200, 2800, 1300), END]}
     s["DlgEmpty"] = {"type": "sprite"}
+    # The loader's blocker: exactly the design stage, so that sizing it to the stage keeps it in place.
+    s["DlgStageRect"] = {"type": "shape", "graphics": [fill(CREAM), rect(0, 0, 1600, 900), END]}
 
 
 def scroll_field(s, name, w, h):
@@ -380,5 +382,5 @@ def dialog_symbols():
         [("default", [{"symbol": "LoaderSpinner", "name": "bttn_0", "x": 800, "y": 450},
                       {"symbol": "DlgLoaderText", "name": "text_0", "x": 500, "y": 500},
                       {"symbol": "DlgEmpty", "name": "message"}])],
-        [{"symbol": "DlgFullRect", "name": "blocker", "alpha": 0}])
+        [{"symbol": "DlgStageRect", "name": "blocker", "alpha": 0}])
     return s
