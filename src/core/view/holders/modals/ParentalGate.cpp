@@ -8,6 +8,7 @@
 #include "core/anx/couchbase/CouchbaseTracker.h"
 #include "core/anx/enumerators/AnxEvents.h"
 #include "core/models/enum/ModalIds.h"
+#include "core/settings/Settings.h"
 #include "core/utils/HtmlTextUtil.h"
 #include "core/utils/Validation.h"
 #include "core/view/holders/components/CoreButton.h"
@@ -50,6 +51,10 @@ int ParentalGateNumpad::keyCount() { return gate().keyCount; }
 
 void ParentalGateNumpad::staticInit(const ModalData& record) {
     static std::mt19937 random(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    // Scripted runs fix the draw so that they can answer; every showing then names the same numbers.
+    const std::string seed = Settings::get(SEED_SETTING, "");
+    if (!seed.empty() && seed.size() < 10 && seed.find_first_not_of("0123456789") == std::string::npos)
+        random.seed(static_cast<unsigned>(std::stoul(seed)));
     prepare(record, [](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); });
 }
 

@@ -18,6 +18,8 @@ public:
     static constexpr const char* PG_ITEM = "PG_ITEM_";
     static constexpr double SHAKE_OFFSET = 20;
     static constexpr double SHAKE_STEP = 0.1;
+    // A setting that fixes the draw, for scripted runs.
+    static constexpr const char* SEED_SETTING = "gate.seed";
 
     std::string className() const override { return "ParentalGateNumpad"; }
 
