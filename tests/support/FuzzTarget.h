@@ -1,0 +1,19 @@
+#pragma once
+// Declares a fuzz target: a function of any bytes that must never crash,
+// hang or trip a sanitizer. In the test suites it is a plain function that a
+// gtest feeds its seeds and their mutations (see FuzzDriver.h); built with
+// PIVVORA_LIBFUZZER (one target per program, see docs/fuzzing.md) it is also
+// the program's libFuzzer entry point.
+#include <cstddef>
+#include <cstdint>
+
+#ifdef PIVVORA_LIBFUZZER
+#define PIVVORA_FUZZ_TARGET(name)                                                                 \
+    static int name(const std::uint8_t* data, std::size_t size);                                  \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {           \
+        return name(data, size);                                                                  \
+    }                                                                                             \
+    static int name(const std::uint8_t* data, std::size_t size)
+#else
+#define PIVVORA_FUZZ_TARGET(name) static int name(const std::uint8_t* data, std::size_t size)
+#endif
