@@ -25,6 +25,8 @@ struct FuzzCodec {
 
     // JSON text (read within the parse limits of outside JSON).
     static FuzzCodec jsonText();
+    // No tree: mutations change bytes only.
+    static FuzzCodec bytesOnly();
 };
 
 class FuzzMutator {

@@ -6,6 +6,8 @@
 // the program's libFuzzer entry point.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #ifdef PIVVORA_LIBFUZZER
 #define PIVVORA_FUZZ_TARGET(name)                                                                 \
@@ -17,3 +19,14 @@
 #else
 #define PIVVORA_FUZZ_TARGET(name) static int name(const std::uint8_t* data, std::size_t size)
 #endif
+
+namespace testsupport {
+
+// Stops the run at a broken invariant, so that libFuzzer keeps the input.
+inline void fuzzCheck(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
+    std::abort();
+}
+
+}  // namespace testsupport

@@ -19,12 +19,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-void check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "catalogue fuzz invariant broken: %s\n", what);
-    std::abort();
-}
-
 void useStory(const Json& record) {
     core::Story story(record);
     story.countryRestricted("GB");
@@ -38,7 +32,7 @@ void useStory(const Json& record) {
     kept.dump(-1, ' ', false, Json::error_handler_t::replace);
     // A kept record makes the same story again.
     core::Story again(kept);
-    check(again.id == story.id && again.title == story.title, "a kept record reads back");
+    testsupport::fuzzCheck(again.id == story.id && again.title == story.title, "a kept record reads back");
     story.reset();
 }
 

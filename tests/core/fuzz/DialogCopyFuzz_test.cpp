@@ -16,12 +16,6 @@ using core::ModalAndCopyDTO;
 
 namespace {
 
-void check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "dialog copy fuzz invariant broken: %s\n", what);
-    std::abort();
-}
-
 void quietSink(std::string_view) {}
 
 void showDialog(const std::string& id) {
@@ -45,9 +39,9 @@ PIVVORA_FUZZ_TARGET(dialogCopyFuzz) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     auto copy = ModalAndCopyDTO::parseCopyText(text);
     if (copy) {
-        check(copy->is_object(), "the copy is an object");
+        testsupport::fuzzCheck(copy->is_object(), "the copy is an object");
         ModalAndCopyDTO::setModalInfo(*copy);
-        check(ModalAndCopyDTO::dataSet(), "a table after an object");
+        testsupport::fuzzCheck(ModalAndCopyDTO::dataSet(), "a table after an object");
         for (const auto& [key, value] : copy->items()) {
             showDialog(key);
             ModalAndCopyDTO::getNonModalData(key);

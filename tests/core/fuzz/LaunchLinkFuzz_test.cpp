@@ -11,33 +11,23 @@
 
 using core::DeepLinkController;
 
-namespace {
-
-void check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "launch link fuzz invariant broken: %s\n", what);
-    std::abort();
-}
-
-}  // namespace
-
 PIVVORA_FUZZ_TARGET(launchLinkFuzz) {
     const std::string address(reinterpret_cast<const char*>(data), size);
     std::string error;
     auto query = DeepLinkController::parseLink(address, &error);
     if (!query) {
-        check(!error.empty(), "a refused link says why");
+        testsupport::fuzzCheck(!error.empty(), "a refused link says why");
         return 0;
     }
-    check(address.size() <= DeepLinkController::MAX_LINK_LENGTH, "long links refused");
+    testsupport::fuzzCheck(address.size() <= DeepLinkController::MAX_LINK_LENGTH, "long links refused");
     for (const auto& [key, value] : *query) {
-        check(key == DeepLinkController::STORY_SLUG || key == DeepLinkController::CATEGORY_SLUG ||
+        testsupport::fuzzCheck(key == DeepLinkController::STORY_SLUG || key == DeepLinkController::CATEGORY_SLUG ||
                   key == DeepLinkController::MODAL_ID,
               "only known keys");
-        check(runtime::Utf16Map::isValid(value), "values are UTF-8");
-        for (unsigned char c : value) check(c >= 0x20 && c != 0x7F, "values without control characters");
+        testsupport::fuzzCheck(runtime::Utf16Map::isValid(value), "values are UTF-8");
+        for (unsigned char c : value) testsupport::fuzzCheck(c >= 0x20 && c != 0x7F, "values without control characters");
     }
-    check(DeepLinkController::parseLink(address).has_value(), "the same answer without a reason wanted");
+    testsupport::fuzzCheck(DeepLinkController::parseLink(address).has_value(), "the same answer without a reason wanted");
     return 0;
 }
 
@@ -56,9 +46,7 @@ TEST(LaunchLinkFuzz, SeedsAndTheirMutationsNeverCrash) {
         "pivvora://?story_slug=%E2%80%94%C3%A9&story_slug=second&=&&category_slug",
         "pivvora://open?story_slug=a=b=c?d",
     };
-    testsupport::FuzzCodec bytesOnly{[](const std::string&) { return std::optional<nlohmann::ordered_json>(); },
-                                     [](const nlohmann::ordered_json&) { return std::string(); }};
-    testsupport::FuzzMutator mutator(20270102, bytesOnly, {},
+    testsupport::FuzzMutator mutator(20270102, testsupport::FuzzCodec::bytesOnly(), {},
                                      std::string("?&=#%+/:0123456789ABCDEFabcdefu_\0\x7F\xC3\xFF", 43));
     testsupport::runFuzzTarget(&launchLinkFuzz, seeds, mutator, 5000);
     // At the length limit and past it.

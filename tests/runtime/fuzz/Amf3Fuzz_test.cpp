@@ -15,12 +15,6 @@ namespace amf = runtime::amf;
 
 namespace {
 
-void check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "AMF 3 fuzz invariant broken: %s\n", what);
-    std::abort();
-}
-
 // Values and depth of a decoded value.
 void measure(const Json& v, std::size_t depth, std::size_t& values, std::size_t& deepest) {
     ++values;
@@ -37,18 +31,18 @@ void readWith(const std::uint8_t* data, std::size_t size, const amf::Amf3Limits&
     } catch (const amf::Amf3Error&) {
         return;
     }
-    check(pos <= size, "read inside the data");
+    testsupport::fuzzCheck(pos <= size, "read inside the data");
     std::size_t values = 0, deepest = 0;
     measure(value, 0, values, deepest);
-    check(values <= limits.maxValues, "values within the limit");
-    check(deepest <= limits.maxDepth, "depth within the limit");
+    testsupport::fuzzCheck(values <= limits.maxValues, "values within the limit");
+    testsupport::fuzzCheck(deepest <= limits.maxDepth, "depth within the limit");
     try {
         value.dump();  // strict: throws on text that is not UTF-8
     } catch (const nlohmann::json::exception&) {
-        check(false, "a decoded value writes as JSON");
+        testsupport::fuzzCheck(false, "a decoded value writes as JSON");
     }
     auto back = amf::decode(amf::encode(value));
-    check(back == value, "written and read back unchanged");
+    testsupport::fuzzCheck(back == value, "written and read back unchanged");
 }
 
 }  // namespace

@@ -22,12 +22,6 @@ using namespace runtime;
 
 namespace {
 
-void check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "clip library fuzz invariant broken: %s\n", what);
-    std::abort();
-}
-
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -54,19 +48,19 @@ LibraryLoadOptions options() {
 }
 
 void play(const Library& lib) {
-    check(lib.symbolCount() <= 256, "symbols within the limit");
+    testsupport::fuzzCheck(lib.symbolCount() <= 256, "symbols within the limit");
     for (const auto& name : lib.symbolNames()) {
         const SymbolKind kind = lib.kindOf(name);
         if (kind == SymbolKind::Sound) {
-            check(lib.sound(name) != nullptr, "a sound symbol has its bytes");
+            testsupport::fuzzCheck(lib.sound(name) != nullptr, "a sound symbol has its bytes");
             continue;
         }
         if (kind == SymbolKind::Font) {
-            check(lib.font(name) != nullptr, "a font symbol has its file");
+            testsupport::fuzzCheck(lib.font(name) != nullptr, "a font symbol has its file");
             continue;
         }
         auto object = lib.instantiate(name);
-        check(object != nullptr, "every visible symbol makes an object");
+        testsupport::fuzzCheck(object != nullptr, "every visible symbol makes an object");
         if (auto clip = std::dynamic_pointer_cast<MovieClip>(object)) {
             for (int frame = 1; frame <= clip->totalFrames(); ++frame) clip->gotoAndStop(frame);
             for (const auto& label : clip->currentLabels()) clip->gotoAndStop(label.name);
@@ -98,7 +92,7 @@ PIVVORA_FUZZ_TARGET(clipLibraryFuzz) {
         }
         lib = Library::fromArchive(*archive, options());
     } catch (const LibraryError& e) {
-        check(std::string(e.what()).rfind("fuzz.clip", 0) == 0, "the error names the library");
+        testsupport::fuzzCheck(std::string(e.what()).rfind("fuzz.clip", 0) == 0, "the error names the library");
         return 0;
     }
     play(*lib);

@@ -17,19 +17,13 @@ using namespace runtime;
 
 namespace {
 
-void check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "styled text fuzz invariant broken: %s\n", what);
-    std::abort();
-}
-
 void checkBuilt(const StyledText& st) {
-    check(Utf16Map::isValid(st.text), "the text is UTF-8");
+    testsupport::fuzzCheck(Utf16Map::isValid(st.text), "the text is UTF-8");
     const int length = Utf16Map::utf16Length(st.text);
-    check(st.runs.length() == length, "formats cover the text");
+    testsupport::fuzzCheck(st.runs.length() == length, "formats cover the text");
     for (const auto& tag : st.customTags) {
-        check(0 <= tag.beginIndex && tag.beginIndex <= tag.endIndex, "a tag range in order");
-        check(tag.endIndex <= length, "a tag range inside the text");
+        testsupport::fuzzCheck(0 <= tag.beginIndex && tag.beginIndex <= tag.endIndex, "a tag range in order");
+        testsupport::fuzzCheck(tag.endIndex <= length, "a tag range inside the text");
     }
     for (int i = 0; i < length; i += 1 + length / 8) st.runs.formatAt(i);
 }
@@ -44,10 +38,10 @@ PIVVORA_FUZZ_TARGET(styledTextFuzz) {
 
     StyleSheet sheet;
     sheet.parseCSS(css);
-    check(sheet.styleNames().size() <= StyleSheet::MAX_STYLES, "styles within the limit");
+    testsupport::fuzzCheck(sheet.styleNames().size() <= StyleSheet::MAX_STYLES, "styles within the limit");
     for (const auto& name : sheet.styleNames()) {
         auto style = sheet.getStyle(name);
-        check(style.is_object(), "a style is an object");
+        testsupport::fuzzCheck(style.is_object(), "a style is an object");
         StyleSheet::transform(style);
         sheet.display(name);
     }
@@ -58,7 +52,7 @@ PIVVORA_FUZZ_TARGET(styledTextFuzz) {
     // Escaped text reads back as itself.
     const std::string text = Utf16Map::sanitize(html.substr(0, 512));
     auto plain = StyledTextBuilder::build(HtmlTextParser::escape(text), TextFormat(), nullptr, false);
-    check(plain.text == StyledTextBuilder::normalizeBreaks(text), "escaped text reads back");
+    testsupport::fuzzCheck(plain.text == StyledTextBuilder::normalizeBreaks(text), "escaped text reads back");
     return 0;
 }
 
@@ -72,9 +66,7 @@ namespace {
 TEST(StyledTextFuzz, SeedsAndTheirMutationsNeverCrash) {
     const auto seeds = testsupport::loadFuzzSeeds(std::string(PIVVORA_TEST_DATA) + "/fuzz/styled-text");
     ASSERT_GE(seeds.size(), 3u);
-    testsupport::FuzzCodec bytesOnly{[](const std::string&) { return std::optional<nlohmann::ordered_json>(); },
-                                     [](const nlohmann::ordered_json&) { return std::string(); }};
-    testsupport::FuzzMutator mutator(20261228, bytesOnly, {},
+    testsupport::FuzzMutator mutator(20261228, testsupport::FuzzCodec::bytesOnly(), {},
                                      std::string("<>/=\"' {};:.,#-\n\r\t&;\0\xC3\xFF", 24));
     testsupport::runFuzzTarget(&styledTextFuzz, seeds, mutator, 4000);
 }
