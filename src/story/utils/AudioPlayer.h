@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 #include "runtime/sound/Sound.h"
 #include "runtime/sound/SoundChannel.h"
 
@@ -32,7 +32,7 @@ public:
 
     static constexpr double VOLUME = 0.5;
 
-    explicit AudioPlayer(core::SingletonKey<AudioPlayer>) {}
+    explicit AudioPlayer(runtime::SingletonKey<AudioPlayer>) {}
     ~AudioPlayer();
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
