@@ -51,6 +51,12 @@ private:
     std::string _bytePool;
 };
 
+// The bytes of a literal that may hold NUL bytes, without its terminator.
+template <std::size_t N>
+std::string literalBytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
 // The files of a folder, in name order (directory order is not stable
 // across machines).
 std::vector<std::string> loadFuzzSeeds(const std::string& folder);

@@ -44,7 +44,7 @@ TEST(AutomationScriptFuzz, SeedsAndTheirMutationsNeverCrash) {
     }
     ASSERT_GE(seeds.size(), 2u);
     testsupport::FuzzMutator mutator(20270103, testsupport::FuzzCodec::bytesOnly(), {},
-                                     std::string(" \t\r\n#/-0123456789*x\0\xC3\xFF", 26));
+                                     testsupport::literalBytes(" \t\r\n#/-0123456789*x\0\xC3\xFF"));
     testsupport::runFuzzTarget(&automationScriptFuzz, seeds, mutator, 5000);
 }
 

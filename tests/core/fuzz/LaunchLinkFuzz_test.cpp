@@ -47,7 +47,7 @@ TEST(LaunchLinkFuzz, SeedsAndTheirMutationsNeverCrash) {
         "pivvora://open?story_slug=a=b=c?d",
     };
     testsupport::FuzzMutator mutator(20270102, testsupport::FuzzCodec::bytesOnly(), {},
-                                     std::string("?&=#%+/:0123456789ABCDEFabcdefu_\0\x7F\xC3\xFF", 43));
+                                     testsupport::literalBytes("?&=#%+/:0123456789ABCDEFabcdefu_\0\x7F\xC3\xFF"));
     testsupport::runFuzzTarget(&launchLinkFuzz, seeds, mutator, 5000);
     // At the length limit and past it.
     const std::string base = "pivvora://open?story_slug=";

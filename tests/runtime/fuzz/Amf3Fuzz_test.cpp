@@ -96,7 +96,7 @@ TEST(Amf3Fuzz, SeedsAndTheirMutationsNeverCrash) {
     testsupport::FuzzMutator mutator(20261227, codec,
                                      {nullptr, true, 0, -1, 268435456, 0.5, "", "x", std::string("\xC3\x28", 2),
                                       Json::array(), Json::object(), Json{{"", nullptr}}},
-                                     std::string("\x00\x01\x02\x03\x04\x05\x06\x08\x09\x0A\x0B\x0C\x7F\x80\xC3\xED\xFF", 17));
+                                     testsupport::literalBytes("\x00\x01\x02\x03\x04\x05\x06\x08\x09\x0A\x0B\x0C\x7F\x80\xC3\xED\xFF"));
     testsupport::runFuzzTarget(&amf3Fuzz, seeds, mutator, 4000);
 }
 

@@ -178,7 +178,7 @@ TEST(ClipLibraryFuzz, SeedsAndTheirMutationsNeverCrash) {
     testsupport::FuzzMutator jsonMutator(20261229, testsupport::FuzzCodec::jsonText(), values, "{}[]\":,.-e0#\\");
     testsupport::runFuzzTarget(&clipLibraryFuzz, jsonSeeds, jsonMutator, 2000);
     testsupport::FuzzMutator zipMutator(20261230, {readZip, writeZip}, values,
-                                        std::string("PK\x01\x02\x03\x04\x05\x06\x00\xFF", 10));
+                                        testsupport::literalBytes("PK\x01\x02\x03\x04\x05\x06\x00\xFF"));
     testsupport::runFuzzTarget(&clipLibraryFuzz, zipSeeds, zipMutator, 600);
     // A number no double holds.
     const std::string huge = R"({"format": "clip-library", "version": 1e999, "symbols": {}})";

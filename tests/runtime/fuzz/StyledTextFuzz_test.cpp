@@ -67,7 +67,7 @@ TEST(StyledTextFuzz, SeedsAndTheirMutationsNeverCrash) {
     const auto seeds = testsupport::loadFuzzSeeds(std::string(PIVVORA_TEST_DATA) + "/fuzz/styled-text");
     ASSERT_GE(seeds.size(), 3u);
     testsupport::FuzzMutator mutator(20261228, testsupport::FuzzCodec::bytesOnly(), {},
-                                     std::string("<>/=\"' {};:.,#-\n\r\t&;\0\xC3\xFF", 24));
+                                     testsupport::literalBytes("<>/=\"' {};:.,#-\n\r\t&;\0\xC3\xFF"));
     testsupport::runFuzzTarget(&styledTextFuzz, seeds, mutator, 4000);
 }
 
