@@ -190,7 +190,12 @@ def book_symbols():
         {"symbol": "BookEmpty", "name": "pageRight", "x": PAGE_W},
         {"symbol": "BookEmpty", "name": "flipContainer"},
         {"symbol": "BookFold", "name": "fold"}]}
-    s["BookPagesViewMC"] = {"type": "sprite", "children": [{"symbol": "BookPagesMC", "name": "bookPages"}]}
+    # The page switcher's clip spans the stage, so the content it holds is laid
+    # out in stage units: the pages, the listings over them, the character bar.
+    s["BookPagesViewMC"] = {"type": "sprite", "children": [
+        {"symbol": "BookPagesMC", "name": "bookPages", "x": PAGES_X, "y": PAGES_Y},
+        {"symbol": "BookEmpty", "name": "container"},
+        {"symbol": "BookEmpty", "name": "characterNavBar", "x": 200}]}
 
     # The page turns.
     s["FlipShade"] = {"type": "shape", "graphics": [
@@ -220,7 +225,7 @@ def book_symbols():
     def frame(scale):
         return {"type": "clip", "actions": [{"frame": 1, "do": ["stop"]}], "children": [
             {"symbol": "BookBoards", "name": "boards", "depth": 1},
-            {"symbol": "BookPagesViewMC", "name": "pagesView", "depth": 2, "x": PAGES_X, "y": PAGES_Y},
+            {"symbol": "BookPagesViewMC", "name": "pagesView", "depth": 2},
             {"symbol": "NavHomeMC", "name": "btn_home", "depth": 3, "x": PAGES_X - 40, "y": PAGES_Y - 8,
              "scaleX": scale, "scaleY": scale},
             {"symbol": "NavCategoryMC", "name": "btn_category", "depth": 4, "x": PAGES_X + 150, "y": PAGES_Y - 30,

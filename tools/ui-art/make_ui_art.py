@@ -334,6 +334,10 @@ def ui_library():
     symbols.update(title_screen_bg())
     from book_art import book_symbols  # the open book replaces the page template and the settings button
     symbols.update(book_symbols())
+    from listing_art import listing_sounds, listing_symbols  # the tiles of the listing pages
+    symbols.update(listing_symbols())
+    os.makedirs(os.path.join(ROOT, "assets/ui/sounds"), exist_ok=True)
+    symbols.update(listing_sounds(os.path.join(ROOT, "assets/ui/sounds")))
     return {"format": "clip-library", "version": 1, "frameRate": 24,
             "comment": "Written by tools/ui-art/make_ui_art.py.", "symbols": symbols}
 

@@ -123,8 +123,10 @@ void CoreListingsView::displayPageContent() {
         }
     }
     destroyLayout();
-    if (home) _pageLayouts = CoreDisplayObjectHolder::create<HomePageLayouts>(runtime::Sprite::create());
-    else _pageLayouts = CoreDisplayObjectHolder::create<CategoryPageLayouts>(runtime::Sprite::create());
+    auto clip = runtime::Sprite::create();
+    clip->setName("pageLayouts");
+    if (home) _pageLayouts = CoreDisplayObjectHolder::create<HomePageLayouts>(clip);
+    else _pageLayouts = CoreDisplayObjectHolder::create<CategoryPageLayouts>(clip);
     doc->addChild(_pageLayouts->view);
     _pageLayouts->setListings(_listingsItems, _pageDirection);
     CoreEventDispatcher::dispatch(NavEvents::SET_PAGE, {{"pageIndex", pageIndex}, {"numPages", numPages}});

@@ -26,6 +26,7 @@ void PageLayouts::addLayoutClip(const runtime::DisplayObjectContainerPtr& clip) 
     _layoutClip = clip;
     _listingItemMCs.clear();
     if (!clip || !doc) return;
+    clip->setName("layout");
     doc->addChild(clip);
 }
 

@@ -166,7 +166,9 @@ void PagesView::finishSetView(bool withFlip) {
     const bool showCurrent = storyMode(prev) || (ViewManager::inModeHome() && prev == ViewManager::MODE_CATEGORY);
     std::shared_ptr<PageContentViewBase> next;
     if (ViewManager::inModeHome() || ViewManager::inModeCategory()) {
-        next = CoreDisplayObjectHolder::create<CoreListingsView>(runtime::Sprite::create());
+        auto clip = runtime::Sprite::create();
+        clip->setName("listingsView");
+        next = CoreDisplayObjectHolder::create<CoreListingsView>(clip);
     } else if (ViewManager::inModeStory()) {
         auto story = PivvoraService::instantiated() ? PivvoraService::getInstance().story() : nullptr;
         if (auto& factory = storyViewFactory()) next = factory(story);
