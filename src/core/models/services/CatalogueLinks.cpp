@@ -4,6 +4,7 @@
 
 #include "core/controller/AppController.h"
 #include "core/models/impl/UserProfileImpl.h"
+#include "core/settings/AppConfig.h"
 #include "core/utils/HtmlTextUtil.h"
 #include "core/view/loaders/CacheLoader.h"
 
@@ -31,6 +32,8 @@ bool CatalogueLinks::inOfflineMode() { return AppController::inOfflineMode(); }
 bool CatalogueLinks::appIsReady() { return !AppController::instantiated() || AppController::getInstance().appIsReady(); }
 // Until the user singleton exists (the application controller makes it)
 // the user is an anonymous one of unknown country.
+bool CatalogueLinks::formFactorIsSmall() { return AppConfig::formFactorIsSmall(); }
+
 bool CatalogueLinks::isSchoolUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isSchoolUser(); }
 
 std::string CatalogueLinks::getCountry() {

@@ -26,7 +26,7 @@ public:
     virtual std::string getCountry();                                  // UserProfileImpl.getCountry
     virtual std::string getApiKey();                                   // UserProfileImpl.getApiKey
     virtual std::string getCachedURL(const std::string& url);           // CacheLoader.getCachedURL
-    virtual bool formFactorIsSmall() { return false; }                 // AppConfig.formFactorIsSmall
+    virtual bool formFactorIsSmall();                                  // AppConfig.formFactorIsSmall
     virtual void setStoryNameSubstitution(const std::string& name);    // HtmlTextUtil.textSubstitutions
     virtual std::int64_t nowSeconds();                                 // Unix time in whole seconds
 };

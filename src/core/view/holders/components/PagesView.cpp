@@ -112,13 +112,14 @@ void PagesView::setView() {
     }
 }
 
+int PagesView::flipDirection(const std::string& previous, const std::string& next) {
+    const bool back = (storyMode(previous) && !storyMode(next)) ||
+                      (next == ViewManager::MODE_HOME && previous == ViewManager::MODE_CATEGORY);
+    return back ? BookPages::DIR_BACK : BookPages::DIR_FORWARD;
+}
+
 void PagesView::setDirection(int direction) {
-    if (direction == 0) {
-        const std::string prev = ViewManager::previousViewMode();
-        const bool back = (storyMode(prev) && !ViewManager::inModeStory()) ||
-                          (ViewManager::inModeHome() && prev == ViewManager::MODE_CATEGORY);
-        direction = back ? BookPages::DIR_BACK : BookPages::DIR_FORWARD;
-    }
+    if (direction == 0) direction = flipDirection(ViewManager::previousViewMode(), ViewManager::viewMode());
     BookPages::setPageDirection(direction);
 }
 

@@ -35,13 +35,17 @@ public:
     static void setStoryViewFactory(StoryViewFactory factory);
     static bool hasStoryViewFactory();
 
+    // The turn of a change of view mode: back when leaving a story, or
+    // coming home from a category; forward otherwise.
+    static int flipDirection(const std::string& previous, const std::string& next);
+
     static int getPageIndex() { return _pageIndex; }
     static int getTotalPages() { return _totalPages; }
     // Draws the character bar into a home spread at its place on the pages.
     static void drawNavBar(runtime::BitmapData& spread);
 
     // A turn inside the current view (1 forward, -1 back).
-    void turnPage(int direction);
+    virtual void turnPage(int direction);
     void setBG(const std::shared_ptr<runtime::BitmapData>& spread = nullptr);
     bool loadBG(std::function<void(const std::shared_ptr<runtime::BitmapData>&)> callback);
     void destroy() override;
@@ -56,6 +60,11 @@ public:
 
     // Back to the state of a fresh process (tests, full reset).
     static void resetClassState();
+    // The page shown and the page count, as a shown view sets them.
+    static void setPages(int pageIndex, int totalPages) {
+        _pageIndex = pageIndex;
+        _totalPages = totalPages;
+    }
 
 protected:
     void dohInit() override;
