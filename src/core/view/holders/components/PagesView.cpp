@@ -100,6 +100,8 @@ void PagesView::listen(bool on) {
 // --- mode changes ---------------------------------------------------------------------
 
 void PagesView::setView() {
+    // Init and opening have no content view: the book stays as it is.
+    if (!ViewManager::inModeHome() && !ViewManager::inModeCategory() && !ViewManager::inModeStory()) return;
     if (ViewManager::mainShowing() && !ViewManager::prevModePreBook()) {
         setDirection(0);
         // The old pages are captured even without a content view, so that
