@@ -75,7 +75,9 @@ void CategoryBGLoader::drawDots(runtime::BitmapData& spread, const Pagination& p
     runtime::Matrix m;
     m.tx = static_cast<int>(spread.width() - bounds.width - 40);
     m.ty = static_cast<int>(spread.height() - bounds.height - 20);
-    spread.drawWithQuality(*clip, m, std::nullopt, std::nullopt, true, runtime::StageQuality::Best);
+    // Only the dots' own area is drawn.
+    const runtime::Rectangle area{m.tx + bounds.x - 1, m.ty + bounds.y - 1, bounds.width + 2, bounds.height + 2};
+    spread.drawWithQuality(*clip, m, std::nullopt, area, true, runtime::StageQuality::Best);
 }
 
 }  // namespace core
