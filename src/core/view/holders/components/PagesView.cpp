@@ -153,9 +153,11 @@ void PagesView::finishCapture() {
         full->draw(*view, m);
         if (extra) full->draw(*extra, m);
         const int w = CAPTURE_WIDTH + BGLoaderBase::OVERLAP;
+        // Transparent where the pages do not reach, so the book's boards
+        // show around the pages while they turn.
         auto left = BGLoaderBase::getPageBitmap(*full, w, CAPTURE_HEIGHT, 0, 0, BGLoaderBase::PAGE_WIDTH - CAPTURE_WIDTH,
-                                                _captureYOffset);
-        auto right = BGLoaderBase::getPageBitmap(*full, w, CAPTURE_HEIGHT, CAPTURE_WIDTH - 1, 0, -1, _captureYOffset);
+                                                _captureYOffset, 0);
+        auto right = BGLoaderBase::getPageBitmap(*full, w, CAPTURE_HEIGHT, CAPTURE_WIDTH - 1, 0, -1, _captureYOffset, 0);
         full->dispose();
         bookPages->setCapturePages(left, right);
     }
