@@ -588,7 +588,9 @@ def icon_library(kind, colour):
         "Icon": {"type": "clip", "frames": 68,
                  "labels": [{"name": "popup-left", "frame": 1}, {"name": "popup-right", "frame": 11},
                             {"name": "idle", "frame": 21}, {"name": "loop:idle", "frame": 68}],
-                 "actions": [{"frame": 1, "do": ["stop"]}],
+                 # The timeline loops the idle part by itself too, so the icon
+                 # never runs on into its first frame.
+                 "actions": [{"frame": 1, "do": ["stop"]}, {"frame": 68, "do": ["gotoAndPlay:idle"]}],
                  "children": [disc]}}}
 
 
@@ -686,7 +688,9 @@ def main():
         on_book.append({
             "slug": c["slug"], "title": c["title"], "short_title": c["short_title"],
             "thumbnail": MEDIA + "/badges/icon-" + c["slug"] + ".png",
-            "home_screen_category_icon": MEDIA + "/icons/icon-" + c["slug"] + ".clip",
+            # Compiled clips are named .swf, the extension the app's media
+            # cache preloads and keeps for use offline.
+            "home_screen_category_icon": MEDIA + "/icons/icon-" + c["slug"] + ".swf",
             "story_screen_category_icon": MEDIA + "/badges/icon-" + c["slug"] + ".png",
             "category_screen_text_color": SHELF_TEXT[c["slug"]], "category_title_audio": "", "position": str(i),
             "popup_animation_audio": "", "category_type": c["type"], "story_slugs": by_slug(slugs),
@@ -699,7 +703,7 @@ def main():
         in_navbar.append({
             "slug": c["slug"], "title": c["title"], "short_title": c["short_title"],
             "thumbnail": MEDIA + "/badges/icon-" + c["slug"] + ".png",
-            "home_screen_navbar_icon": MEDIA + "/icons/icon-" + c["slug"] + ".clip",
+            "home_screen_navbar_icon": MEDIA + "/icons/icon-" + c["slug"] + ".swf",
             "story_screen_category_icon": MEDIA + "/badges/icon-" + c["slug"] + ".png",
             "category_screen_text_color": "FFFFFF", "position": str(i), "category_type": "characters",
             "story_slugs": c["stories"], "category_screen_bg_image": MEDIA + "/backgrounds/background.png"})
@@ -745,7 +749,7 @@ def main():
             "assets": {"app_bg_image": MEDIA + "/backgrounds/background.png",
                        "home_screen_lff_bg_image": MEDIA + "/backgrounds/background.png",
                        "home_screen_sff_bg_image": MEDIA + "/backgrounds/background.png",
-                       "promo_board_icon": MEDIA + "/icons/billboard.clip"},
+                       "promo_board_icon": MEDIA + "/icons/billboard.swf"},
             "navbar_arrows_color": "#B2FB6B",
             "layouts": json.dumps(layouts, separators=(",", ":"))},
         "Couchbase": "1", "reportingURL": BASE + "/reporting/", "cbs": "pivvora-sample-signing"})

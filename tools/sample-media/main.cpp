@@ -349,7 +349,8 @@ int main(int argc, char** argv) {
             const std::string name = entry.path().filename().string();
             if (name.rfind("icon-", 0) == 0 || name == "billboard") {
                 fs::create_directories(o.out / "media/icons");
-                runtime::LibraryPacker::pack(entry.path().string(), (o.out / "media/icons" / (name + ".clip")).string());
+                // Packed clip libraries under the name the app's media cache preloads.
+                runtime::LibraryPacker::pack(entry.path().string(), (o.out / "media/icons" / (name + ".swf")).string());
                 // The icon at rest, as its idle loop shows it.
                 // The icon at rest, as its idle loop shows it; pictures go to
                 // their own folder, since the media cache keys leave the extension out.
