@@ -727,11 +727,13 @@ def main():
         "numItems_3": home([(935, 300), (1200, 300), (1067, 590)], 0.8, (533, 446), 0.8),
         "numItems_4": home([(935, 300), (1200, 300), (935, 590), (1200, 590)], 0.8, (533, 446), 0.8),
         "numItems_5": home([(935, 300), (1200, 300), (935, 590), (1200, 590), (533, 610)], 0.8, (533, 290), 0.7)}
-    # The small form factor moves the billboard 40 right and down itself.
+    # The small form factor moves the billboard 40 right and down itself. Its
+    # bigger page buttons reach over the pages' outer edges, so the tiles keep
+    # to the inner parts.
     home_small = {
-        "numItems_1": home([(1067, 446)], 1.05, (493, 406), 0.85),
-        "numItems_2": home([(1067, 300), (1067, 590)], 0.9, (493, 406), 0.85),
-        "numItems_3": home([(940, 300), (1195, 300), (1067, 590)], 0.85, (493, 406), 0.85)}
+        "numItems_1": home([(1015, 446)], 0.95, (540, 406), 0.6),
+        "numItems_2": home([(1015, 300), (1015, 590)], 0.8, (540, 406), 0.6),
+        "numItems_3": home([(905, 300), (1125, 300), (1015, 590)], 0.8, (540, 406), 0.6)}
     # Category pages: two columns of story cards on each page.
     L = [(405, 290), (662, 290), (405, 540), (662, 540)]
     R = [(938, 290), (1195, 290), (938, 540), (1195, 540)]
@@ -740,10 +742,14 @@ def main():
     lrow, rrow = [(405, 415), (662, 415)], [(938, 415), (1195, 415)]
     stories = {1: [rc], 2: [lc, rc], 3: [lc] + rrow, 4: lrow + rrow, 5: lrow + R[:2] + [rcb],
                6: L[:2] + [lcb] + R[:2] + [rcb], 7: L[:2] + [lcb] + R}
+    # On the small form factor one column of cards on each page, clear of the buttons.
+    small = {1: [(1000, 415)], 2: [(620, 415), (1000, 415)], 3: [(620, 415), (1000, 310), (1000, 560)],
+             4: [(620, 310), (620, 560), (1000, 310), (1000, 560)],
+             5: [(620, 310), (620, 560), (1000, 215), (1000, 410), (1000, 605)]}
     layouts = {
         "HomePageLayouts": home_large, "HomePageLayouts_small": home_small,
         "CategoryPageLayouts": {"numItems_%d" % n: [slot(x, y, 0.95) for x, y in stories[n]] for n in range(1, 8)},
-        "CategoryPageLayouts_small": {"numItems_%d" % n: [slot(x, y, 1.0) for x, y in stories[n]] for n in range(1, 6)}}
+        "CategoryPageLayouts_small": {"numItems_%d" % n: [slot(x, y, 0.9) for x, y in small[n]] for n in range(1, 6)}}
     write(os.path.join(SAMPLE, "appconfig.json"), {
         "default_bundle": {
             "assets": {"app_bg_image": MEDIA + "/backgrounds/background.png",
