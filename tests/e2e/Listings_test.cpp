@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ContentServiceProcess.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
@@ -18,27 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Service {
-    testsupport::ChildProcess process{{PIVVORA_BINARY_DIR "/content-service", "--root", PIVVORA_SOURCE_DIR "/content/sample",
-                                       "--media", PIVVORA_BINARY_DIR "/content", "--port", "0", "--plain-port", "0",
-                                       "--print-port"}};
-    int port = 0, plainPort = 0;
-    std::string caFile;
-    Service() {
-        for (int i = 0; i < 5; ++i) {
-            auto line = process.readLine(30000);
-            if (!line) break;
-            if (line->rfind("port ", 0) == 0) port = std::stoi(line->substr(5));
-            if (line->rfind("plain-port ", 0) == 0) plainPort = std::stoi(line->substr(11));
-            if (line->rfind("ca-file ", 0) == 0) caFile = line->substr(8);
-            if (*line == "ready") break;
-        }
-    }
-    std::vector<std::string> settings() const {
-        return {"--set", "service.host=127.0.0.1:" + std::to_string(port), "--set", "service.ca_file=" + caFile, "--set",
-                "images.host=127.0.0.1:" + std::to_string(plainPort)};
-    }
-};
+using e2e::Service;
 
 // Runs tests/e2e/listings/NAME.script with its pictures in `out`; the run
 // must end with status 0 and write every picture the script names.

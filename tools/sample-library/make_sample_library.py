@@ -438,7 +438,7 @@ STORIES = [
      ]},
 ]
 
-# Short stories of two pages each, so that the tiny-tales shelf holds more
+# Short stories of four pages each, so that the tiny-tales shelf holds more
 # stories than two spreads show and paging is real.
 TINY = [
     ("little-star", "The Little Star", "Little Star", "1D2B53", ("owl", "#6D5A8C", "#E6DAF2"), "night", "space",
@@ -485,7 +485,14 @@ for slug, title, short, colour, hero, scene1, scene2, text1, text2, says1, says2
                         {"scene": scene1, "props": SCENE_PROPS[scene1](), "text": text1,
                          "hero_at": (700, 640 if hero[0] == "boat" else 740), "hero_says": says1},
                         {"scene": scene2, "props": SCENE_PROPS[scene2](), "text": text2,
-                         "hero_at": (800, 640 if hero[0] == "boat" else 740), "hero_says": says2}]})
+                         "hero_at": (800, 640 if hero[0] == "boat" else 740), "hero_says": says2},
+                        # Every tale ends the same gentle way: a friend, then good night.
+                        {"scene": scene2, "props": SCENE_PROPS[scene2](), "text": "A friend came along to share the fun.",
+                         "hero_at": (560, 640 if hero[0] == "boat" else 740), "hero_says": "Hello, friend!",
+                         "friend": ("bunny",) if hero[0] != "bunny" else ("frog",), "friend_at": (1050, 760),
+                         "friend_says": "Can I play too?"},
+                        {"scene": "night", "props": SCENE_PROPS["night"](), "text": "What a happy day. The end!",
+                         "hero_at": (800, 640 if hero[0] == "boat" else 740), "hero_says": "Good night!"}]})
 
 for s in STORIES:
     if s["slug"] in ("garden-band",):

@@ -17,7 +17,6 @@
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/GenericDataEvent.h"
 #include "core/models/services/CacheDataService.h"
-#include "core/models/services/CatalogueLinks.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/view/AnxEventSender.h"
 #include "core/view/BookLinks.h"
@@ -33,6 +32,7 @@
 #include "runtime/fs/DeviceFolders.h"
 #include "story/utils/AnimationPlayer.h"
 #include "story/utils/FileUtils.h"
+#include "support/FakeRoles.h"
 #include "support/ListingCatalogue.h"
 #include "support/RunLoop.h"
 #include "support/TempFolder.h"
@@ -43,13 +43,6 @@ using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 inline void quiet(std::string_view) {}
-
-struct Links : core::CatalogueLinks {
-    bool offline = false;
-    bool inOfflineMode() override { return offline; }
-    bool appIsReady() override { return true; }
-    std::string getCountry() override { return "US"; }
-};
 
 // Analytics as "action|label|category|screen/parts".
 struct Analytics : core::BookLinks {
@@ -76,9 +69,6 @@ protected:
         core::PagesView::resetClassState();
         core::AnxEventSender::resetClassState();
         core::AppController::setInOfflineMode(false);
-        auto l = std::make_unique<Links>();
-        links = l.get();
-        core::CatalogueLinks::use(std::move(l));
         auto a = std::make_unique<Analytics>();
         analytics = a.get();
         core::BookLinks::use(std::move(a));
@@ -93,7 +83,6 @@ protected:
         core::CacheDataService::destroyStatic();
         core::BGLoaderBase::destroy();
         core::BookLinks::use(nullptr);
-        core::CatalogueLinks::use(nullptr);
         core::CoreEventDispatcher::destroy();
         core::ViewManager::resetClassState();
         core::PagesView::resetClassState();
@@ -146,7 +135,9 @@ protected:
 
     testsupport::TempFolder root;
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
-    Links* links = nullptr;
+    testsupport::FakeAppState appState;
+    testsupport::FakeUser user;
+    core::FakeRolesScope fakes{{.app = &appState, .user = &user}};
     Analytics* analytics = nullptr;
     std::vector<std::string> bus;
 };

@@ -206,7 +206,7 @@ TEST_F(Listings, AStoryTapMakesItCurrentAndAsksForIt) {
 }
 
 TEST_F(Listings, OfflineTheStoriesThatAreNotSavedAreWhiteAndTakeNoTaps) {
-    links->offline = true;
+    appState.offlineMode = true;
     core::AppController::setInOfflineMode(true);
     saveOnDisk("s1");
     assemble(2, 3);
@@ -227,7 +227,7 @@ TEST_F(Listings, OfflineTheStoriesThatAreNotSavedAreWhiteAndTakeNoTaps) {
 }
 
 TEST_F(Listings, OfflineAShelfWithoutSavedStoriesIsWhiteAndAnUnchangedModeDoesNothing) {
-    links->offline = true;
+    appState.offlineMode = true;
     core::AppController::setInOfflineMode(true);
     saveOnDisk("s1");
     assemble(2, 3);  // "big" holds s1; "shelf1" holds only s0

@@ -51,17 +51,8 @@ std::pair<int, int> HomeCategoryListing::parseOffset(const std::string& text) {
 }
 
 void HomeCategoryListing::dohInit() {
-    MCButton::dohInit();
-    setPlayAudio(true);
+    ListingTile::dohInit();
     if (!doc) return;
-    _container = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(doc->getChildByName("container"));
-    if (!_container) {
-        auto blank = runtime::Sprite::create();
-        blank->setName("container");
-        doc->addChildAt(blank, 0);
-        _container = blank;
-    }
-    _title = std::dynamic_pointer_cast<runtime::TextField>(doc->getChildByName("title"));
     _flipDirection = currentDirection();
     view->setVisible(false);
 }
@@ -71,8 +62,7 @@ void HomeCategoryListing::setCategory(const std::shared_ptr<Category>& category)
 }
 
 void HomeCategoryListing::onAddedToStage(runtime::Event* event) {
-    MCButton::onAddedToStage(event);
-    listenDisplay(true);
+    ListingTile::onAddedToStage(event);
     if (!_category || _loadStarted) return;
     _loadStarted = true;
     if (_title) _title->setText("");
@@ -82,19 +72,6 @@ void HomeCategoryListing::onAddedToStage(runtime::Event* event) {
         if (auto self = std::static_pointer_cast<HomeCategoryListing>(weak.lock())) self->onIconLoaded();
     };
     categoryIconLoader->loadUrl(_category->home_screen_category_icon, done, [done](const std::string&) { done(); });
-}
-
-void HomeCategoryListing::onRemovedFromStage(runtime::Event* event) {
-    MCButton::onRemovedFromStage(event);
-    listenDisplay(false);
-}
-
-void HomeCategoryListing::listenDisplay(bool on) {
-    if (on == _listening) return;
-    _listening = on;
-    auto listener = runtime::Listener::function(this, "display", [this](runtime::Event&) { updateDisplay(); });
-    if (on) CoreEventDispatcher::addEventListener(AppEvents::UPDATE_DISPLAY, listener);
-    else CoreEventDispatcher::removeEventListener(AppEvents::UPDATE_DISPLAY, listener);
 }
 
 void HomeCategoryListing::onIconLoaded() {
@@ -187,7 +164,7 @@ void HomeCategoryListing::destroy() {
     _categoryIcon.reset();
     _container.reset();
     _title.reset();
-    MCButton::destroy();
+    ListingTile::destroy();
 }
 
 }  // namespace core

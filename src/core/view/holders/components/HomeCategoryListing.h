@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "core/view/holders/components/MCButton.h"
+#include "core/view/holders/components/ListingTile.h"
 #include "runtime/text/TextField.h"
 #include "runtime/tween/Tween.h"
 
@@ -14,7 +14,7 @@ class Category;
 // A category tile of the home page: the category's animated icon with its
 // short title. It pops up with a sound, then idles in a loop; offline, a
 // category without saved stories is tinted white and takes no taps.
-class HomeCategoryListing : public MCButton {
+class HomeCategoryListing : public ListingTile {
 public:
     // Half of the tile's 300 x 265 box: the tile is centred on its slot.
     static constexpr double HALF_WIDTH = 150;
@@ -28,7 +28,7 @@ public:
     const std::shared_ptr<Category>& category() const { return _category; }
     // Nothing leaves the current category as it is.
     void setCategory(const std::shared_ptr<Category>& category);
-    void updateDisplay();
+    void updateDisplay() override;
     void destroy() override;
 
     // "x,y": the whole-number offsets it gives, or none unless exactly two parts.
@@ -42,10 +42,8 @@ public:
 protected:
     void dohInit() override;
     void onAddedToStage(runtime::Event* event = nullptr) override;
-    void onRemovedFromStage(runtime::Event* event = nullptr) override;
 
 private:
-    void listenDisplay(bool on);
     void onIconLoaded();
     void popUp();
     static int currentDirection();
@@ -53,13 +51,10 @@ private:
     std::shared_ptr<Category> _category;
     std::shared_ptr<CacheLoader> categoryIconLoader;
     runtime::MovieClipPtr _categoryIcon;
-    runtime::DisplayObjectContainerPtr _container;
-    runtime::TextFieldPtr _title;
     runtime::TweenPtr _titleCall;
     int _flipDirection = 1;
     bool _initialized = false;
     std::string _lastDisplayMode;
-    bool _listening = false;
     bool _loadStarted = false;
 };
 

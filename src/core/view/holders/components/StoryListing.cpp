@@ -43,20 +43,6 @@ std::string StoryListing::modeIconName(const std::string& mode, const std::strin
     return "";
 }
 
-void StoryListing::dohInit() {
-    MCButton::dohInit();
-    setPlayAudio(true);
-    if (!doc) return;
-    _container = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(doc->getChildByName("container"));
-    if (!_container) {
-        auto blank = runtime::Sprite::create();
-        blank->setName("container");
-        doc->addChildAt(blank, 0);
-        _container = blank;
-    }
-    _title = std::dynamic_pointer_cast<runtime::TextField>(doc->getChildByName("title"));
-}
-
 void StoryListing::init(const std::string& slug, int direction) {
     _story = PivvoraService::instantiated() ? PivvoraService::getInstance().getStoryBySlug(slug) : nullptr;
     if (_story) storySlug = slug;
@@ -67,8 +53,7 @@ void StoryListing::init(const std::string& slug, int direction) {
 }
 
 void StoryListing::onAddedToStage(runtime::Event* event) {
-    MCButton::onAddedToStage(event);
-    listenDisplay(true);
+    ListingTile::onAddedToStage(event);
     if (!_story || _loadStarted) return;
     _loadStarted = true;
     if (_title) _title->setText("");
@@ -78,19 +63,6 @@ void StoryListing::onAddedToStage(runtime::Event* event) {
         if (auto self = std::static_pointer_cast<StoryListing>(weak.lock())) self->onPictureLoaded();
     };
     _cacheLoader->loadUrl(_story->storyIcon, done, [done](const std::string&) { done(); });
-}
-
-void StoryListing::onRemovedFromStage(runtime::Event* event) {
-    MCButton::onRemovedFromStage(event);
-    listenDisplay(false);
-}
-
-void StoryListing::listenDisplay(bool on) {
-    if (on == _listening) return;
-    _listening = on;
-    auto listener = runtime::Listener::function(this, "display", [this](runtime::Event&) { updateDisplay(); });
-    if (on) CoreEventDispatcher::addEventListener(AppEvents::UPDATE_DISPLAY, listener);
-    else CoreEventDispatcher::removeEventListener(AppEvents::UPDATE_DISPLAY, listener);
 }
 
 void StoryListing::onPictureLoaded() {
@@ -178,7 +150,7 @@ void StoryListing::destroy() {
     popupAnim.reset();
     _container.reset();
     _title.reset();
-    MCButton::destroy();
+    ListingTile::destroy();
 }
 
 }  // namespace core

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "core/view/holders/components/MCButton.h"
+#include "core/view/holders/components/ListingTile.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/text/TextField.h"
 #include "runtime/tween/Tween.h"
@@ -16,7 +16,7 @@ class Story;
 // its short title in the category's text colour and a row of icons for its
 // reading modes. Offline, a story that is not saved is tinted white and
 // takes no taps.
-class StoryListing : public MCButton {
+class StoryListing : public ListingTile {
 public:
     static constexpr double PICTURE_WIDTH = 240;
     static constexpr double SLOT_X = -120;
@@ -33,7 +33,7 @@ public:
 
     // Finds the story and makes the pop-in clip for the page direction.
     void init(const std::string& slug, int direction);
-    void updateDisplay();
+    void updateDisplay() override;
     void destroy() override;
 
     // The mode icon's library name for a mode code, or "" for none.
@@ -46,12 +46,9 @@ public:
     const runtime::DisplayObjectContainerPtr& iconRow() const { return _iconContainer; }
 
 protected:
-    void dohInit() override;
     void onAddedToStage(runtime::Event* event = nullptr) override;
-    void onRemovedFromStage(runtime::Event* event = nullptr) override;
 
 private:
-    void listenDisplay(bool on);
     void onPictureLoaded();
     void buildModeIcons();
 
@@ -59,11 +56,8 @@ private:
     std::shared_ptr<CacheLoader> _cacheLoader;
     runtime::BitmapPtr _thumbnail;
     runtime::DisplayObjectContainerPtr _iconContainer;
-    runtime::DisplayObjectContainerPtr _container;
-    runtime::TextFieldPtr _title;
     runtime::TweenPtr _titleCall;
     bool _showing = false;
-    bool _listening = false;
     bool _loadStarted = false;
 };
 
