@@ -15,6 +15,7 @@
 #include "core/view/holders/components/AnimateEnabledStateButton.h"
 #include "core/view/holders/components/BookPages.h"
 #include "core/view/holders/components/ModeBadge.h"
+#include "core/view/holders/components/PagesView.h"
 #include "core/view/loaders/CacheLoader.h"
 #include "runtime/core/Log.h"
 #include "runtime/events/TransformGestureEvent.h"
@@ -88,6 +89,7 @@ std::optional<HolderSlot> BookView::slot(const std::string& name) {
     if (name == "btn_fwd") return HolderSlot::of(btn_fwd);
     if (name == "btn_back") return HolderSlot::of(btn_back);
     if (name == "modeBadge") return HolderSlot::of(modeBadge);
+    if (name == "pagesView") return HolderSlot::of(pagesView);
     return AnxEventSender::slot(name);
 }
 
@@ -109,16 +111,15 @@ void BookView::dohInit() {
     const auto button = HolderClass::of<AnimateEnabledStateButton>("AnimateEnabledStateButton");
     std::vector<HolderChildParams> children;
     for (const char* name : BUTTONS) children.emplace_back(name, button, click);
+    if (doc->getChildByName("pagesView"))
+        children.emplace_back("pagesView", HolderClass::of<PagesView>("PagesView"));
     children.emplace_back("modeBadge", HolderClass::of<ModeBadge>("ModeBadge"), ClickFunc{},
                           std::make_shared<GenericDataEvent>(AppEvents::MODE_BADGE_CLICKED));
     setupChildren(children);
     // The badge brings its own clip; it goes on top of the frame.
     if (modeBadge && modeBadge->view) doc->addChild(modeBadge->view);
-    // The page area holds the two book pages until the page switcher takes them.
-    auto pages = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(doc->getChildByName("pagesView"));
-    if (auto clip = pages ? pages->getChildByName("bookPages") : nullptr) {
-        bookPages = CoreDisplayObjectHolder::create<BookPages>(clip);
-    }
+    // The page switcher holds the book pages, the content and the character bar.
+    if (pagesView) bookPages = pagesView->bookPages;
 }
 
 void BookView::onAddedToStage(runtime::Event* event) {
@@ -183,13 +184,13 @@ void BookView::buttonForwardHint() {
     if (btn_fwd) btn_fwd->hint();
 }
 
-std::string BookView::getPageString() const { return "page-" + std::to_string(BookLinks::get().pageIndex() + 1); }
+std::string BookView::getPageString() { return "page-" + std::to_string(PagesView::getPageIndex() + 1); }
 
 // --- buttons --------------------------------------------------------------------------
 
 void BookView::updateNavButtons() {
     auto& links = BookLinks::get();
-    const int index = links.pageIndex(), count = links.totalPages();
+    const int index = PagesView::getPageIndex(), count = PagesView::getTotalPages();
     if (btn_fwd) btn_fwd->show(index < count - 1);
     if (btn_back) btn_back->show(index > 0);
     const bool story = ViewManager::inModeStory(), category = ViewManager::inModeCategory();
@@ -265,7 +266,7 @@ void BookView::anxTurnPage(int direction, const std::string& action) {
     sendAnxBookData(action, direction > 0 ? "book_next-page" : "book_previous-page");
     const std::string mode = ViewManager::viewMode();
     const auto screen = _eventScreen;
-    BookLinks::get().turnPage(direction);
+    if (pagesView) pagesView->turnPage(direction);
     sendAnxBookData(action, joinNonEmpty(screen, "/"), mode, &screen);
 }
 
@@ -378,9 +379,10 @@ void BookView::onStoryEvent(runtime::Event& e) {
 void BookView::destroy() {
     auto keep = shared_from_this();
     listen(false);
-    if (bookPages) bookPages->destroy();
+    // The page switcher destroys the book pages with itself.
     bookPages.reset();
-    BookLinks::get().destroyPagesView();
+    if (pagesView) pagesView->destroy();
+    pagesView.reset();
     if (_iconLoader) _iconLoader->destroy();
     _iconLoader.reset();
     if (_instance.get() == this) _instance.reset();

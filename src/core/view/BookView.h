@@ -20,6 +20,7 @@ class BookPages;
 class CacheLoader;
 class GenericDataEvent;
 class ModeBadge;
+class PagesView;
 
 // The open book of the main screen: its frame clip with the home, category,
 // next-page and previous-page buttons, the mode badge and the page area.
@@ -49,7 +50,7 @@ public:
     void setInitialBookPageImages(const std::shared_ptr<runtime::BitmapData>& spread);
     void buttonForwardHint();
     // "page-" and the 1-based page shown.
-    std::string getPageString() const;
+    static std::string getPageString();
     void updateNavButtons();
     void destroy() override;
 
@@ -57,6 +58,8 @@ public:
 
     std::shared_ptr<AnimateEnabledStateButton> btn_home, btn_category, btn_fwd, btn_back;
     std::shared_ptr<ModeBadge> modeBadge;
+    std::shared_ptr<PagesView> pagesView;
+    // The page switcher's book pages.
     std::shared_ptr<BookPages> bookPages;
     bool goingHomeOrCategory = false;
     // BOOK_INITIALIZED has arrived in this process.
