@@ -11,9 +11,11 @@
 #include "core/view/BookLinks.h"
 #include "core/view/ViewManager.h"
 #include "core/view/ViewServices.h"
+#include "core/view/holders/ClassLookup.h"
 #include "core/view/holders/components/AnimateEnabledStateButton.h"
 #include "core/view/holders/components/BookPages.h"
 #include "core/view/holders/components/ModeBadge.h"
+#include "core/view/holders/components/PageContentViewBase.h"
 #include "core/view/loaders/CacheLoader.h"
 #include "runtime/core/Log.h"
 #include "runtime/events/TransformGestureEvent.h"
@@ -146,6 +148,7 @@ void BookView::listen(bool on) {
         {AppEvents::PAGE_FLIP_FINISHED, L::function(this, "flipEnd", [this](runtime::Event&) { onFlipFinished(); })},
         {AppEvents::BOOK_INITIALIZED, L::function(this, "init", [this](runtime::Event&) { onBookInitialized(); })},
         {NavEvents::SET_PAGE, L::function(this, "setPage", [this](runtime::Event&) { onSetPage(); })},
+        {AppEvents::VIEW_MODE_CHANGED, L::function(this, "viewMode", [this](runtime::Event&) { onViewModeChanged(); })},
     };
     for (const auto& [type, listener] : core) {
         if (on) CoreEventDispatcher::addEventListener(type, listener);
@@ -364,9 +367,40 @@ void BookView::onStoryEvent(runtime::Event& e) {
     }
 }
 
+void BookView::onViewModeChanged() {
+    if (!ViewManager::inModeStory()) {
+        dropStoryScreen();
+        return;
+    }
+    if (ViewManager::inModeStoryPlayback() && _storyScreen) return;
+    dropStoryScreen();
+    auto pages = doc ? std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(doc->getChildByName("pagesView")) : nullptr;
+    auto made = std::dynamic_pointer_cast<PageContentViewBase>(ClassLookup::lookupHolder("StoryView").construct());
+    if (!pages || !made) return;
+    made->attach(nullptr);
+    if (!made->view) return;
+    // The screen's 1190 x 780 design area, centred on the open spread.
+    made->view->setScaleX(STORY_SCREEN_SCALE);
+    made->view->setScaleY(STORY_SCREEN_SCALE);
+    made->view->setX(STORY_SCREEN_X);
+    made->view->setY(STORY_SCREEN_Y);
+    pages->addChild(made->view);
+    _storyScreen = made;
+    made->calculatePagination(true);
+    made->displayPageContent();
+}
+
+void BookView::dropStoryScreen() {
+    auto screen = std::move(_storyScreen);
+    if (!screen) return;
+    if (screen->view && screen->view->parent()) screen->view->parent()->removeChild(screen->view.get());
+    screen->destroy();
+}
+
 void BookView::destroy() {
     auto keep = shared_from_this();
     listen(false);
+    dropStoryScreen();
     if (bookPages) bookPages->destroy();
     bookPages.reset();
     BookLinks::get().destroyPagesView();
