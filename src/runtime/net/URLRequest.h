@@ -45,6 +45,11 @@ struct URLRequest {
     // place of the system's store (pinning a private authority); empty
     // trusts the system store. Verification is never switched off.
     std::string caFile;
+    // The authorities that requests without their own caFile trust; set once
+    // by the app at start-up (a private service's authority), "" for the
+    // system store.
+    static void setDefaultCaFile(std::string path);
+    static const std::string& defaultCaFile();
 
     // The URL with GET/HEAD data appended to the query string.
     std::string effectiveURL() const;

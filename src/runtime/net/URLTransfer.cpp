@@ -42,7 +42,9 @@ void URLTransfer::begin(const URLRequest& request, BodySink sink, const std::str
     _responseURL.clear();
     _headers.clear();
     _openSent = _statusSent = false;
-    auto transfer = HttpWorker::instance().start(request, sink, filePath, HttpMailbox::forApplication(*app));
+    URLRequest trusted = request;
+    if (trusted.caFile.empty()) trusted.caFile = URLRequest::defaultCaFile();
+    auto transfer = HttpWorker::instance().start(trusted, sink, filePath, HttpMailbox::forApplication(*app));
     transfer->client = this;
     _transfer = std::move(transfer);
 }
