@@ -143,7 +143,7 @@ void ArchiveLoader::loadAssetsArray(const std::vector<std::string>& fileNames, s
 
 void ArchiveLoader::loadAssets(const std::string& location) {
     const std::string ext = extensionOf(location);
-    if (ext == COMPILED_CLIP_EXTENSION || ext == SOUND_EXTENSION) {
+    if (ext == COMPILED_CLIP_EXTENSION || ext == CLIP_LIBRARY_EXTENSION || ext == SOUND_EXTENSION) {
         _currentFileName = location;
         fetch(_assetsLocation + location, true);
     } else {

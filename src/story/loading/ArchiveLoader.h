@@ -24,6 +24,8 @@ public:
     static constexpr const char* PREV_SUFFIX = "-prev";
     // Page files are page libraries (compiled clips) and sounds.
     static constexpr const char* COMPILED_CLIP_EXTENSION = "swf";
+    // Page libraries in this runtime's own packed format.
+    static constexpr const char* CLIP_LIBRARY_EXTENSION = "clip";
     static constexpr const char* SOUND_EXTENSION = "mp3";
     // The story screen ends its wait at the first value above 0.9999, so a
     // page still downloading never reports more than this.
