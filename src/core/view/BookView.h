@@ -35,9 +35,9 @@ public:
     static constexpr double CATEGORY_ICON_WIDTH = 225;
     // Where the story screen lies in the page area: its design area of
     // 1190 x 780 scaled onto the open spread.
-    static constexpr double STORY_SCREEN_SCALE = 0.8;
+    static constexpr double STORY_SCREEN_SCALE = 0.85;
     static constexpr double STORY_SCREEN_X = 533 - 595 * STORY_SCREEN_SCALE;
-    static constexpr double STORY_SCREEN_Y = 6;
+    static constexpr double STORY_SCREEN_Y = 2;
 
     explicit BookView(SingletonKey<BookView>) {}
     std::string className() const override { return "BookView"; }
