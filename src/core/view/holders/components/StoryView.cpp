@@ -55,6 +55,8 @@ constexpr const char* BAR_KEY = "StoryView.bar";
 
 StoryView::StoryView() = default;
 
+StoryView::StoryView(std::shared_ptr<Story> story) : _story(std::move(story)), _storyGiven(true) {}
+
 StoryView::~StoryView() {
     if (auto* engine = tweens()) engine->killDelayedCallsTo(this);
 }
@@ -64,8 +66,7 @@ StoryView::~StoryView() {
 void StoryView::dohInit() {
     PageContentViewBase::dohInit();
     setName(NAME);
-    if (!PivvoraService::instantiated()) return;
-    _story = PivvoraService::getInstance().story();
+    if (!_storyGiven && PivvoraService::instantiated()) _story = PivvoraService::getInstance().story();
     if (!_story) return;
     _request = StoryFileUtils::getStoryRequestVO(*_story);
     if (auto* manager = ViewManager::current())
@@ -126,7 +127,7 @@ void StoryView::displayPageContent() {
         return;
     }
     if (!ViewManager::inModeStory() || ViewManager::inModeStoryPlayback()) return;
-    auto current = PivvoraService::instantiated() ? PivvoraService::getInstance().story() : nullptr;
+    auto current = _storyGiven ? _story : PivvoraService::instantiated() ? PivvoraService::getInstance().story() : nullptr;
     if (!current || current->slug != _story->slug) ViewManager::setModeCategory();
     else if (_storyDeleted) ViewManager::resetModeStory();
     else if (_coverPage) _coverPage->onReturnToTitle(false);
@@ -379,7 +380,7 @@ void StoryView::onStartStory() {
     if (!_handleStart || !_coverPage || !_controller) return;
     if (!_story->saved) CoreEventDispatcher::dispatch(AppEvents::CHECK_ONLINE_STATE, {{"showModal", true}});
     if (!_story->saved && AppController::inOfflineMode()) return;
-    if (PivvoraService::getInstance().slugCountryRestricted(_story->slug)) {
+    if (PivvoraService::instantiated() && PivvoraService::getInstance().slugCountryRestricted(_story->slug)) {
         CoreEventDispatcher::dispatch(ModalEvents::SHOW_MODAL, {{"id", "ERROR_STORY_GEO_RESTRICTED_ID"}});
         return;
     }

@@ -35,7 +35,10 @@ public:
     static constexpr double LOCK_RELEASE_DELAY = 0.1;
     static constexpr const char* DOWNLOAD_SCREEN = "download-screen";
 
+    // For the catalogue's current story.
     StoryView();
+    // For the story given (a screen opened from elsewhere than the catalogue).
+    explicit StoryView(std::shared_ptr<Story> story);
     ~StoryView() override;
     std::string className() const override { return "StoryView"; }
 
@@ -109,6 +112,7 @@ private:
     bool _listening = false;
     bool _handleStart = false;
     bool _built = false;
+    bool _storyGiven = false;
     // Answers "gone" to the callbacks of a screen that has been destroyed.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
