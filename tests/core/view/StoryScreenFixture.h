@@ -45,7 +45,7 @@ struct EngineFakes : ViewFakes {
 };
 
 class StoryScreenTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         core::ViewManager::resetClassState();
         core::CoreEventDispatcher::init();
@@ -102,6 +102,8 @@ protected:
         if (!titleAudio.empty()) record["storyTitleAudio"] = {{"url", "https://cdn.example/titles/" + titleAudio}};
         return std::make_shared<core::Story>(record);
     }
+
+protected:
     // Runs the loop in 10 ms steps until `seconds` have passed since the start of the test.
     void until(double seconds) {
         const double end = seconds * 1000;
