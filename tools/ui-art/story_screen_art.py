@@ -11,9 +11,9 @@ import math
 from make_ui_art import (CORAL, CORAL_DARK, CREAM, END, NOLINE, PURPLE, PURPLE_DARK, SUN, SUN_EDGE, box, circle,
                          fill, grad, line, poly, rrect, star)
 
-BTN_W, BTN_H = 170, 95
-BADGE_R = 36
-BADGE_Y = 38
+BTN_W, BTN_H = 170, 92
+BADGE_R = 32
+BADGE_Y = 34
 UP, DOWN = 10, 11
 
 # Mode: (badge colour, darker rim, label, picture)
@@ -98,8 +98,8 @@ def badge(color, rim, kind, pressed=False):
 
 
 def label_text(text):
-    return {"type": "text", "text": text, "font": "PivvoraBold", "size": 21, "bold": True, "color": "#FFFFFF",
-            "align": "center", "width": BTN_W, "height": 26, "selectable": False}
+    return {"type": "text", "text": text, "font": "PivvoraBold", "size": 20, "bold": True, "color": "#FFFFFF",
+            "align": "center", "width": BTN_W, "height": 24, "selectable": False}
 
 
 def mode_button(name, color, rim, text, kind):
@@ -119,7 +119,7 @@ def mode_button(name, color, rim, text, kind):
     pressed = {"symbol": name + "PopDown", "name": "badge", "depth": 2, "from": DOWN, "to": DOWN, "x": BTN_W / 2,
                "y": BADGE_Y + 3, "scaleX": 0.93, "scaleY": 0.93}
     label = lambda sym, dx, dy, frm, to, alpha0: {
-        "symbol": sym, "depth": 4 if sym.endswith("Label") else 3, "from": frm, "to": to, "x": dx, "y": BADGE_Y + BADGE_R + 6 + dy,
+        "symbol": sym, "depth": 4 if sym.endswith("Label") else 3, "from": frm, "to": to, "x": dx, "y": BADGE_Y + BADGE_R + 2 + dy,
         "alpha": alpha0, "tween": frm == 1, "keyframes": [{"frame": 6, "alpha": 1}] if frm == 1 else []}
     s[name] = {"type": "clip", "frames": DOWN,
                "labels": [{"name": "up", "frame": UP}, {"name": "down", "frame": DOWN}],
