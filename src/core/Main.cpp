@@ -1,9 +1,11 @@
 #include "core/Main.h"
 
+#include "core/AppRoot.h"
 #include "core/controller/StartupController.h"
 #include "core/controller/StartupServices.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
+#include "core/view/ViewManager.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/Stage.h"
 
@@ -17,10 +19,15 @@ std::unique_ptr<Main> Main::launch(runtime::Application& app) { return std::make
 
 // Errors that escape a handler are caught by the runtime's loop, which logs
 // them and goes on, so the entry point needs no handler of its own.
-Main::Main(runtime::Application& app) : _app(app) { init(); }
+Main::Main(runtime::Application& app) : _app(app), _root(std::make_unique<AppRoot>()) {
+    _root->logMissingParts();
+    init();
+}
 
 Main::~Main() {
     CoreEventDispatcher::removeEventListenersOf(this);
+    _root->setStartup(nullptr);
+    _root->setScreen(nullptr);
     if (_startupController) _startupController->destroy();
     _startupController.reset();
     if (viewManager) StartupServices::get().destroyViewManager(viewManager);
@@ -45,6 +52,8 @@ void Main::start() {
     CoreEventDispatcher::destroy();
     CoreEventDispatcher::init();
 
+    _root->setStartup(nullptr);
+    _root->setScreen(nullptr);
     if (auto previous = std::move(_startupController)) {
         previous->destroy();
         // A reset runs inside the previous controller's own handler.
@@ -56,7 +65,9 @@ void Main::start() {
         viewManager.reset();
     }
     viewManager = services.createViewManager(*_app.stage());
+    _root->setScreen(viewManager.get());
     _startupController = std::make_shared<StartupController>();
+    _root->setStartup(_startupController.get());
     CoreEventDispatcher::addEventListener(AppEvents::FULL_RESET, runtime::Listener::member(this, &Main::start));
     previouslyStarted = true;
 }

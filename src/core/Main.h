@@ -8,6 +8,7 @@ class Stage;
 
 namespace core {
 
+class AppRoot;
 class StartupController;
 class ViewManager;
 
@@ -42,11 +43,13 @@ public:
     void start();
 
     const std::shared_ptr<StartupController>& startupController() const { return _startupController; }
+    AppRoot& root() { return *_root; }
 
 private:
     void init();
 
     runtime::Application& _app;
+    std::unique_ptr<AppRoot> _root;
     std::shared_ptr<StartupController> _startupController;
 };
 

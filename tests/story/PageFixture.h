@@ -17,16 +17,16 @@
 #include "story/events/CentralEventDispatcher.h"
 #include "story/loading/ExternalAssetsExplorer.h"
 #include "story/model/PageModel.h"
-#include "story/view/PageServices.h"
+#include "story/view/PageHost.h"
 #include "story/view/PageView.h"
 #include "story/view/PreProcessor.h"
 
 namespace storytest {
 
 // Records what pages ask of the sound channels and the story controller.
-class RecordingServices : public story::PageServices {
+class RecordingHost : public story::PageHost {
 public:
-    explicit RecordingServices(std::vector<std::string>& out) : _out(out) {}
+    explicit RecordingHost(std::vector<std::string>& out) : _out(out) {}
     void playSound(const std::string& id) override { _out.push_back("play " + id); }
     void playBackgroundSound(const std::string& id) override { _out.push_back("background " + id); }
     void stopShortSounds() override { _out.push_back("stop short"); }
@@ -53,12 +53,10 @@ class PageTest : public StoryTest {
 protected:
     void SetUp() override {
         StoryTest::SetUp();
-        story::PageServices::use(std::make_unique<RecordingServices>(sounds));
     }
     void TearDown() override {
         dropPage();
         model.reset();
-        story::PageServices::use(nullptr);
         story::PreProcessor::destroySingleton();
         story::CentralEventDispatcher::destroySingleton();
         StoryTest::TearDown();
@@ -85,7 +83,7 @@ protected:
         library->loadAssets(folder.path().string());
         ASSERT_TRUE(testsupport::runUntil(app, [&] { return !library->loading() && !library->elements().empty(); }));
         model->setLibrary(library);
-        page = std::make_shared<story::PageView>(model);
+        page = std::make_shared<story::PageView>(model, host);
         // On the stage, so that clips sent playing move on every frame.
         app.stage()->addChild(page);
         if (buildPage) page->initPage(false);
@@ -106,6 +104,7 @@ protected:
     std::shared_ptr<story::PageModel> model;
     std::shared_ptr<story::PageView> page;
     std::vector<std::string> sounds;
+    RecordingHost host{sounds};
 };
 
 }  // namespace storytest

@@ -1,7 +1,9 @@
 #include "core/anx/AnxController.h"
 
 #include "core/anx/AnxDispatchQueue.h"
-#include "core/anx/AnxLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/Catalogue.h"
+#include "core/settings/AppConfig.h"
 #include "core/anx/AnxTypes.h"
 #include "core/anx/AnxUtil.h"
 #include "core/anx/couchbase/CouchbaseTracker.h"
@@ -124,7 +126,7 @@ void AnxController::send(const std::shared_ptr<IAnxHit>& hit) {
 
 void AnxController::sendData(const story::AnalyticsEventVO& record) {
     const std::string screen = screenName(record.screen);
-    const std::string appName = AnxLinks::get().appId();
+    const std::string appName = AppConfig::appId();
     if (!record.category.empty()) {
         if (!AnxUtil::isBlank(screen) && !AnxUtil::isBlank(record.category) && !AnxUtil::isBlank(record.action) && !AnxUtil::isBlank(record.label)) {
             send(std::make_shared<AppEvent>(record.category, record.action, record.label, record.value, screen, appName,
@@ -143,11 +145,11 @@ void AnxController::sendData(const story::AnalyticsEventVO& record) {
 void AnxController::routeLabel(const story::AnalyticsEventVO& record) {
     _lastMode = record.screen && record.screen->size() > 4 ? (*record.screen)[4] : "";
     const std::string& label = record.label;
-    auto& links = AnxLinks::get();
+    auto* catalogue = roles().catalogue;
     auto& tracker = CouchbaseTracker::getInstance();
     if (label == "read-again") {
-        tracker.trackAppSessionEvent(AnxEvents::APP_EVENT_CLICK, "Read again is clicked", links.storySlug(), "",
-                                     links.categorySlug(), "");
+        tracker.trackAppSessionEvent(AnxEvents::APP_EVENT_CLICK, "Read again is clicked", catalogue ? catalogue->storySlug() : "", "",
+                                     catalogue ? catalogue->categorySlug() : "", "");
     } else if (isOneOf(label, {"related-story-1", "related-story-2", "related-story-3"})) {
         if (AnxEvents::eventIsPassedForService(AnxEvents::EVENT_STORY_SELECTED, AnxTypes::ANX_TYPE_COUCHBASE))
             tracker.trackAppSessionEvent(AnxEvents::APP_EVENT_CLICK, AnxEvents::EVENT_STORY_SELECTED, tracker.slug, "", "",
@@ -167,23 +169,26 @@ void AnxController::routeLabel(const story::AnalyticsEventVO& record) {
 }
 
 void AnxController::linearReport(const std::string& label) {
-    auto slug = AnxLinks::get().storySlug();
-    auto version = AnxLinks::get().storyVersion(slug);
+    auto* catalogue = roles().catalogue;
+    auto slug = catalogue ? catalogue->storySlug() : "";
+    auto version = catalogue ? catalogue->storyVersion(slug) : std::nullopt;
     if (!version) return;  // no current story
     CouchbaseTracker::getInstance().trackLinearStoryEvent(_lastMode, label, slug, *version);
 }
 
 void AnxController::interactiveReport(const std::string& label, const story::AnalyticsEventVO& record) {
-    auto slug = AnxLinks::get().storySlug();
-    auto version = AnxLinks::get().storyVersion(slug);
+    auto* catalogue = roles().catalogue;
+    auto slug = catalogue ? catalogue->storySlug() : "";
+    auto version = catalogue ? catalogue->storyVersion(slug) : std::nullopt;
     if (!version) return;
     CouchbaseTracker::getInstance().trackInteractiveStoryEvent(_lastMode, label, slug, *version, record.wordList);
 }
 
 void AnxController::sendStoryEvent(runtime::Event&) {
     if (!AnxEvents::eventIsPassedForService("interactive_previous-page", AnxTypes::ANX_TYPE_COUCHBASE)) return;
-    auto slug = AnxLinks::get().storySlug();
-    auto version = AnxLinks::get().storyVersion(slug);
+    auto* catalogue = roles().catalogue;
+    auto slug = catalogue ? catalogue->storySlug() : "";
+    auto version = catalogue ? catalogue->storyVersion(slug) : std::nullopt;
     if (!version) return;
     CouchbaseTracker::getInstance().trackInteractiveStoryEvent(_lastMode, "interactive_previous-page", slug, *version,
                                                                std::nullopt);

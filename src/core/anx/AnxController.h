@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/roles/Analytics.h"
 #include "core/anx/IAnxHit.h"
 #include "core/utils/Singleton.h"
 #include "story/events/AnalyticsEventVO.h"
@@ -20,7 +21,7 @@ class GenericDataEvent;
 // web-analytics hit for the queue, announces it on the core bus ("Screen
 // View" / "App Event"), and routes the labels that the service map passes to
 // the reporting server into reports.
-class AnxController {
+class AnxController : public Analytics {
 public:
     explicit AnxController(SingletonKey<AnxController>);
     ~AnxController();
@@ -34,7 +35,7 @@ public:
     // Sets the queue's force-queue flag.
     static void forceQueue(bool hold);
 
-    void sendData(const story::AnalyticsEventVO& record);
+    void sendData(const story::AnalyticsEventVO& record) override;
     void send(const std::shared_ptr<IAnxHit>& hit);
 
     // Non-empty parts joined with "/" (a label); none for no list.

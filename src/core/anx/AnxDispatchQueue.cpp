@@ -1,7 +1,8 @@
 #include "core/anx/AnxDispatchQueue.h"
 
 #include "core/anx/AnxDispatcher.h"
-#include "core/anx/AnxLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/NetworkStatus.h"
 #include "core/anx/AnxQueueState.h"
 #include "core/anx/AnxTypes.h"
 #include "core/anx/ga/AnxCustomDimUtil.h"
@@ -89,7 +90,7 @@ void AnxDispatchQueue::archive() {
     mobile::AnxDao().addListToQueueSynch(fresh);
 }
 
-bool AnxDispatchQueue::sendingAllowed() const { return _dbReady && !forceQueue && AnxLinks::get().isOnline(); }
+bool AnxDispatchQueue::sendingAllowed() const { return _dbReady && !forceQueue && isOnline(); }
 
 void AnxDispatchQueue::send(const std::shared_ptr<IAnxHit>& hit) {
     if (!hit) return;
@@ -145,10 +146,9 @@ void AnxDispatchQueue::dispatch(const std::shared_ptr<IAnxHit>& hit) {
         // A failed stored hit stays QUEUED and returns at the next queue start.
         if (ok && hit->getID() != -1) mobile::AnxDao().setSent(hit, nullptr);
     };
-    if (AnxLinks::get().gaExtensionSupported() && hit->getTypeID() == AnxTypes::ANX_TYPE_GOOGLE)
-        AnxDispatcher::sendGA(hit, done);
-    else
-        AnxDispatcher::send(hit, done);
+    // No web-analytics extension exists on this platform: every hit goes
+    // over HTTP.
+    AnxDispatcher::send(hit, done);
 }
 
 }  // namespace core

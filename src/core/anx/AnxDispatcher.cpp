@@ -42,12 +42,6 @@ void AnxDispatcher::send(const std::shared_ptr<IAnxHit>& hit, Completion complet
         POST_TIMEOUT, false);
 }
 
-void AnxDispatcher::sendGA(const std::shared_ptr<IAnxHit>& hit, Completion completion) {
-    // No web-analytics extension exists on this platform; AnxLinks reports it
-    // unsupported, so hits never come here. Report as the extension would.
-    if (completion) completion(hit != nullptr);
-}
-
 void AnxDispatcher::cancelAll() {
     auto all = std::move(loaders());
     loaders().clear();

@@ -20,8 +20,6 @@ public:
     // the offline short-cut or the time-out is a failure. The completion may
     // be empty and is called once, on the loop.
     static void send(const std::shared_ptr<IAnxHit>& hit, Completion completion);
-    // The extension path; success at once.
-    static void sendGA(const std::shared_ptr<IAnxHit>& hit, Completion completion);
     // Ends every POST in flight without calling its completion.
     static void cancelAll();
     static std::size_t inFlight();

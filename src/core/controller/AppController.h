@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/roles/AppState.h"
 #include "core/utils/Singleton.h"
 
 namespace runtime {
@@ -24,7 +25,7 @@ class GenericDataEvent;
 // catalogue rebuilds its lists, the text substitutions and the mode badge are
 // refreshed), story requests, and the opening of the book at the end of
 // start-up. It owns the push registration and the login controller.
-class AppController {
+class AppController : public AppState {
 public:
     // How the app loads compiled clips and images: into its own class space,
     // images decoded when loaded rather than at first display.
@@ -71,7 +72,8 @@ public:
     static void resetClassState();
 
     void startOpenBook();
-    bool appIsReady() const;
+    bool appIsReady() const override;
+    bool offline() const override { return _inOfflineMode; }
     // Tears down what the controller owns and removes its listeners.
     void reset();
     // reset(), then the next getInstance() builds a new controller.

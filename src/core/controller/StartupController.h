@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/roles/StartupState.h"
 #include "core/controller/sequence/SequenceController.h"
 
 namespace core {
@@ -14,7 +15,7 @@ namespace core {
 // progress bar, handles going to the background and coming back, and decides
 // when a full reset is due. destroy() is the teardown half of a full reset.
 // Create it shared: the update check's reply finds it through a weak handle.
-class StartupController final : public std::enable_shared_from_this<StartupController> {
+class StartupController final : public std::enable_shared_from_this<StartupController>, public StartupState {
 public:
     // The start-up steps, in list order.
     static constexpr const char* WELCOME_SCREEN = "WELCOME_SCREEN";
@@ -45,6 +46,7 @@ public:
 
     // True from the end of the start-up sequence until destroy().
     static bool introFinished;
+    bool introDone() const override { return introFinished; }
     // When the app last went to the background, on the loop's clock in ms;
     // NaN until the first time. Survives full resets.
     static double lastBackgroundTime() { return _lastBackgroundTime; }

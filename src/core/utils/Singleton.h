@@ -1,25 +1,9 @@
 #pragma once
-// Shared pieces of the app's singletons: a passkey that only getInstance()
-// can make, so constructing one elsewhere fails to compile, and the fixed
-// misuse text for the paths that can still reach it at run time.
-#include <stdexcept>
-#include <string>
+// The shell's singletons use the same passkey as the story engine's.
+#include "runtime/core/Singleton.h"
 
 namespace core {
-
-template <class T>
-class SingletonKey {
-    friend T;
-    SingletonKey() = default;
-};
-
-inline std::string singletonErrorText(const std::string& className) {
-    return className + " is a singleton class and should only be instantiated via its static getInstance() method";
-}
-
-class SingletonError : public std::runtime_error {
-public:
-    explicit SingletonError(const std::string& className) : std::runtime_error(singletonErrorText(className)) {}
-};
-
+using runtime::SingletonError;
+using runtime::SingletonKey;
+using runtime::singletonErrorText;
 }  // namespace core

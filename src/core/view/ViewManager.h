@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/roles/ScreenState.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/SpriteHolder.h"
 #include "runtime/tween/Tween.h"
@@ -30,7 +31,7 @@ class IService;
 //
 // Most state is class-wide so that any part of the app can read the mode
 // and the layout without holding the manager.
-class ViewManager : public CoreDisplayObjectContainerHolder {
+class ViewManager : public CoreDisplayObjectContainerHolder, public ScreenState {
 public:
     static constexpr const char* LAYER_BACKGROUND = "LAYER_BACKGROUND";
     static constexpr const char* LAYER_BOOK = "LAYER_BOOK";
@@ -137,6 +138,12 @@ public:
     bool modalShowing() const { return isModalOpen(); }
     bool isMessageModalUp() const;
     bool isLoaderShowing() const;
+
+    // --- what other parts ask of the screen ------------------------------------------
+    bool loaderShowing() const override { return isLoaderShowing(); }
+    bool showingBook() const override { return inBook(); }
+    bool showingStory() const override { return inModeStory(); }
+    bool interruptible() const override { return appInteruptable(); }
     static void setSleepKeepAwake();
     static void setSleepNormal();
     // Shows a dialog request or parks it until the book is open.

@@ -8,6 +8,7 @@
 #include "core/models/data/PageInfo.h"
 #include "core/view/holders/HolderClass.h"
 #include "runtime/display/DisplayObject.h"
+#include "story/controller/StoryController.h"
 
 namespace runtime {
 class BitmapData;
@@ -20,16 +21,7 @@ class GenericDataEvent;
 class IService;
 class ModalParamsDO;
 
-// What the screen manager asks for when it makes the story engine.
-struct StoryControllerArgs {
-    int deviceWidth = 1200;
-    int deviceHeight = 900;
-    std::string formFactor = "large";
-    bool debug = false;
-    bool analytics = true;
-    bool preview = false;
-    std::string platform = "ios";
-};
+using StoryControllerArgs = story::StoryController::Settings;
 
 // The one place where the screen manager and the shell's widgets reach the
 // parts of the app that are built elsewhere: the catalogue, the dialog

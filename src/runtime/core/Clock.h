@@ -12,6 +12,8 @@ public:
     virtual ~Clock() = default;
     // Milliseconds since the clock started.
     virtual double nowMs() const = 0;
+    // Milliseconds since the Unix epoch, for dates and expiry times.
+    virtual double wallMs() const = 0;
     // Waits until the clock reads at least `ms` (a manual clock just jumps).
     virtual void sleepUntil(double ms) = 0;
     virtual bool isManual() const { return false; }
@@ -23,6 +25,9 @@ public:
     double nowMs() const override {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _start).count();
     }
+    double wallMs() const override {
+        return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+    }
     void sleepUntil(double ms) override;
 
 private:
@@ -32,6 +37,9 @@ private:
 class ManualClock final : public Clock {
 public:
     double nowMs() const override { return _now; }
+    // Wall time moves with the manual time from a settable start.
+    double wallMs() const override { return _wallStart + _now; }
+    void setWallStart(double ms) { _wallStart = ms; }
     void sleepUntil(double ms) override { if (ms > _now) _now = ms; }
     void advance(double ms) { _now += ms; }
     void set(double ms) { _now = ms; }
@@ -39,6 +47,7 @@ public:
 
 private:
     double _now = 0;
+    double _wallStart = 1.7e12;
 };
 
 }  // namespace runtime

@@ -1,7 +1,7 @@
 #include "story/components/AnimationMonitorList.h"
 
 #include "story/model/InteractiveSequencesModel.h"
-#include "story/view/PageServices.h"
+#include "story/sound/SoundController.h"
 
 namespace story {
 
@@ -44,7 +44,7 @@ void AnimationMonitorList::killAnimationMonitors(Stop how) {
         }
         monitor->release();
     }
-    PageServices::get().stopShortSounds();
+    SoundController::getInstance().stopShortSounds();
 }
 
 bool AnimationMonitorList::isPlaying(const std::string& clipName) const { return liveMonitorOf(clipName) != nullptr; }

@@ -9,7 +9,7 @@
 #include "story/model/PveConfig.h"
 #include "story/model/enumerators/StoryMode.h"
 #include "story/utils/AppDebugger.h"
-#include "story/view/PageServices.h"
+#include "story/view/PageHost.h"
 #include "story/view/PageView.h"
 
 namespace story {
@@ -91,7 +91,10 @@ void AnimationPlayerComponent::updateWithFrameNum() {
 
         std::string soundId;
         if (soundLabel(monitor->currentFrame(), soundId)) {
-            if (monitor->storyAudio()) PageServices::get().playSound(soundId);
+            if (monitor->storyAudio()) {
+                if (PageView* page = getComponentManager() ? getComponentManager()->getPageView() : nullptr)
+                    page->host().playSound(soundId);
+            }
             else post<AudioEvent>(AudioEvent::PLAY_MAIN_APP_SOUND, Json{{"audio", soundId}});
         }
         if (!label.empty()) post<StoryEvent>(StoryEvent::FRAME_LABEL_NOTICE, Json{{"name", clip->name()}, {"frameLabel", label}});

@@ -10,7 +10,7 @@
 #include "story/events/StoryEvent.h"
 #include "story/model/InteractiveSequencesModel.h"
 #include "story/utils/NarrationUtils.h"
-#include "story/view/PageServices.h"
+#include "story/view/PageHost.h"
 #include "story/view/PageView.h"
 
 namespace story {
@@ -123,7 +123,7 @@ std::int32_t IntroPlayerComponent::checkSounds(std::int32_t offset, std::int32_t
 
 void IntroPlayerComponent::playSound(const std::string& id) {
     if (NarrationUtils::isNarSound(id) && _narrationChannel) return;
-    PageServices::get().playSound(id);
+    if (PageView* page = getComponentManager()->getPageView()) page->host().playSound(id);
     _pauseTime = now();
 }
 

@@ -25,6 +25,7 @@
 #include "story/utils/FileUtils.h"
 #include "story/utils/SystemSleepUtils.h"
 #include "story/utils/SystemUtils.h"
+#include "story/view/PageView.h"
 
 namespace story {
 
@@ -351,6 +352,25 @@ void StoryController::reset() {
     _requestSucceeded = false;
     dropModelLoader();
     _curStoryModelRawData.clear();
+}
+
+std::shared_ptr<PageView> StoryController::buildPage(std::shared_ptr<PageModel> model, bool buildNow) {
+    return std::make_shared<PageView>(std::move(model), *this, buildNow);
+}
+
+void StoryController::playSound(const std::string& id) {
+    if (!id.empty()) SoundController::getInstance().playSound(id);
+}
+void StoryController::playBackgroundSound(const std::string& id) {
+    if (!id.empty()) SoundController::getInstance().playBackgroundSound(id);
+}
+void StoryController::stopShortSounds() { SoundController::getInstance().stopShortSounds(); }
+void StoryController::stopAllSounds() { SoundController::getInstance().stopAllSounds(); }
+void StoryController::stopNarrationSound() { SoundController::getInstance().stopNarrationSound(); }
+void StoryController::resetSounds() { SoundController::getInstance().reset(); }
+void StoryController::stopAppSounds() {
+    SoundController::getInstance().stopAllSounds();
+    AudioPlayer::getInstance().stopAllSounds();
 }
 
 }  // namespace story

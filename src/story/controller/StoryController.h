@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "core/view/ViewServices.h"
 #include "runtime/display/Sprite.h"
 #include "story/model/vo/StoryRequestVO.h"
+#include "story/view/PageHost.h"
 
 namespace runtime {
 class Event;
@@ -17,6 +17,8 @@ namespace story {
 class ArchiveLoader;
 class AssetsLoadManager;
 class IStoryPagesView;
+class PageModel;
+class PageView;
 class StoryEvent;
 class StoryModel;
 class StoryModelLoader;
@@ -27,7 +29,7 @@ class StoryModelLoader;
 // are here, keeps the reader's wish to move on until they are, loads a
 // page's library when the pages view shows it, and forgets the story on
 // reset. One per process; reachable as AppDimensions' STORY_CONTROLLER.
-class StoryController : public runtime::Sprite {
+class StoryController : public runtime::Sprite, public PageHost {
 public:
     static constexpr const char* VERSION = "4.04.00";
     static constexpr const char* STORY_MANIFEST_FILENAME = "storyManifest.json";
@@ -36,7 +38,15 @@ public:
 
     // Device width and height, form factor, debug, analytics and preview
     // flags and the target OS, as the screen manager hands them over.
-    using Settings = core::StoryControllerArgs;
+    struct Settings {
+        int deviceWidth = 1200;
+        int deviceHeight = 900;
+        std::string formFactor = "large";
+        bool debug = false;
+        bool analytics = true;
+        bool preview = false;
+        std::string platform = "ios";
+    };
     using RequestCallback = std::function<void(bool success)>;
     using ModelCallback = std::function<void(StoryModel& model)>;
 
@@ -56,13 +66,25 @@ public:
     // Whether the files of the page are on the device; -1 means the page
     // after the current one (or the one its forward link names).
     bool isNextPageLoaded(std::int32_t index = -1) const;
-    void userWantsToAdvance(bool wish) { _gotoNextPageAfterLoad = wish; }
+    void userWantsToAdvance(bool wish) override { _gotoNextPageAfterLoad = wish; }
     bool wantsToAdvance() const { return _gotoNextPageAfterLoad; }
     void finishedLoadingUncompressedPageFromApp(std::int32_t pageIndex = 0);
     void loadSavedAssets(std::int32_t pageIndex = 0);
 
     void reset();
     void destroy() { reset(); }
+
+    // A page of the open story, with this controller as its host.
+    std::shared_ptr<PageView> buildPage(std::shared_ptr<PageModel> model, bool buildNow = false);
+
+    // --- what pages ask of the engine: the story's sound channels ---------------------
+    void playSound(const std::string& id) override;
+    void playBackgroundSound(const std::string& id) override;
+    void stopShortSounds() override;
+    void stopAllSounds() override;
+    void stopNarrationSound() override;
+    void resetSounds() override;
+    void stopAppSounds() override;
 
     const std::string& getStageVideoAvailability() const { return _stageVideoAvailability; }
     void hideCloseButton();

@@ -10,7 +10,7 @@ std::shared_ptr<CentralEventDispatcher>& CentralEventDispatcher::instance() {
 CentralEventDispatcher& CentralEventDispatcher::getInstance() {
     auto& bus = instance();
     // Shared ownership lets a dispatch keep the bus alive while it runs.
-    if (!bus) bus = std::make_shared<CentralEventDispatcher>(core::SingletonKey<CentralEventDispatcher>());
+    if (!bus) bus = std::make_shared<CentralEventDispatcher>(runtime::SingletonKey<CentralEventDispatcher>());
     return *bus;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 #include "runtime/events/EventDispatcher.h"
 
 namespace story {
@@ -13,7 +13,7 @@ namespace story {
 // removes its own handlers in its destroy().
 class CentralEventDispatcher : public runtime::EventDispatcher {
 public:
-    explicit CentralEventDispatcher(core::SingletonKey<CentralEventDispatcher>) {}
+    explicit CentralEventDispatcher(runtime::SingletonKey<CentralEventDispatcher>) {}
 
     static CentralEventDispatcher& getInstance();
     // Only for process teardown and tests; the app never destroys the bus.

@@ -7,7 +7,7 @@ namespace story {
 std::unique_ptr<PveConfig> PveConfig::_instance;
 
 PveConfig& PveConfig::getInstance() {
-    if (!_instance) _instance = std::make_unique<PveConfig>(core::SingletonKey<PveConfig>());
+    if (!_instance) _instance = std::make_unique<PveConfig>(runtime::SingletonKey<PveConfig>());
     return *_instance;
 }
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 
 namespace story {
 
@@ -10,7 +10,7 @@ namespace story {
 // the engine only reads. Texts are "" until set.
 class PveConfig {
 public:
-    explicit PveConfig(core::SingletonKey<PveConfig>) {}
+    explicit PveConfig(runtime::SingletonKey<PveConfig>) {}
     static PveConfig& getInstance();
     static void destroySingleton();
 

@@ -37,7 +37,7 @@ Json StoryModel::ServiceFailureInfo::toObject() const {
 }
 
 StoryModel& StoryModel::getInstance() {
-    if (!_instance) _instance = std::make_shared<StoryModel>(core::SingletonKey<StoryModel>());
+    if (!_instance) _instance = std::make_shared<StoryModel>(runtime::SingletonKey<StoryModel>());
     return *_instance;
 }
 

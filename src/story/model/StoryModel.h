@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 #include "story/model/AudioModel.h"
 #include "story/model/PageModel.h"
 #include "story/model/VarModel.h"
@@ -39,7 +39,7 @@ public:
 
     static constexpr const char* IXO_ASSETS_PREFIX = "app:/ixo-pivvora/assets/";
 
-    explicit StoryModel(core::SingletonKey<StoryModel>) {}
+    explicit StoryModel(runtime::SingletonKey<StoryModel>) {}
     StoryModel(const StoryModel&) = delete;
     StoryModel& operator=(const StoryModel&) = delete;
 

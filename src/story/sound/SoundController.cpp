@@ -45,7 +45,7 @@ void postStarted(const char* type, const std::shared_ptr<SoundChannel>& channel,
 }  // namespace
 
 SoundController& SoundController::getInstance() {
-    if (!_instance) _instance = std::make_unique<SoundController>(core::SingletonKey<SoundController>());
+    if (!_instance) _instance = std::make_unique<SoundController>(runtime::SingletonKey<SoundController>());
     return *_instance;
 }
 

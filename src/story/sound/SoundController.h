@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 
 namespace runtime {
 class Event;
@@ -26,7 +26,7 @@ public:
     static constexpr const char* END_SCREEN_SOUND = "EndScreen_NAR_Sound";
     static constexpr int BACKGROUND_LOOPS = 100;
 
-    explicit SoundController(core::SingletonKey<SoundController>) {}
+    explicit SoundController(runtime::SingletonKey<SoundController>) {}
     ~SoundController();
     SoundController(const SoundController&) = delete;
     SoundController& operator=(const SoundController&) = delete;

@@ -8,7 +8,7 @@ namespace story {
 std::shared_ptr<AnimationPlayer> AnimationPlayer::_instance;
 
 AnimationPlayer& AnimationPlayer::getInstance() {
-    if (!_instance) _instance = std::make_shared<AnimationPlayer>(core::SingletonKey<AnimationPlayer>());
+    if (!_instance) _instance = std::make_shared<AnimationPlayer>(runtime::SingletonKey<AnimationPlayer>());
     return *_instance;
 }
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 #include "runtime/display/DisplayObject.h"
 #include "runtime/display/MovieClip.h"
 #include "story/components/AnimationPlayerComponent.h"
@@ -21,7 +21,7 @@ public:
     static constexpr const char* FRAME_IDLE = "idle";
     static constexpr const char* FRAME_LOOP_IDLE = "loop:idle";
 
-    explicit AnimationPlayer(core::SingletonKey<AnimationPlayer>) {}
+    explicit AnimationPlayer(runtime::SingletonKey<AnimationPlayer>) {}
     ~AnimationPlayer() override;
     static AnimationPlayer& getInstance();
     static void destroySingleton();

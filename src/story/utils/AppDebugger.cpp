@@ -10,7 +10,7 @@ namespace story {
 std::unique_ptr<AppDebugger> AppDebugger::_instance;
 
 AppDebugger& AppDebugger::getInstance() {
-    if (!_instance) _instance = std::make_unique<AppDebugger>(core::SingletonKey<AppDebugger>());
+    if (!_instance) _instance = std::make_unique<AppDebugger>(runtime::SingletonKey<AppDebugger>());
     return *_instance;
 }
 

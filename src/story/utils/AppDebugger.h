@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 #include "story/model/enumerators/LogLevels.h"
 
 namespace story {
@@ -14,7 +14,7 @@ namespace story {
 // threshold a message costs nothing but the caller's text.
 class AppDebugger {
 public:
-    explicit AppDebugger(core::SingletonKey<AppDebugger>) {}
+    explicit AppDebugger(runtime::SingletonKey<AppDebugger>) {}
     static AppDebugger& getInstance();
     static void destroySingleton();
 

@@ -42,7 +42,7 @@ runtime::FloatProperty volumeOf(const std::shared_ptr<SoundChannel>& channel) {
 }  // namespace
 
 AudioPlayer& AudioPlayer::getInstance() {
-    if (!_instance) _instance = std::make_unique<AudioPlayer>(core::SingletonKey<AudioPlayer>());
+    if (!_instance) _instance = std::make_unique<AudioPlayer>(runtime::SingletonKey<AudioPlayer>());
     return *_instance;
 }
 

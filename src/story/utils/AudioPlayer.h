@@ -5,7 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/utils/Singleton.h"
+#include "story/utils/InterfaceSounds.h"
+#include "runtime/core/Singleton.h"
 #include "runtime/sound/Sound.h"
 #include "runtime/sound/SoundChannel.h"
 
@@ -20,7 +21,7 @@ namespace story {
 // URL. One process-wide player: every sound rises to one fixed volume (at
 // once or over a fade-in), everything fades out together, and while muted
 // nothing starts. The story's own narration and page sounds do not pass here.
-class AudioPlayer {
+class AudioPlayer : public InterfaceSounds {
 public:
     static constexpr const char* SOUND_GENERIC_BUTTON_PRESS = "GenericButtonPress";
     static constexpr const char* SOUND_SINGLE_PAGE_TURN = "SinglePageTurnSound";
@@ -32,7 +33,7 @@ public:
 
     static constexpr double VOLUME = 0.5;
 
-    explicit AudioPlayer(core::SingletonKey<AudioPlayer>) {}
+    explicit AudioPlayer(runtime::SingletonKey<AudioPlayer>) {}
     ~AudioPlayer();
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
@@ -54,8 +55,10 @@ public:
     // seconds and stops; at once for 0.
     void stopAllSounds(double fadeOut = 0);
     // Stops everything at once; sounds asked for while muted never start.
-    void mute();
-    void unmute() { _muted = false; }
+    void mute() override;
+    void unmute() override { _muted = false; }
+    void playInterfaceSound(const std::string& name) override { playInternalSound(name); }
+    void stopInterfaceSounds() override { stopAllSounds(); }
     bool isMuted() const { return _muted; }
 
     std::size_t playingCount() const { return _playing.size(); }

@@ -17,7 +17,7 @@ std::string ms(double v) { return std::to_string(static_cast<long long>(v)); }
 }  // namespace
 
 DurationUtil& DurationUtil::getInstance() {
-    if (!_instance) _instance = std::make_unique<DurationUtil>(core::SingletonKey<DurationUtil>());
+    if (!_instance) _instance = std::make_unique<DurationUtil>(runtime::SingletonKey<DurationUtil>());
     return *_instance;
 }
 
@@ -29,7 +29,7 @@ double DurationUtil::now() {
 }
 
 void DurationUtil::startTimer() {
-    *this = DurationUtil(core::SingletonKey<DurationUtil>());
+    *this = DurationUtil(runtime::SingletonKey<DurationUtil>());
     _startTime = now();
     AppDebugger::getInstance().log("startTimer " + ms(_startTime), ORIGIN);
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 
 namespace story {
 
@@ -11,7 +11,7 @@ namespace story {
 // loop clock's milliseconds.
 class DurationUtil {
 public:
-    explicit DurationUtil(core::SingletonKey<DurationUtil>) {}
+    explicit DurationUtil(runtime::SingletonKey<DurationUtil>) {}
     static DurationUtil& getInstance();
     static void destroySingleton();
 

@@ -25,7 +25,7 @@ void post(const char* type) {
 }  // namespace
 
 SystemSleepUtils& SystemSleepUtils::getInstance() {
-    if (!_instance) _instance = std::make_unique<SystemSleepUtils>(core::SingletonKey<SystemSleepUtils>());
+    if (!_instance) _instance = std::make_unique<SystemSleepUtils>(runtime::SingletonKey<SystemSleepUtils>());
     return *_instance;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 
 namespace story {
 
@@ -12,7 +12,7 @@ class SystemSleepUtils {
 public:
     static constexpr double NORMAL_SLEEP_DELAY_SECONDS = 30;
 
-    explicit SystemSleepUtils(core::SingletonKey<SystemSleepUtils>) {}
+    explicit SystemSleepUtils(runtime::SingletonKey<SystemSleepUtils>) {}
     ~SystemSleepUtils();
     static SystemSleepUtils& getInstance();
     static void destroySingleton();

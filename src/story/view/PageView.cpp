@@ -32,7 +32,7 @@
 #include "story/utils/AnalyticsUtils.h"
 #include "story/utils/AppDebugger.h"
 #include "story/utils/ObjectUtils.h"
-#include "story/view/PageServices.h"
+#include "story/view/PageHost.h"
 #include "story/view/PreProcessor.h"
 
 namespace story {
@@ -92,7 +92,8 @@ bool sameText(std::string a, std::string b) {
 MovieClip* clipOfEvent(runtime::Event& event) { return dynamic_cast<MovieClip*>(event.currentTarget()); }
 }  // namespace
 
-PageView::PageView(std::shared_ptr<PageModel> model, bool buildNow) : _model(std::move(model)) {
+PageView::PageView(std::shared_ptr<PageModel> model, PageHost& host, bool buildNow)
+    : _model(std::move(model)), _host(host) {
     if (_model) _library = _model->library();
     if (buildNow) initPage(false);
 }
@@ -365,7 +366,7 @@ void PageView::stop() {
     _model->interactivePrompts().killPrompts();
     if (_componentManager && _componentManager->getAnimationPlayer()) _componentManager->getAnimationPlayer()->killAnimationMonitors();
     for (auto& clip : _placedClips) clip->stop();
-    PageServices::get().resetSounds();
+    _host.resetSounds();
     if (getMonitoredClip()) killCurrentSequence();
     if (_model->interactionModel()) _model->interactionModel()->reset();
 }
@@ -428,9 +429,9 @@ void PageView::destroy() {
 // --- playback ----------------------------------------------------------------------------
 
 void PageView::appear() {
-    PageServices::get().stopAppSounds();
+    _host.stopAppSounds();
     if (_isPaused || _inBackground) return;
-    if (_model->backgroundSound()) PageServices::get().playBackgroundSound(_model->backgroundSound()->id);
+    if (_model->backgroundSound()) _host.playBackgroundSound(_model->backgroundSound()->id);
     if (mode() == StoryMode::READ_TO_ME || mode() == StoryMode::READ_AND_PLAY) {
         beginIntroPause();
     } else if (mode() == StoryMode::READ_IT_MYSELF) {
@@ -589,10 +590,10 @@ void PageView::monitorSequence() {
     };
     const auto& interaction = _model->interactionModel();
     if (interaction && interaction->currentInteraction() && cueAt(interaction->currentInteraction()->nextSound())) {
-        PageServices::get().playSound(interaction->currentInteraction()->nextSound()->id);
+        _host.playSound(interaction->currentInteraction()->nextSound()->id);
         interaction->currentInteraction()->advanceSoundSequence();
     } else if (_currentBlock && cueAt(_currentBlock->nextSound())) {
-        PageServices::get().playSound(_currentBlock->nextSound()->id);
+        _host.playSound(_currentBlock->nextSound()->id);
         _currentBlock->advanceSoundSequence();
     }
 
@@ -606,7 +607,7 @@ void PageView::monitorSequence() {
 }
 
 void PageView::skipAnimation(const std::shared_ptr<InteractiveSequencesModel>& block) {
-    PageServices::get().stopShortSounds();
+    _host.stopShortSounds();
     if (_model->interactionModel()) _model->interactionModel()->resetCurrentInteraction();
     enableAnimationTriggers(true);
     watch(false);
@@ -636,7 +637,7 @@ void PageView::resetTargetAnimations() {
 }
 
 void PageView::killCurrentSequence(bool stopShortSounds) {
-    if (stopShortSounds) PageServices::get().stopShortSounds();
+    if (stopShortSounds) _host.stopShortSounds();
     resetTargetAnimations();
     if (_model->interactionModel()) _model->interactionModel()->resetCurrentInteraction();
     if (_currentBlock)
@@ -664,8 +665,8 @@ void PageView::setIsPaused(bool paused) {
 void PageView::onPlayPause(bool) {
     setIsPaused(!_isPaused);
     if (_model->backgroundSound()) {
-        if (_isPaused) PageServices::get().stopAllSounds();
-        else PageServices::get().playBackgroundSound(_model->backgroundSound()->id);
+        if (_isPaused) _host.stopAllSounds();
+        else _host.playBackgroundSound(_model->backgroundSound()->id);
     }
     if (!_narrationStarted && (mode() == StoryMode::READ_TO_ME || mode() == StoryMode::READ_AND_PLAY) && !_isPaused) {
         beginIntroPause();
@@ -673,7 +674,7 @@ void PageView::onPlayPause(bool) {
 }
 
 void PageView::wordClicked(const std::string& word) {
-    PageServices::get().userWantsToAdvance(false);
+    _host.userWantsToAdvance(false);
     if (!advances(_autoAdvance)) {
         killCurrentSequence();
         if (_componentManager && _componentManager->getFrameDroppingPlayer())
@@ -686,7 +687,7 @@ void PageView::onGoToBackground() {
     _inBackground = true;
     cancelNarrationStart();
     _introPause = false;
-    PageServices::get().stopAllSounds();
+    _host.stopAllSounds();
     if (_componentManager && _componentManager->getFrameDroppingPlayer())
         _componentManager->getFrameDroppingPlayer()->stopFrameDropping();
     if (_currentBlock && _currentBlock->isNarration()) skipAnimation(_currentBlock);
@@ -696,8 +697,8 @@ void PageView::onGoToBackground() {
 
 void PageView::onReturnFromBackground() {
     _inBackground = false;
-    PageServices::get().stopNarrationSound();
-    if (_model->backgroundSound()) PageServices::get().playBackgroundSound(_model->backgroundSound()->id);
+    _host.stopNarrationSound();
+    if (_model->backgroundSound()) _host.playBackgroundSound(_model->backgroundSound()->id);
 }
 
 void PageView::startInteractivePrompts() {
@@ -709,7 +710,7 @@ void PageView::addClickClip(const std::string& name) {
 }
 
 void PageView::onElementClick(runtime::Event& event) {
-    PageServices::get().userWantsToAdvance(false);
+    _host.userWantsToAdvance(false);
     MovieClip* clip = clipOfEvent(event);
     if (!clip || !_componentManager) return;
     if (_componentManager->getAnimationPlayer()->getAnimationMonitorList().hasBully()) return;
@@ -747,7 +748,7 @@ void PageView::onNonInteractiveClick(runtime::Event& event) {
     if (_componentManager && !_componentManager->getComponentsOfMovieClip(clip).empty()) {
         _model->interactivePrompts().addClickCount(clip->name());
         addClickClip(clip->name());
-        PageServices::get().userWantsToAdvance(false);
+        _host.userWantsToAdvance(false);
     } else {
         _model->interactivePrompts().addClickCountNonInteractive(clip->name());
     }

@@ -20,6 +20,7 @@ namespace story {
 class ComponentManager;
 class ExternalAssetsExplorer;
 class InteractiveSequencesModel;
+class PageHost;
 class PageModel;
 
 // One story page on screen, built from its page description and its page
@@ -31,13 +32,16 @@ class PageView : public runtime::Sprite {
 public:
     static constexpr double INTRO_PAUSE_SECONDS = 1.0;
 
-    explicit PageView(std::shared_ptr<PageModel> model, bool buildNow = false);
+    // The host outlives the page: the story controller that builds it.
+    PageView(std::shared_ptr<PageModel> model, PageHost& host, bool buildNow = false);
     ~PageView() override;
 
     // --- construction ----------------------------------------------------------------
     void initPage(bool paused);
     const std::shared_ptr<runtime::Sprite>& getAssetsContainer() const { return _assetsContainer; }
     const std::shared_ptr<PageModel>& getModel() const { return _model; }
+    // The engine that shows the page: story sounds and the wish to advance.
+    PageHost& host() const { return _host; }
     ComponentManager* getComponentManager() const { return _componentManager.get(); }
     const std::vector<std::string>& getClickClipList() const { return _clickClipList; }
     int getNumOfInteractions() const {
@@ -119,6 +123,7 @@ private:
     void post(const char* type, nlohmann::ordered_json info = nullptr) const;
 
     std::shared_ptr<PageModel> _model;
+    PageHost& _host;
     std::shared_ptr<ExternalAssetsExplorer> _library;
     std::shared_ptr<runtime::Sprite> _assetsContainer;
     std::shared_ptr<runtime::Sprite> _promptLayer;

@@ -23,7 +23,7 @@ using Json = nlohmann::ordered_json;
 std::unique_ptr<PreProcessor> PreProcessor::_instance;
 
 PreProcessor& PreProcessor::getInstance() {
-    if (!_instance) _instance = std::make_unique<PreProcessor>(core::SingletonKey<PreProcessor>());
+    if (!_instance) _instance = std::make_unique<PreProcessor>(runtime::SingletonKey<PreProcessor>());
     return *_instance;
 }
 

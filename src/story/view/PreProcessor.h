@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 #include "runtime/display/MovieClip.h"
 
 namespace story {
@@ -19,7 +19,7 @@ class PageView;
 // Keeps no state between calls.
 class PreProcessor {
 public:
-    explicit PreProcessor(core::SingletonKey<PreProcessor>) {}
+    explicit PreProcessor(runtime::SingletonKey<PreProcessor>) {}
     static PreProcessor& getInstance();
     static void destroySingleton();
 

@@ -38,7 +38,7 @@ protected:
     std::size_t queued() { return AnxDispatchQueue::instantiated() ? AnxDispatchQueue::getInstance().size() : 0; }
     std::vector<Json> reports() {
         std::vector<Json> out;
-        for (auto& text : links->handed) out.push_back(Json::parse(text)["data"]);
+        for (auto& text : sender.handed) out.push_back(Json::parse(text)["data"]);
         return out;
     }
 
@@ -92,7 +92,7 @@ TEST_F(ControllerTest, RecordsBecomeHitsAndAnnouncements) {
         EXPECT_EQ(queued(), c.hits);
         EXPECT_EQ(announced, c.announced);
     }
-    EXPECT_TRUE(links->handed.empty());
+    EXPECT_TRUE(sender.handed.empty());
 }
 
 TEST_F(ControllerTest, LabelsAreRoutedToTheReportingServer) {
@@ -100,16 +100,16 @@ TEST_F(ControllerTest, LabelsAreRoutedToTheReportingServer) {
     // No screen, so no hit, but the label still reaches the reporting client.
     controller.sendData(record("stories", "tap", "read-again", std::vector<std::string>{}));
     EXPECT_EQ(queued(), 0u);
-    ASSERT_EQ(links->handed.size(), 1u);
+    ASSERT_EQ(sender.handed.size(), 1u);
     EXPECT_EQ(reports()[0]["eventLabel"], "Read again is clicked");
     EXPECT_EQ(reports()[0]["storySlug"], "the-fox");
     EXPECT_EQ(reports()[0]["category"], "animals");
 
-    links->handed.clear();
+    sender.handed.clear();
     CouchbaseTracker::getInstance().slug = "the-owl";
     CouchbaseTracker::getInstance().storyPlacement = "related-story-2";
     controller.sendData(record("stories", "tap", "related-story-2", std::vector<std::string>{"end-screen"}));
-    ASSERT_EQ(links->handed.size(), 1u);
+    ASSERT_EQ(sender.handed.size(), 1u);
     EXPECT_EQ(reports()[0].dump(),
               R"({"sessionId":"sess-1","platform":"google_play","eventAction":"click","eventLabel":"Story selected","storySlug":"the-owl","storyPlacement":"related-story-2"})");
 
@@ -131,17 +131,17 @@ TEST_F(ControllerTest, LabelsAreRoutedToTheReportingServer) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        links->handed.clear();
+        sender.handed.clear();
         auto vo = record(c.category, "tap", c.label,
                          std::vector<std::string>{"stories", "animals", "the-fox", "page-3", "read-it-myself"});
         vo.wordList = std::map<std::string, int>{{"fox", 1}};
         controller.sendData(vo);
         if (c.endpoint.empty()) {
-            EXPECT_TRUE(links->handed.empty());
+            EXPECT_TRUE(sender.handed.empty());
             continue;
         }
-        ASSERT_EQ(links->handed.size(), 1u);
-        auto sent = Json::parse(links->handed[0]);
+        ASSERT_EQ(sender.handed.size(), 1u);
+        auto sent = Json::parse(sender.handed[0]);
         EXPECT_NE(sent["url"].get<std::string>().find(c.endpoint), std::string::npos);
         EXPECT_EQ(sent["data"]["stage"], c.label);
         EXPECT_EQ(sent["data"]["mode"], "read-it-myself");
@@ -150,17 +150,17 @@ TEST_F(ControllerTest, LabelsAreRoutedToTheReportingServer) {
     }
 
     // Four parts give the empty mode, which replaces the last one.
-    links->handed.clear();
+    sender.handed.clear();
     controller.sendData(record("video-stories", "monitor", "video_play", std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(controller.lastMode(), "");
-    ASSERT_EQ(links->handed.size(), 1u);
+    ASSERT_EQ(sender.handed.size(), 1u);
     EXPECT_EQ(reports()[0]["mode"], "");
 
     // Without a current story there is no story report.
-    links->handed.clear();
-    links->versions.clear();
+    sender.handed.clear();
+    catalogue.versions.clear();
     controller.sendData(record("video-stories", "monitor", "video_play", std::vector<std::string>{"a"}));
-    EXPECT_TRUE(links->handed.empty());
+    EXPECT_TRUE(sender.handed.empty());
 }
 
 TEST_F(ControllerTest, TheBusesReachTheController) {
@@ -172,10 +172,10 @@ TEST_F(ControllerTest, TheBusesReachTheController) {
     EXPECT_EQ(queued(), 1u);
     EXPECT_EQ(controller.lastMode(), "read-to-me");
 
-    links->handed.clear();
+    sender.handed.clear();
     runtime::Event back(story::StoryEvent::RETURN_TO_LAST_STORY_PAGE);
     story::CentralEventDispatcher::getInstance().dispatchEvent(back);
-    ASSERT_EQ(links->handed.size(), 1u);
+    ASSERT_EQ(sender.handed.size(), 1u);
     EXPECT_EQ(reports()[0]["stage"], "interactive_previous-page");
     EXPECT_EQ(reports()[0]["mode"], "read-to-me");
 

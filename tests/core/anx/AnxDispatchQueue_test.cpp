@@ -100,7 +100,7 @@ TEST_F(QueueTest, ForceQueueHoldsHitsThenTheyDrainOnePerTickInOrder) {
 }
 
 TEST_F(QueueTest, WaitingHitsSurviveARestartAndFailedSendsAreRetriedNextStart) {
-    links->online = false;
+    network.isOnline = false;
     auto& first = readyQueue();
     for (auto* s : {"/x1", "/x2", "/x3"}) first.send(view(s));
     advance(500);
@@ -110,7 +110,7 @@ TEST_F(QueueTest, WaitingHitsSurviveARestartAndFailedSendsAreRetriedNextStart) {
     EXPECT_NE(stored.find("cd3=offline"), std::string::npos) << stored;
 
     // Back online, but the server refuses every hit.
-    links->online = true;
+    network.isOnline = true;
     failing = true;
     auto& second = readyQueue();
     ASSERT_TRUE(wait([&] { return second.size() == 3; }));

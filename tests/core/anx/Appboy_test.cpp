@@ -27,7 +27,7 @@ TEST_F(AppboyTest, SessionsAndSignedInUsersReachTheService) {
     EXPECT_EQ(fake.context()->callsOf("openAppboySession").size(), 1u);
 
     CoreEventDispatcher::dispatch(AnxEvents::LOGIN_SUCCESS);
-    links->signedIn = false;
+    user.signedIn = false;
     CoreEventDispatcher::dispatch(AnxEvents::LOGIN_SUCCESS);
     ASSERT_EQ(userIds().size(), 1u) << "an anonymous session passes nothing";
     EXPECT_EQ(userIds()[0], (runtime::ExtensionArgs{Json{"user_42"}}));
@@ -37,7 +37,7 @@ TEST_F(AppboyTest, SessionsAndSignedInUsersReachTheService) {
     CoreEventDispatcher::init();
     Appboy::getInstance().openSession();
     Appboy::getInstance().openSession();
-    links->signedIn = true;
+    user.signedIn = true;
     CoreEventDispatcher::dispatch(AnxEvents::LOGIN_SUCCESS);
     EXPECT_EQ(userIds().size(), 2u);
 }

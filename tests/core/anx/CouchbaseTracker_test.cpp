@@ -1,3 +1,4 @@
+#include "runtime/core/Capabilities.h"
 #include <nlohmann/json.hpp>
 
 #include "AnxTestSupport.h"
@@ -13,7 +14,7 @@ protected:
     CouchbaseTracker& tracker() { return CouchbaseTracker::getInstance(); }
     std::vector<Json> reports() {
         std::vector<Json> out;
-        for (auto& text : links->handed) out.push_back(Json::parse(text));
+        for (auto& text : sender.handed) out.push_back(Json::parse(text));
         return out;
     }
     static std::vector<std::string> labels(const std::vector<Json>& reports) {
@@ -27,7 +28,7 @@ protected:
 
 TEST_F(CouchbaseTest, AReportIsSignedOverTheSortedEscapedPairs) {
     tracker().trackAppSessionEvent("click", "Story selected", "a+b c");
-    ASSERT_EQ(links->handed.size(), 1u);
+    ASSERT_EQ(sender.handed.size(), 1u);
     auto report = reports().front();
     EXPECT_EQ(report["url"], "https://reports.example.com/couchbase/session/event/");
     EXPECT_EQ(report["method"], "POST");
@@ -55,28 +56,28 @@ TEST_F(CouchbaseTest, AReportIsSignedOverTheSortedEscapedPairs) {
 TEST_F(CouchbaseTest, NothingIsHandedOverWithoutWhatAReportNeeds) {
     struct Case {
         const char* name;
-        void (*spoil)(anxtest::FakeLinks&);
+        void (*spoil)(anxtest::PretendApp&);
     };
     const Case cases[] = {
-        {"offline", [](anxtest::FakeLinks& l) { l.online = false; }},
-        {"no reporting URL", [](anxtest::FakeLinks& l) { l.reporting = ""; }},
-        {"no API key", [](anxtest::FakeLinks& l) { l.key = ""; }},
-        {"no user name", [](anxtest::FakeLinks& l) { l.user = ""; }},
-        {"not signed in", [](anxtest::FakeLinks& l) { l.signedIn = false; }},
-        {"account not complete", [](anxtest::FakeLinks& l) { l.complete = false; }},
+        {"offline", [](anxtest::PretendApp& a) { a.network.isOnline = false; }},
+        {"no reporting URL", [](anxtest::PretendApp& a) { a.catalogue.reporting = ""; }},
+        {"no API key", [](anxtest::PretendApp& a) { a.user.apiKey = ""; }},
+        {"no user name", [](anxtest::PretendApp& a) { a.user.name = ""; }},
+        {"not signed in", [](anxtest::PretendApp& a) { a.user.signedIn = false; }},
+        {"account not complete", [](anxtest::PretendApp& a) { a.user.complete = false; }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        anxtest::FakeLinks saved = *links;
-        c.spoil(*links);
+        anxtest::PretendApp saved = pretend;
+        c.spoil(pretend);
         tracker().trackAppSessionEvent("action", "Book Open");
         tracker().trackLinearStoryEvent("read-to-me", "video_play", "s", 1);
         tracker().trackEndScreenEvent("click", "End Screen Interacted", "close", std::vector<std::string>{}, "");
-        EXPECT_TRUE(links->handed.empty());
-        *links = saved;
+        EXPECT_TRUE(sender.handed.empty());
+        pretend = saved;
     }
     tracker().trackAppSessionEvent("action", "Book Open");
-    ASSERT_EQ(links->handed.size(), 1u);
+    ASSERT_EQ(sender.handed.size(), 1u);
     EXPECT_EQ(reports()[0]["requestHeaders"][0]["value"],
               "hmac KEY123:YTk3MmRiYTg2ZGZkNjI0ZGNkODMwZDQxNTY2NTA4MjM5YzZjZDU2OGIxY2VjMTIyYTBjYWFiMGE0NjYzZDNjMw==");
 }
@@ -96,18 +97,19 @@ TEST_F(CouchbaseTest, SignInIsReportedOncePerSignInAndCountryReachesTheSession) 
                                                      "https://reports.example.com/couchbase/session/create-update/",
                                                      "User logged in"}));
     EXPECT_EQ(all[0]["data"].dump(),
-              R"({"sessionId":"sess-1","platform":"google_play","device":"Linux 6","country":"GB","appVersion":"4.4","pveVersion":"4.04.00"})");
+              R"({"sessionId":"sess-1","platform":"google_play","device":")" + runtime::Capabilities::os() +
+                  R"(","country":"GB","appVersion":"4.4","pveVersion":"4.04.00"})");
     EXPECT_TRUE(tracker().loggedIn());
 }
 
 TEST_F(CouchbaseTest, StoryViewReportsAndTheirIdentifier) {
-    links->complete = false;
+    user.complete = false;
     tracker().trackLinearStoryEvent("read-to-me", "video_start", "s", 1);
     const std::string id = tracker().storyViewIdentifier();
     EXPECT_EQ(id.rfind("42_1700000000000_", 0), 0u) << id;
-    EXPECT_TRUE(links->handed.empty());
+    EXPECT_TRUE(sender.handed.empty());
 
-    links->complete = true;
+    user.complete = true;
     tracker().trackLinearStoryEvent("", "video_play", "s", -1);
     tracker().trackInteractiveStoryEvent("read-it-myself", "interactive_next-page", "t", 0,
                                          std::map<std::string, int>{{"fox", 2}, {"den", 1}});

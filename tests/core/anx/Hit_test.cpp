@@ -60,19 +60,19 @@ TEST_F(HitTest, QueueTimeOnlyForDelayedHitsFromThePast) {
 }
 
 TEST_F(HitTest, AnOfflineHitSentOnlineSaysOnlineAndARoleDefaults) {
-    links->online = false;
-    links->roleText = "";
+    network.isOnline = false;
+    user.roleText = "";
     AppView hit("/a", "app", "1", "");
-    links->online = true;
+    network.isOnline = true;
     auto vars = hit.getVars();
     EXPECT_EQ(vars.get("cd3"), "online");
     EXPECT_EQ(vars.get("cd8"), "Other");
     // Once online the snapshot stays.
-    links->online = false;
+    network.isOnline = false;
     EXPECT_EQ(hit.getVars().get("cd3"), "online");
 
     runtime::URLVariables stored("cd3=offline&x=1");
-    links->online = true;
+    network.isOnline = true;
     Hit::refreshStaleVars(stored);
     EXPECT_EQ(stored.get("cd3"), "online");
 }

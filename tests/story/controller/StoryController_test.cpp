@@ -1,6 +1,7 @@
 #include "story/controller/StoryController.h"
 
 #include "story/controller/IStoryPagesView.h"
+#include "story/view/PageView.h"
 #include "story/events/NavigationEvent.h"
 #include "story/loading/ArchiveLoader.h"
 #include "story/loading/LoadingFixture.h"
@@ -308,3 +309,13 @@ TEST_F(StoryControllerTest, ResetStopsTheDownloadAndForgetsTheStory) {
 }
 
 }  // namespace
+
+TEST_F(StoryControllerTest, PagesItBuildsReachItForSoundsAndTheWishToAdvance) {
+    auto page = controller->buildPage(std::make_shared<PageModel>(Json{{"id", "1"}}, "", 1));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(&page->host(), static_cast<PageHost*>(controller.get()));
+    controller->userWantsToAdvance(true);
+    page->host().userWantsToAdvance(false);
+    EXPECT_FALSE(controller->wantsToAdvance());
+    page->destroy();
+}

@@ -29,7 +29,7 @@ struct Handler {
 
 TEST_F(StoryBus, OneInstanceAndTheFixedMisuseText) {
     EXPECT_EQ(&bus, &CentralEventDispatcher::getInstance());
-    EXPECT_STREQ(core::SingletonError("CentralEventDispatcher").what(),
+    EXPECT_STREQ(runtime::SingletonError("CentralEventDispatcher").what(),
                  "CentralEventDispatcher is a singleton class and should only be instantiated via its static "
                  "getInstance() method");
 }

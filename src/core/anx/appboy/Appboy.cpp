@@ -1,7 +1,8 @@
 #include "core/anx/appboy/Appboy.h"
 
 #include "ane/AppboyANE.h"
-#include "core/anx/AnxLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/UserSession.h"
 #include "core/anx/enumerators/AnxEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 
@@ -42,8 +43,9 @@ void Appboy::openSession() {
 
 void Appboy::onLoginSuccess(GenericDataEvent&) {
     // An anonymous session passes nothing.
-    if (!AnxLinks::get().isSignedIn()) return;
-    ane::AppboyANE::getInstance().setUserID({"user_" + AnxLinks::get().userID()});
+    auto* user = roles().user;
+    if (!user || !user->isSignedIn()) return;
+    ane::AppboyANE::getInstance().setUserID({"user_" + user->getUserID()});
 }
 
 }  // namespace core

@@ -4,7 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/anx/AnxLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/Catalogue.h"
+#include "core/roles/NetworkStatus.h"
+#include "core/roles/UserSession.h"
+#include "core/roles/ReportSender.h"
 #include "core/models/services/CoreService.h"
 #include "core/utils/EncryptionUtils.h"
 #include "story/utils/ObjectUtils.h"
@@ -19,10 +23,11 @@ struct Signing : CoreService {
 }  // namespace
 
 CouchbaseRequestObject::CouchbaseRequestObject(CouchbaseTracker&)
-    : _cbs(AnxLinks::get().cbs()), _apiKey(AnxLinks::get().apiKey()) {}
+    : _cbs(roles().catalogue ? roles().catalogue->cbs() : ""), _apiKey(roles().user ? roles().user->getApiKey() : "") {}
 
 void CouchbaseRequestObject::setRequestEndpoint(const std::string& path) {
-    auto base = AnxLinks::get().reportingURL();
+    auto* catalogue = roles().catalogue;
+    auto base = catalogue ? catalogue->reportingURL() : "";
     _url = !base.empty() && !_apiKey.empty() ? base + path : "";
 }
 
@@ -50,7 +55,7 @@ std::string CouchbaseRequestObject::signedText() const {
 }
 
 std::string CouchbaseRequestObject::signature() const {
-    auto key = story::ObjectUtils::toLowerCase(AnxLinks::get().userName());
+    auto key = story::ObjectUtils::toLowerCase(roles().user ? roles().user->getUserName() : UserSession::NO_USER_NAME);
     if (key.empty()) return "";
     return EncryptionUtils::base64_encode(EncryptionUtils::hash_hmac_sha256(signedText(), key));
 }
@@ -70,8 +75,10 @@ std::string CouchbaseRequestObject::requestJson() const {
 }
 
 bool CouchbaseRequestObject::send() {
-    if (!AnxLinks::get().isOnline() || _url.empty() || signature().empty()) return false;
-    AnxLinks::get().sendAnalytic(requestJson());
+    if (!isOnline() || _url.empty() || signature().empty()) return false;
+    auto* reports = roles().reports;
+    if (!reports) return false;
+    reports->sendAnalytic(requestJson());
     return true;
 }
 

@@ -5,7 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/anx/AnxLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/Attribution.h"
+#include "core/roles/ProductAnalytics.h"
+#include "core/roles/UserSession.h"
+#include "runtime/core/Capabilities.h"
 #include "core/anx/AnxUtil.h"
 #include "core/anx/couchbase/CouchbaseRequestObject.h"
 #include "core/anx/enumerators/AnxEvents.h"
@@ -13,6 +17,17 @@
 #include "core/settings/AppConfig.h"
 
 namespace core {
+
+namespace {
+std::string trackerDistinctId() {
+    auto* tracker = roles().productAnalytics;
+    return tracker ? tracker->distinctId() : "";
+}
+std::string attributionId() {
+    auto* attribution = roles().attribution;
+    return attribution ? attribution->attributionId() : "";
+}
+}  // namespace
 
 std::unique_ptr<CouchbaseTracker>& CouchbaseTracker::slot() {
     static std::unique_ptr<CouchbaseTracker> instance;
@@ -33,11 +48,14 @@ void CouchbaseTracker::destroySingleton() { slot().reset(); }
 
 void CouchbaseTracker::startReport(CouchbaseRequestObject& request, const char* path) const {
     request.setRequestEndpoint(path);
-    request.setParam("sessionId", AnxLinks::get().sessionId());
+    request.setParam("sessionId", roles().user ? roles().user->sessionId() : "");
     request.setParam("platform", _platform);
 }
 
-bool CouchbaseTracker::signedIn() const { return AnxLinks::get().isSignedIn() && AnxLinks::get().accountComplete(); }
+bool CouchbaseTracker::signedIn() const {
+    auto* user = roles().user;
+    return user && user->isSignedIn() && user->accountComplete();
+}
 
 void CouchbaseTracker::trackAppSessionEvent(const std::string& eventAction, const std::string& eventLabel,
                                             const std::string& storySlug, const std::string& categoryPageNumber,
@@ -66,8 +84,8 @@ void CouchbaseTracker::sessionEvent(const std::string& eventAction, const std::s
     auto optional = [&](const char* name, const std::string& value) {
         if (!value.empty()) request.setParam(name, value);
     };
-    optional("mixpanelId", AnxLinks::get().distinctId());
-    optional("appsflyerID", AnxLinks::get().appsflyerID());
+    optional("mixpanelId", trackerDistinctId());
+    optional("appsflyerID", attributionId());
     optional("storySlug", storySlug);
     optional("categoryPageNumber", categoryPageNumber);
     optional("category", category);
@@ -79,10 +97,10 @@ void CouchbaseTracker::trackUpdateSession() {
     if (!signedIn()) return;
     CouchbaseRequestObject request(*this);
     startReport(request, PATH_SESSION_CREATE_UPDATE);
-    request.setParam("device", AnxLinks::get().deviceName());
+    request.setParam("device", runtime::Capabilities::os());
     request.setParam("country", _country);
-    if (auto id = AnxLinks::get().distinctId(); !id.empty()) request.setParam("mixpanelId", id);
-    if (auto id = AnxLinks::get().appsflyerID(); !id.empty()) request.setParam("appsflyerID", id);
+    if (auto id = trackerDistinctId(); !id.empty()) request.setParam("mixpanelId", id);
+    if (auto id = attributionId(); !id.empty()) request.setParam("appsflyerID", id);
     request.setParam("appVersion", AppConfig::APP_VERSION);
     request.setParam("pveVersion", ServiceLinks::STORY_ENGINE_VERSION);
     request.send();
@@ -112,7 +130,7 @@ void CouchbaseTracker::renewStoryViewIdentifier() {
     std::uniform_int_distribution<int> pick(1000, 10000000);
     char ms[32];
     std::snprintf(ms, sizeof ms, "%.0f", AnxUtil::nowMs());
-    _storyViewIdentifier = AnxLinks::get().userID() + "_" + ms + "_" + std::to_string(pick(random));
+    _storyViewIdentifier = (roles().user ? roles().user->getUserID() : "") + "_" + ms + "_" + std::to_string(pick(random));
 }
 
 void CouchbaseTracker::trackLinearStoryEvent(const std::string& mode, const std::string& stage,

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/roles/UserSession.h"
 #include "core/models/data/DalveneUser.h"
 #include "core/models/data/UserProfile.h"
 #include "core/utils/Singleton.h"
@@ -22,7 +23,7 @@ class GenericDataEvent;
 // of the app (signed in, complete, the user name of signed requests, school
 // standing, country), reads the stored user and checks the session at
 // start-up, asks for the record to be saved and empties it at logout.
-class UserProfileImpl {
+class UserProfileImpl : public UserSession {
 public:
     using Json = nlohmann::ordered_json;
     using ProfilePtr = std::shared_ptr<UserProfile>;
@@ -66,27 +67,29 @@ public:
     // record in memory, which is newer than any stored row.
     void getLastKnownUser(std::function<void(ProfilePtr)> callback);
     // Opens, checks or (offline) keeps the session.
-    void checkSession();
+    void checkSession() override;
 
-    void setCountry(const std::string& country);
-    std::string getCountry();
+    void setCountry(const std::string& country) override;
+    std::string getCountry() override;
     std::string country() { return getCountry(); }
     void saveUser();
     void clear();
     void clearAndFlushData();
-    std::string role();
+    std::string role() override;
 
     bool sessionIsValid(const UserProfile* profile = nullptr);
-    bool isSignedIn() const;
-    bool userUnknown() const { return !isSignedIn(); }
-    bool accountComplete();
-    std::string getUserName();
-    std::string getHandle();
-    std::string getEmail();
-    std::string getFreeStoryEmail();
-    std::string getUserID();
-    std::string getApiKey();
-    bool isSchoolUser();
+    bool isSignedIn() const override;
+    bool userUnknown() const override { return !isSignedIn(); }
+    // The session of the stored user record; "" without one.
+    std::string sessionId() override { return dalveneUser ? dalveneUser->session : ""; }
+    bool accountComplete() override;
+    std::string getUserName() override;
+    std::string getHandle() override;
+    std::string getEmail() override;
+    std::string getFreeStoryEmail() override;
+    std::string getUserID() override;
+    std::string getApiKey() override;
+    bool isSchoolUser() override;
     bool isStudentUser();
     bool isTeacherUser();
 

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "core/roles/NetworkStatus.h"
 #include "core/events/GenericDataEvent.h"
 #include "core/utils/Singleton.h"
 #include "runtime/net/URLMonitor.h"
@@ -14,7 +15,7 @@ namespace core {
 // probe result is announced as NETWORK_STATUS {isOnline} on the core bus, or,
 // while a story fills the screen, as StoryEvent_NetworkStatus on the story
 // bus (never on both). Polling pauses while the book turns a page.
-class NetworkMonitor {
+class NetworkMonitor : public NetworkStatus {
 public:
     static constexpr double _ONLINE_CHECK_INTERVAL = 2000;
     // The setting naming the image host of the default probe.
@@ -34,6 +35,7 @@ public:
     static void destroySingleton();
     // The last status; false until the first result. It outlives the instance.
     static bool isOnline();
+    bool online() const override { return isOnline(); }
     // Plain HTTP on the image host: the probe must work where HTTPS is broken.
     static std::string defaultProbeUrl();
 

@@ -647,4 +647,15 @@ void PivvoraService::destroy() {
     CacheDataService::destroy();
 }
 
+std::optional<int> PivvoraService::storyVersion(const std::string& slug) {
+    if (slug.empty()) return std::nullopt;
+    auto found = getStoryBySlug(slug);
+    if (!found) return std::nullopt;
+    return found->version;
+}
+
+std::string PivvoraService::reportingURL() { return appBundleData().reportingURL(); }
+
+std::string PivvoraService::cbs() { return appBundleData().cbs(); }
+
 }  // namespace core

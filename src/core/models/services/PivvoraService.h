@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/roles/Catalogue.h"
 #include "core/models/data/AppBundleDTO.h"
 #include "core/models/data/Category.h"
 #include "core/models/data/Character.h"
@@ -20,7 +21,7 @@ namespace core {
 // of the cached replies, which of them this user may play, which are saved
 // on the device, the current story and category, display modes for offline
 // use, the billboard's promotions, related stories and content pages.
-class PivvoraService : public CacheDataService {
+class PivvoraService : public CacheDataService, public Catalogue {
 public:
     using StoryPtr = std::shared_ptr<Story>;
     using CategoryPtr = std::shared_ptr<Category>;
@@ -50,9 +51,12 @@ public:
     StoryPtr setStoryBySlug(const std::string& slug);
     CategoryPtr setCategoryBySlug(const std::string& slug);
     StoryPtr story() const { return getStoryBySlug(_storySlug); }
-    std::string storySlug() const;
+    std::string storySlug() const override;
     CategoryPtr category() const { return _category; }
-    std::string categorySlug() const { return _category ? _category->slug : ""; }
+    std::string categorySlug() const override { return _category ? _category->slug : ""; }
+    std::optional<int> storyVersion(const std::string& slug) override;
+    std::string reportingURL() override;
+    std::string cbs() override;
 
     std::vector<StoryPtr> stories();
     std::vector<CategoryPtr> categories();

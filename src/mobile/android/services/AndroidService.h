@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "core/roles/ReportSender.h"
 #include "core/utils/Singleton.h"
 #include "runtime/ext/ExtensionContext.h"
 #include "runtime/ext/StatusEvent.h"
@@ -16,7 +17,7 @@ namespace mobile {
 // while the app's activity is paused), and background requests for the
 // reporting client. One per run of start-up; the helper bridge and its
 // context outlive it.
-class AndroidService {
+class AndroidService : public core::ReportSender {
 public:
     static constexpr const char* ACTIVITY_PAUSED = "ActivityState.PAUSED";
     static constexpr const char* ACTIVITY_RESUMED = "ActivityState.RESUMED";
@@ -44,7 +45,7 @@ public:
     static ane::AndroidANE* androidANE;
 
     // A signed report request, sent in the background by the helper.
-    void sendAnalytic(const std::string& request);
+    void sendAnalytic(const std::string& request) override;
     void statusHandle(runtime::StatusEvent& event);
 
 private:

@@ -10,7 +10,7 @@ namespace story {
 std::unique_ptr<AppDimensions> AppDimensions::_instance;
 
 AppDimensions& AppDimensions::getInstance() {
-    if (!_instance) _instance = std::make_unique<AppDimensions>(core::SingletonKey<AppDimensions>());
+    if (!_instance) _instance = std::make_unique<AppDimensions>(runtime::SingletonKey<AppDimensions>());
     return *_instance;
 }
 

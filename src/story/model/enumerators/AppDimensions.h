@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 
 namespace story {
 
@@ -13,7 +13,7 @@ class StoryController;
 // handed to the story controller and the visible viewport derived from it.
 class AppDimensions {
 public:
-    explicit AppDimensions(core::SingletonKey<AppDimensions>) {}
+    explicit AppDimensions(runtime::SingletonKey<AppDimensions>) {}
     static AppDimensions& getInstance();
     static void destroySingleton();
 

@@ -1,0 +1,84 @@
+#include "core/AppRoot.h"
+
+#include "core/anx/AnxController.h"
+#include "core/controller/AppController.h"
+#include "core/models/impl/UserProfileImpl.h"
+#include "core/models/services/NetworkMonitor.h"
+#include "core/models/services/PivvoraService.h"
+#include "mobile/android/services/AndroidService.h"
+#include "runtime/core/Application.h"
+#include "runtime/core/Clock.h"
+#include "runtime/core/Log.h"
+#include "story/utils/AudioPlayer.h"
+
+namespace core {
+
+namespace {
+AppRoot* currentRoot = nullptr;
+const Roles* installedFakes = nullptr;
+
+template <class T>
+T* pick(T* fake, T* own) {
+    return fake ? fake : own;
+}
+}  // namespace
+
+AppRoot::AppRoot() { currentRoot = this; }
+
+AppRoot::~AppRoot() {
+    if (currentRoot == this) currentRoot = nullptr;
+}
+
+AppRoot* AppRoot::current() { return currentRoot; }
+
+std::vector<std::string> AppRoot::missingParts() {
+    return {"page switcher", "product-analytics tracker", "install-attribution service", "extra trackers' hub"};
+}
+
+void AppRoot::logMissingParts() const {
+    auto missing = missingParts();
+    if (missing.empty()) return;
+    std::string line = "[AppRoot] not built yet:";
+    for (std::size_t i = 0; i < missing.size(); ++i) line += (i ? ", " : " ") + missing[i];
+    runtime::logLine(line);
+}
+
+Roles roles() {
+    Roles fakes = installedFakes ? *installedFakes : Roles{};
+    Roles live = currentRoot ? currentRoot->_live : Roles{};
+    Roles out;
+    out.app = pick<AppState>(fakes.app, AppController::instantiated() ? &AppController::getInstance() : nullptr);
+    out.startup = pick(fakes.startup, live.startup);
+    out.network = pick<NetworkStatus>(fakes.network, NetworkMonitor::instantiated() ? &NetworkMonitor::getInstance() : nullptr);
+    out.user = pick<UserSession>(fakes.user, UserProfileImpl::instantiated() ? &UserProfileImpl::getInstance() : nullptr);
+    out.catalogue = pick<Catalogue>(fakes.catalogue, PivvoraService::instantiated() ? &PivvoraService::getInstance() : nullptr);
+    out.screen = pick(fakes.screen, live.screen);
+    // Reports and interface sounds are process-wide services made on first use.
+    out.analytics = fakes.analytics ? fakes.analytics : &AnxController::getInstance();
+    out.sounds = fakes.sounds ? fakes.sounds : &story::AudioPlayer::getInstance();
+    out.reports = pick<ReportSender>(fakes.reports, mobile::AndroidService::instantiated() ? &mobile::AndroidService::getInstance() : nullptr);
+    out.clock = fakes.clock ? fakes.clock : &clock();
+    out.pages = fakes.pages;
+    out.productAnalytics = fakes.productAnalytics;
+    out.attribution = fakes.attribution;
+    out.trackerHub = fakes.trackerHub;
+    return out;
+}
+
+bool isOnline() {
+    auto* network = roles().network;
+    return network && network->online();
+}
+
+runtime::Clock& clock() {
+    if (installedFakes && installedFakes->clock) return *installedFakes->clock;
+    if (auto* app = runtime::Application::current()) return app->clock();
+    static runtime::RealClock real;
+    return real;
+}
+
+FakeRolesScope::FakeRolesScope(const Roles& fakes) : _previous(installedFakes), _fakes(fakes) { installedFakes = &_fakes; }
+
+FakeRolesScope::~FakeRolesScope() { installedFakes = _previous; }
+
+}  // namespace core

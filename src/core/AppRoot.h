@@ -1,0 +1,100 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace runtime {
+class Clock;
+}
+namespace story {
+class InterfaceSounds;
+}
+
+namespace core {
+
+class Analytics;
+class AppState;
+class Attribution;
+class PageSwitcher;
+class ReportSender;
+class ProductAnalytics;
+class TrackerHub;
+class Catalogue;
+class NetworkStatus;
+class ScreenState;
+class StartupState;
+class UserSession;
+
+// The answers one part of the app asks of another, each given by the one
+// class that knows it. A role whose class does not exist (yet, or in this
+// run) is nullptr: callers decide what its absence means.
+struct Roles {
+    AppState* app = nullptr;                 // AppController
+    StartupState* startup = nullptr;         // StartupController
+    NetworkStatus* network = nullptr;        // NetworkMonitor
+    UserSession* user = nullptr;             // UserProfileImpl
+    Catalogue* catalogue = nullptr;          // PivvoraService
+    ScreenState* screen = nullptr;           // ViewManager
+    Analytics* analytics = nullptr;          // AnxController
+    story::InterfaceSounds* sounds = nullptr;  // AudioPlayer
+    ReportSender* reports = nullptr;         // AndroidService
+    runtime::Clock* clock = nullptr;         // the loop's clock
+    // Parts the app does not have yet: none implements these, so they stay
+    // nullptr outside tests.
+    PageSwitcher* pages = nullptr;                 // the book's page switcher
+    ProductAnalytics* productAnalytics = nullptr;  // the product-analytics tracker
+    Attribution* attribution = nullptr;            // the install-attribution service
+    TrackerHub* trackerHub = nullptr;              // the extra trackers' hub
+};
+
+// The one composition root, owned by Main: it hands out the roles of the
+// running app and builds and tears down the app's services in start-up and
+// full-reset order. Tests install fakes in place of any of the roles.
+class AppRoot {
+public:
+    AppRoot();
+    ~AppRoot();
+    AppRoot(const AppRoot&) = delete;
+    AppRoot& operator=(const AppRoot&) = delete;
+
+    // The root of the process, or none before Main has made it.
+    static AppRoot* current();
+
+    // Parts the app does not have yet; start-up names them once.
+    static std::vector<std::string> missingParts();
+    void logMissingParts() const;
+
+    // Roles that Main and the start-up controller make themselves.
+    void setStartup(StartupState* startup) { _live.startup = startup; }
+    void setScreen(ScreenState* screen) { _live.screen = screen; }
+
+private:
+    friend Roles roles();
+    Roles _live;
+};
+
+// The roles in use: a test's fakes where installed, the running app's
+// implementations (as far as they exist) elsewhere.
+Roles roles();
+
+// Whether the network role says online; offline while no monitor exists.
+bool isOnline();
+
+// The loop's clock; a real clock when no loop runs.
+runtime::Clock& clock();
+
+// Installs fakes for the life of the object (tests); nullptr fields keep the
+// app's own implementations.
+class FakeRolesScope {
+public:
+    explicit FakeRolesScope(const Roles& fakes);
+    ~FakeRolesScope();
+    FakeRolesScope(const FakeRolesScope&) = delete;
+    FakeRolesScope& operator=(const FakeRolesScope&) = delete;
+
+private:
+    const Roles* _previous;
+    Roles _fakes;
+};
+
+}  // namespace core

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace story {
+class AnalyticsEventVO;
+}
+
+namespace core {
+
+// Where reports go: the analytics controller.
+class Analytics {
+public:
+    virtual ~Analytics() = default;
+    virtual void sendData(const story::AnalyticsEventVO& event) = 0;
+};
+
+}  // namespace core

@@ -1,0 +1,123 @@
+#pragma once
+// One fake per role: plain fields a test sets to put the app into a state,
+// and lists of what was asked of it. A test installs the ones it needs with
+// core::FakeRolesScope; the others stay the app's own.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/AppRoot.h"
+#include "core/roles/AppState.h"
+#include "core/roles/Analytics.h"
+#include "core/roles/Catalogue.h"
+#include "core/roles/NetworkStatus.h"
+#include "core/roles/ReportSender.h"
+#include "core/roles/ScreenState.h"
+#include "core/roles/StartupState.h"
+#include "core/roles/UserSession.h"
+#include "story/events/AnalyticsEventVO.h"
+#include "story/utils/InterfaceSounds.h"
+
+namespace testsupport {
+
+struct FakeAppState : core::AppState {
+    bool offlineMode = false;
+    bool ready = true;
+    bool offline() const override { return offlineMode; }
+    bool appIsReady() const override { return ready; }
+};
+
+struct FakeStartup : core::StartupState {
+    bool introFinished = true;
+    bool introDone() const override { return introFinished; }
+};
+
+struct FakeNetwork : core::NetworkStatus {
+    bool isOnline = true;
+    bool online() const override { return isOnline; }
+};
+
+struct FakeUser : core::UserSession {
+    std::string country = "US";
+    std::string name = "Reader@Example.com";
+    std::string id = "42";
+    std::string apiKey = "KEY123";
+    std::string handle = "Reader";
+    std::string email = "Reader@Example.com";
+    std::string freeStoryEmail;
+    std::string roleText = "parent";
+    std::string session = "sess-1";
+    bool signedIn = true;
+    bool complete = true;
+    bool school = false;
+    std::vector<std::string> calls;
+
+    std::string getCountry() override { return country; }
+    void setCountry(const std::string& c) override {
+        country = c;
+        calls.push_back("setCountry " + c);
+    }
+    std::string getUserName() override { return name; }
+    std::string getUserID() override { return id; }
+    std::string getApiKey() override { return apiKey; }
+    std::string getHandle() override { return handle; }
+    std::string getEmail() override { return email; }
+    std::string getFreeStoryEmail() override { return freeStoryEmail; }
+    std::string role() override { return roleText; }
+    std::string sessionId() override { return session; }
+    bool isSignedIn() const override { return signedIn; }
+    bool userUnknown() const override { return !signedIn; }
+    bool accountComplete() override { return complete; }
+    bool isSchoolUser() override { return school; }
+    void checkSession() override { calls.push_back("checkSession"); }
+};
+
+struct FakeCatalogue : core::Catalogue {
+    std::string slug = "the-fox";
+    std::string category = "animals";
+    std::map<std::string, int> versions{{"the-fox", 3}};
+    std::string reporting = "https://reports.example.com/";
+    std::string cbsText = "cbs-1";
+
+    std::string storySlug() const override { return slug; }
+    std::string categorySlug() const override { return category; }
+    std::optional<int> storyVersion(const std::string& s) override {
+        auto it = versions.find(s);
+        if (it == versions.end()) return std::nullopt;
+        return it->second;
+    }
+    std::string reportingURL() override { return reporting; }
+    std::string cbs() override { return cbsText; }
+};
+
+struct FakeScreen : core::ScreenState {
+    bool loader = false;
+    bool book = true;
+    bool story = false;
+    bool canInterrupt = true;
+    bool loaderShowing() const override { return loader; }
+    bool showingBook() const override { return book; }
+    bool showingStory() const override { return story; }
+    bool interruptible() const override { return canInterrupt; }
+};
+
+struct FakeAnalytics : core::Analytics {
+    std::vector<story::AnalyticsEventVO> sent;
+    void sendData(const story::AnalyticsEventVO& event) override { sent.push_back(event); }
+};
+
+struct FakeSounds : story::InterfaceSounds {
+    std::vector<std::string> calls;
+    void playInterfaceSound(const std::string& name) override { calls.push_back("play " + name); }
+    void stopInterfaceSounds() override { calls.push_back("stop all"); }
+    void mute() override { calls.push_back("mute"); }
+    void unmute() override { calls.push_back("unmute"); }
+};
+
+struct FakeReports : core::ReportSender {
+    std::vector<std::string> handed;
+    void sendAnalytic(const std::string& request) override { handed.push_back(request); }
+};
+
+}  // namespace testsupport
