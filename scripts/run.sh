@@ -7,8 +7,10 @@
 #   scripts/run.sh            the app with the local content service
 #   scripts/run.sh --offline  the app on its package alone, no service
 #
-# Without a display it says so and runs headless; unless told otherwise it
-# then stops after 240 frames and saves a screenshot to a path it prints.
+# It builds only what it runs: the app, the content service and the sample
+# content. Without a display it says so and runs headless; unless given
+# --frames or --script it then runs until the book is open (and one second
+# more), saves a screenshot to a path it prints and ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -20,15 +22,42 @@ for a in "$@"; do
 done
 
 bash scripts/install-deps.sh
-bash scripts/build.sh build
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+targets=(pivvora content-service)
+# The sample content exists only where its tools could be built.
+known=$(cmake --build build --target help)
+if grep -q '^\.\.\. sample-content$' <<<"$known"; then targets+=(sample-content); fi
+cmake --build build -j "$(nproc 2>/dev/null || echo 4)" --target "${targets[@]}"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display found, running headless"
   case " ${args[*]:-} " in *" --headless "*) ;; *) args+=(--headless) ;; esac
-  case " ${args[*]:-} " in *" --frames "*) ;; *) args+=(--frames 240) ;; esac
   case " ${args[*]:-} " in
-    *" --screenshot "*) ;;
-    *) shot="$root/build/run-screenshot.png"; args+=(--screenshot "$shot"); echo "run: screenshot will be saved to $shot" ;;
+    *" --frames "* | *" --script "*)
+      case " ${args[*]:-} " in
+        *" --screenshot "*) ;;
+        *) shot="$root/build/run-screenshot.png"; args+=(--screenshot "$shot"); echo "run: screenshot will be saved to $shot" ;;
+      esac
+      ;;
+    *)
+      # Start-up takes as long as it takes: the run ends a second after the
+      # book has opened, with the picture taken while the book still shows.
+      shot="$root/build/run-screenshot.png"
+      rest=()
+      for ((i = 0; i < ${#args[@]}; i++)); do
+        if [ "${args[i]}" = "--screenshot" ] && [ $((i + 1)) -lt ${#args[@]} ]; then
+          shot=${args[i + 1]}
+          i=$((i + 1))
+        else
+          rest+=("${args[i]}")
+        fi
+      done
+      args=("${rest[@]}")
+      script="$root/build/run-until-open.script"
+      printf '%s\n' "wait-event OPEN_BOOK_COMPLETED 14400" "wait-frames 24" "screenshot $shot" "quit 0" >"$script"
+      args+=(--script "$script")
+      echo "run: running until the book is open; the screenshot will be saved to $shot"
+      ;;
   esac
 fi
 

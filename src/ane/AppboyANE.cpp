@@ -3,7 +3,7 @@
 namespace ane {
 
 AppboyANE::AppboyANE(core::SingletonKey<AppboyANE>)
-    : SingletonBridge({EXTENSION_ID, "AppboyANE", "ERROR:: extContext is null - could not add listeners", true, true}) {}
+    : SingletonBridge({EXTENSION_ID, "AppboyANE", "not available on this platform: in-app messages stay off", true, true}) {}
 
 AppboyANE& AppboyANE::getInstance() {
     auto& s = slot();

@@ -59,7 +59,7 @@ const std::vector<BridgeCase>& bridgeCases() {
          [] { return WebViewANE::getInstance().init(); }, "init", {}, ""},
         {"AppboyANE session", AppboyANE::EXTENSION_ID, [] { return AppboyANE::getInstance().isSupported(); },
          [] { return AppboyANE::getInstance().openAppboySession(); }, "openAppboySession", {nullptr},
-         "[ AppboyANE ] ERROR:: extContext is null - could not add listeners"},
+         "[ AppboyANE ] not available on this platform: in-app messages stay off"},
         {"AppboyANE user", AppboyANE::EXTENSION_ID, [] { return AppboyANE::getInstance().isSupported(); },
          [] { return AppboyANE::getInstance().setUserID({"user_42"}); }, "setUserID", {Json{"user_42"}}, ""},
         {"AndroidANE keepAwake", AndroidANE::EXTENSION_ID, [] { return AndroidANE::getInstance().isSupported(); },

@@ -3,6 +3,8 @@
 // by an automation script that watches the core bus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -88,6 +90,50 @@ TEST(EndToEnd, StartUpReachesItsFurthestStepAgainstTheContentService) {
 // Nothing listens on port 9: the app runs on its package alone.
 TEST(EndToEnd, StartUpReachesTheSameStepOffline) {
     runStartUp({"service.host=127.0.0.1:9", "images.host=127.0.0.1:9"});
+}
+
+// Every script in tests/e2e/scripts drives the app against the content
+// service; "OUT/" in a script stands for the run's own folder. A script
+// passes when it ends with status 0 and writes every picture it names.
+TEST(EndToEnd, TheScriptsOfTheAppsRoadsRunToTheirEnd) {
+    const std::filesystem::path folder = PIVVORA_SOURCE_DIR "/tests/e2e/scripts";
+    std::vector<std::filesystem::path> scripts;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".script") scripts.push_back(entry.path());
+    std::sort(scripts.begin(), scripts.end());
+    ASSERT_FALSE(scripts.empty());
+    for (const auto& path : scripts) {
+        SCOPED_TRACE(path.filename().string());
+        Service service;
+        ASSERT_GT(service.port, 0) << "the content service did not start";
+        testsupport::TempFolder data("pivvora-e2e-script");
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string script = text.str();
+        const std::string out = data.path().string() + "/";
+        for (std::size_t at; (at = script.find("OUT/")) != std::string::npos;) script.replace(at, 4, out);
+        const std::string file = (data / "run.script").string();
+        std::ofstream(file) << script;
+        testsupport::ChildProcess app(
+            {PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(), "--script", file, "--set",
+             "service.host=127.0.0.1:" + std::to_string(service.port), "--set", "service.ca_file=" + service.caFile, "--set",
+             "images.host=127.0.0.1:" + std::to_string(service.plainPort)},
+            {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+        const std::string output = app.readAll(200000);
+        const auto status = app.wait(30000);
+        ASSERT_TRUE(status) << "the app did not end\n" << output;
+        EXPECT_EQ(*status, 0) << output;
+        std::istringstream lines(script);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("screenshot ", 0) != 0) continue;
+            std::ifstream png(line.substr(11), std::ios::binary);
+            char magic[4] = {};
+            png.read(magic, 4);
+            EXPECT_EQ(std::string(magic + 1, 3), "PNG") << line;
+        }
+        EXPECT_EQ(service.process.stop(10000), 0);
+    }
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 #include "core/debug/AutomationScript.h"
 
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <typeinfo>
 #include <sstream>
 #include <stdexcept>
 
 #include "core/events/CoreEventDispatcher.h"
+#include "core/view/ViewManager.h"
 #include "runtime/display/DisplayObjectContainer.h"
 #include "runtime/display/Stage.h"
 #include "runtime/input/InputEvent.h"
@@ -17,18 +24,27 @@ namespace {
 struct Word {
     const char* name;
     AutomationScript::Kind kind;
-    enum Arg { None, Text, Number, TextAndNumber, OptionalNumber } arg;
+    enum Arg { None, Text, Number, TextAndNumber, OptionalNumber, TwoDecimals, OneDecimal, TextAndDecimal,
+               TextAndTwoDecimals } arg;
+    // What the step takes, for the message on a malformed one.
+    const char* takes;
 };
 
 const Word kWords[] = {
-    {"wait-event", AutomationScript::Kind::WaitEvent, Word::TextAndNumber},
-    {"wait-frames", AutomationScript::Kind::WaitFrames, Word::Number},
-    {"tap", AutomationScript::Kind::Tap, Word::Text},
-    {"screenshot", AutomationScript::Kind::Screenshot, Word::Text},
-    {"expect-event", AutomationScript::Kind::ExpectEvent, Word::Text},
-    {"expect-object", AutomationScript::Kind::ExpectObject, Word::Text},
-    {"trace-events", AutomationScript::Kind::TraceEvents, Word::None},
-    {"quit", AutomationScript::Kind::Quit, Word::OptionalNumber},
+    {"wait-event", AutomationScript::Kind::WaitEvent, Word::TextAndNumber, "a name and an optional frame count"},
+    {"wait-frames", AutomationScript::Kind::WaitFrames, Word::Number, "a whole number"},
+    {"wait-object", AutomationScript::Kind::WaitObject, Word::TextAndNumber, "a path and an optional frame count"},
+    {"tap", AutomationScript::Kind::Tap, Word::Text, "one argument"},
+    {"tap-at", AutomationScript::Kind::TapAt, Word::TwoDecimals, "an x and a y"},
+    {"hold", AutomationScript::Kind::Hold, Word::TextAndDecimal, "a path and a number of seconds"},
+    {"drag", AutomationScript::Kind::Drag, Word::TextAndTwoDecimals, "a path, a dx and a dy"},
+    {"swipe", AutomationScript::Kind::Swipe, Word::OneDecimal, "a dx"},
+    {"screenshot", AutomationScript::Kind::Screenshot, Word::Text, "one argument"},
+    {"dump-tree", AutomationScript::Kind::DumpTree, Word::Text, "one argument"},
+    {"expect-event", AutomationScript::Kind::ExpectEvent, Word::Text, "one argument"},
+    {"expect-object", AutomationScript::Kind::ExpectObject, Word::Text, "one argument"},
+    {"trace-events", AutomationScript::Kind::TraceEvents, Word::None, "no argument"},
+    {"quit", AutomationScript::Kind::Quit, Word::OptionalNumber, "an optional whole number"},
 };
 
 bool readNumber(const std::string& text, std::int64_t& out) {
@@ -37,11 +53,40 @@ bool readNumber(const std::string& text, std::int64_t& out) {
     return true;
 }
 
+// A plain decimal ("-12", "0.5"): no exponents, signs other than a leading
+// minus, or magnitudes beyond the limit.
+bool readDecimal(const std::string& text, double limit, bool negativeAllowed, double& out) {
+    std::size_t at = 0;
+    if (negativeAllowed && !text.empty() && text[0] == '-') at = 1;
+    const std::size_t point = text.find('.', at);
+    const std::string whole = text.substr(at, point == std::string::npos ? std::string::npos : point - at);
+    const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    auto digits = [](const std::string& d) { return d.find_first_not_of("0123456789") == std::string::npos; };
+    if (whole.empty() || whole.size() > 9 || !digits(whole)) return false;
+    if (point != std::string::npos && (fraction.empty() || fraction.size() > 6 || !digits(fraction))) return false;
+    out = std::strtod(text.c_str(), nullptr);
+    return std::fabs(out) <= limit;
+}
+
+std::string number(double v) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%g", v);
+    return out;
+}
+
 std::string describe(const AutomationScript::Step& step) {
     for (const auto& w : kWords)
         if (w.kind == step.kind) {
             std::string out = w.name;
             if (!step.text.empty()) out += " " + step.text;
+            switch (w.arg) {
+                case Word::TwoDecimals:
+                case Word::TextAndTwoDecimals: out += " " + number(step.x) + " " + number(step.y); break;
+                case Word::OneDecimal:
+                case Word::TextAndDecimal: out += " " + number(step.x); break;
+                case Word::Number: out += " " + std::to_string(step.number); break;
+                default: break;
+            }
             return out;
         }
     return "?";
@@ -71,27 +116,48 @@ std::vector<AutomationScript::Step> AutomationScript::parse(std::string_view tex
         if (!word) throw fault("unknown step \"" + parts[0] + "\"");
         Step step{word->kind, "", 0, number};
         const std::size_t args = parts.size() - 1;
+        const std::string takes = parts[0] + " takes " + word->takes;
+        const double limit = AutomationScript::MAX_COORDINATE;
         switch (word->arg) {
             case Word::None:
-                if (args != 0) throw fault(parts[0] + " takes no argument");
-                break;
             case Word::Text:
-                if (args != 1) throw fault(parts[0] + " takes one argument");
-                step.text = parts[1];
+                if (args != (word->arg == Word::None ? 0u : 1u)) throw fault(takes);
+                if (args) step.text = parts[1];
                 break;
             case Word::Number:
-                if (args != 1 || !readNumber(parts[1], step.number)) throw fault(parts[0] + " takes a whole number");
+                if (args != 1 || !readNumber(parts[1], step.number)) throw fault(takes);
                 break;
             case Word::TextAndNumber:
-                if (args < 1 || args > 2) throw fault(parts[0] + " takes a name and an optional frame count");
+                if (args < 1 || args > 2) throw fault(takes);
                 step.text = parts[1];
                 step.number = DEFAULT_WAIT_FRAMES;
                 if (args == 2 && !readNumber(parts[2], step.number)) throw fault("frame count is not a whole number");
                 break;
             case Word::OptionalNumber:
-                if (args > 1 || (args == 1 && !readNumber(parts[1], step.number)))
-                    throw fault(parts[0] + " takes an optional whole number");
+                if (args > 1 || (args == 1 && !readNumber(parts[1], step.number))) throw fault(takes);
                 break;
+            case Word::TwoDecimals:
+                if (args != 2 || !readDecimal(parts[1], limit, true, step.x) || !readDecimal(parts[2], limit, true, step.y))
+                    throw fault(takes);
+                break;
+            case Word::OneDecimal:
+                if (args != 1 || !readDecimal(parts[1], limit, true, step.x)) throw fault(takes);
+                break;
+            case Word::TextAndDecimal:
+                if (args != 2 || !readDecimal(parts[2], MAX_HOLD_SECONDS, false, step.x)) throw fault(takes);
+                step.text = parts[1];
+                break;
+            case Word::TextAndTwoDecimals:
+                if (args != 3 || !readDecimal(parts[2], limit, true, step.x) || !readDecimal(parts[3], limit, true, step.y))
+                    throw fault(takes);
+                step.text = parts[1];
+                break;
+        }
+        if (step.kind != Kind::WaitEvent && step.kind != Kind::ExpectEvent && !step.text.empty() &&
+            step.kind != Kind::Screenshot && step.kind != Kind::DumpTree) {
+            // A path: "**" only as its first name.
+            if (step.text.find("**", step.text.rfind("**/", 0) == 0 ? 3 : 0) != std::string::npos)
+                throw fault("\"**\" may only begin a path");
         }
         steps.push_back(std::move(step));
     }
@@ -110,22 +176,122 @@ std::vector<AutomationScript::Step> AutomationScript::load(const std::string& pa
     return parse(text);
 }
 
-runtime::DisplayObject* AutomationScript::find(runtime::Stage& stage, const std::string& path) {
-    runtime::DisplayObject* at = &stage;
+namespace {
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> names;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find('/', start);
         if (end == std::string::npos) end = path.size();
-        const std::string name = path.substr(start, end - start);
+        if (end > start) names.push_back(path.substr(start, end - start));
         start = end + 1;
-        if (name.empty()) continue;
-        auto* container = dynamic_cast<runtime::DisplayObjectContainer*>(at);
-        if (!container) return nullptr;
-        auto child = container->getChildByName(name);
-        if (!child) return nullptr;
-        at = child.get();
     }
-    return at == &stage ? nullptr : at;
+    return names;
+}
+
+// The child called name, or for "[N]" the child at index N when none is
+// called that.
+runtime::DisplayObject* child(runtime::DisplayObjectContainer& container, const std::string& name) {
+    if (auto found = container.getChildByName(name)) return found.get();
+    if (name.size() < 3 || name.front() != '[' || name.back() != ']') return nullptr;
+    const std::string digits = name.substr(1, name.size() - 2);
+    if (digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return nullptr;
+    const int index = std::stoi(digits);
+    return index < container.numChildren() ? container.getChildAt(index).get() : nullptr;
+}
+
+runtime::DisplayObject* resolve(runtime::DisplayObject* at, const std::vector<std::string>& names, std::size_t from) {
+    for (std::size_t i = from; i < names.size() && at; ++i) {
+        auto* container = dynamic_cast<runtime::DisplayObjectContainer*>(at);
+        at = container ? child(*container, names[i]) : nullptr;
+    }
+    return at;
+}
+
+// Visits visible objects front-most first: later children before earlier
+// ones, and what a container holds before the container itself, which is the
+// reverse of drawing order. Stops when visit returns an object.
+runtime::DisplayObject* frontMost(runtime::DisplayObject& object,
+                                  const std::function<runtime::DisplayObject*(runtime::DisplayObject&)>& visit) {
+    if (!object.visible() || object.isMask()) return nullptr;
+    if (auto* container = dynamic_cast<runtime::DisplayObjectContainer*>(&object)) {
+        const auto& kids = container->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if (auto* found = frontMost(**it, visit)) return found;
+    }
+    return visit(object);
+}
+
+std::string className(const runtime::DisplayObject& object) {
+    const char* mangled = typeid(object).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    if (out.rfind("runtime::", 0) == 0) out.erase(0, 9);
+    return out;
+}
+
+// Whether pointer input can land on the object: interactive, mouse-enabled,
+// no parent that keeps input from its children, and no mask or hit area.
+bool takesInput(const runtime::DisplayObject& object) {
+    if (!object.isInteractive() || !object.mouseEnabled() || object.isMask() || object.isHitArea()) return false;
+    for (auto* p = object.parent(); p; p = p->parent())
+        if (!p->mouseChildren()) return false;
+    return true;
+}
+
+void dumpInto(const runtime::DisplayObject& object, const std::string& path, runtime::Stage& stage, std::string& out) {
+    if (!object.visible() || object.isMask()) return;
+    if (&object != &stage) {
+        const auto b = object.getBounds(&stage);
+        char box[96];
+        std::snprintf(box, sizeof box, "%.1f %.1f %.1f %.1f", b.x, b.y, b.width, b.height);
+        out += path + "\t" + className(object) + "\t" + box + "\t" + (takesInput(object) ? "input" : "-") + "\n";
+    }
+    if (auto* container = dynamic_cast<const runtime::DisplayObjectContainer*>(&object)) {
+        const auto& kids = container->children();
+        for (std::size_t i = 0; i < kids.size(); ++i) {
+            const std::string& name = kids[i]->name();
+            // A name the lookup would take for something else is written by index.
+            const bool plain = !name.empty() && name.find('/') == std::string::npos && name != "**" &&
+                               container->getChildByName(name) == kids[i];
+            dumpInto(*kids[i], path + "/" + (plain ? name : "[" + std::to_string(i) + "]"), stage, out);
+        }
+    }
+}
+
+}  // namespace
+
+runtime::DisplayObject* AutomationScript::find(runtime::Stage& stage, const std::string& path) {
+    const auto names = splitPath(path);
+    if (names.empty()) return nullptr;
+    if (path.rfind("**/", 0) != 0) return resolve(&stage, names, 0);
+    if (names.size() < 2) return nullptr;
+    return frontMost(stage, [&](runtime::DisplayObject& o) -> runtime::DisplayObject* {
+        if (&o == &stage || o.name() != names[1]) return nullptr;
+        auto* found = resolve(&o, names, 2);
+        return found && shown(*found) ? found : nullptr;
+    });
+}
+
+bool AutomationScript::shown(const runtime::DisplayObject& object) {
+    if (!object.stage()) return false;
+    for (const runtime::DisplayObject* o = &object; o; o = o->parent())
+        if (!o->visible()) return false;
+    return true;
+}
+
+std::string AutomationScript::dumpTree(runtime::Stage& stage) {
+    std::string out;
+    dumpInto(stage, "", stage, out);
+    return out;
+}
+
+std::pair<double, double> AutomationScript::designToStage(double x, double y) {
+    const double scale = ViewManager::stageScale();
+    return {(x - ViewManager::leftEdge()) * scale, y * scale};
 }
 
 AutomationScript::AutomationScript(runtime::Application& app, std::vector<Step> steps, Screenshot screenshot,
@@ -182,22 +348,59 @@ bool AutomationScript::run(const Step& step) {
         case Kind::ExpectEvent:
             if (!_seen.count(step.text)) fail(step, "not delivered");
             return true;
-        case Kind::ExpectObject: {
+        case Kind::WaitObject: {
             auto* obj = find(*_app.stage(), step.text);
-            if (!obj) fail(step, "no such object");
-            else if (!obj->visible() || !obj->stage()) fail(step, "not visible");
+            if (obj && shown(*obj)) return true;
+            if (_framesInStep >= step.number)
+                fail(step, std::string(obj ? "not visible" : "no such object") + " within " + std::to_string(step.number) +
+                               " frames");
+            return false;
+        }
+        case Kind::ExpectObject:
+            target(step);
+            return true;
+        case Kind::Tap:
+        case Kind::Hold: {
+            if (_framesInStep == 0) {
+                auto* obj = target(step);
+                if (!obj) return true;
+                const auto bounds = obj->getBounds(_app.stage().get());
+                _pressX = bounds.x + bounds.width / 2;
+                _pressY = bounds.y + bounds.height / 2;
+                _pressMs = _app.clock().nowMs();
+                pointer(0, _pressX, _pressY);
+            }
+            if (step.kind == Kind::Hold && _app.clock().nowMs() - _pressMs < step.x * 1000) return false;
+            pointer(2, _pressX, _pressY);
             return true;
         }
-        case Kind::Tap: {
-            auto* obj = find(*_app.stage(), step.text);
-            if (!obj) {
-                fail(step, "no such object");
-                return true;
+        case Kind::TapAt: {
+            const auto [x, y] = designToStage(step.x, step.y);
+            pointer(0, x, y);
+            pointer(2, x, y);
+            return true;
+        }
+        case Kind::Drag: {
+            if (_framesInStep == 0) {
+                auto* obj = target(step);
+                if (!obj) return true;
+                const auto bounds = obj->getBounds(_app.stage().get());
+                _pressX = bounds.x + bounds.width / 2;
+                _pressY = bounds.y + bounds.height / 2;
             }
-            const auto bounds = obj->getBounds(_app.stage().get());
-            const double x = bounds.x + bounds.width / 2, y = bounds.y + bounds.height / 2;
-            _app.stage()->handleInput(runtime::input::PointerDown{0, x, y, runtime::input::PointerKind::Touch});
-            _app.stage()->handleInput(runtime::input::PointerUp{0, x, y, runtime::input::PointerKind::Touch});
+            const double scale = ViewManager::stageScale();
+            return stroke(_pressX, _pressY, step.x * scale, step.y * scale);
+        }
+        case Kind::Swipe: {
+            // Across the middle of the visible design stage.
+            const double middle = (ViewManager::xMin() + ViewManager::xMax()) / 2;
+            const auto [x, y] = designToStage(middle - step.x / 2, ViewManager::DESIGN_HEIGHT / 2);
+            return stroke(x, y, step.x * ViewManager::stageScale(), 0);
+        }
+        case Kind::DumpTree: {
+            std::ofstream out(step.text, std::ios::binary | std::ios::trunc);
+            out << dumpTree(*_app.stage());
+            if (!out.flush()) fail(step, "could not write the file");
             return true;
         }
         case Kind::Screenshot:
@@ -215,6 +418,36 @@ bool AutomationScript::run(const Step& step) {
             _next = _steps.size();
             return true;
     }
+    return true;
+}
+
+runtime::DisplayObject* AutomationScript::target(const Step& step) {
+    auto* obj = find(*_app.stage(), step.text);
+    if (!obj) fail(step, "no such object");
+    else if (!shown(*obj)) fail(step, "not visible");
+    return obj && shown(*obj) ? obj : nullptr;
+}
+
+void AutomationScript::pointer(int phase, double x, double y) {
+    using namespace runtime::input;
+    auto& stage = *_app.stage();
+    if (phase == 0) stage.handleInput(PointerDown{0, x, y, PointerKind::Touch});
+    else if (phase == 1) stage.handleInput(PointerMove{0, x, y, PointerKind::Touch});
+    else stage.handleInput(PointerUp{0, x, y, PointerKind::Touch});
+}
+
+bool AutomationScript::stroke(double x, double y, double dx, double dy) {
+    const auto frame = _framesInStep;
+    if (frame == 0) {
+        pointer(0, x, y);
+        return false;
+    }
+    const double t = double(std::min<std::int64_t>(frame, STROKE_MOVES)) / STROKE_MOVES;
+    if (frame <= STROKE_MOVES) {
+        pointer(1, x + dx * t, y + dy * t);
+        return false;
+    }
+    pointer(2, x + dx, y + dy);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/Application.h"
@@ -22,30 +23,56 @@ namespace core {
 //
 //   wait-event NAME [FRAMES]   until the core bus delivers NAME (default 2400 frames)
 //   wait-frames N              let N frames pass
-//   tap PATH                   press and release at the centre of a display object;
-//                              PATH names children from the stage, "/"-separated
+//   wait-object PATH [FRAMES]  until the object is on the stage and visible (default 2400)
+//   tap PATH                   press and release at the centre of a display object
+//   tap-at X Y                 press and release at a point of the 1600 x 900 design stage
+//   hold PATH SECONDS          press at the object's centre, release SECONDS later
+//   drag PATH DX DY            press at the object's centre, move by DX, DY design
+//                              units over several frames, release
+//   swipe DX                   a quick horizontal stroke of DX design units across
+//                              the middle of the stage
 //   screenshot FILE            write a PNG of the window
+//   dump-tree FILE             write every visible object: path, class, bounds in stage
+//                              pixels and whether pointer input can reach it
 //   expect-event NAME          NAME was delivered earlier in the run
 //   expect-object PATH         the object is on the stage and visible
 //   trace-events               print every core-bus event, those delivered so far first
 //   quit [STATUS]              end the run with STATUS (default 0)
+//
+// PATH names children from the stage, "/"-separated; "[N]" stands for the
+// child at index N (how dump-tree writes an unnamed one). A PATH that starts
+// with "**/" looks its first name up anywhere: the front-most visible object
+// of that name (the one drawn on top) whose rest of the path resolves.
+// Pointer steps go through the stage's input routing, as the window's do.
 //
 // Every finished step prints "automation: ok LINE STEP"; a wait that runs
 // out or a failed expectation prints "automation: FAILED LINE ..." and
 // quits with status 3. A script that ends without quit leaves the app running.
 class AutomationScript {
 public:
-    enum class Kind { WaitEvent, WaitFrames, Tap, Screenshot, ExpectEvent, ExpectObject, TraceEvents, Quit };
+    enum class Kind {
+        WaitEvent, WaitFrames, WaitObject, Tap, TapAt, Hold, Drag, Swipe, Screenshot, DumpTree, ExpectEvent,
+        ExpectObject, TraceEvents, Quit
+    };
     struct Step {
         Kind kind;
         std::string text;  // event name, path or file
         std::int64_t number = 0;  // frames or status
         int line = 0;
+        // tap-at X Y, drag DX DY and swipe DX in design units; hold's seconds in x.
+        double x = 0, y = 0;
     };
 
     static constexpr int FAILED_STATUS = 3;
     static constexpr std::int64_t DEFAULT_WAIT_FRAMES = 2400;
     static constexpr std::size_t MAX_SCRIPT_BYTES = 1u << 20;
+    // Pointer moves of a drag or swipe, one a frame: a swipe must end within
+    // the router's half second even at a slow frame rate.
+    static constexpr int STROKE_MOVES = 6;
+    // Largest coordinate or distance a step takes, in design units, and
+    // longest hold, in seconds.
+    static constexpr double MAX_COORDINATE = 100000;
+    static constexpr double MAX_HOLD_SECONDS = 600;
 
     // Throws std::runtime_error "line N: ..." for a step it does not know or
     // whose argument is missing or malformed.
@@ -54,6 +81,14 @@ public:
     static std::vector<Step> load(const std::string& path);
     // The object at PATH from the stage, or nullptr.
     static runtime::DisplayObject* find(runtime::Stage& stage, const std::string& path);
+    // Whether the object and all its parents are visible and on a stage.
+    static bool shown(const runtime::DisplayObject& object);
+    // The tree as dump-tree writes it, one line per visible object:
+    // "PATH<tab>CLASS<tab>X Y WIDTH HEIGHT<tab>input|-".
+    static std::string dumpTree(runtime::Stage& stage);
+    // A point of the 1600 x 900 design stage in stage pixels, as the view
+    // manager scales and centres the design stage.
+    static std::pair<double, double> designToStage(double x, double y);
 
     using Screenshot = std::function<bool(const std::string& path)>;
     // Runs the steps on the application's frames, from the next frame on.
@@ -71,6 +106,12 @@ private:
     // True when the step is done; false to try again next frame.
     bool run(const Step& step);
     void fail(const Step& step, const std::string& why);
+    // Presses at (x, y) in stage pixels on the first frame, moves by (dx, dy)
+    // over STROKE_MOVES frames and releases; true when released.
+    bool stroke(double x, double y, double dx, double dy);
+    // The visible object of the step's path, or fails the step.
+    runtime::DisplayObject* target(const Step& step);
+    void pointer(int phase, double x, double y);
 
     runtime::Application& _app;
     std::vector<Step> _steps;
@@ -79,6 +120,8 @@ private:
     runtime::HookId _hook = 0;
     std::size_t _next = 0;
     std::int64_t _framesInStep = 0;
+    // Where the running pointer step pressed, and when (clock ms).
+    double _pressX = 0, _pressY = 0, _pressMs = 0;
     bool _trace = false;
     std::set<std::string> _seen;
     // Deliveries before tracing began, in order, for the trace to print.

@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "core/debug/AutomationScript.h"
 #include "core/events/CoreEventDispatcher.h"
+#include "core/view/ViewManager.h"
+#include "core/view/ViewServices.h"
+#include "core/view/holders/CoreDisplayObjectContainerHolder.h"
+#include "core/view/holders/components/CoreButton.h"
+#include "runtime/loader/Library.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/display/Stage.h"
@@ -25,12 +34,20 @@ TEST(AutomationScriptParse, StepsAndTheirArguments) {
         "expect-object book\n"
         "trace-events\n"
         "quit\n"
-        "quit 4\n");
+        "quit 4\n"
+        "wait-object **/btn_settings 90\n"
+        "wait-object **/book\n"
+        "tap-at 800 -12.5\n"
+        "hold **/badge 1.5\n"
+        "drag [0]/panel -300 40\n"
+        "swipe -600\n"
+        "dump-tree out/tree.txt\n");
     struct Expected {
         Kind kind;
         std::string text;
         std::int64_t number;
         int line;
+        double x = 0, y = 0;
     } expected[] = {
         {Kind::WaitEvent, "PRELOAD_COMPLETED", 600, 2},
         {Kind::WaitEvent, "OPEN_BOOK_COMPLETED", AutomationScript::DEFAULT_WAIT_FRAMES, 4},
@@ -42,6 +59,13 @@ TEST(AutomationScriptParse, StepsAndTheirArguments) {
         {Kind::TraceEvents, "", 0, 10},
         {Kind::Quit, "", 0, 11},
         {Kind::Quit, "", 4, 12},
+        {Kind::WaitObject, "**/btn_settings", 90, 13},
+        {Kind::WaitObject, "**/book", AutomationScript::DEFAULT_WAIT_FRAMES, 14},
+        {Kind::TapAt, "", 0, 15, 800, -12.5},
+        {Kind::Hold, "**/badge", 0, 16, 1.5},
+        {Kind::Drag, "[0]/panel", 0, 17, -300, 40},
+        {Kind::Swipe, "", 0, 18, -600},
+        {Kind::DumpTree, "out/tree.txt", 0, 19},
     };
     ASSERT_EQ(steps.size(), std::size(expected));
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -49,6 +73,8 @@ TEST(AutomationScriptParse, StepsAndTheirArguments) {
         EXPECT_EQ(steps[i].text, expected[i].text) << i;
         EXPECT_EQ(steps[i].number, expected[i].number) << i;
         EXPECT_EQ(steps[i].line, expected[i].line) << i;
+        EXPECT_DOUBLE_EQ(steps[i].x, expected[i].x) << i;
+        EXPECT_DOUBLE_EQ(steps[i].y, expected[i].y) << i;
     }
 }
 
@@ -69,6 +95,29 @@ TEST(AutomationScriptParse, FaultsNameTheLine) {
         {"trace-events now", "line 1: trace-events takes no argument"},
         {"quit yes", "line 1: quit takes an optional whole number"},
         {"quit 99999999999", "line 1: quit takes an optional whole number"},
+        {"wait-object", "line 1: wait-object takes a path and an optional frame count"},
+        {"wait-object a 1.5", "line 1: frame count is not a whole number"},
+        {"wait-object a/**/b", "line 1: \"**\" may only begin a path"},
+        {"tap-at 10", "line 1: tap-at takes an x and a y"},
+        {"tap-at 10 20 30", "line 1: tap-at takes an x and a y"},
+        {"tap-at 1e3 20", "line 1: tap-at takes an x and a y"},
+        {"tap-at 10 .5", "line 1: tap-at takes an x and a y"},
+        {"tap-at 10 5.", "line 1: tap-at takes an x and a y"},
+        {"tap-at nan 5", "line 1: tap-at takes an x and a y"},
+        {"tap-at 100001 5", "line 1: tap-at takes an x and a y"},
+        {"tap-at --5 5", "line 1: tap-at takes an x and a y"},
+        {"hold a", "line 1: hold takes a path and a number of seconds"},
+        {"hold a -1", "line 1: hold takes a path and a number of seconds"},
+        {"hold a 601", "line 1: hold takes a path and a number of seconds"},
+        {"hold **/a/** 1", "line 1: \"**\" may only begin a path"},
+        {"drag a 10", "line 1: drag takes a path, a dx and a dy"},
+        {"drag 10 10", "line 1: drag takes a path, a dx and a dy"},
+        {"drag a 10 x", "line 1: drag takes a path, a dx and a dy"},
+        {"swipe", "line 1: swipe takes a dx"},
+        {"swipe left", "line 1: swipe takes a dx"},
+        {"swipe 10 0", "line 1: swipe takes a dx"},
+        {"dump-tree", "line 1: dump-tree takes one argument"},
+        {"dump-tree a b", "line 1: dump-tree takes one argument"},
     };
     for (const auto& c : cases) {
         try {
@@ -181,6 +230,225 @@ TEST_F(AutomationRun, HiddenObjectsAreNotExpectedAndTracingPrintsEvents) {
     frames(3);
     EXPECT_NE(std::find(printed.begin(), printed.end(), "automation: event READY"), printed.end());
     EXPECT_EQ(printed.back(), "automation: FAILED line 3 expect-object panel/go: not visible");
+}
+
+// Two panels with a child called "go" each, the second drawn over the first.
+struct FrontMost : ::testing::Test {
+    runtime::Stage stage;
+    std::shared_ptr<runtime::Sprite> back = named("back"), front = named("front");
+    std::shared_ptr<runtime::Sprite> backGo = named("go"), frontGo = named("go");
+    static std::shared_ptr<runtime::Sprite> named(const std::string& name) {
+        auto s = std::make_shared<runtime::Sprite>();
+        s->setName(name);
+        return s;
+    }
+    FrontMost() {
+        auto top = std::make_shared<runtime::Sprite>();  // unnamed, as the app's top container
+        back->addChild(backGo);
+        front->addChild(frontGo);
+        top->addChild(back);
+        top->addChild(front);
+        stage.addChild(top);
+    }
+};
+
+TEST_F(FrontMost, AnywherePathsFindTheVisibleObjectDrawnOnTop) {
+    EXPECT_EQ(AutomationScript::find(stage, "**/go"), frontGo.get());
+    EXPECT_EQ(AutomationScript::find(stage, "**/back/go"), backGo.get()) << "the rest of the path picks the candidate";
+    EXPECT_EQ(AutomationScript::find(stage, "[0]/front/go"), frontGo.get()) << "an unnamed child by its index";
+    EXPECT_EQ(AutomationScript::find(stage, "[1]"), nullptr);
+    EXPECT_EQ(AutomationScript::find(stage, "**/missing"), nullptr);
+    EXPECT_EQ(AutomationScript::find(stage, "**/"), nullptr);
+
+    // What a container holds is drawn over the container itself.
+    auto inner = named("front");
+    front->addChild(inner);
+    EXPECT_EQ(AutomationScript::find(stage, "**/front"), inner.get());
+    inner->setVisible(false);
+    EXPECT_EQ(AutomationScript::find(stage, "**/front"), front.get());
+
+    frontGo->setVisible(false);
+    EXPECT_EQ(AutomationScript::find(stage, "**/go"), backGo.get()) << "hidden objects are passed over";
+    frontGo->setVisible(true);
+    front->setVisible(false);
+    EXPECT_EQ(AutomationScript::find(stage, "**/go"), backGo.get()) << "so is all a hidden container holds";
+    EXPECT_EQ(AutomationScript::find(stage, "**/front/go"), nullptr);
+}
+
+TEST_F(FrontMost, TheTreeDumpListsVisibleObjectsWithPathsClassesBoundsAndInput) {
+    frontGo->graphics().beginFill(0x00ff00);
+    frontGo->graphics().drawRect(0, 0, 40, 20);
+    front->setX(100);
+    front->setY(50);
+    front->setScaleX(2);
+    backGo->setVisible(false);
+    back->setMouseChildren(false);
+    auto same = named("front");  // a second "front": the lookup would not reach it by name
+    stage.getChildAt(0)->setName("");
+    std::dynamic_pointer_cast<runtime::Sprite>(stage.getChildAt(0))->addChild(same);
+    EXPECT_EQ(AutomationScript::dumpTree(stage),
+              "/[0]\tSprite\t100.0 50.0 80.0 20.0\tinput\n"
+              "/[0]/back\tSprite\t0.0 0.0 0.0 0.0\tinput\n"
+              "/[0]/front\tSprite\t100.0 50.0 80.0 20.0\tinput\n"
+              "/[0]/front/go\tSprite\t100.0 50.0 80.0 20.0\tinput\n"
+              "/[0]/[2]\tSprite\t0.0 0.0 0.0 0.0\tinput\n");
+    // Every written path leads back to its object.
+    EXPECT_EQ(AutomationScript::find(stage, "/[0]/[2]"), same.get());
+    EXPECT_EQ(AutomationScript::find(stage, "/[0]/front/go"), frontGo.get());
+    backGo->setVisible(true);
+    EXPECT_NE(AutomationScript::dumpTree(stage).find("/[0]/back/go\tSprite\t0.0 0.0 0.0 0.0\t-\n"), std::string::npos)
+        << "its parent keeps input from it";
+}
+
+// A real touch button at the art's place, on a stage of 800 x 450: the view
+// manager scales the design stage by one half.
+class ButtonScreen : public core::CoreDisplayObjectContainerHolder {
+public:
+    using CoreDisplayObjectContainerHolder::setupChildren;
+};
+
+struct PointerSteps : ::testing::Test {
+    runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    std::shared_ptr<core::ViewManager> manager;
+    std::shared_ptr<ButtonScreen> screen;
+    std::shared_ptr<runtime::Library> library;
+    std::vector<std::string> printed;
+    int clicks = 0;
+
+    PointerSteps() {
+        core::CoreEventDispatcher::init();
+        core::CoreButton::resetSlideLimit();
+        core::ViewServices::use(std::make_unique<core::ViewServices>());
+        manager = core::ViewManager::create();
+        app.stage()->addChild(manager->view);
+        app.stage()->setStageSize(800, 450);
+        library = runtime::Library::open(std::string(PIVVORA_ASSETS_DIR) + "/ui");
+        auto art = library->instantiate("ButtonMC");
+        art->setName("btn");
+        art->setX(400);  // design units
+        art->setY(200);
+        auto clip = runtime::Sprite::create();
+        clip->addChild(art);
+        screen = core::CoreDisplayObjectHolder::create<ButtonScreen>(clip);
+        screen->setupChildren({core::HolderChildParams("btn", core::HolderClass::of<core::CoreButton>("T"),
+                                                       [this](const core::ClickInfo&) { ++clicks; })});
+        std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(manager->view)->addChild(clip);
+    }
+    ~PointerSteps() override {
+        screen->destroy();
+        manager->destroy();
+        core::CoreEventDispatcher::destroy();
+        core::ViewServices::use(nullptr);
+        core::ViewManager::resetClassState();
+    }
+    // Runs the script to its end (or 200 frames), then one more second.
+    void run(const std::string& text) {
+        AutomationScript script(app, AutomationScript::parse(text), nullptr,
+                                [this](const std::string& line) { printed.push_back(line); });
+        for (int i = 0; i < 200 && !script.finished(); ++i) app.step();
+        for (int i = 0; i < 24; ++i) app.step();
+    }
+    runtime::DisplayObject& art() { return *AutomationScript::find(*app.stage(), "**/btn"); }
+};
+
+TEST_F(PointerSteps, TapAtHoldAndDragReachTheButtonThroughTheStagesRouting) {
+    ASSERT_DOUBLE_EQ(core::ViewManager::stageScale(), 0.5);
+    const auto box = art().getBounds(app.stage().get());
+    ASSERT_GT(box.width, 4);
+    EXPECT_NEAR(box.x, 200, box.width);
+    struct Case {
+        std::string script;
+        int clicks;
+    } cases[] = {
+        // The design point inside the art, and one beside it.
+        {"tap-at 402 202", 1},
+        {"tap-at 100 202", 0},
+        // The click comes a tenth of a second after the press, the finger still down.
+        {"hold **/btn 0.5", 1},
+        {"drag **/btn 0 0", 1},
+        // 600 design units are 300 stage pixels: the finger slides off before the click.
+        {"drag **/btn 600 0", 0},
+        {"tap **/btn", 1},
+    };
+    for (const auto& c : cases) {
+        clicks = 0;
+        printed.clear();
+        run(c.script);
+        EXPECT_EQ(clicks, c.clicks) << c.script;
+        ASSERT_FALSE(printed.empty());
+        EXPECT_EQ(printed.back(), "automation: ok 1 " + c.script) << "the step is named as written";
+    }
+}
+
+TEST_F(PointerSteps, DragMovesWhatTheRuntimeDragsAndHoldKeepsThePointerDown) {
+    auto handle = runtime::Sprite::create();
+    handle->setName("handle");
+    handle->graphics().beginFill(0x0000ff);
+    handle->graphics().drawRect(0, 0, 50, 50);
+    handle->setX(100);
+    handle->setY(100);
+    handle->addEventListener(runtime::MouseEvent::MOUSE_DOWN,
+                             runtime::Listener::lambda([&](runtime::Event&) { handle->startDrag(); }));
+    handle->addEventListener(runtime::MouseEvent::MOUSE_UP,
+                             runtime::Listener::lambda([&](runtime::Event&) { handle->stopDrag(); }));
+    std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(manager->view)->addChild(handle);
+    run("drag **/handle 200 -60");
+    EXPECT_DOUBLE_EQ(handle->x(), 300);
+    EXPECT_DOUBLE_EQ(handle->y(), 40);
+    EXPECT_EQ(app.stage()->draggedObject(), nullptr) << "released at the end";
+
+    int ups = 0;
+    double downAt = -1, upAt = -1;
+    handle->addEventListener(runtime::MouseEvent::MOUSE_DOWN,
+                             runtime::Listener::lambda([&](runtime::Event&) { downAt = app.clock().nowMs(); }));
+    handle->addEventListener(runtime::MouseEvent::MOUSE_UP, runtime::Listener::lambda([&](runtime::Event&) {
+                                 ++ups;
+                                 upAt = app.clock().nowMs();
+                             }));
+    run("hold **/handle 2");
+    EXPECT_EQ(ups, 1);
+    EXPECT_GE(upAt - downAt, 2000);
+    EXPECT_LT(upAt - downAt, 2000 + 1000.0 / 24 + 1);
+}
+
+TEST_F(PointerSteps, StepsOnMissingOrHiddenObjectsFailAndDumpTreeWritesItsFile) {
+    struct Case {
+        std::string script;
+        std::string printed;
+    } cases[] = {
+        {"wait-object **/btn 3", "automation: FAILED line 1 wait-object **/btn: no such object within 3 frames"},
+        {"wait-object [0]/btn 3", "automation: FAILED line 1 wait-object [0]/btn: not visible within 3 frames"},
+        {"hold [0]/btn 1", "automation: FAILED line 1 hold [0]/btn 1: not visible"},
+        {"drag **/nothing 1 1", "automation: FAILED line 1 drag **/nothing 1 1: no such object"},
+        {"dump-tree /nonexistent/dir/tree.txt", "automation: FAILED line 1 dump-tree /nonexistent/dir/tree.txt: could not write the file"},
+    };
+    for (const auto& c : cases) {
+        runtime::Application own{{}, std::make_unique<runtime::ManualClock>()};
+        auto holder = runtime::Sprite::create(), hidden = runtime::Sprite::create();
+        hidden->setName("btn");
+        hidden->setVisible(false);
+        holder->addChild(hidden);
+        own.stage()->addChild(holder);
+        printed.clear();
+        {
+            AutomationScript script(own, AutomationScript::parse(c.script), nullptr,
+                                    [this](const std::string& line) { printed.push_back(line); });
+            for (int i = 0; i < 10 && !own.quitting(); ++i) own.step();
+        }
+        ASSERT_FALSE(printed.empty()) << c.script;
+        EXPECT_EQ(printed.back(), c.printed);
+        EXPECT_EQ(own.run(), AutomationScript::FAILED_STATUS);
+    }
+
+    const auto file = std::filesystem::temp_directory_path() / "automation-tree.txt";
+    run("wait-object **/btn 5\ndump-tree " + file.string());
+    EXPECT_EQ(printed.back(), "automation: ok 2 dump-tree " + file.string());
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), AutomationScript::dumpTree(*app.stage()));
+    EXPECT_NE(text.str().find("/[0]/[5]/btn\t"), std::string::npos) << text.str();
+    std::filesystem::remove(file);
 }
 
 }  // namespace

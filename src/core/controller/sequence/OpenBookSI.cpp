@@ -5,6 +5,7 @@
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
+#include "runtime/core/Log.h"
 #include "runtime/display/Stage.h"
 
 namespace core {
@@ -35,6 +36,7 @@ void OpenBookSI::onBookOpened() {
     CoreEventDispatcher::removeEventListener(AppEvents::PAGE_FLIP_ANIM_FINISHED,
                                              runtime::Listener::member(this, &OpenBookSI::onBookOpened));
     CoreEventDispatcher::dispatch(AppEvents::BOOK_INITIALIZED, nullptr, 1.5);
+    runtime::logLine("[ OpenBookSI ] the book is open");
     complete();
 }
 

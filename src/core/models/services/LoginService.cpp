@@ -21,6 +21,26 @@ namespace core {
 
 namespace {
 
+// The log line of an account request: the server's short method names
+// ("ca", "ua") say little to whoever reads the log.
+std::string describeRequest(const std::string& method) {
+    static const std::pair<const char*, const char*> kNames[] = {
+        {Methods::CHECK_SESSION, "checking the saved session"},
+        {Methods::CREATE_USER_SESSION, "creating an account session"},
+        {Methods::LOGIN_USER, "signing in with e-mail and password"},
+        {Methods::LOGIN_FACEBOOK_USER, "signing in with a social account"},
+        {Methods::LOGOUT_USER, "signing out"},
+        {Methods::RESET_PASSWORD, "asking for a password reset"},
+        {Methods::UPDATE_USER, "updating the account"},
+        {Methods::SEND_KID_INFO, "sending the child's age"},
+        {Methods::UPDATE_PROFILE, "updating the profile"},
+        {Methods::COLLECT_EMAIL, "sending the e-mail address"},
+    };
+    for (const auto& [name, meaning] : kNames)
+        if (method == name) return std::string(meaning) + " (request \"" + method + "\")";
+    return "sending the account request \"" + method + "\"";
+}
+
 std::unique_ptr<LoginService>& instanceSlot() {
     static std::unique_ptr<LoginService> slot;
     return slot;
@@ -91,7 +111,7 @@ void LoginService::addAppFields(runtime::URLVariables& form) {
 void LoginService::send(runtime::URLVariables form, CompleteFunc complete, const char* errorEvent, bool loader) {
     if (_destroyed) return;
     if (!urlRequest) urlRequest = securePost();
-    runtime::logLine("[ LoginService ] " + form.get("method").value_or("?"));
+    runtime::logLine("[ LoginService ] " + describeRequest(form.get("method").value_or("")));
     urlRequest->data = std::move(form);
     if (loader) notify(ModalEvents::SHOW_LOADER);
     doLoad(*urlRequest, std::move(complete), errorEvent);
