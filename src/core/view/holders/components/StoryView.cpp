@@ -374,12 +374,16 @@ void StoryView::onAssetsSaved() { CoreEventDispatcher::dispatch(AppEvents::STORY
 
 void StoryView::onStoryRender() { takeCoverPageOff(); }
 
+bool StoryView::coverPageShowing() const {
+    return _coverPage && _coverPage->parent() && _coverPage->visible() && !ViewManager::inModeStoryPlayback();
+}
+
 void StoryView::onDeactivate() {
-    if (_coverPage && _coverPage->parent() && !ViewManager::inModeStoryPlayback()) _coverPage->onGoToBackground();
+    if (coverPageShowing()) _coverPage->onGoToBackground();
 }
 
 void StoryView::onActivate() {
-    if (_coverPage && _coverPage->parent() && !ViewManager::inModeStoryPlayback()) _coverPage->onReturnToTitle(false);
+    if (coverPageShowing()) _coverPage->onReturnToTitle(false);
 }
 
 void StoryView::onStartStory() {

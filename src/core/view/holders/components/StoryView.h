@@ -79,6 +79,8 @@ private:
     void loadDone();
     void completionCheck();
     void placeCoverPage();
+    // On the screen and not playing: what going to the background pauses.
+    bool coverPageShowing() const;
     void takeCoverPageOff();
 
     void onAssetsSaved();

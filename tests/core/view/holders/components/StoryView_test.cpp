@@ -146,6 +146,25 @@ TEST_F(Screen, StartStoryIsIgnoredOnceTheStoryHasRendered) {
     EXPECT_EQ(count("CHECK_ONLINE_STATE"), 1);
 }
 
+TEST_F(Screen, GoingToTheBackgroundCancelsAPendingStartAndComingBackReArmsTheTitlePage) {
+    open({"0"});
+    screen->coverPage()->revealCoverPageButtons();
+    until(now() + 2);
+    core::ViewManager::setModeStory();
+    press(*screen->coverPage()->modeButtons()[0]);
+    until(now() + 0.3);
+    core::ViewManager::setModeStory();  // the tap switched to playback; the app leaves from the title page
+    core::CoreEventDispatcher::dispatch(core::AppEvents::APP_DEACTIVATE);
+    until(now() + 1.5);
+    EXPECT_EQ(count("start_story"), 0);
+    const int views = count("anx view");
+    core::CoreEventDispatcher::dispatch(core::AppEvents::APP_ACTIVATE);
+    EXPECT_EQ(count("anx view"), views + 1) << "the title page's screen view again";
+    press(*screen->coverPage()->modeButtons()[0]);
+    until(now() + 1.5);
+    EXPECT_EQ(count("start_story"), 1);
+}
+
 TEST_F(Screen, DestroyRemovesEveryListenerItAdded) {
     const auto before = core::CoreEventDispatcher::listenerCount();
     open({"0"});
