@@ -96,6 +96,12 @@ void StageTextFieldOverlay::onAddedToStage() {
     setFocus(false);
 }
 
+void StageTextFieldOverlay::copyFieldProps() {
+    CoreStageTextFieldOverlay::copyFieldProps();
+    // A shadow field showing the prompt holds no entry text.
+    if (_st && _promptShown) _st->setText("");
+}
+
 void StageTextFieldOverlay::onRemoveFromStage() {
     listenInput(false);
     _focus = false;

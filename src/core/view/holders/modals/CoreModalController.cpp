@@ -11,6 +11,7 @@
 #include "core/models/enum/TextSubstitutionEnum.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
 #include "core/models/impl/UserProfileImpl.h"
+#include "core/utils/SocialUtils.h"
 #include "core/view/ViewManager.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
@@ -573,13 +574,16 @@ void CoreModalController::onGesture(runtime::Event& event) {
 }
 
 void CoreModalController::onOpenExternalUrl(runtime::Event& event) {
-    // Opening outside the app belongs to the social utilities, which this platform lacks; the request is
-    // noted and dropped, as a failure to open would be.
-    runtime::logLine("[ CoreModalController ] external link not opened");
+    auto* e = dynamic_cast<GenericDataEvent*>(&event);
+    if (!e || !e->data.is_object()) return;
+    const auto link = e->data.find("link");
+    if (link == e->data.end() || !link->is_string()) return;
+    SocialUtils::openExternalUrl(link->get<std::string>());
 }
 
 void CoreModalController::onOpenMailDoc(runtime::Event& event) {
-    runtime::logLine("[ CoreModalController ] mail composer not available");
+    auto* e = dynamic_cast<GenericDataEvent*>(&event);
+    SocialUtils::openMailDoc(e ? e->data : Json());
 }
 
 void CoreModalController::destroy() {

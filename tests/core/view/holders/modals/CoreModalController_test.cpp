@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "runtime/display/MovieClip.h"
+#include "runtime/net/NavigateToURL.h"
 
 namespace {
 
@@ -113,6 +114,23 @@ TEST_F(Stack, BadTypeAndMissingCopy) {
     // A request without any id is dropped.
     controller->showModal(request(Json::object()));
     EXPECT_EQ(bus, Lines{"MODAL_OPEN"});
+}
+
+// Links tapped in dialog copy come from the server: the controller hands them
+// to the platform only when they are web or mail addresses.
+TEST_F(Stack, ExternalLinkRequestsReachThePlatformOnlyForWebAndMail) {
+    Lines opened;
+    runtime::NavigateToURL::setNavigator([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    for (const char* link : {"https://pivvora.example/help", "http://x.example", "mailto:help@pivvora.example",
+                             "file:///etc/passwd", "javascript:alert(1)", "intent://x#Intent;end", "relative/page", ""})
+        send(core::ModalEvents::OPEN_EXTERNAL_URL, {{"link", link}});
+    send(core::ModalEvents::OPEN_EXTERNAL_URL, {{"link", 7}});
+    send(core::ModalEvents::OPEN_EXTERNAL_URL);
+    runtime::NavigateToURL::setNavigator(nullptr);
+    EXPECT_EQ(opened, (Lines{"https://pivvora.example/help", "http://x.example", "mailto:help@pivvora.example"}));
 }
 
 using Loader = ControllerTest;
