@@ -1,4 +1,5 @@
-// The story screen's road on the whole program: a deep link opens a story
+// The story screen's road on the whole program: after a first launch that
+// only opens the book, a deep link opens a story
 // that is not saved (download bar, title page, title audio, a mode tap that
 // starts the story), then a second launch in the same data folder opens it
 // saved on the small form factor (no bar, hold for information).
@@ -30,19 +31,19 @@ std::string readText(const std::string& path) {
 }
 
 // Runs one script of tests/e2e/story-screen with the link to the story.
-AppRun runScript(const std::string& name, const testsupport::TempFolder& data, const std::vector<std::string>& extra) {
-    test::ContentService service;
-    EXPECT_GT(service.port, 0) << "the content service did not start";
+// One service for every launch: the catalogue a launch keeps names its port.
+AppRun runScript(test::ContentService& service, const std::string& name, const testsupport::TempFolder& data,
+                 const std::vector<std::string>& extra, bool withLink = true) {
     std::string script = readText(PIVVORA_SOURCE_DIR "/tests/e2e/story-screen/" + name);
     const std::string out = data.path().string() + "/";
     for (std::size_t at; (at = script.find("OUT/")) != std::string::npos;) script.replace(at, 4, out);
     const std::string file = (data / (name + ".run")).string();
     std::ofstream(file) << script;
     std::vector<std::string> argv = {PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
-                                     "--script", file, "--deeplink", std::string("pivvora://open?story_slug=") + kSlug,
-                                     "--set", "service.host=127.0.0.1:" + std::to_string(service.port),
+                                     "--script", file, "--set", "service.host=127.0.0.1:" + std::to_string(service.port),
                                      "--set", "service.ca_file=" + service.caFile,
                                      "--set", "images.host=127.0.0.1:" + std::to_string(service.plainPort)};
+    if (withLink) argv.insert(argv.end(), {"--deeplink", std::string("pivvora://open?story_slug=") + kSlug});
     argv.insert(argv.end(), extra.begin(), extra.end());
     testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}}, true);
     AppRun run;
@@ -50,7 +51,6 @@ AppRun runScript(const std::string& name, const testsupport::TempFolder& data, c
     const auto status = app.wait(30000);
     EXPECT_TRUE(status) << "the app did not end\n" << run.output;
     if (status) run.status = *status;
-    EXPECT_EQ(service.process.stop(10000), 0);
     return run;
 }
 
@@ -63,8 +63,11 @@ void expectPicture(const std::string& path) {
 
 TEST(EndToEnd, AStoryOpensOnItsTitlePageDownloadsAndStartsThenOpensSaved) {
     testsupport::TempFolder data("pivvora-e2e-story");
+    test::ContentService service;
+    ASSERT_GT(service.port, 0) << "the content service did not start";
+    ASSERT_EQ(runScript(service, "warm-up.script", data, {}, false).status, 0);
 
-    const AppRun first = runScript("first-visit.script", data, {});
+    const AppRun first = runScript(service, "first-visit.script", data, {});
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_NE(first.output.find(" wait-object **/loadingBar\n"), std::string::npos) << "the bar ran";
     EXPECT_NE(first.output.find(std::string("title audio playing: ") + kSlug + ".mp3"), std::string::npos)
@@ -73,12 +76,13 @@ TEST(EndToEnd, AStoryOpensOnItsTitlePageDownloadsAndStartsThenOpensSaved) {
     const std::string largeTree = readText((data / "title-page-large.tree").string());
     EXPECT_NE(largeTree.find("storyCoverPage/buttons/2"), std::string::npos) << "a button per mode";
 
-    const AppRun saved = runScript("saved-visit.script", data, {"--screen", "1334x750", "--dpi", "326"});
+    const AppRun saved = runScript(service, "saved-visit.script", data, {"--screen", "1334x750", "--dpi", "326"});
     ASSERT_EQ(saved.status, 0) << saved.output;
     const std::string smallTree = readText((data / "title-page-small.tree").string());
     EXPECT_NE(smallTree.find("storyCoverPage"), std::string::npos);
     EXPECT_EQ(smallTree.find("loadingBar"), std::string::npos) << "no bar for a saved story";
     for (const char* picture : {"title-page-small.png", "story-info.png"}) expectPicture((data / picture).string());
+    EXPECT_EQ(service.process.stop(10000), 0);
 }
 
 }  // namespace
