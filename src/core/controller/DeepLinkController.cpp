@@ -11,6 +11,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/crypto/Hex.h"
 #include "runtime/net/URLVariables.h"
+#include "runtime/text/Utf16Map.h"
 
 namespace core {
 
@@ -113,6 +114,8 @@ std::optional<DeepLinkController::Query> DeepLinkController::parseLink(const std
         auto key = percentDecoded(rawKey);
         auto value = percentDecoded(rawValue);
         if (hasControlCharacters(key) || hasControlCharacters(value)) return fail("control character");
+        // Escapes can spell any bytes; a slug goes on as text (JSON, paths).
+        if (!runtime::Utf16Map::isValid(key) || !runtime::Utf16Map::isValid(value)) return fail("not UTF-8");
         if (isKnownKey(key)) values[key] = value;  // a later pair replaces an earlier one
     }
     return values;

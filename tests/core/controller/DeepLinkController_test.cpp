@@ -66,6 +66,9 @@ TEST(DeepLinkParse, MalformedAddressesGiveNothingWithAReason) {
         {"x?st%ory_slug=a", "bad percent escape"},
         {"x?story_slug=a%0Ab", "control character"},
         {"x?story_slug=a%00", "control character"},
+        {"x?story_slug=caf%C3", "not UTF-8"},
+        {"x?story_slug=%ED%A0%80", "not UTF-8"},
+        {"x?story_slug=sleepy-ow\xFF&category_slug=a%20b#x", "not UTF-8"},
         {tooLong, "link too long"},
     };
     for (const auto& [address, reason] : cases) {

@@ -4,6 +4,7 @@
 
 #include "core/Main.h"
 #include "core/controller/AppLinks.h"
+#include "core/utils/SocialUtils.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
@@ -574,16 +575,14 @@ void CoreModalController::onGesture(runtime::Event& event) {
 }
 
 void CoreModalController::onOpenExternalUrl(runtime::Event& event) {
-    auto* e = dynamic_cast<GenericDataEvent*>(&event);
-    if (!e || !e->data.is_object()) return;
-    const auto link = e->data.find("link");
-    if (link == e->data.end() || !link->is_string()) return;
-    SocialUtils::openExternalUrl(link->get<std::string>());
+    auto* e = event.as<GenericDataEvent>();
+    if (!e || !e->data.is_object() || !e->data.contains("link") || !e->data["link"].is_string()) return;
+    SocialUtils::openExternalUrl(e->data["link"].get<std::string>());
 }
 
 void CoreModalController::onOpenMailDoc(runtime::Event& event) {
-    auto* e = dynamic_cast<GenericDataEvent*>(&event);
-    SocialUtils::openMailDoc(e ? e->data : Json());
+    auto* e = event.as<GenericDataEvent>();
+    SocialUtils::openMailDoc(e && e->data.is_object() ? e->data : Json::object());
 }
 
 void CoreModalController::destroy() {

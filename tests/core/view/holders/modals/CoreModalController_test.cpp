@@ -23,14 +23,14 @@ TEST_F(Stack, MessageReplacesMessageWithoutClosingAll) {
 
 TEST_F(Stack, BackButtonAndBack) {
     show(M::ABOUT_ID);
-    EXPECT_EQ(controller->modalAt(0)->getChildByName("BTTN_BACK"), nullptr);
+    EXPECT_FALSE(shown(0, "BTTN_BACK"));
     show(M::TERMS_ID);
     EXPECT_EQ(controller->stackIds(), (Lines{M::ABOUT_ID, M::TERMS_ID}));
-    EXPECT_NE(controller->modalAt(0)->getChildByName("BTTN_BACK"), nullptr);
+    EXPECT_TRUE(shown(0, "BTTN_BACK"));
     controller->backToPrevModal();
     EXPECT_EQ(idAt(0), M::ABOUT_ID);
     EXPECT_EQ(controller->stackIds(), (Lines{M::ABOUT_ID}));
-    EXPECT_EQ(controller->modalAt(0)->getChildByName("BTTN_BACK"), nullptr);
+    EXPECT_FALSE(shown(0, "BTTN_BACK"));
 }
 
 TEST_F(Stack, PruningTable) {
