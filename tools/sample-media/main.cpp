@@ -47,7 +47,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 struct Options {
-    fs::path library, onboard, out, package, clipRender;
+    fs::path library, onboard, out, package, clipRender, voices, voicesOut;
 };
 
 // Runs a program with arguments (no shell); true when it exits with 0.
@@ -316,13 +316,15 @@ int main(int argc, char** argv) {
         else if (a == "--out") o.out = argv[i + 1];
         else if (a == "--package") o.package = argv[i + 1];
         else if (a == "--clip-render") o.clipRender = argv[i + 1];
+        else if (a == "--voices") o.voices = argv[i + 1];
+        else if (a == "--voices-out") o.voicesOut = argv[i + 1];
         else {
             std::fprintf(stderr, "sample-media: unknown option %s\n", a.c_str());
             return 2;
         }
     }
     if (o.library.empty() || o.out.empty()) {
-        std::fprintf(stderr, "usage: sample-media --library DIR --out DIR [--onboard DIR --package DIR] [--clip-render PATH]\n");
+        std::fprintf(stderr, "usage: sample-media --library DIR --out DIR [--onboard DIR --package DIR] [--clip-render PATH] [--voices FILE --voices-out DIR]\n");
         return 2;
     }
     try {
@@ -341,6 +343,12 @@ int main(int argc, char** argv) {
             const fs::path folder = o.out / "stories" / slug;
             story(o.library / "stories" / slug, folder, tools, work,
                   [&](Json d) { writeText(folder / "story.json", d.dump(1) + "\n"); });
+            // The title page's voice: the story's title, read out.
+            const Json record = readJson(o.library / "stories" / slug / "record.json");
+            if (tools.speech && record.contains("storyTitleAudio")) {
+                Speech voice("en-gb", work);
+                voice.mp3(voice.say(record.value("title", slug)), o.out / "media/titles" / (slug + ".mp3"));
+            }
             render(tools, o.library / "art" / ("cover-" + slug), "Page", o.out / "media/covers" / (slug + ".png"), 0.25);
             render(tools, o.library / "art" / ("cover-" + slug), "Page", o.out / "media/covers" / (slug + "-title.png"), 0.5);
             std::printf("sample-media: %s\n", slug.c_str());
@@ -368,6 +376,17 @@ int main(int argc, char** argv) {
                 writeText(o.package / "storyManifest.json", reply.dump());
             });
             std::printf("sample-media: tutorial story in %s\n", o.package.c_str());
+        }
+        // The app package's title-page voices, kept in the repository once spoken.
+        if (!o.voices.empty() && !o.voicesOut.empty() && tools.speech) {
+            const Json voices = readJson(o.voices);
+            Speech voice(voices.value("voice", "en-gb"), work);
+            for (const auto& [name, text] : voices["sounds"].items()) {
+                if (!std::regex_match(name, std::regex("[A-Za-z0-9]+"))) throw std::runtime_error("bad voice name " + name);
+                const fs::path out = o.voicesOut / (name + ".mp3");
+                if (!fs::exists(out)) voice.mp3(voice.say(text.get<std::string>()), out);
+            }
+            std::printf("sample-media: title-page voices in %s\n", o.voicesOut.c_str());
         }
         fs::remove_all(work);
         return 0;

@@ -336,6 +336,8 @@ def ui_library():
     symbols.update(title_screen_bg())
     from book_art import book_symbols  # the open book replaces the page template and the settings button
     symbols.update(book_symbols())
+    from story_screen_art import story_screen_symbols  # the title page's buttons, download bar and voices
+    symbols.update(story_screen_symbols())
     from dialog_art import dialog_symbols
     symbols.update(dialog_symbols())
     from listing_art import listing_sounds, listing_symbols  # the tiles of the listing pages
@@ -478,3 +480,7 @@ if __name__ == "__main__":
     os.makedirs(os.path.join(ROOT, "assets/ui/sounds"), exist_ok=True)
     os.makedirs(os.path.join(ROOT, "assets/ui/images"), exist_ok=True)
     button_sound(os.path.join(ROOT, "assets/ui/sounds/button_press.wav"))
+    # The title page's voices are spoken by sample-media (the build's sample-content) from this list.
+    from story_screen_art import VOICES
+    write(os.path.join(ROOT, "content/voices/title-page.json"),
+          {"voice": "en-gb", "out": "assets/ui/sounds/voices", "sounds": VOICES})

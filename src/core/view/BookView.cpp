@@ -12,6 +12,7 @@
 #include "core/view/BookLinks.h"
 #include "core/view/ViewManager.h"
 #include "core/view/ViewServices.h"
+#include "core/view/holders/ClassLookup.h"
 #include "core/view/holders/components/AnimateEnabledStateButton.h"
 #include "core/view/holders/components/BookPages.h"
 #include "core/view/holders/components/ModeBadge.h"

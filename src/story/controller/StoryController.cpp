@@ -114,6 +114,7 @@ void StoryController::onStoryRequest(const StoryRequestVO& request, RequestCallb
     _onStoryRequestCallback = std::move(callback);
     if (_currentlyActive) reset();
     _currentlyActive = true;
+    _requestSucceeded = false;
     SoundController::getInstance().reset();
 
     _reloadingSavedStory = request.saved;
@@ -195,9 +196,28 @@ void StoryController::finishRequest(StoryModel& model) {
             success = true;
         }
     }
+    _requestSucceeded = success;
     auto callback = std::move(_onStoryRequestCallback);
     _onStoryRequestCallback = nullptr;
     if (callback) callback(success);
+}
+
+// --- starting playback ---------------------------------------------------------------------------
+
+void StoryController::onStartStory(const std::string& mode) {
+    if (!_requestSucceeded) return;
+    auto& config = PveConfig::getInstance();
+    if (!config.storyIsInteractive()) {
+        config.setStoryMode(mode);
+        AppDebugger::getInstance().error("no video player in this build for " + config.slug(), ORIGIN);
+        return;
+    }
+    if (!mode.empty()) config.setStoryMode(mode);
+    if (mode == "0") AnalyticsUtils::setCurrentEventMode("read-to-me");
+    else if (mode == "2") AnalyticsUtils::setCurrentEventMode("read-it-myself");
+    else if (mode == "1") AnalyticsUtils::setCurrentEventMode("read-and-play");
+    // The pages view that plays the pages is not part of this build yet.
+    AppDebugger::getInstance().error("no pages view in this build to play " + config.slug(), ORIGIN);
 }
 
 // --- downloads ----------------------------------------------------------------------------
@@ -332,6 +352,7 @@ void StoryController::reset() {
     destroyPagesView();
     StoryModel::getInstance().destroy();
     _currentlyActive = false;
+    _requestSucceeded = false;
     dropModelLoader();
     _curStoryModelRawData.clear();
 }

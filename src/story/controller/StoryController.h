@@ -56,6 +56,10 @@ public:
     ~StoryController() override;
 
     void onStoryRequest(const StoryRequestVO& request, RequestCallback callback);
+    // Starts the loaded story in a reading mode ("" keeps the current one
+    // for interactive kinds); nothing happens unless the request succeeded.
+    void onStartStory(const std::string& mode = "");
+    bool requestSucceeded() const { return _requestSucceeded; }
     void getStoryModelFromReqObj(const StoryRequestVO& request, ModelCallback callback);
     void getStoryModel(const std::string& url, ModelCallback callback);
 
@@ -124,6 +128,7 @@ private:
     bool _storyIsVideo = false;
     bool _isVideoProgressive = false;
     bool _currentlyActive = false;
+    bool _requestSucceeded = false;
     bool _gotoNextPageAfterLoad = false;
     bool _isDynamicPageLoad = false;
     bool _placedOnStage = false;

@@ -8,6 +8,7 @@
 #include "core/view/holders/SpriteHolder.h"
 #include "core/view/holders/components/CoreButton.h"
 #include "core/view/holders/components/MCButton.h"
+#include "core/view/holders/components/StoryView.h"
 
 namespace core {
 
@@ -30,6 +31,8 @@ void addBuiltIns(ClassLookup::Table& t) {
     t["SpriteHolder"].holder = HolderClass::of<SpriteHolder>("SpriteHolder");
     t["CoreButton"].holder = HolderClass::of<CoreButton>("CoreButton");
     t["MCButton"].holder = HolderClass::of<MCButton>("MCButton");
+    // The page switcher makes the story screen by this name on entering story mode.
+    t["StoryView"].holder = HolderClass::of<StoryView>("StoryView");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
+#include "runtime/display/MovieClip.h"
 
 namespace core {
 
@@ -26,6 +27,9 @@ public:
 
     int numPages = 1;
     int pageIndex = 0;
+
+protected:
+    runtime::DisplayObjectPtr makeOwnDisplayObject() override { return runtime::MovieClip::create(); }
 };
 
 }  // namespace core

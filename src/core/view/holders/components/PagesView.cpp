@@ -7,7 +7,9 @@
 #include "core/models/services/PivvoraService.h"
 #include "core/view/ViewManager.h"
 #include "core/view/holders/components/BookPages.h"
+#include "core/view/holders/ClassLookup.h"
 #include "core/view/holders/components/CoreListingsView.h"
+#include "core/view/holders/components/StoryView.h"
 #include "core/view/loaders/BGLoaderBase.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/Bitmap.h"
@@ -34,7 +36,18 @@ void playSound(const char* name) { story::AudioPlayer::getInstance().playInterna
 }  // namespace
 
 PagesView::StoryViewFactory& PagesView::storyViewFactory() {
-    static StoryViewFactory factory;
+    // The story screen of the class registry, placed on the open spread.
+    static StoryViewFactory factory = [](const std::shared_ptr<Story>&) -> std::shared_ptr<PageContentViewBase> {
+        auto made = std::dynamic_pointer_cast<PageContentViewBase>(ClassLookup::lookupHolder("StoryView").construct());
+        if (!made) return nullptr;
+        made->attach(nullptr);
+        if (!made->view) return nullptr;
+        made->view->setScaleX(StoryView::SCREEN_SCALE);
+        made->view->setScaleY(StoryView::SCREEN_SCALE);
+        made->view->setX(StoryView::SCREEN_X);
+        made->view->setY(StoryView::SCREEN_Y);
+        return made;
+    };
     return factory;
 }
 
