@@ -14,8 +14,10 @@ namespace testsupport {
 class ChildProcess {
 public:
     // argv[0] is the program's path; `env` adds to or replaces variables of
-    // the test's environment.
-    ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {});
+    // the test's environment. With bothStreams its standard error joins the
+    // pipe too.
+    ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
+                 bool bothStreams = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
