@@ -45,6 +45,10 @@ struct URLRequest {
     // place of the system's store (pinning a private authority); empty
     // trusts the system store. Verification is never switched off.
     std::string caFile;
+    // The schemes the request and its redirects may use, in curl's list
+    // form ("https" or "http,https"); empty allows http, https and file
+    // (redirects never reach file). Another scheme fails the load.
+    std::string protocols;
 
     // The URL with GET/HEAD data appended to the query string.
     std::string effectiveURL() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/core/Application.h"
+#include "runtime/fs/File.h"
 #include "runtime/loader/ApplicationDomain.h"
 #include "runtime/loader/Library.h"
 #include "runtime/net/IOErrorEvent.h"
@@ -58,10 +59,15 @@ SoundController::~SoundController() {
 }
 
 std::string SoundController::soundPath(const std::string& id) const {
-    std::string path = _baseAssetsPath + id;
-    if (id.find(VarModel::VAR_PREFIX) != std::string::npos) path += StoryModel::getInstance().getPageVarAudioName();
-    if (path.find(".mp3") == std::string::npos) path += ".mp3";
-    return path;
+    std::string name = id;
+    if (id.find(VarModel::VAR_PREFIX) != std::string::npos) name += StoryModel::getInstance().getPageVarAudioName();
+    if (name.find(".mp3") == std::string::npos) name += ".mp3";
+    // A sound id names one file of the story folder, never a path out of it.
+    if (!runtime::File::isPlainName(name)) {
+        AppDebugger::getInstance().error("sound id refused: " + id, ORIGIN);
+        return {};
+    }
+    return _baseAssetsPath + name;
 }
 
 void SoundController::playSound(const std::string& id, int firstChar) {
@@ -73,9 +79,11 @@ void SoundController::playSound(const std::string& id, int firstChar) {
         playEndScreenNarration();
         return;
     }
+    const std::string path = soundPath(id);
+    if (path.empty()) return;
     if (firstChar > -1) _currentText = id;
     auto sound = Sound::create();
-    startLoad(sound, soundPath(id));
+    startLoad(sound, path);
 }
 
 void SoundController::startLoad(const std::shared_ptr<Sound>& sound, const std::string& path) {
@@ -199,9 +207,11 @@ void SoundController::onNarrationComplete() {
 }
 
 void SoundController::playBackgroundSound(const std::string& id) {
+    const std::string path = soundPath(id);
+    if (path.empty()) return;
     auto sound = Sound::create();
     _backgroundSound = sound;
-    startLoad(sound, soundPath(id));
+    startLoad(sound, path);
 }
 
 void SoundController::stopBackgroundSound() {

@@ -54,7 +54,8 @@ public:
     void destroy() { reset(); }
 
     // The file a sound id is loaded from: base path, id, the page-variable
-    // suffix for "VAR_" ids, ".mp3" unless present.
+    // suffix for "VAR_" ids, ".mp3" unless present; "" (nothing is loaded)
+    // when that name is not one plain file name.
     std::string soundPath(const std::string& id) const;
 
     // Read-only views for the pages that follow the narration clock.

@@ -85,11 +85,22 @@ TEST_F(SoundControllerTest, SoundIdsMapToFilesOfTheStoryFolder) {
         {"hello.mp3", {}, "hello.mp3"},
         {"VAR_", {}, "VAR_.mp3"},
         {"VAR_", {{"colour", "red"}}, "VAR_colour_red.mp3"},
+        // Ids that are paths name no file: nothing is loaded.
+        {"../../secret", {}, nullptr},
+        {"sub/page", {}, nullptr},
+        {"VAR_", {{"colour", "../x"}}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         StoryModel::destroySingleton();
         for (const auto& [name, value] : c.vars) StoryModel::getInstance().addPageVar(name, value);
+        if (!c.file) {
+            EXPECT_EQ(sounds.soundPath(c.id), "");
+            sounds.playSound(c.id);
+            sounds.playBackgroundSound(c.id);
+            EXPECT_EQ(sounds.loadsInFlight(), 0);
+            continue;
+        }
         EXPECT_EQ(sounds.soundPath(c.id), tmp.path().string() + "/" + c.file);
     }
 }

@@ -24,13 +24,13 @@ namespace {
 void quiet(std::string_view) {}
 
 
-// The catalogue's own requests: recommendations from a plain-HTTP reporting
-// server, and content pages through the data cache.
+// The catalogue's own requests: recommendations from the reporting server
+// (over https: the request is signed), and content pages through the data cache.
 class CatalogueRequestsTest : public ::testing::Test {
 protected:
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     testsupport::TempFolder root;
-    testsupport::LocalHttpServer reporting;
+    testsupport::LocalHttpServer reporting{testsupport::LocalHttpServer::Tls::SelfSigned};
     testsupport::FakeAppState appState;
     testsupport::FakeUser user = [] {
         testsupport::FakeUser u;
@@ -62,6 +62,7 @@ protected:
             else res.set_content(R"(["x","y"])", "application/json");
         });
         reporting.start();
+        core::Settings::set(core::CoreService::CA_FILE_SETTING, reporting.certificateFile());
         for (const char* name : {PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_SUCCESS, PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL,
                                  "getgenericcontenthelp-faqs", "getgenericcontentterms-of-use"})
             core::CoreEventDispatcher::addEventListener(name, runtime::Listener::function(this, name, [this](runtime::Event& e) {
@@ -73,6 +74,7 @@ protected:
     void TearDown() override {
         PivvoraService::destroySingleton();
         reporting.stop();
+        core::Settings::clear(core::CoreService::CA_FILE_SETTING);
         core::CacheDataService::destroyStatic();
         core::CoreEventDispatcher::destroy();
         runtime::DeviceFolders::reset();
