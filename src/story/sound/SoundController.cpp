@@ -55,7 +55,6 @@ void SoundController::destroySingleton() { _instance.reset(); }
 SoundController::~SoundController() {
     _alive.reset();
     stopAllSounds();
-    for (auto& sound : _loading) sound->close();
 }
 
 std::string SoundController::soundPath(const std::string& id) const {
@@ -81,7 +80,10 @@ void SoundController::playSound(const std::string& id, int firstChar) {
     }
     const std::string path = soundPath(id);
     if (path.empty()) return;
-    if (firstChar > -1) _currentText = id;
+    if (firstChar > -1) {
+        _currentText = id;
+        _currentTextPath = path;
+    }
     auto sound = Sound::create();
     startLoad(sound, path);
 }
@@ -123,7 +125,8 @@ void SoundController::onLoaded(const std::shared_ptr<Sound>& sound) {
         return;
     }
     const std::string& location = sound->url();
-    if (!_currentText.empty() && location.find(_currentText) != std::string::npos) {
+    // The word's own file, not any file whose name merely contains the word's.
+    if (!_currentText.empty() && location == _currentTextPath) {
         // A word still sounding is let go, not stopped.
         if (_textSoundChannel) _textSoundChannel->removeEventListener(runtime::Event::SOUND_COMPLETE,
                                                                       runtime::Listener::function(this, TEXT_END_KEY, {}));
@@ -214,7 +217,21 @@ void SoundController::playBackgroundSound(const std::string& id) {
     startLoad(sound, path);
 }
 
+void SoundController::cancelLoad(const std::shared_ptr<Sound>& sound) {
+    if (!sound || std::find(_loading.begin(), _loading.end(), sound) == _loading.end()) return;
+    sound->close();
+    forget(sound);
+}
+
+void SoundController::cancelLoads() {
+    auto loading = std::move(_loading);
+    _loading.clear();
+    for (auto& sound : loading) sound->close();
+}
+
 void SoundController::stopBackgroundSound() {
+    // A loop still loading would otherwise start after the stop, or play once as a short sound.
+    cancelLoad(_backgroundSound);
     stopChannel(_backgroundSoundChannel);
     _backgroundSoundChannel.reset();
     _backgroundSound.reset();
@@ -243,6 +260,9 @@ void SoundController::stopShortSounds() {
 }
 
 void SoundController::stopAllSounds() {
+    // A sound still loading belongs to what is being stopped (the page being
+    // left, most often); it must not start on the next one.
+    cancelLoads();
     stopBackgroundSound();
     stopNarrationSound();
     stopShortSounds();
@@ -257,6 +277,7 @@ void SoundController::stopAllSounds() {
 
 void SoundController::reset() {
     _currentText.clear();
+    _currentTextPath.clear();
     _currentTextFirstCharIndex = -1;
     stopAllSounds();
 }

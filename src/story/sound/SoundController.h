@@ -78,6 +78,8 @@ private:
     void allowSleep();
     void startLoad(const std::shared_ptr<runtime::Sound>& sound, const std::string& path);
     void forget(const std::shared_ptr<runtime::Sound>& sound);
+    void cancelLoad(const std::shared_ptr<runtime::Sound>& sound);
+    void cancelLoads();
 
     std::string _baseAssetsPath;
     std::shared_ptr<runtime::SoundChannel> _backgroundSoundChannel;
@@ -92,6 +94,7 @@ private:
     std::shared_ptr<runtime::Sound> _textSound;
     std::shared_ptr<runtime::SoundChannel> _textSoundChannel;
     std::string _currentText;
+    std::string _currentTextPath;  // the file of `_currentText` as requested
     int _currentTextFirstCharIndex = -1;
     // Which of the saved positions the last pause filled; each serves one resume.
     bool _narrationPaused = false;

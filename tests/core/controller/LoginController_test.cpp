@@ -80,7 +80,7 @@ TEST_F(LoginControllerTest, FailedSignInsChooseTheirDialogByCode) {
     };
     const std::vector<Case> cases = {
         {402, LoginModes::LOGIN_PIVVORA, true, {"EMAIL_PASSWORD_INCORRECT_ID"}, false, LoginModes::LOGIN_PIVVORA},
-        {477, LoginModes::LOGIN_FACEBOOK, true, {"EMAIL_PASSWORD_INCORRECT_ID"}, false, LoginModes::LOGIN_IDLE},
+        {477, LoginModes::LOGIN_FACEBOOK, true, {"FACEBOOK_LOGIN_FAILED_EMAIL_ID"}, false, LoginModes::LOGIN_IDLE},
         {502, LoginModes::LOGIN_FACEBOOK, true, {"FACEBOOK_LOGIN_FAILED_NOACCOUNT_ID"}, false, LoginModes::LOGIN_IDLE},
         {479, LoginModes::LOGIN_FACEBOOK, true, {"FACEBOOK_LOGIN_FAILED_EMAIL_ID"}, false, LoginModes::LOGIN_IDLE},
         {501, LoginModes::LOGIN_FACEBOOK, true, {"FACEBOOK_LOGIN_FAILED_EMAIL_ID"}, false, LoginModes::LOGIN_IDLE},

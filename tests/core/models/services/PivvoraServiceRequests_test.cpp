@@ -59,6 +59,8 @@ protected:
             else if (slug == "text") res.set_content("<html>", "text/html");
             else if (slug == "err") res.status = 500;
             else if (slug == "mixed") res.set_content(R"(["x",2])", "application/json");
+            else if (slug == "number") res.set_content("7", "application/json");
+            else if (slug == "empty") res.set_content("[]", "application/json");
             else res.set_content(R"(["x","y"])", "application/json");
         });
         reporting.start();
@@ -108,8 +110,10 @@ TEST_F(CatalogueRequestsTest, RecommendationRepliesTable) {
     };
     const std::vector<Case> cases = {
         {"ok", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_SUCCESS, Json{"x", "y"}},
-        {"obj", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_SUCCESS, nullptr},
-        {"mixed", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_SUCCESS, nullptr},
+        {"empty", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_SUCCESS, Json::array()},
+        {"obj", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL, nullptr},
+        {"number", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL, nullptr},
+        {"mixed", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL, nullptr},
         {"text", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL, nullptr},
         {"err", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL, nullptr},
     };
