@@ -13,7 +13,9 @@
 #include "ane/AndroidANE.h"
 #include "core/Main.h"
 #include "core/debug/AutomationScript.h"
+#include "core/settings/AppConfig.h"
 #include "core/settings/Settings.h"
+#include "runtime/core/AppIdentity.h"
 #include "runtime/core/Application.h"
 #include "runtime/render/Window.h"
 
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pivvora: %s\n", e.what());
         return 2;
     }
+    runtime::AppIdentity::set(core::AppConfig::identity());
     runtime::Application app(options);
     // The Android helper's keep-awake calls have a desktop side; the other
     // extensions have none here and report themselves unsupported.

@@ -10,6 +10,8 @@
 #include "runtime/core/Clock.h"
 #include "core/roles/StartupState.h"
 #include "runtime/core/Log.h"
+#include "core/settings/Settings.h"
+#include "story/loading/RemoteFilePolicy.h"
 #include "story/utils/AudioPlayer.h"
 
 namespace core {
@@ -24,7 +26,11 @@ T* pick(T* fake, T* own) {
 }
 }  // namespace
 
-AppRoot::AppRoot() { currentRoot = this; }
+AppRoot::AppRoot() {
+    currentRoot = this;
+    // The story engine's downloads follow the app's settings.
+    story::RemoteFilePolicy::setSettingSource([](const std::string& key) { return Settings::get(key, ""); });
+}
 
 AppRoot::~AppRoot() {
     if (currentRoot == this) currentRoot = nullptr;

@@ -127,4 +127,55 @@ TEST(EndToEnd, TheScriptsOfTheAppsRoadsRunToTheirEnd) {
     }
 }
 
+// Runs the app headless on the data folder until the book opens and gives
+// what it printed.
+std::string runToTheBook(const std::filesystem::path& folder, const std::vector<std::string>& flags,
+                         const std::string& port) {
+    const std::string script = (folder / "book.script").string();
+    std::ofstream(script) << "trace-events\nwait-event OPEN_BOOK_COMPLETED 1500\nquit 0\n";
+    std::vector<std::string> argv = {PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (folder / "root").string(),
+                                     "--script", script, "--set", "service.host=127.0.0.1:" + port,
+                                     "--set", "images.host=127.0.0.1:9"};
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    // Log lines go to standard error: read both.
+    testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}}, true);
+    std::string output = app.readAll(150000);
+    const auto status = app.wait(30000);
+    EXPECT_TRUE(status && *status == 0) << output;
+    return output;
+}
+
+// The first run on an empty data folder is the first launch: it counts one
+// launch and starts the onboarding sequence (or names the part that builds
+// it as missing); the second run on the same folder does neither.
+TEST(EndToEnd, OnlyTheFirstRunOnAnEmptyDataFolderIsAFirstLaunch) {
+    testsupport::TempFolder data("pivvora-e2e-launch");
+    const std::string first = runToTheBook(data.path(), {}, "9");
+    EXPECT_NE(first.find("[UserSettings] app launch 1\n"), std::string::npos) << first;
+    const bool onboardingStarted = first.find("automation: event START_MODAL_SEQUENCE") != std::string::npos;
+    const bool onboardingMissing = first.find("onboarding dialog sequence") != std::string::npos;
+    EXPECT_TRUE(onboardingStarted || onboardingMissing) << first;
+    const std::string second = runToTheBook(data.path(), {}, "9");
+    EXPECT_NE(second.find("[UserSettings] app launch 2\n"), std::string::npos) << second;
+    EXPECT_EQ(second.find("automation: event START_MODAL_SEQUENCE"), std::string::npos) << second;
+}
+
+// A phone's screen takes the small form factor's layouts; the desktop window
+// the large ones.
+TEST(EndToEnd, APhoneScreenTakesTheSmallLayouts) {
+    Service service;
+    ASSERT_GT(service.port, 0) << "the content service did not start";
+    const std::vector<std::string> trust = {"--set", "service.ca_file=" + service.caFile};
+    testsupport::TempFolder phone("pivvora-e2e-phone");
+    std::vector<std::string> phoneFlags = {"--screen", "1334x750", "--dpi", "326"};
+    phoneFlags.insert(phoneFlags.end(), trust.begin(), trust.end());
+    const std::string small = runToTheBook(phone.path(), phoneFlags, std::to_string(service.port));
+    EXPECT_NE(small.find("layouts of the small form factor"), std::string::npos) << small;
+    EXPECT_EQ(small.find("layouts of the large form factor"), std::string::npos) << small;
+    testsupport::TempFolder desk("pivvora-e2e-desk");
+    const std::string large = runToTheBook(desk.path(), trust, std::to_string(service.port));
+    EXPECT_NE(large.find("layouts of the large form factor"), std::string::npos) << large;
+    EXPECT_EQ(service.process.stop(10000), 0);
+}
+
 }  // namespace

@@ -51,6 +51,7 @@
 #include "runtime/loader/Library.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "runtime/core/Application.h"
+#include "runtime/core/Log.h"
 #include "runtime/tween/TweenEngine.h"
 #include "mobile/android/services/AndroidService.h"
 #include "story/utils/AudioPlayer.h"
@@ -240,7 +241,10 @@ void StartupServices::initDeviceFolders() { story::FileUtils::init(); }
 // --- the application controller, the settings store and the Android helper ---
 void StartupServices::createAndroidService() { mobile::AndroidService::getInstance(); }
 void StartupServices::destroyAndroidService() { mobile::AndroidService::destroySingleton(); }
-void StartupServices::addAppLaunch() { UserSettings::addAppLaunch(); }
+void StartupServices::addAppLaunch() {
+    UserSettings::addAppLaunch();
+    runtime::logLine("[UserSettings] app launch " + std::to_string(UserSettings::appLaunches()));
+}
 void StartupServices::createAppController() { AppController::getInstance(); }
 bool StartupServices::appControllerExists() { return AppController::instantiated(); }
 void StartupServices::destroyAppController() { AppController::destroySingleton(); }

@@ -27,6 +27,16 @@ std::string AppConfig::formFactorFor(double inches) {
     return inches < SMALL_SCREEN_HEIGHT ? AppConfigEnum::FORMFACTOR_SMALL : AppConfigEnum::FORMFACTOR_LARGE;
 }
 
+runtime::AppIdentity AppConfig::identity() {
+    runtime::AppIdentity id;
+    id.title = "Pivvora";
+    id.userAgent = std::string("Pivvora/") + APP_VERSION;
+    id.folderName = "pivvora";
+    id.photoPrefix = "Pivvora";
+    id.packageDir = Settings::get(PACKAGE_DIR_SETTING, "");
+    return id;
+}
+
 std::string AppConfig::formFactor() { return formFactorFor(ViewManager::SCREEN_HEIGHT); }
 
 }  // namespace core

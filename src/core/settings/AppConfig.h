@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/settings/AppConfigEnum.h"
+#include "runtime/core/AppIdentity.h"
 
 namespace core {
 
@@ -24,6 +25,13 @@ public:
     static constexpr const char* FACEBOOK_APP_ID = "1482736501823344";
     // The social-network application secret: the setting "facebook.secret".
     static std::string FACEBOOK_SECRET();
+
+    // The setting naming the app package's folder; unset, the package is the
+    // folder "assets" next to the program.
+    static constexpr const char* PACKAGE_DIR_SETTING = "package.dir";
+    // What the runtime shows of the app: title, user agent, folder names,
+    // photo prefix and package.
+    static runtime::AppIdentity identity();
 
     // The platform app id sent as `app_id`: "2" as declared, "3" once
     // classInit() has run at start-up.

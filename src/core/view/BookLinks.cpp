@@ -7,6 +7,8 @@
 #include "core/models/services/PivvoraService.h"
 #include "core/AppRoot.h"
 #include "core/roles/Analytics.h"
+#include "core/roles/PageSwitcher.h"
+#include "story/utils/AnalyticsUtils.h"
 #include "core/view/loaders/CacheLoader.h"
 #include "story/utils/AnimationPlayer.h"
 #include "story/utils/AudioPlayer.h"
@@ -33,6 +35,40 @@ void BookLinks::use(std::unique_ptr<BookLinks> links) {
 }
 
 void BookLinks::sendAnalytics(const story::AnalyticsEventVO& event) { roles().analytics->sendData(event); }
+
+std::vector<std::string> BookLinks::storyScreenParts() { return story::AnalyticsUtils::getScreenNameArray(); }
+
+int BookLinks::pageIndex() {
+    auto* pages = roles().pages;
+    return pages ? pages->pageIndex() : 0;
+}
+
+int BookLinks::totalPages() {
+    auto* pages = roles().pages;
+    return pages ? pages->totalPages() : 1;
+}
+
+void BookLinks::turnPage(int direction) {
+    if (auto* pages = roles().pages) pages->turnPage(direction);
+}
+
+bool BookLinks::swipeWithinCharacterBar(double x, double y) {
+    auto* pages = roles().pages;
+    return pages && pages->swipeWithinCharacterBar(x, y);
+}
+
+bool BookLinks::swipeWithinBillboard(double x, double y) {
+    auto* pages = roles().pages;
+    return pages && pages->swipeWithinBillboard(x, y);
+}
+
+void BookLinks::destroyPagesView() {
+    if (auto* pages = roles().pages) pages->destroy();
+}
+
+void BookLinks::drawNavBar(runtime::BitmapData& spread) {
+    if (auto* pages = roles().pages) pages->drawNavBar(spread);
+}
 
 bool BookLinks::hasCurrentStory() {
     auto* c = catalogue();

@@ -31,11 +31,16 @@ public:
 
     // --- analytics (AnxController, AnalyticsUtils) ---------------------------------
     virtual void sendAnalytics(const story::AnalyticsEventVO& event);  // AnxController.sendData
-    virtual std::vector<std::string> storyScreenParts() { return {}; }  // AnalyticsUtils.getScreenNameArray
+    virtual std::vector<std::string> storyScreenParts();  // AnalyticsUtils.getScreenNameArray
 
-    // --- regions of the home page ------------------------------------------------------
-    virtual bool swipeWithinCharacterBar(double x, double y) { return false; }  // CharacterNavBar.isSwipeWithin
-    virtual bool swipeWithinBillboard(double x, double y) { return false; }     // Billboard.isSwipeWithin
+    // --- the page switcher (PagesView): the page-switcher role; without one
+    // the book shows its first spread and swipes turn nothing ---------------------------
+    virtual int pageIndex();
+    virtual int totalPages();
+    virtual void turnPage(int direction);
+    virtual bool swipeWithinCharacterBar(double x, double y);  // CharacterNavBar.isSwipeWithin
+    virtual bool swipeWithinBillboard(double x, double y);     // Billboard.isSwipeWithin
+    virtual void destroyPagesView();
 
     // --- the catalogue (PivvoraService) -----------------------------------------------
     virtual bool hasCurrentStory();
@@ -54,6 +59,8 @@ public:
     // The records behind the book's target page.
     virtual std::shared_ptr<Story> currentStory();
     virtual std::shared_ptr<Category> currentCategory();
+    // Draws the character bar into a home spread (PagesView.drawNavBar).
+    virtual void drawNavBar(runtime::BitmapData& spread);
 
     // --- sound, folders, user ----------------------------------------------------------
     virtual void stopAllSounds();                                   // AudioPlayer.stopAllSounds

@@ -9,11 +9,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "runtime/core/AppIdentity.h"
 #include "runtime/core/Application.h"
-
-#ifndef PIVVORA_ASSETS_DIR
-#define PIVVORA_ASSETS_DIR "assets"
-#endif
 
 namespace runtime {
 
@@ -33,7 +30,7 @@ std::string envOr(const char* name, const std::string& fallback) {
 fsys::path homeDir() {
     if (const char* h = std::getenv("HOME"); h && *h) return h;
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return fsys::temp_directory_path() / ("pivvora-home-" + std::to_string(::getuid()));
+    return fsys::temp_directory_path() / (AppIdentity::get().folderName + "-home-" + std::to_string(::getuid()));
 }
 
 // One entry of user-dirs.dirs, such as XDG_DOCUMENTS_DIR="$HOME/Documents".
@@ -96,7 +93,7 @@ void resolveLocked() {
     FolderRoots r = DeviceFolders::defaultRoots();
     // A test that forgot to set its folders must not touch the user's own.
     if (std::getenv("PIVVORA_TEST"))
-        mergeInto(r, dataRootLayout(fsys::temp_directory_path() / ("pivvora-test-" + std::to_string(::getpid()))));
+        mergeInto(r, dataRootLayout(fsys::temp_directory_path() / (AppIdentity::get().folderName + "-test-" + std::to_string(::getpid()))));
     if (Application* app = Application::current()) mergeInto(r, parseArgs(app->options().args));
     mergeInto(g_roots, r);
     g_resolved = true;
@@ -113,9 +110,10 @@ File rootFile(fsys::path FolderRoots::*member) {
 FolderRoots DeviceFolders::defaultRoots() {
     fsys::path home = homeDir();
     FolderRoots r;
-    r.application = fsys::path(PIVVORA_ASSETS_DIR);
-    r.storage = fsys::path(envOr("XDG_DATA_HOME", (home / ".local/share").string())) / "pivvora";
-    r.cache = fsys::path(envOr("XDG_CACHE_HOME", (home / ".cache").string())) / "pivvora";
+    const std::string& name = AppIdentity::get().folderName;
+    r.application = AppIdentity::package();
+    r.storage = fsys::path(envOr("XDG_DATA_HOME", (home / ".local/share").string())) / name;
+    r.cache = fsys::path(envOr("XDG_CACHE_HOME", (home / ".cache").string())) / name;
     r.documents = userDir("XDG_DOCUMENTS_DIR", home, "Documents");
     r.pictures = userDir("XDG_PICTURES_DIR", home, "Pictures");
     return r;

@@ -1,3 +1,4 @@
+#include "runtime/core/AppIdentity.h"
 #include "runtime/image/CameraRoll.h"
 
 #include <unistd.h>
@@ -14,7 +15,7 @@
 
 namespace runtime {
 
-File CameraRoll::folder() { return DeviceFolders::picturesDirectory().resolveName("Pivvora"); }
+File CameraRoll::folder() { return DeviceFolders::picturesDirectory().resolveName(AppIdentity::get().photoPrefix); }
 
 bool CameraRoll::supportsAddBitmapData() {
     File dir = folder();
@@ -39,7 +40,7 @@ File CameraRoll::addBitmapData(const ArgbPixels& image) {
     File tmp = dir.resolveName(".incoming-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".jpg");
     tmp.write(jpeg);
     for (int n = 1; n < 100000; ++n) {
-        File target = dir.resolveName(std::string("Pivvora-") + stamp + "-" + std::to_string(n) + ".jpg");
+        File target = dir.resolveName(AppIdentity::get().photoPrefix + "-" + stamp + "-" + std::to_string(n) + ".jpg");
         if (::link(tmp.path().c_str(), target.path().c_str()) == 0) {
             tmp.deleteFile();
             return target;

@@ -7,6 +7,7 @@
 #include "runtime/display/DisplayObjectContainer.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/loader/ApplicationDomain.h"
+#include "runtime/core/AppIdentity.h"
 #include "runtime/loader/LibraryArchive.h"
 #include "runtime/loader/LibraryError.h"
 #include "runtime/net/IOErrorEvent.h"
@@ -17,7 +18,7 @@ namespace runtime {
 
 namespace {
 std::string& packageRootValue() {
-    static std::string root = PIVVORA_ASSETS_DIR;
+    static std::string root = AppIdentity::package().string();
     return root;
 }
 Loader::UrlFetcher& urlFetcher() {

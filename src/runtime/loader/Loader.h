@@ -71,7 +71,7 @@ public:
     void setJoinsApplicationDomain(bool join) { _joinDomain = join; }
     void setLimits(const LibraryLimits& limits) { _limits = limits; }
 
-    // The app package's assets folder (PIVVORA_ASSETS_DIR unless set).
+    // The app package's assets folder (the identity's package unless set).
     static std::string packageRoot();
     static void setPackageRoot(std::string root);
 

@@ -1,3 +1,4 @@
+#include "runtime/core/AppIdentity.h"
 #include "runtime/net/HttpWorker.h"
 
 #include <curl/curl.h>
@@ -239,7 +240,7 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_BYTES);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Pivvora");
+    curl_easy_setopt(e, CURLOPT_USERAGENT, AppIdentity::get().userAgent.c_str());
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());

@@ -1,3 +1,4 @@
+#include "runtime/core/AppIdentity.h"
 #include "runtime/render/Window.h"
 
 #include <SDL_image.h>
@@ -9,10 +10,6 @@
 #include "runtime/display/Stage.h"
 
 namespace runtime {
-
-namespace {
-const char* const kTitle = "Pivvora";
-}
 
 Window::Window(Application& app) : _app(app), _headless(app.options().headless) {
     const AppOptions& o = app.options();
@@ -35,7 +32,7 @@ Window::Window(Application& app) : _app(app), _headless(app.options().headless) 
 
     if (_ownsVideo) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-        _window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowWidth, o.windowHeight, flags);
+        _window = SDL_CreateWindow(AppIdentity::get().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowWidth, o.windowHeight, flags);
         if (_window) {
             if (!_headless) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
             if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);

@@ -1,21 +1,26 @@
 #include "story/loading/RemoteFilePolicy.h"
 
-#include "core/models/services/CoreService.h"
-#include "core/settings/Settings.h"
 #include "runtime/net/URLSchemes.h"
 
 namespace story {
 
 namespace {
-bool httpAllowed() { return core::Settings::get(RemoteFilePolicy::ALLOW_HTTP_SETTING, "") == "true"; }
+RemoteFilePolicy::SettingSource& source() {
+    static RemoteFilePolicy::SettingSource s;
+    return s;
+}
+std::string setting(const char* key) { return source() ? source()(key) : ""; }
+bool httpAllowed() { return setting(RemoteFilePolicy::ALLOW_HTTP_SETTING) == "true"; }
 }  // namespace
+
+void RemoteFilePolicy::setSettingSource(SettingSource s) { source() = std::move(s); }
 
 bool RemoteFilePolicy::allows(std::string_view url) {
     if (runtime::URLSchemes::isHttps(url)) return true;
     return runtime::URLSchemes::isHttp(url) && httpAllowed();
 }
 
-std::string RemoteFilePolicy::caFile() { return core::Settings::get(core::CoreService::CA_FILE_SETTING, ""); }
+std::string RemoteFilePolicy::caFile() { return setting(CA_FILE_SETTING); }
 
 runtime::URLRequest RemoteFilePolicy::request(const std::string& url) {
     runtime::URLRequest request(url);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,13 @@ namespace story {
 class RemoteFilePolicy {
 public:
     static constexpr const char* ALLOW_HTTP_SETTING = "downloads.allow_http";
+    static constexpr const char* CA_FILE_SETTING = "service.ca_file";
+
+    // Where the policy reads those settings: the host app's settings, handed
+    // over when it starts (a setting's text, "" when unset). Without one,
+    // https only and no private authority.
+    using SettingSource = std::function<std::string(const std::string& key)>;
+    static void setSettingSource(SettingSource source);
 
     static bool allows(std::string_view url);
     // A GET of the URL with the service's certificate authority, held (and

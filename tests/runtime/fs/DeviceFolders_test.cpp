@@ -1,3 +1,4 @@
+#include "runtime/core/AppIdentity.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,8 +39,16 @@ private:
 class DeviceFoldersTest : public ::testing::Test {
 protected:
     testsupport::TempFolder tmp;
-    void SetUp() override { DeviceFolders::reset(); }
-    void TearDown() override { DeviceFolders::reset(); }
+    void SetUp() override {
+        DeviceFolders::reset();
+        runtime::AppIdentity id;
+        id.folderName = "storyapp";
+        runtime::AppIdentity::set(id);
+    }
+    void TearDown() override {
+        DeviceFolders::reset();
+        runtime::AppIdentity::set({});
+    }
 };
 }  // namespace
 
@@ -52,11 +61,12 @@ TEST_F(DeviceFoldersTest, DefaultsFollowTheXdgFolders) {
     env.unset("XDG_PICTURES_DIR");
     env.unset("XDG_CONFIG_HOME");
     FolderRoots r = DeviceFolders::defaultRoots();
-    EXPECT_EQ(r.storage, tmp / ".local/share/pivvora");
-    EXPECT_EQ(r.cache, tmp / ".cache/pivvora");
+    EXPECT_EQ(r.storage, tmp / ".local/share/storyapp");
+    EXPECT_EQ(r.cache, tmp / ".cache/storyapp");
     EXPECT_EQ(r.documents, tmp / "Documents");
     EXPECT_EQ(r.pictures, tmp / "Pictures");
-    EXPECT_EQ(r.application, fsys::path(PIVVORA_ASSETS_DIR));
+    // The package sits next to the program: the build folder links it.
+    EXPECT_TRUE(fsys::equivalent(r.application, fsys::path(PIVVORA_ASSETS_DIR)));
 
     fsys::create_directories(tmp / ".config");
     std::ofstream(tmp / ".config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
@@ -65,8 +75,8 @@ TEST_F(DeviceFoldersTest, DefaultsFollowTheXdgFolders) {
     env.set("XDG_DATA_HOME", (tmp / "data").string());
     env.set("XDG_CACHE_HOME", (tmp / "cache").string());
     r = DeviceFolders::defaultRoots();
-    EXPECT_EQ(r.storage, tmp / "data/pivvora");
-    EXPECT_EQ(r.cache, tmp / "cache/pivvora");
+    EXPECT_EQ(r.storage, tmp / "data/storyapp");
+    EXPECT_EQ(r.cache, tmp / "cache/storyapp");
     EXPECT_EQ(r.documents, tmp / "Dokumente");
     EXPECT_EQ(r.pictures, fsys::path("/srv/bilder"));
 }
@@ -77,7 +87,7 @@ TEST_F(DeviceFoldersTest, OneDataRootHoldsEveryWritableFolder) {
     EXPECT_EQ(DeviceFolders::cacheDirectory().path(), tmp / "cache");
     EXPECT_EQ(DeviceFolders::documentsDirectory().path(), tmp / "documents");
     EXPECT_EQ(DeviceFolders::picturesDirectory().path(), tmp / "pictures");
-    EXPECT_EQ(DeviceFolders::applicationDirectory().path(), fsys::path(PIVVORA_ASSETS_DIR));
+    EXPECT_TRUE(fsys::equivalent(DeviceFolders::applicationDirectory().path(), fsys::path(PIVVORA_ASSETS_DIR)));
 }
 
 TEST_F(DeviceFoldersTest, CommandLineFlagsOverrideLaterOnesWinning) {
@@ -100,5 +110,12 @@ TEST_F(DeviceFoldersTest, TestsNeverFallBackToTheUsersOwnFolders) {
     ScopedEnv env;
     env.set("PIVVORA_TEST", "1");
     env.set("HOME", (tmp / "home").string());
-    EXPECT_NE(DeviceFolders::cacheDirectory().path().string().find("pivvora-test-"), std::string::npos);
+    EXPECT_NE(DeviceFolders::cacheDirectory().path().string().find("storyapp-test-"), std::string::npos);
+}
+
+TEST_F(DeviceFoldersTest, ThePackageFolderCanBeNamed) {
+    runtime::AppIdentity id;
+    id.packageDir = tmp / "pkg";
+    runtime::AppIdentity::set(id);
+    EXPECT_EQ(DeviceFolders::defaultRoots().application, tmp / "pkg");
 }

@@ -1,3 +1,4 @@
+#include "runtime/core/AppIdentity.h"
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -110,18 +111,23 @@ TEST(ImageEncoders, RefuseImagesThatCannotBeRead) {
 TEST(CameraRoll, EachPictureGetsItsOwnFile) {
     testsupport::TempFolder tmp;
     DeviceFolders::setDataRoot(tmp.path());
+    runtime::AppIdentity id;
+    id.photoPrefix = "Storyapp";
+    runtime::AppIdentity::set(id);
     std::vector<std::uint32_t> px(8 * 8, 0xff00ff00);
     ASSERT_TRUE(CameraRoll::supportsAddBitmapData());
     File a = CameraRoll::addBitmapData({px.data(), 8, 8});
     File b = CameraRoll::addBitmapData({px.data(), 8, 8});
     EXPECT_NE(a, b);
-    EXPECT_EQ(a.parent().path(), tmp / "pictures" / "Pivvora");
+    EXPECT_EQ(a.parent().path(), tmp / "pictures" / "Storyapp");
+    EXPECT_EQ(a.name().rfind("Storyapp-", 0), 0u);
     EXPECT_EQ(a.extension(), "jpg");
     int w, h;
     decodeJpeg(*b.read(), w, h);
     EXPECT_EQ(w, 8);
     EXPECT_EQ(CameraRoll::folder().getDirectoryListing().size(), 2u) << "no temporary file is left";
     DeviceFolders::reset();
+    runtime::AppIdentity::set({});
 }
 
 TEST(CameraRoll, AnUnusableFolderIsReportedNotHidden) {

@@ -129,6 +129,7 @@ protected:
         story::FileUtils::init();
         stories = tmp / "storage/Library/Caches/stories";
         // The local server speaks plain http.
+        story::RemoteFilePolicy::setSettingSource([](const std::string& key) { return core::Settings::get(key, ""); });
         core::Settings::set(story::RemoteFilePolicy::ALLOW_HTTP_SETTING, "true");
         http.server().Get(R"(/cdn/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
             serve(req.matches[1].str(), res);

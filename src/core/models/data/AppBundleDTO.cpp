@@ -7,6 +7,7 @@
 #include "core/AppRoot.h"
 #include "core/settings/AppConfig.h"
 #include "runtime/core/Clock.h"
+#include "runtime/core/Log.h"
 #include "story/utils/ObjectUtils.h"
 
 namespace core {
@@ -40,6 +41,8 @@ AppBundleDTO::AppBundleDTO(const Json* config) {
     if (!config) return;
     setData(*config);
     _dataSet = true;
+    runtime::logLine(std::string("[AppBundleDTO] layouts of the ") + (AppConfig::formFactorIsSmall() ? "small" : "large") +
+                     " form factor");
 }
 
 const std::string& AppBundleDTO::homeScreenBgImageUrl() const {
