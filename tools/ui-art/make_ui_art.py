@@ -336,6 +336,8 @@ def ui_library():
     symbols.update(book_symbols())
     from story_screen_art import story_screen_symbols  # the title page's buttons, download bar and voices
     symbols.update(story_screen_symbols())
+    from pages_art import pages_symbols  # the story pages' controls and the narration box
+    symbols.update(pages_symbols())
     return {"format": "clip-library", "version": 1, "frameRate": 24,
             "comment": "Written by tools/ui-art/make_ui_art.py.", "symbols": symbols}
 
