@@ -255,7 +255,9 @@ CHARACTERS = {"owl": owl, "fox": fox, "boat": boat, "frog": frog, "bunny": bunny
 def page_library(scene, props, hero, hero_at, friend=None, friend_at=None):
     """A page: the scene, the hero that pops in and jumps when tapped, and an
     optional friend that wiggles when tapped."""
-    symbols = {"Scene": scene_shapes(scene, props), "HeroArt": CHARACTERS[hero[0]](*hero[1:])}
+    # The scene is a clip, as every placed page element is, so the page can place it.
+    symbols = {"SceneArt": scene_shapes(scene, props), "HeroArt": CHARACTERS[hero[0]](*hero[1:])}
+    symbols["Scene"] = {"type": "clip", "frames": 1, "children": [{"symbol": "SceneArt", "name": "art"}]}
     children = [{"symbol": "Scene", "name": "bg"}]
     symbols["Hero"] = {
         "type": "clip", "frames": 30,
