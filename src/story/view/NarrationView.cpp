@@ -505,6 +505,9 @@ void NarrationView::onPlayPause(bool paused) {
         SoundController::getInstance().pauseSounds();
     } else {
         SoundController::getInstance().unPauseSounds();
+        // The word lit before the pause shows again where it was.
+        if (_highlight && _following && !_highlightText->text().empty())
+            _highlight->setVisible(true);
     }
 }
 
