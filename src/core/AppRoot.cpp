@@ -8,6 +8,7 @@
 #include "mobile/android/services/AndroidService.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Clock.h"
+#include "core/roles/StartupState.h"
 #include "runtime/core/Log.h"
 #include "story/utils/AudioPlayer.h"
 
@@ -32,7 +33,7 @@ AppRoot::~AppRoot() {
 AppRoot* AppRoot::current() { return currentRoot; }
 
 std::vector<std::string> AppRoot::missingParts() {
-    return {"page switcher", "product-analytics tracker", "install-attribution service", "extra trackers' hub"};
+    return {"page switcher", "product-analytics tracker", "install-attribution service", "extra trackers' hub", "onboarding dialog sequence"};
 }
 
 void AppRoot::logMissingParts() const {
@@ -62,7 +63,18 @@ Roles roles() {
     out.productAnalytics = fakes.productAnalytics;
     out.attribution = fakes.attribution;
     out.trackerHub = fakes.trackerHub;
+    out.onboarding = fakes.onboarding;
     return out;
+}
+
+bool appOffline() {
+    auto* app = roles().app;
+    return app && app->offline();
+}
+
+bool introFinished() {
+    auto* startup = roles().startup;
+    return startup && startup->introDone();
 }
 
 bool isOnline() {

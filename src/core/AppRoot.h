@@ -21,6 +21,7 @@ class ProductAnalytics;
 class TrackerHub;
 class Catalogue;
 class NetworkStatus;
+class OnboardingSequence;
 class ScreenState;
 class StartupState;
 class UserSession;
@@ -45,6 +46,7 @@ struct Roles {
     ProductAnalytics* productAnalytics = nullptr;  // the product-analytics tracker
     Attribution* attribution = nullptr;            // the install-attribution service
     TrackerHub* trackerHub = nullptr;              // the extra trackers' hub
+    OnboardingSequence* onboarding = nullptr;      // the onboarding dialog sequence
 };
 
 // The one composition root, owned by Main: it hands out the roles of the
@@ -76,6 +78,13 @@ private:
 // The roles in use: a test's fakes where installed, the running app's
 // implementations (as far as they exist) elsewhere.
 Roles roles();
+
+// Whether the application controller has put the app offline; online while
+// no controller exists.
+bool appOffline();
+
+// Whether this run's intro has ended; not before the start-up controller exists.
+bool introFinished();
 
 // Whether the network role says online; offline while no monitor exists.
 bool isOnline();

@@ -12,9 +12,13 @@
 #include "core/roles/Analytics.h"
 #include "core/roles/Catalogue.h"
 #include "core/roles/NetworkStatus.h"
+#include "core/roles/OnboardingSequence.h"
+#include "core/roles/PageSwitcher.h"
+#include "core/roles/ProductAnalytics.h"
 #include "core/roles/ReportSender.h"
 #include "core/roles/ScreenState.h"
 #include "core/roles/StartupState.h"
+#include "core/roles/TrackerHub.h"
 #include "core/roles/UserSession.h"
 #include "story/events/AnalyticsEventVO.h"
 #include "story/utils/InterfaceSounds.h"
@@ -104,7 +108,9 @@ struct FakeScreen : core::ScreenState {
 
 struct FakeAnalytics : core::Analytics {
     std::vector<story::AnalyticsEventVO> sent;
+    int loggedInReports = 0;
     void sendData(const story::AnalyticsEventVO& event) override { sent.push_back(event); }
+    void reportLoggedIn() override { ++loggedInReports; }
 };
 
 struct FakeSounds : story::InterfaceSounds {
@@ -118,6 +124,48 @@ struct FakeSounds : story::InterfaceSounds {
 struct FakeReports : core::ReportSender {
     std::vector<std::string> handed;
     void sendAnalytic(const std::string& request) override { handed.push_back(request); }
+};
+
+struct FakeProductAnalytics : core::ProductAnalytics {
+    std::string id;
+    std::vector<nlohmann::ordered_json> registered;
+    int logouts = 0;
+    std::string distinctId() override { return id; }
+    void registerSuperProperties(const nlohmann::ordered_json& p) override { registered.push_back(p); }
+    void logout() override { ++logouts; }
+};
+
+struct FakeTrackerHub : core::TrackerHub {
+    int launches = 0;
+    std::vector<std::string> referrers;
+    void trackAppLaunch() override { ++launches; }
+    void setReferrer(const std::string& r) override { referrers.push_back(r); }
+};
+
+struct FakePageSwitcher : core::PageSwitcher {
+    int index = 0;
+    int pages = 1;
+    bool inBar = false;
+    bool inBillboard = false;
+    std::vector<int> turns;
+    int navBarsDrawn = 0;
+    int destroyed = 0;
+    int pageIndex() const override { return index; }
+    int totalPages() const override { return pages; }
+    void turnPage(int direction) override { turns.push_back(direction); }
+    bool swipeWithinCharacterBar(double, double) const override { return inBar; }
+    bool swipeWithinBillboard(double, double) const override { return inBillboard; }
+    void drawNavBar(runtime::BitmapData&) override { ++navBarsDrawn; }
+    void destroy() override { ++destroyed; }
+};
+
+struct FakeOnboarding : core::OnboardingSequence {
+    std::vector<std::string> ids;
+    core::ModalItemList onboardingSequence() override {
+        core::ModalItemList items;
+        for (const auto& id : ids) items.push_back(std::make_shared<core::ModalGroupItem>(nlohmann::ordered_json(id)));
+        return items;
+    }
 };
 
 }  // namespace testsupport

@@ -194,4 +194,9 @@ void AnxController::sendStoryEvent(runtime::Event&) {
                                                                std::nullopt);
 }
 
+void AnxController::reportLoggedIn() {
+    if (AnxEvents::eventIsPassedForService(AnxEvents::EVENT_LOGGED_IN, AnxTypes::ANX_TYPE_COUCHBASE))
+        CouchbaseTracker::getInstance().trackAppSessionEvent(AnxEvents::APP_EVENT_CLICK, AnxEvents::EVENT_LOGGED_IN);
+}
+
 }  // namespace core

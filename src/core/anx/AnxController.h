@@ -36,6 +36,7 @@ public:
     static void forceQueue(bool hold);
 
     void sendData(const story::AnalyticsEventVO& record) override;
+    void reportLoggedIn() override;
     void send(const std::shared_ptr<IAnxHit>& hit);
 
     // Non-empty parts joined with "/" (a label); none for no list.

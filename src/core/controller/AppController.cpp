@@ -11,7 +11,7 @@
 #include "core/events/ModalEvents.h"
 #include "core/events/NavEvents.h"
 #include "core/events/PivvoraServiceEvents.h"
-#include "core/models/services/ServiceLinks.h"
+#include "story/controller/StoryController.h"
 #include "core/settings/AppConfig.h"
 #include "core/view/ViewManager.h"
 #include "mobile/notifications/PushNotificationsController.h"
@@ -244,7 +244,7 @@ std::map<std::string, std::string> AppController::textSubstitutions() const {
         {"cr_year", currentYear()},
         {"handle", links.handle()},
         {"email", links.email()},
-        {"pve_version", ServiceLinks::STORY_ENGINE_VERSION},
+        {"pve_version", story::StoryController::VERSION},
         {"app_services", links.serviceBaseURL()},
         {"app_release_type", "app_store"},
         {"screen_ppi", numberText(links.screenDPI())},

@@ -7,7 +7,10 @@
 #include "core/events/ModalEvents.h"
 #include "core/models/enum/ModalIds.h"
 #include "core/models/impl/UserProfileImpl.h"
-#include "core/models/services/AccountLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/ScreenState.h"
+#include "core/roles/StartupState.h"
+#include "core/settings/UserSettings.h"
 #include "core/models/services/LoginService.h"
 #include "core/models/services/enum/LoginError.h"
 #include "core/models/services/enum/LoginModes.h"
@@ -129,7 +132,7 @@ void LoginController::onLoginSuccess(GenericDataEvent& event) {
         mode != LoginModes::LOGIN_REG_ANONYMOUS)
         notify(ModalEvents::CLOSE_ALL_MODALS);
     addUserToDB();
-    if (!AccountLinks::get().introFinished()) notify(AppEvents::FINISH_INTRO);
+    if (!introFinished()) notify(AppEvents::FINISH_INTRO);
 }
 
 void LoginController::onLoginError(GenericDataEvent& event) { processLoginError(errorOf(event), ErrorSource::Service); }
@@ -219,7 +222,7 @@ void LoginController::processLoginError(const ErrorStruct& error, ErrorSource so
             service.forceSetLoginMode(LoginModes::LOGIN_IDLE);
             break;
         case LoginError::NO_CONNECTION:
-            if (!AccountLinks::get().networkIsOnline()) showModal(ModalIds::NEED_CONNECTION_ID);
+            if (!isOnline()) showModal(ModalIds::NEED_CONNECTION_ID);
             break;
         default:
             if (logsOut(error.code())) {
@@ -252,17 +255,16 @@ void LoginController::doInvalidSession() { logoutFlow(true); }
 
 void LoginController::logoutFlow(bool refusedSession) {
     auto& user = UserProfileImpl::getInstance();
-    auto& links = AccountLinks::get();
     const std::string session = user.userProfile()->session.value_or("");
     user.clearAndFlushData();
-    links.clearUserRatedApp();
+    UserSettings::clearUserRatedApp();
     if (refusedSession) ++_refusedSessions;
-    if (links.networkIsOnline()) {
+    if (isOnline()) {
         CoreEventDispatcher::addEventListener(LoginEvents::SERVER_LOGGED_OUT, listener(this, &LoginController::onServerLoggedOut));
         CoreEventDispatcher::addEventListener(LoginEvents::SERVER_LOGOUT_ERROR, listener(this, &LoginController::onServerLoggedOut));
         LoginService::getInstance().logOut(session);
     }
-    if (links.introFinished() && links.inBook()) CoreEventDispatcher::dispatch(ModalEvents::CLOSE_ALL_MODALS, nullptr, 1);
+    if (introFinished() && roles().screen && roles().screen->showingBook()) CoreEventDispatcher::dispatch(ModalEvents::CLOSE_ALL_MODALS, nullptr, 1);
     else notify(ModalEvents::BACK_PREV_MODAL);
 }
 

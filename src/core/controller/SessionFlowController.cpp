@@ -4,7 +4,8 @@
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
 #include "core/events/SessionEvents.h"
-#include "core/models/services/AccountLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/StartupState.h"
 
 namespace core {
 
@@ -19,7 +20,7 @@ void SessionFlowController::destroy() { CoreEventDispatcher::removeEventListener
 
 void SessionFlowController::doSessionFlow() {
     CoreEventDispatcher::dispatch(ModalEvents::HIDE_LOADER);
-    CoreEventDispatcher::dispatch(AccountLinks::get().introFinished() ? AppEvents::CHECK_APP_STATE : AppEvents::FINISH_INTRO);
+    CoreEventDispatcher::dispatch(introFinished() ? AppEvents::CHECK_APP_STATE : AppEvents::FINISH_INTRO);
 }
 
 }  // namespace core

@@ -6,7 +6,10 @@
 
 #include <map>
 
+#include "core/AppRoot.h"
 #include "core/Main.h"
+#include "core/roles/OnboardingSequence.h"
+#include "core/roles/UserSession.h"
 #include "core/controller/AppController.h"
 #include "core/controller/DeepLinkController.h"
 #include "core/controller/sequence/ABTestingData.h"
@@ -214,6 +217,20 @@ void StartupServices::startBookOpening() { BackgroundView::startBookOpening(); }
 
 void StartupServices::prepBook() {
     if (Main::viewManager) Main::viewManager->prepBook();
+}
+
+bool StartupServices::userUnknown() {
+    auto* user = roles().user;
+    return !user || user->userUnknown();
+}
+
+int StartupServices::onboardingSequenceLength() {
+    auto* onboarding = roles().onboarding;
+    return onboarding ? static_cast<int>(onboarding->onboardingSequence().size()) : 0;
+}
+
+void StartupServices::addOnboardingSequence(story::EventRefs& refs) {
+    if (auto* onboarding = roles().onboarding) refs.set("ModalItemList", std::make_shared<ModalItemList>(onboarding->onboardingSequence()));
 }
 
 bool StartupServices::isMobileDevice() { return story::SystemUtils::isAndroidDevice() || story::SystemUtils::isAppleIOS(); }

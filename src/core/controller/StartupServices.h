@@ -81,11 +81,12 @@ public:
     // --- what the showing steps call, in step order --------------------------------
     virtual void loadBgImage();                              // ViewManager.loadBgImage
     virtual bool deepLinkPending();                          // DeepLinkController.deepLinkPending
-    virtual bool userUnknown() { return true; }              // UserProfileImpl.userUnknown
+    // UserProfileImpl.userUnknown; unknown while no user singleton exists.
+    virtual bool userUnknown();
     // ModalAndCopyDTO.onboadingModalIdSequence: its length, and the list put
     // into an event's refs under "ModalItemList".
-    virtual int onboardingSequenceLength() { return 0; }
-    virtual void addOnboardingSequence(story::EventRefs& refs) {}
+    virtual int onboardingSequenceLength();
+    virtual void addOnboardingSequence(story::EventRefs& refs);
     // BookView.loadBG: calls back once with the spread, or with none.
     virtual void loadBookBackground(std::function<void(const std::shared_ptr<runtime::BitmapData>&)> done);
     virtual void setInitialBookPageImages(const std::shared_ptr<runtime::BitmapData>& spread);  // BookView

@@ -5,7 +5,8 @@
 #include "core/models/data/Story.h"
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/models/services/PivvoraService.h"
-#include "core/models/services/ServiceLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/Analytics.h"
 #include "core/view/loaders/CacheLoader.h"
 #include "story/utils/AnimationPlayer.h"
 #include "story/utils/AudioPlayer.h"
@@ -31,7 +32,7 @@ void BookLinks::use(std::unique_ptr<BookLinks> links) {
     installed() = links ? std::move(links) : std::make_unique<BookLinks>();
 }
 
-void BookLinks::sendAnalytics(const story::AnalyticsEventVO& event) { ServiceLinks::get().sendAnalytics(event); }
+void BookLinks::sendAnalytics(const story::AnalyticsEventVO& event) { roles().analytics->sendData(event); }
 
 bool BookLinks::hasCurrentStory() {
     auto* c = catalogue();

@@ -1,3 +1,4 @@
+#include "core/AppRoot.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,8 +14,6 @@
 #include "core/events/LoginEvents.h"
 #include "core/events/ModalEvents.h"
 #include "core/events/PivvoraServiceEvents.h"
-#include "core/models/services/CatalogueLinks.h"
-#include "core/models/services/ServiceLinks.h"
 #include "core/settings/UserSettings.h"
 #include "mobile/notifications/PushNotificationsController.h"
 #include "runtime/core/Application.h"
@@ -454,25 +453,26 @@ TEST_F(AppControllerTest, DestroyTearsDownInOrderAndLeavesNoListenerOrPendingSen
 
 namespace {
 
-TEST_F(AppControllerTest, TheOtherPartsReachTheControllerThroughTheirDefaultLinks) {
+TEST_F(AppControllerTest, TheOtherPartsReachTheControllerThroughItsRole) {
     auto& startup = core::StartupServices::get();
     startup.createAppController();
     ASSERT_TRUE(startup.appControllerExists());
     AppController::setInOfflineMode(true);
     EXPECT_TRUE(startup.inOfflineMode());
-    EXPECT_TRUE(core::CatalogueLinks::get().inOfflineMode());
-    EXPECT_TRUE(core::ServiceLinks::get().inOfflineMode());
-    EXPECT_FALSE(core::CatalogueLinks::get().appIsReady()) << "still starting up";
+    ASSERT_EQ(core::roles().app, static_cast<core::AppState*>(&AppController::getInstance()));
+    EXPECT_TRUE(core::appOffline());
+    EXPECT_FALSE(core::roles().app->appIsReady()) << "still starting up";
 
     AppController::setFirstOfflineModeChange(false);
     startup.setFirstOfflineModeChange();
     EXPECT_TRUE(AppController::firstOfflineModeChange());
 
     startup.startOpenBook();
-    EXPECT_TRUE(core::CatalogueLinks::get().appIsReady());
+    EXPECT_TRUE(core::roles().app->appIsReady());
     startup.destroyAppController();
     EXPECT_FALSE(startup.appControllerExists());
-    EXPECT_FALSE(core::ServiceLinks::get().inOfflineMode());
+    EXPECT_EQ(core::roles().app, nullptr);
+    EXPECT_FALSE(core::appOffline());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "core/settings/UserSettings.h"
 #include <gtest/gtest.h>
 
 #include "core/controller/AppLinks.h"
@@ -102,7 +103,7 @@ TEST_F(LoginControllerTest, FailedSignInsChooseTheirDialogByCode) {
             scripted = {error(c.code, "Server says no")};
         }
         signedInUser();
-        account->online = c.online;
+        network.isOnline = c.online;
         record({DBEvents::ADD_USER_TO_DB});
         bus.clear();
         const int before = receivedCount();
@@ -149,7 +150,7 @@ TEST_F(LoginControllerTest, ErrorsWithoutAReplyAndFromTheSocialSide) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.event) + " " + std::to_string(c.code));
         signedInUser();
-        account->online = c.online;
+        network.isOnline = c.online;
         bus.clear();
         LoginService::getInstance().forceSetLoginMode(
             std::string(c.event) == LoginEvents::LOGIN_ERROR ? LoginModes::LOGIN_IDLE : LoginModes::COMPLETE_ACCOUNT_FACEBOOK);
@@ -174,7 +175,7 @@ TEST_F(LoginControllerTest, ASuccessfulLoginSavesAndClosesDialogsOfASignInOnly) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        account->finished = c.finished;
+        startup.introFinished = c.finished;
         bus.clear();
         core::CoreEventDispatcher::dispatch(LoginEvents::LOGIN_SUCCESS, {{"mode", c.mode}});
         std::vector<std::string> expected{LoginEvents::LOGIN_SUCCESS, ModalEvents::HIDE_LOADER};
@@ -193,7 +194,7 @@ TEST_F(LoginControllerTest, EMailSignInFromTheDialogToTheStoredUser) {
     serveScript();
     ASSERT_TRUE(createDatabase());
     bus.clear();
-    account->finished = true;
+    startup.introFinished = true;
     sendProfile(LoginEvents::LOGIN, typed("ann@example.org", "pw"));
     ASSERT_TRUE(waitFor([&] { return sawEvent(DBEvents::USER_UPDATED_DB); }));
     EXPECT_EQ(receivedAt(0).fields.get("username"), "ann@example.org");
@@ -336,14 +337,14 @@ TEST_F(LoginControllerTest, LogoutOnlineEndsInANewAnonymousSession) {
         signedInUser();
         UserProfileImpl::getInstance().saveUser();
         ASSERT_TRUE(waitFor([&] { return storedSession() == "s-user"; }));
-        account->finished = inBook;
-        account->book = inBook;
+        startup.introFinished = inBook;
+        screen.book = inBook;
         bus.clear();
         const int before = receivedCount();
-        const int cleared = account->ratedCleared;
+        core::UserSettings::userRatedApp();
         core::CoreEventDispatcher::dispatch(LoginEvents::LOGOUT);
         EXPECT_TRUE(UserProfileImpl::getInstance().getEmail().empty());
-        EXPECT_EQ(account->ratedCleared, cleared + 1);
+        EXPECT_FALSE(core::UserSettings::hasUserRatedApp());
         ASSERT_TRUE(waitFor([&] { return sawEvent(LoginEvents::LOGIN_SUCCESS); }));
         EXPECT_EQ(receivedAt(before).fields.get("session"), "s-user");
         EXPECT_EQ(receivedAt(before + 1).fields.get("method"), "ca");
@@ -356,7 +357,7 @@ TEST_F(LoginControllerTest, LogoutOnlineEndsInANewAnonymousSession) {
         }
         ASSERT_TRUE(waitFor([&] { return storedSession() == "s-anon"; }));
     }
-    EXPECT_EQ(account->analyticsLogouts, 2);
+    EXPECT_EQ(product.logouts, 2);
 }
 
 TEST_F(LoginControllerTest, LogoutOfflineSendsNothing) {
@@ -365,14 +366,15 @@ TEST_F(LoginControllerTest, LogoutOfflineSendsNothing) {
     signedInUser();
     UserProfileImpl::getInstance().saveUser();
     ASSERT_TRUE(waitFor([&] { return storedUsers().size() == 1; }));
-    account->online = false;
+    network.isOnline = false;
+    core::UserSettings::userRatedApp();
     core::CoreEventDispatcher::dispatch(LoginEvents::LOGOUT);
     ASSERT_TRUE(waitFor([&] { return storedUsers().empty(); }));
     settle(100);
     EXPECT_EQ(receivedCount(), 0);
     EXPECT_TRUE(UserProfileImpl::getInstance().userUnknown());
     EXPECT_FALSE(UserProfileImpl::getInstance().sessionIsValid());
-    EXPECT_EQ(account->ratedCleared, 1);
+    EXPECT_FALSE(core::UserSettings::hasUserRatedApp());
     EXPECT_TRUE(sawEvent(ModalEvents::BACK_PREV_MODAL));
 }
 

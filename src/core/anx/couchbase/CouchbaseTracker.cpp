@@ -13,7 +13,7 @@
 #include "core/anx/AnxUtil.h"
 #include "core/anx/couchbase/CouchbaseRequestObject.h"
 #include "core/anx/enumerators/AnxEvents.h"
-#include "core/models/services/ServiceLinks.h"
+#include "story/controller/StoryController.h"
 #include "core/settings/AppConfig.h"
 
 namespace core {
@@ -102,7 +102,7 @@ void CouchbaseTracker::trackUpdateSession() {
     if (auto id = trackerDistinctId(); !id.empty()) request.setParam("mixpanelId", id);
     if (auto id = attributionId(); !id.empty()) request.setParam("appsflyerID", id);
     request.setParam("appVersion", AppConfig::APP_VERSION);
-    request.setParam("pveVersion", ServiceLinks::STORY_ENGINE_VERSION);
+    request.setParam("pveVersion", story::StoryController::VERSION);
     request.send();
 }
 

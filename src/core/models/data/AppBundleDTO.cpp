@@ -1,6 +1,8 @@
 #include "core/models/data/AppBundleDTO.h"
 
-#include "core/models/services/CatalogueLinks.h"
+#include "core/AppRoot.h"
+#include "core/settings/AppConfig.h"
+#include "runtime/core/Clock.h"
 #include "story/utils/ObjectUtils.h"
 
 namespace core {
@@ -37,13 +39,13 @@ AppBundleDTO::AppBundleDTO(const Json* config) {
 }
 
 const std::string& AppBundleDTO::homeScreenBgImageUrl() const {
-    return CatalogueLinks::get().formFactorIsSmall() ? _homeBgSmall : _homeBgLarge;
+    return AppConfig::formFactorIsSmall() ? _homeBgSmall : _homeBgLarge;
 }
 const AppBundleDTO::Json& AppBundleDTO::homePageLayouts() const {
-    return CatalogueLinks::get().formFactorIsSmall() ? _homeLayoutsSmall : _homeLayouts;
+    return AppConfig::formFactorIsSmall() ? _homeLayoutsSmall : _homeLayouts;
 }
 const AppBundleDTO::Json& AppBundleDTO::categoryPageLayouts() const {
-    return CatalogueLinks::get().formFactorIsSmall() ? _categoryLayoutsSmall : _categoryLayouts;
+    return AppConfig::formFactorIsSmall() ? _categoryLayoutsSmall : _categoryLayouts;
 }
 
 void AppBundleDTO::setData(const Json& config) {
@@ -51,7 +53,7 @@ void AppBundleDTO::setData(const Json& config) {
     const Json* special = member(config, "special_bundle");
     std::int64_t end = 0;
     if (special && special->is_object()) end = ObjectUtils::toInt32(special->value("end_date", Json()));
-    _specialBundleActive = CatalogueLinks::get().nowSeconds() < end;
+    _specialBundleActive = static_cast<std::int64_t>(clock().wallMs() / 1000) < end;
 
     const Json* couchbase = member(config, "Couchbase");
     _reportingOn = couchbase && (couchbase->is_boolean() ? couchbase->get<bool>() : ObjectUtils::toNumber(*couchbase) == 1);

@@ -1,6 +1,6 @@
 #include "core/models/data/Promos.h"
 
-#include "core/models/services/CatalogueLinks.h"
+#include "core/settings/UserSettings.h"
 
 namespace core {
 
@@ -28,7 +28,7 @@ Promos::Json Promos::getDefaultPromos() const {
 }
 
 Promos::Json Promos::getPromos() const {
-    const char* suffix = CatalogueLinks::get().appLaunches() == 1 ? ANONYMOUS_USER_SUFFIX : DEFAULT_SUFFIX;
+    const char* suffix = UserSettings::appLaunches() == 1 ? ANONYMOUS_USER_SUFFIX : DEFAULT_SUFFIX;
     Json list = group(std::string(PROMO_BOARD) + suffix);
     return list.is_array() ? list : getDefaultPromos();
 }

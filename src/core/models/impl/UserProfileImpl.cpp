@@ -5,7 +5,7 @@
 #include "core/events/DBEvents.h"
 #include "core/events/LoginEvents.h"
 #include "core/events/SessionEvents.h"
-#include "core/models/services/AccountLinks.h"
+#include "core/AppRoot.h"
 #include "core/models/services/LoginService.h"
 #include "mobile/data/dao/UserDao.h"
 #include "runtime/core/Log.h"
@@ -114,7 +114,7 @@ void UserProfileImpl::checkSession() {
         LoginService::getInstance().registerAnonymousUser();
         return;
     }
-    if (AccountLinks::get().inOfflineMode()) {
+    if (appOffline()) {
         CoreEventDispatcher::dispatch(SessionEvents::SESSION_UPDATED);
         return;
     }

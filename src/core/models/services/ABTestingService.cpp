@@ -2,7 +2,8 @@
 
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
-#include "core/models/services/ServiceLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/TrackerHub.h"
 #include "core/models/services/enum/Methods.h"
 #include "runtime/net/URLVariables.h"
 
@@ -85,7 +86,7 @@ void ABTestingService::onExperimentReady() {
 
 void ABTestingService::finish() {
     if (!_callback) return;
-    ServiceLinks::get().trackAppLaunch();
+    if (auto* hub = roles().trackerHub) hub->trackAppLaunch();
     auto callback = std::exchange(_callback, nullptr);
     callback();
 }

@@ -8,7 +8,8 @@
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
 #include "core/events/ProgressBarEvents.h"
-#include "core/models/services/ServiceLinks.h"
+#include "core/AppRoot.h"
+#include "story/controller/StoryController.h"
 #include "core/models/services/enum/Methods.h"
 #include "core/settings/AppConfig.h"
 #include "story/utils/ObjectUtils.h"
@@ -172,7 +173,7 @@ void CacheDataService::getData(DataCallback callback, const std::string& operati
     bool preloadCounts = state().preloadComplete;
     if (operation == Methods::GET_ONBOARDING_CONFIG && !upToDate(key)) preloadCounts = false;
     if (useCache && stored && operation != Methods::UPDATED_SINCE &&
-        (preloadCounts || upToDate(operation) || upToDate(key) || ServiceLinks::get().inOfflineMode())) {
+        (preloadCounts || upToDate(operation) || upToDate(key) || appOffline())) {
         callback(stored);
         return;
     }
@@ -186,8 +187,8 @@ void CacheDataService::getData(DataCallback callback, const std::string& operati
     runtime::URLVariables fields;
     fields.set("method", operation).set("format", format);
     fields.set("timestamp", operation == Methods::GET_ONBOARDING_CONFIG ? "0" : timestampField(stored));
-    const std::string pveVersion = std::string(ServiceLinks::STORY_ENGINE_VERSION).substr(
-        0, std::string_view(ServiceLinks::STORY_ENGINE_VERSION).find(' '));
+    const std::string pveVersion = std::string(story::StoryController::VERSION).substr(
+        0, std::string_view(story::StoryController::VERSION).find(' '));
     if (operation == Methods::GET_APP_CONFIG) {
         fields.set("flush", "1").set("cbURL", "1");
     } else if (operation == Methods::GET_ONBOARDING_CONFIG) {

@@ -6,7 +6,11 @@
 
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
-#include "core/models/services/ServiceLinks.h"
+#include "core/AppRoot.h"
+#include "core/anx/couchbase/CouchbaseTracker.h"
+#include "core/roles/Catalogue.h"
+#include "core/roles/UserSession.h"
+#include "story/controller/StoryController.h"
 #include "core/models/services/enum/Methods.h"
 #include "core/settings/AppConfig.h"
 #include "core/settings/Settings.h"
@@ -65,7 +69,7 @@ std::string CoreService::getStoryManifestURL(const std::string& slug) {
     using runtime::URLVariables;
     return getBaseURL(true) + "?method=" + std::string(Methods::GET_STORY) + "&format=json&slug=" + URLVariables::escape(slug) +
            "&app_id=" + URLVariables::escape(AppConfig::PLATFORM_APP_ID()) +
-           "&pveVersion=" + URLVariables::escape(ServiceLinks::STORY_ENGINE_VERSION);
+           "&pveVersion=" + URLVariables::escape(story::StoryController::VERSION);
 }
 
 std::optional<CoreService::Json> CoreService::readEnvelope(std::string_view body, std::string& problem,
@@ -163,8 +167,8 @@ void CoreService::onLoadComplete(const std::shared_ptr<URLLoaderExt>& loader) {
         if (auto it = envelope->find("country"); it != envelope->end() && it->is_string()) country = *it;
         if (complete) complete(&*envelope);
         if (!country.empty()) {
-            ServiceLinks::get().setUserCountry(country);
-            ServiceLinks::get().setReportingCountry(country);
+            if (auto* user = roles().user) user->setCountry(country);
+            CouchbaseTracker::getInstance().setCountry(country);
         }
         return;
     }
@@ -196,13 +200,16 @@ void CoreService::onLoadFailed(const std::shared_ptr<URLLoaderExt>& loader, runt
 
 void CoreService::setHmacReqHeaders(const std::string& apiKey, const std::vector<std::string>& names, const Json& values) {
     if (!urlRequest) return;
-    signRequest(*urlRequest, ServiceLinks::get().appBundleCbs(), apiKey, names, values);
+    // Signed with the configuration's secret; before the configuration has
+    // loaded there is none, and the service refuses what needs one.
+    auto* catalogue = roles().catalogue;
+    signRequest(*urlRequest, catalogue ? catalogue->cbs() : "", apiKey, names, values);
 }
 
 void CoreService::signRequest(runtime::URLRequest& request, const std::string& cbs, const std::string& apiKey,
                               const std::vector<std::string>& names, const Json& values) {
     request.requestHeaders.clear();
-    const std::string key = ObjectUtils::toLowerCase(ServiceLinks::get().getUserName());
+    const std::string key = ObjectUtils::toLowerCase(roles().user ? roles().user->getUserName() : UserSession::NO_USER_NAME);
     if (key.empty()) return;
     const std::string text = hmacCanonicalText(cbs, request, names, values);
     const std::string signature = EncryptionUtils::base64_encode(EncryptionUtils::hash_hmac_sha256(text, key));

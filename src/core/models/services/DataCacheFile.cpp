@@ -8,7 +8,7 @@
 #include "core/events/ModalEvents.h"
 #include "core/models/services/CacheDataService.h"
 #include "core/models/services/DataCacheStorage.h"
-#include "core/models/services/ServiceLinks.h"
+#include "story/controller/StoryController.h"
 #include "core/settings/AppConfig.h"
 #include "runtime/amf/Amf3.h"
 #include "runtime/core/Log.h"
@@ -69,8 +69,8 @@ std::string DataCacheFile::rejectionReason(const Json& candidate) {
         return "appVersion " + appVersion + " is older than " + AppConfig::APP_VERSION;
     const std::string pveVersion = stamp(candidate, "pveVersion");
     if (pveVersion.empty()) return "no pveVersion";
-    if (SystemUtils::compareVersionStrings(pveVersion, ServiceLinks::STORY_ENGINE_VERSION) < 0)
-        return std::string("pveVersion ") + pveVersion + " is older than " + ServiceLinks::STORY_ENGINE_VERSION;
+    if (SystemUtils::compareVersionStrings(pveVersion, story::StoryController::VERSION) < 0)
+        return std::string("pveVersion ") + pveVersion + " is older than " + story::StoryController::VERSION;
     return "";
 }
 
@@ -117,7 +117,7 @@ void DataCacheFile::read() {
 void DataCacheFile::write() {
     auto& cache = CacheDataService::state().cache;
     cache["appVersion"] = std::make_shared<Json>(AppConfig::APP_VERSION);
-    cache["pveVersion"] = std::make_shared<Json>(ServiceLinks::STORY_ENGINE_VERSION);
+    cache["pveVersion"] = std::make_shared<Json>(story::StoryController::VERSION);
     cache["partnerId"] = std::make_shared<Json>(AppConfig::PARTNER_ID);
     Json whole = Json::object();
     runtime::OrderedObjectBuilder members(whole);

@@ -8,7 +8,13 @@
 #include "core/events/ModalEvents.h"
 #include "core/models/enum/ModalIds.h"
 #include "core/models/impl/UserProfileImpl.h"
-#include "core/models/services/AccountLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/Analytics.h"
+#include "core/roles/ProductAnalytics.h"
+#include "core/settings/AppConfig.h"
+#include "core/settings/UserSettings.h"
+#include "runtime/core/Clock.h"
+#include <random>
 #include "core/models/services/enum/LoginModes.h"
 #include "core/models/services/enum/Methods.h"
 #include "core/settings/AppConfig.h"
@@ -18,6 +24,19 @@
 #include "story/utils/ObjectUtils.h"
 
 namespace core {
+
+namespace {
+std::function<double()>& randomSource() {
+    static std::function<double()> source;
+    return source;
+}
+double randomFraction() {
+    static std::mt19937_64 rng{std::random_device{}()};
+    return std::uniform_real_distribution<double>(0.0, 1.0)(rng);
+}
+}  // namespace
+
+void LoginService::setRandom(std::function<double()> random) { randomSource() = std::move(random); }
 
 namespace {
 
@@ -155,12 +174,12 @@ void LoginService::checkSession(ProfilePtr profile) {
 void LoginService::registerAnonymousUser() {
     setLoginMode(LoginModes::LOGIN_REG_ANONYMOUS);
     _requestMode = LoginModes::LOGIN_REG_ANONYMOUS;
-    const std::string ats = std::to_string(static_cast<std::int64_t>(AccountLinks::get().nowMs()));
+    const std::string ats = std::to_string(static_cast<std::int64_t>(clock().wallMs()));
     runtime::URLVariables form;
     form.set("method", Methods::CREATE_USER_SESSION)
         .set("ats", ats)
         .set("aid", anonymousProof(EncryptionUtils::generateUuid(), ats))
-        .set("formFactor", AccountLinks::get().formFactor());
+        .set("formFactor", AppConfig::formFactor());
     sendLogin(std::move(form), false);
 }
 
@@ -190,7 +209,7 @@ void LoginService::logOut(const std::string& session) {
          [](const Json* envelope) {
              notify(ModalEvents::HIDE_LOADER);
              if (envelope) notify(LoginEvents::SERVER_LOGGED_OUT);
-             AccountLinks::get().productAnalyticsLogout();
+             if (auto* tracker = roles().productAnalytics) tracker->logout();
          },
          LoginEvents::SERVER_LOGOUT_ERROR, false);
 }
@@ -220,7 +239,7 @@ void LoginService::updateUserAccount(const ProfilePtr& profile, const std::strin
         .set("spu", email)
         .set("spp", password)
         .set("role", role)
-        .set("formFactor", AccountLinks::get().formFactor())
+        .set("formFactor", AppConfig::formFactor())
         .set(UserProfile::NEWSLETTER_SUBSCRIBER_ID, newsletter ? "1" : "0");
     const std::string address = trimmed(email);
     send(std::move(form),
@@ -263,7 +282,7 @@ void LoginService::completeAccountUsingFB(const ProfilePtr& profile) {
         .set("fn", profile->firstname.value_or(""))
         .set("ln", profile->lastname.value_or(""))
         .set(UserProfile::NEWSLETTER_SUBSCRIBER_ID, UserProfileImpl::NEWSLETTER_SUBSCRIBER ? "1" : "0")
-        .set("formFactor", AccountLinks::get().formFactor());
+        .set("formFactor", AppConfig::formFactor());
     send(std::move(form),
          [this](const Json* envelope) {
              notify(ModalEvents::HIDE_LOADER);
@@ -303,7 +322,7 @@ void LoginService::onLoginReply(const std::string& mode, const Json* envelope) {
         if (_pendingUserProfile) user.setUserDataFromService(*envelope, _pendingUserProfile);
         else user.setUserDataFromService(*envelope);
         if (auto* app = runtime::Application::current())
-            app->scheduler().delayedCall(0.5, [] { AccountLinks::get().reportLoggedIn(); });
+            app->scheduler().delayedCall(0.5, [] { roles().analytics->reportLoggedIn(); });
     }
     _pendingUserProfile.reset();
     // A social sign-in that started while this request was out keeps its mode.
@@ -313,11 +332,11 @@ void LoginService::onLoginReply(const std::string& mode, const Json* envelope) {
 
 void LoginService::setUserLoginMode(const std::string& mode) {
     if (LoginModes::isSocial(mode)) {
-        AccountLinks::get().setStoredLoginMode(LoginModes::LOGIN_FACEBOOK);
+        UserSettings::setLoginMode(LoginModes::LOGIN_FACEBOOK);
     } else if (mode == LoginModes::LOGIN_PIVVORA) {
-        AccountLinks::get().setStoredLoginMode(LoginModes::LOGIN_PIVVORA);
+        UserSettings::setLoginMode(LoginModes::LOGIN_PIVVORA);
     } else if (!UserProfileImpl::getInstance().isSignedIn()) {
-        AccountLinks::get().setStoredLoginMode(LoginModes::LOGIN_REG_ANONYMOUS);
+        UserSettings::setLoginMode(LoginModes::LOGIN_REG_ANONYMOUS);
     }
 }
 
@@ -348,8 +367,8 @@ std::string LoginService::payloadJson(const std::string& fbId, const std::string
 
 runtime::URLVariables LoginService::getEncodedParams(const std::string& fbId, const std::string& method,
                                                      const std::string& key, const std::string& email) {
-    auto& links = AccountLinks::get();
-    const auto ts = static_cast<std::int64_t>(std::llround(links.nowMs() * links.randomFraction() * 100));
+    const double fraction = randomSource() ? randomSource()() : randomFraction();
+    const auto ts = static_cast<std::int64_t>(std::llround(clock().wallMs() * fraction * 100));
     const std::string escaped = EncryptionUtils::ecmaEscape(payloadJson(fbId, method, ts, EncryptionUtils::generateUuid(), email));
     runtime::URLVariables form;
     form.set("method", method)

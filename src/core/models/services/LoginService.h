@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,9 @@ public:
     static LoginService& getInstance();
     static bool instantiated();
     static void destroySingleton();
+    // The source of the payload's uniform fraction in [0, 1); nullptr
+    // restores the random one (tests fix it).
+    static void setRandom(std::function<double()> random);
 
     const std::string& loginMode() const { return _loginMode; }
     // Ignored while completing an account through the social network, and

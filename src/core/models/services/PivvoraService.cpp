@@ -6,7 +6,12 @@
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/PivvoraServiceEvents.h"
-#include "core/models/services/CatalogueLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/AppState.h"
+#include "core/roles/UserSession.h"
+#include "core/settings/UserSettings.h"
+#include "core/utils/HtmlTextUtil.h"
+#include "core/view/loaders/CacheLoader.h"
 #include "core/models/services/enum/Methods.h"
 #include "core/utils/StoryFileUtils.h"
 #include "core/view/loaders/URLLoaderExt.h"
@@ -16,6 +21,14 @@
 #include "story/utils/ObjectUtils.h"
 
 namespace core {
+
+namespace {
+// Until the user singleton exists (the application controller makes it) the
+// user is an anonymous one of unknown country, and the app counts as ready.
+bool schoolUser() { return roles().user && roles().user->isSchoolUser(); }
+std::string userCountry() { return roles().user ? roles().user->getCountry() : ""; }
+bool appIsReady() { return !roles().app || roles().app->appIsReady(); }
+}  // namespace
 
 namespace {
 
@@ -127,7 +140,7 @@ void PivvoraService::resetValues() {
 void PivvoraService::collectData() {
     DataPtr storiesEntry = getPreloadedData(Methods::GET_STORIES);
     DataPtr prevStories = getPrevCachedData(Methods::GET_STORIES);
-    if (CatalogueLinks::get().appLaunches() == 1 && prevStories && listOf(storiesEntry, "stories") &&
+    if (UserSettings::appLaunches() == 1 && prevStories && listOf(storiesEntry, "stories") &&
         listOf(prevStories, "stories")) {
         std::map<std::string, bool> activeNow;
         for (const auto& entry : *listOf(storiesEntry, "stories"))
@@ -147,7 +160,7 @@ void PivvoraService::collectData() {
             if (s->slug.empty()) continue;
             _storiesBySlug[s->slug] = s;
             if (s->active()) {
-                s->storyIcon = CatalogueLinks::get().getCachedURL(s->storyIcon);
+                s->storyIcon = CacheLoader::getCachedURL(s->storyIcon);
                 _relatedStoriesQueue.push_back(s->slug);
             }
         }
@@ -162,7 +175,7 @@ void PivvoraService::collectData() {
             if (!entry.is_object()) continue;
             auto s = std::make_shared<Story>(entry);
             if (s->slug.empty()) continue;
-            if (s->active()) s->storyIcon = CatalogueLinks::get().getCachedURL(s->storyIcon);
+            if (s->active()) s->storyIcon = CacheLoader::getCachedURL(s->storyIcon);
             _prevStoriesBySlug[s->slug] = s;
         }
         const DataPtr prevCategoriesEntry = getPrevCachedData(Methods::GET_CATEGORIES);
@@ -195,7 +208,7 @@ void PivvoraService::updateStoryLists() {
 
     if (_savedStoriesUpdateNeeded) {
         _savedStoriesUpdateNeeded = false;
-        const auto cleanUp = CatalogueLinks::get().appIsReady() ? StoryFileUtils::CleanUp::Keep
+        const auto cleanUp = appIsReady() ? StoryFileUtils::CleanUp::Keep
                                                                 : StoryFileUtils::CleanUp::DeleteUnsaved;
         StoryFileUtils::getStoryList([this](const std::vector<std::string>* slugs) { processSavedStoryList(slugs); },
                                      cleanUp);
@@ -224,8 +237,8 @@ bool PivvoraService::catalogueWithdraws(const std::string& slug) const {
     if (it == _storiesBySlug.end()) return false;
     const Story& s = *it->second;
     if (!Story::activeStatus(s.status())) return true;
-    if (s.blockFromSchools && CatalogueLinks::get().isSchoolUser()) return true;
-    const std::string country = CatalogueLinks::get().getCountry();
+    if (s.blockFromSchools && schoolUser()) return true;
+    const std::string country = userCountry();
     return !country.empty() && country != CountryRestrictions::UNKNOWN_COUNTRY && s.countryRestricted(country);
 }
 
@@ -345,7 +358,7 @@ void PivvoraService::saveStoryData(const StoryPtr& given) {
 
 PivvoraService::StoryPtr PivvoraService::getStorySyncSaved() const {
     StoryPtr current = story();
-    if (current && CatalogueLinks::get().inOfflineMode()) {
+    if (current && appOffline()) {
         if (auto it = _savedStoryData.find(current->slug); it != _savedStoryData.end()) {
             it->second->saved = true;
             return it->second;
@@ -360,13 +373,13 @@ PivvoraService::StoryPtr PivvoraService::savedStoryData(const std::string& slug)
 }
 
 void PivvoraService::updateDisplayModes() {
-    const char* mode = CatalogueLinks::get().inOfflineMode() ? ListingData::OFFLINE : ListingData::FULL_ACCESS;
+    const char* mode = appOffline() ? ListingData::OFFLINE : ListingData::FULL_ACCESS;
     for (auto& [slug, s] : _storiesBySlug) s->displayMode = s->saved ? ListingData::FULL_ACCESS : mode;
     for (auto& [slug, c] : _categoriesBySlug) c->displayMode = c->savedStoryCount() > 0 ? ListingData::FULL_ACCESS : mode;
 }
 
 void PivvoraService::updateSignature() {
-    std::string signature = CatalogueLinks::get().inOfflineMode() ? "0" : "1";
+    std::string signature = appOffline() ? "0" : "1";
     for (const auto& [slug, s] : _storiesBySlug)
         if (storyPlayable(s.get())) signature += slug + (s->saved ? "0" : "1");
     if (signature == _curStoryDataSignature) return;
@@ -378,9 +391,8 @@ void PivvoraService::updateSignature() {
 
 bool PivvoraService::storyPlayable(const Story* s) const {
     if (!s || !s->active()) return false;
-    auto& links = CatalogueLinks::get();
-    if (s->blockFromSchools && links.isSchoolUser()) return false;
-    return !s->countryRestricted(links.getCountry());
+    if (s->blockFromSchools && schoolUser()) return false;
+    return !s->countryRestricted(userCountry());
 }
 
 PivvoraService::StoryPtr PivvoraService::getStoryBySlug(const std::string& slug) const {
@@ -403,7 +415,7 @@ PivvoraService::StoryPtr PivvoraService::setStoryBySlug(const std::string& slug)
     _storySlug = slug;
     StoryPtr s = getStoryBySlug(slug);
     if (!s) return nullptr;
-    CatalogueLinks::get().setStoryNameSubstitution(s->shortTitle.empty() ? s->title : s->shortTitle);
+    HtmlTextUtil::setSubstitution("story_name", s->shortTitle.empty() ? s->title : s->shortTitle);
     const auto listed = _category ? _category->story_slugs() : std::vector<std::string>{};
     if (!_category || std::find(listed.begin(), listed.end(), slug) == listed.end())
         _category = getCategoryBySlug(s->mainCategory());
@@ -441,7 +453,7 @@ std::vector<PivvoraService::StoryPtr> PivvoraService::stories() {
     std::vector<StoryPtr> out;
     if (!_category) return out;
     std::vector<StoryPtr> saved;
-    const bool offline = CatalogueLinks::get().inOfflineMode();
+    const bool offline = appOffline();
     for (const auto& slug : _category->story_slugs()) {
         StoryPtr s = getStoryBySlug(slug);
         auto mark = _category->savedStories.find(slug);
@@ -471,7 +483,7 @@ bool PivvoraService::categoryHasSavedStories(const Category* c) const {
 
 bool PivvoraService::slugCountryRestricted(const std::string& slug) const {
     if (auto it = _storiesBySlug.find(slug); it != _storiesBySlug.end())
-        return it->second->countryRestricted(CatalogueLinks::get().getCountry());
+        return it->second->countryRestricted(userCountry());
     if (auto it = _categoriesBySlug.find(slug); it != _categoriesBySlug.end()) return !it->second->active();
     return false;
 }
@@ -547,7 +559,7 @@ runtime::URLRequest PivvoraService::recommendationsRequest(const std::string& sl
     runtime::URLVariables query;
     query.set("slug", slug);
     request.data = query;
-    signRequest(request, appBundleData().cbs(), CatalogueLinks::get().getApiKey(), {"slug"}, Json{{"slug", slug}});
+    signRequest(request, appBundleData().cbs(), (roles().user ? roles().user->getApiKey() : ""), {"slug"}, Json{{"slug", slug}});
     return request;
 }
 

@@ -9,9 +9,12 @@
 #include "core/events/ProgressBarEvents.h"
 #include "core/models/data/Story.h"
 #include "core/models/data/UpdatedSinceDO.h"
-#include "core/models/services/CatalogueLinks.h"
+#include "core/settings/UserSettings.h"
 #include "core/models/services/DataCacheFile.h"
-#include "core/models/services/ServiceLinks.h"
+#include "core/AppRoot.h"
+#include "core/models/services/enum/Methods.h"
+#include "core/roles/Analytics.h"
+#include "story/events/AnalyticsEventVO.h"
 #include "core/models/services/enum/Methods.h"
 #include "runtime/tween/TweenEngine.h"
 #include "story/utils/ObjectUtils.h"
@@ -90,7 +93,7 @@ void PreloadService::setUp() {
     init();
     story::AnalyticsEventVO view;
     view.screen = std::vector<std::string>{SCREEN};
-    ServiceLinks::get().sendAnalytics(view);
+    roles().analytics->sendData(view);
     _createdMs = nowMs();
     sendAnalytics("monitor", "download_start");
     if (lastUpdateTime == 0) lastUpdateTime = _createdMs;
@@ -141,7 +144,7 @@ void PreloadService::run(const Step& step) {
     }
     case Step::Kind::OnboardingMedia:
         // Counted like every other media step, so the media stage can end.
-        if (auto info = ServiceLinks::get().onboardingInfo())
+        if (auto info = CacheDataService::getPreloadedData(Methods::GET_ONBOARDING_CONFIG))
             progress(MEDIA, ProgressBarEvents::TOTAL_TYPE, addMediaProps(*info, true, true));
         scheduleNext();
         return;
@@ -203,7 +206,7 @@ void PreloadService::onResult(const std::string& operation, const DataPtr& resul
 
 void PreloadService::evaluateUpdateCheck(const Json& result) {
     UpdatedSinceDO flags(result);
-    if (CatalogueLinks::get().appLaunches() == 1) {
+    if (UserSettings::appLaunches() == 1) {
         flags.setUpdated(UpdatedSinceDO::CATEGORIES, false);
         flags.setUpdated(UpdatedSinceDO::GENERIC_CONTENT, false);
         _firstLaunch = true;
@@ -323,7 +326,7 @@ void PreloadService::sendAnalytics(const std::string& action, const std::string&
     event.action = action;
     event.label = label;
     event.value = value;
-    ServiceLinks::get().sendAnalytics(event);
+    roles().analytics->sendData(event);
 }
 
 void PreloadService::destroy() {

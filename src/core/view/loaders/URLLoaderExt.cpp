@@ -6,7 +6,8 @@
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
 #include "core/models/services/CoreService.h"
-#include "core/models/services/ServiceLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/ScreenState.h"
 #include "core/settings/Settings.h"
 #include "core/view/loaders/LoadErrorEvent.h"
 #include "runtime/net/IOErrorEvent.h"
@@ -69,13 +70,13 @@ void URLLoaderExt::loadExt(const runtime::URLRequest& req, EventFunc completeFun
     }
     _urlRequest = req;
 
-    if (ServiceLinks::get().inOfflineMode() && req.url.rfind("http", 0) == 0) {
+    if (appOffline() && req.url.rfind("http", 0) == 0) {
         LoadErrorEvent offline(OFFLINE, "No network connection: the app is offline");
         onFail(offline);
         return;
     }
     if (_showLoader) {
-        if (ServiceLinks::get().isLoaderShowing()) {
+        if (roles().screen && roles().screen->loaderShowing()) {
             ++sharedIndicatorCount();
         } else if (notEmptyAfterTrim(_loaderMessage)) {
             CoreEventDispatcher::dispatch(ModalEvents::SHOW_LOADER, {{"message", _loaderMessage}});

@@ -8,7 +8,12 @@
 #include "core/models/data/PromoDO.h"
 #include "core/models/data/Promos.h"
 #include "core/models/data/Story.h"
-#include "core/models/services/CatalogueLinks.h"
+#include "core/settings/UserSettings.h"
+#include "runtime/core/Clock.h"
+#include "runtime/fs/DeviceFolders.h"
+#include "runtime/store/SharedObject.h"
+#include "support/FakeRoles.h"
+#include "support/TempFolder.h"
 
 using core::Story;
 using Json = nlohmann::ordered_json;
@@ -89,18 +94,11 @@ TEST(CategoryRecord, StorySlugListReadSafely) {
     EXPECT_EQ(c.savedStoryCount(), 1);
 }
 
-namespace {
-struct Clock : core::CatalogueLinks {
-    std::int64_t now = 1000;
-    int launches = 2;
-    std::int64_t nowSeconds() override { return now; }
-    int appLaunches() override { return launches; }
-};
-}  // namespace
 
 TEST(AppBundleRecord, SpecialBundleAndReporting) {
-    auto links = std::make_unique<Clock>();
-    core::CatalogueLinks::use(std::move(links));
+    runtime::ManualClock clock;
+    clock.setWallStart(1000 * 1000.0);  // 1000 s after the epoch
+    core::FakeRolesScope fakes({.clock = &clock});
     Json config = {{"default_bundle",
                     {{"assets", {{"app_bg_image", "bg.png"}, {"promo_board_icon", "p.swf"}}},
                      {"navbar_arrows_color", "#000000"},
@@ -127,22 +125,23 @@ TEST(AppBundleRecord, SpecialBundleAndReporting) {
     EXPECT_EQ(past.navBarArrowsColor, "#000000");
     EXPECT_EQ(past.reportingURL(), "https://r/");
     EXPECT_TRUE(past.homePageLayouts().empty());
-    core::CatalogueLinks::use(nullptr);
 }
 
 TEST(PromosRecord, GroupsByLaunch) {
-    auto links = std::make_unique<Clock>();
-    Clock* clock = links.get();
-    core::CatalogueLinks::use(std::move(links));
+    // The launch count lives in the settings store of a fresh install.
+    testsupport::TempFolder root;
+    runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
+    core::UserSettings::addAppLaunch();
+    ASSERT_EQ(core::UserSettings::appLaunches(), 1);
     core::Promos only(Json{{"promo_board", {{{"slug", "a"}}}}, {"other", 1}});
-    clock->launches = 1;
-    EXPECT_EQ(only.getPromos().size(), 1u);
-    clock->launches = 3;
     EXPECT_EQ(only.getPromos().size(), 1u);
     core::Promos both(Json{{"promo_board", {{{"slug", "a"}}}}, {"promo_board_anonymous_user", {{{"slug", "b"}}, {{"slug", "c"}}}}});
-    clock->launches = 1;
     EXPECT_EQ(both.getPromos().size(), 2u);
-    core::CatalogueLinks::use(nullptr);
+    core::UserSettings::addAppLaunch();
+    core::UserSettings::addAppLaunch();
+    EXPECT_EQ(only.getPromos().size(), 1u);
+    runtime::SharedObject::closeAll();
+    runtime::DeviceFolders::reset();
 }
 
 TEST(PromoRecord, EntryOverridesTheListingAndConvertsBack) {

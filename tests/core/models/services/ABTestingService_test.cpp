@@ -1,3 +1,4 @@
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,11 +25,12 @@ namespace {
 
 void quiet(std::string_view) {}
 
-struct Tracking : FakeLinks {
-    int launches = 0;
-    std::vector<Json> registered;
-    void trackAppLaunch() override { ++launches; }
-    void registerSuperProperties(const Json& p) override { registered.push_back(p); }
+// The trackers that hear of launches and experiments.
+struct Tracking {
+    testsupport::FakeTrackerHub hub;
+    testsupport::FakeProductAnalytics product;
+    int& launches = hub.launches;
+    std::vector<Json>& registered = product.registered;
 };
 
 Json definition(const char* name, const char* varName, Json variations, const char* platform = "and") {
@@ -43,17 +45,17 @@ Json definition(const char* name, const char* varName, Json variations, const ch
 class ABTestingServiceTest : public ServiceTest {
 protected:
     testsupport::TempFolder root;
-    Tracking* tracking = nullptr;
+    Tracking trackers;
+    Tracking* tracking = &trackers;
+    std::optional<core::FakeRolesScope> trackerFakes;
     Json contents = Json::array();
     bool brokenReply = false;
     int callbacks = 0;
 
     void SetUp() override {
         ServiceTest::SetUp();
-        auto l = std::make_unique<Tracking>();
-        tracking = l.get();
-        links = l.get();
-        core::ServiceLinks::use(std::move(l));
+        trackerFakes.emplace(core::Roles{.app = &appState, .user = &user, .catalogue = &catalogue, .screen = &screen,
+                                         .productAnalytics = &trackers.product, .trackerHub = &trackers.hub});
         runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
         runtime::SharedObject::closeAll();
         runtime::setLogSink(&quiet);
@@ -79,6 +81,7 @@ protected:
         runtime::SharedObject::closeAll();
         runtime::setLogSink(nullptr);
         runtime::DeviceFolders::reset();
+        trackerFakes.reset();
         ServiceTest::TearDown();
     }
 
@@ -222,7 +225,7 @@ TEST_F(ABTestingServiceTest, BrokenReplyStillCallsBackOnce) {
 }
 
 TEST_F(ABTestingServiceTest, OfflineStartStillCallsBackOnce) {
-    links->offline = true;
+    appState.offlineMode = true;
     launch(0.5);
     EXPECT_EQ(callbacks, 1);
     EXPECT_EQ(receivedCount(), 0);

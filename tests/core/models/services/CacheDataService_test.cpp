@@ -208,7 +208,7 @@ TEST_F(CacheDataServiceTest, UpToDateFlagOfTheOperationServesFromTheCache) {
 TEST_F(CacheDataServiceTest, OfflineServesWhatIsStoredAndFailsAtOnceOtherwise) {
     serveReplies();
     record({AppEvents::NETWORK_ERROR});
-    links->offline = true;
+    appState.offlineMode = true;
     ProbeCache cache;
     cache.get(Methods::GET_GENERIC_CONTENT, true, CacheDataService::HELP_FAQS_SLUG, CacheDataService::SLUG_SUBTYPE);
     ASSERT_EQ(cache.results.size(), 1u);

@@ -1,3 +1,4 @@
+#include "core/anx/couchbase/CouchbaseTracker.h"
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -163,7 +164,7 @@ TEST_F(CoreServiceTest, CountryIsSetAfterTheCompletionAndOnlyWhenGiven) {
                         "application/json");
     });
     std::vector<std::string> order;
-    links->order = &order;
+    user.order = &order;
     ProbeService service;
     service.order = &order;
     service.send("");
@@ -171,7 +172,8 @@ TEST_F(CoreServiceTest, CountryIsSetAfterTheCompletionAndOnlyWhenGiven) {
     service.send("US");
     ASSERT_TRUE(waitFor([&] { return service.completions.size() == 2; }));
     EXPECT_EQ(order, (std::vector<std::string>{"complete", "complete", "userCountry:US"}));
-    EXPECT_EQ(links->reportingCountries, std::vector<std::string>{"US"});
+    EXPECT_EQ(core::CouchbaseTracker::getInstance().country(), "US");
+    core::CouchbaseTracker::destroySingleton();
 }
 
 TEST_F(CoreServiceTest, ConnectionFailureSendsNetworkErrorThenTheCallersEvent) {
@@ -200,7 +202,7 @@ TEST_F(CoreServiceTest, NoErrorEventWhenTheCallerNamesNone) {
 }
 
 TEST_F(CoreServiceTest, OfflineFailsBeforeDoLoadReturnsWithoutTheIndicator) {
-    links->offline = true;
+    appState.offlineMode = true;
     record({AppEvents::NETWORK_ERROR, kErrorEvent, core::ModalEvents::SHOW_LOADER});
     ProbeService service;
     service.send("getstories");
@@ -269,8 +271,8 @@ TEST_F(CoreServiceTest, StoryManifestURLEncodesTheSlug) {
 
 // The signed-request header on a known vector.
 TEST_F(CoreServiceTest, HmacHeaderOfAKnownVector) {
-    links->userName = "Parent@Example.com";
-    links->cbs = "cbs-7f3a";
+    user.name = "Parent@Example.com";
+    catalogue.cbsText = "cbs-7f3a";
     ProbeService service;
     service.urlRequest = runtime::URLRequest("https://reports.example.com/story/recommendations");
     service.urlRequest->requestHeaders.push_back({"X-Old", "1"});
@@ -285,7 +287,7 @@ TEST_F(CoreServiceTest, HmacHeaderOfAKnownVector) {
     EXPECT_EQ(service.urlRequest->requestHeaders.at(0).value,
               "hmac key-1:ZjU5ZjMzYjk2NTQwODQyNjMwZjU3OTczYzRkZGU1ODExZDAzMDcxYmY1Mjk5ODc4MzMxMDZmYjdhYWE4YjkzOA==");
 
-    links->userName = "";
+    user.name = "";
     service.setHmacReqHeaders("key-1", {"slug"}, Json{{"slug", "x"}});
     EXPECT_TRUE(service.urlRequest->requestHeaders.empty());
 }

@@ -6,7 +6,7 @@
 
 #include "core/events/PivvoraServiceEvents.h"
 #include "core/models/services/CacheDataService.h"
-#include "core/models/services/CatalogueLinks.h"
+#include "support/FakeRoles.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/models/services/ServiceFixture.h"
 #include "core/utils/EncryptionUtils.h"
@@ -23,10 +23,6 @@ namespace {
 
 void quiet(std::string_view) {}
 
-struct Catalogue : core::CatalogueLinks {
-    std::string apiKey = "KEY";
-    std::string getApiKey() override { return apiKey; }
-};
 
 // The catalogue's own requests: recommendations from a plain-HTTP reporting
 // server, and content pages through the data cache.
@@ -35,7 +31,14 @@ protected:
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     testsupport::TempFolder root;
     testsupport::LocalHttpServer reporting;
-    FakeLinks* links = nullptr;
+    testsupport::FakeAppState appState;
+    testsupport::FakeUser user = [] {
+        testsupport::FakeUser u;
+        u.name = "Parent@Example.com";
+        u.apiKey = "KEY";
+        return u;
+    }();
+    core::FakeRolesScope fakes{{.app = &appState, .user = &user}};
     std::mutex mutex;
     std::vector<std::pair<std::string, std::string>> seen;  // query slug, Authorization
     std::vector<BusRecord> bus;
@@ -46,11 +49,6 @@ protected:
         story::FileUtils::reset();
         story::FileUtils::init();
         core::CoreEventDispatcher::init();
-        auto l = std::make_unique<FakeLinks>();
-        l->userName = "Parent@Example.com";
-        links = l.get();
-        core::ServiceLinks::use(std::move(l));
-        core::CatalogueLinks::use(std::make_unique<Catalogue>());
         reporting.server().Get("/report/story/recommendations", [this](const httplib::Request& req, httplib::Response& res) {
             const std::string slug = req.get_param_value("slug");
             {
@@ -76,8 +74,6 @@ protected:
         PivvoraService::destroySingleton();
         reporting.stop();
         core::CacheDataService::destroyStatic();
-        core::CatalogueLinks::use(nullptr);
-        core::ServiceLinks::use(nullptr);
         core::CoreEventDispatcher::destroy();
         runtime::DeviceFolders::reset();
         story::FileUtils::reset();
@@ -159,7 +155,7 @@ TEST_F(CatalogueRequestsTest, RecommendationsFailWithoutReportingOrNetwork) {
     PivvoraService::destroySingleton();
     core::CacheDataService::classInit();
     configure(true);
-    links->offline = true;
+    appState.offlineMode = true;
     bus.clear();
     PivvoraService::getInstance().getRecommendedStorySlugs("ok");
     EXPECT_EQ(bus.size(), 1u);
@@ -172,7 +168,7 @@ TEST_F(CatalogueRequestsTest, RecommendationsFailWithoutReportingOrNetwork) {
 // missing one comes as an empty object; either way the event is named
 // after the slug.
 TEST_F(CatalogueRequestsTest, ContentPagesFromTheCache) {
-    links->offline = true;
+    appState.offlineMode = true;
     Seeder::addToDataCache({{"getgenericcontent-help-faqs.json", {{"status", "ok"}, {"content", "Help!"}, {"url", "http://x"}}}});
     auto& service = PivvoraService::getInstance();
     EXPECT_EQ(service.getGenericData("help-faqs"), "getgenericcontenthelp-faqs");

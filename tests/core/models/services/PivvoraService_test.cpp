@@ -8,7 +8,7 @@
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/models/services/CacheDataService.h"
-#include "core/models/services/CatalogueLinks.h"
+#include "support/FakeRoles.h"
 #include "core/models/services/DataCacheFile.h"
 #include "core/models/services/DataCacheStorage.h"
 #include "core/models/services/PivvoraService.h"
@@ -26,14 +26,6 @@ namespace fs = std::filesystem;
 
 void quiet(std::string_view) {}
 
-struct Links : core::CatalogueLinks {
-    bool offline = false;
-    bool ready = false;
-    std::string country = "US";
-    bool inOfflineMode() override { return offline; }
-    bool appIsReady() override { return ready; }
-    std::string getCountry() override { return country; }
-};
 
 Json storyEntry(const std::string& slug, const std::string& title, Json extra = Json::object()) {
     Json s = {{"slug", slug}, {"title", title}, {"status", "active"}, {"modes", {"0"}}};
@@ -44,7 +36,13 @@ Json storyEntry(const std::string& slug, const std::string& title, Json extra = 
 class CatalogueTest : public ::testing::Test {
 protected:
     testsupport::TempFolder root;
-    Links* links = nullptr;
+    testsupport::FakeAppState appState = [] {
+        testsupport::FakeAppState a;
+        a.ready = false;
+        return a;
+    }();
+    testsupport::FakeUser user;
+    core::FakeRolesScope fakes{{.app = &appState, .user = &user}};
     int displayUpdates = 0;
     int currentDeleted = 0;
     Json stories = Json::array({storyEntry("a", "The Zebra"), storyEntry("b", "An Apple"), storyEntry("c", "Cat"),
@@ -62,9 +60,6 @@ protected:
         story::FileUtils::reset();
         story::FileUtils::init();
         core::CoreEventDispatcher::init();
-        auto l = std::make_unique<Links>();
-        links = l.get();
-        core::CatalogueLinks::use(std::move(l));
         core::CoreEventDispatcher::addEventListener(
             core::AppEvents::UPDATE_DISPLAY, runtime::Listener::function(this, "display", [this](runtime::Event&) {
                 ++displayUpdates;
@@ -78,7 +73,6 @@ protected:
         PivvoraService::destroySingleton();
         PivvoraService::setShuffler(nullptr);
         core::CacheDataService::destroyStatic();
-        core::CatalogueLinks::use(nullptr);
         core::CoreEventDispatcher::destroy();
         story::FileUtils::reset();
         runtime::DeviceFolders::reset();
@@ -143,7 +137,7 @@ TEST_F(CatalogueTest, OnlineAndOfflineOrders) {
     EXPECT_EQ(service.savedStoryCount(), 2);
     EXPECT_EQ(displayUpdates, 1);
 
-    links->offline = true;
+    appState.offlineMode = true;
     core::CoreEventDispatcher::dispatch("PROCESS_USER_DATA_UPDATE");
     EXPECT_EQ(displayUpdates, 2);
     // Saved first by title without its article ("Cat" < "Zebra"), then the rest in category order.
@@ -155,7 +149,7 @@ TEST_F(CatalogueTest, OnlineAndOfflineOrders) {
     core::CoreEventDispatcher::dispatch("PROCESS_USER_DATA_UPDATE");
     EXPECT_EQ(displayUpdates, 2);  // no real change, no redraw
 
-    links->offline = false;
+    appState.offlineMode = false;
     core::CoreEventDispatcher::dispatch("PROCESS_USER_DATA_UPDATE");
     EXPECT_EQ(displayUpdates, 3);
     EXPECT_EQ(service.getStoryBySlug("b")->displayMode, core::ListingData::FULL_ACCESS);
@@ -232,7 +226,7 @@ TEST_F(CatalogueTest, RecordFileRoundTrip) {
     service.saveStoryData();
     PivvoraService::destroySingleton();
     stories[1]["moreInfo"]["storyDescription"] = "new";
-    links->offline = true;
+    appState.offlineMode = true;
     auto& again = assemble();
     auto kept = again.savedStoryData("b");
     ASSERT_TRUE(kept);
@@ -245,32 +239,32 @@ TEST_F(CatalogueTest, RecordFileRoundTrip) {
 TEST_F(CatalogueTest, SavedStoryKeptOrDeletedTable) {
     struct Case {
         const char* name;
-        std::function<void(Json&, Links&)> change;
+        std::function<void(Json&, testsupport::FakeUser&)> change;
         bool onDisk;
         bool listed;
     };
     const std::vector<Case> cases = {
-        {"withdrawn", [](Json& s, Links&) { s[0]["status"] = "inactive"; }, false, false},
-        {"withdrawn but kept", [](Json& s, Links&) {
+        {"withdrawn", [](Json& s, testsupport::FakeUser&) { s[0]["status"] = "inactive"; }, false, false},
+        {"withdrawn but kept", [](Json& s, testsupport::FakeUser&) {
              s[0]["status"] = "inactive";
              s[0]["keep_if_saved"] = "1";
          }, true, true},
-        {"restricted in a known country", [](Json& s, Links&) {
+        {"restricted in a known country", [](Json& s, testsupport::FakeUser&) {
              s[0]["country_restrictions"] = {{"black_list", {"US"}}};
          }, false, false},
-        {"restricted, country unknown", [](Json& s, Links& l) {
+        {"restricted, country unknown", [](Json& s, testsupport::FakeUser& l) {
              s[0]["country_restrictions"] = {{"white_list", {"US"}}};
              l.country = "";
          }, true, false},
-        {"missing from the reply", [](Json& s, Links&) { s.erase(0); }, true, false},
-        {"empty reply", [](Json& s, Links&) { s = Json::array(); }, true, false},
+        {"missing from the reply", [](Json& s, testsupport::FakeUser&) { s.erase(0); }, true, false},
+        {"empty reply", [](Json& s, testsupport::FakeUser&) { s = Json::array(); }, true, false},
     };
     const Json original = stories;
     for (const auto& c : cases) {
         saveOnDisk("a");
         stories = original;
-        links->country = "US";
-        c.change(stories, *links);
+        user.country = "US";
+        c.change(stories, user);
         auto& service = assemble();
         EXPECT_EQ(fs::exists(storiesDir() / "a"), c.onDisk) << c.name;
         EXPECT_EQ(static_cast<bool>(service.getStoryBySlug("a")), c.listed) << c.name;

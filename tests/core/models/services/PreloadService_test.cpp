@@ -10,7 +10,8 @@
 #include "core/events/AppEvents.h"
 #include "core/events/ProgressBarEvents.h"
 #include "core/models/services/CacheDataService.h"
-#include "core/models/services/CatalogueLinks.h"
+#include "core/settings/UserSettings.h"
+#include <optional>
 #include "core/models/services/DataCacheStorage.h"
 #include "core/models/services/PreloadService.h"
 #include "core/models/services/ServiceFixture.h"
@@ -33,14 +34,9 @@ namespace {
 
 void quiet(std::string_view) {}
 
-struct FakeCatalogue : core::CatalogueLinks {
-    int launches = 2;
-    int appLaunches() override { return launches; }
-};
-
-struct Analytics : FakeLinks {
+struct Analytics : testsupport::FakeAnalytics {
     std::vector<std::string>* labels = nullptr;
-    void sendAnalytics(const story::AnalyticsEventVO& e) override {
+    void sendData(const story::AnalyticsEventVO& e) override {
         if (labels) labels->push_back(e.label.empty() ? "screen:" + e.screen->front() : e.label);
     }
 };
@@ -57,7 +53,8 @@ class PreloadServiceTest : public ServiceTest {
 protected:
     testsupport::TempFolder root;
     testsupport::LocalHttpServer media;
-    FakeCatalogue* catalogue = nullptr;
+    Analytics reports;
+    std::optional<core::FakeRolesScope> analyticsFake;
     std::map<std::string, Json> replies;  // by operation
     std::mutex mediaMutex;
     std::vector<std::string> mediaRequests;
@@ -69,13 +66,9 @@ protected:
 
     void SetUp() override {
         ServiceTest::SetUp();
-        auto l = std::make_unique<Analytics>();
-        l->labels = &analytics;
-        links = l.get();
-        core::ServiceLinks::use(std::move(l));
-        auto c = std::make_unique<FakeCatalogue>();
-        catalogue = c.get();
-        core::CatalogueLinks::use(std::move(c));
+        reports.labels = &analytics;
+        analyticsFake.emplace(core::Roles{.app = &appState, .user = &user, .catalogue = &catalogue, .screen = &screen,
+                                          .analytics = &reports});
         runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
         story::FileUtils::reset();
         story::FileUtils::init();
@@ -116,7 +109,7 @@ protected:
         media.stop();
         CacheDataService::destroyStatic();
         CacheLoader::resetIndex();
-        core::CatalogueLinks::use(nullptr);
+        analyticsFake.reset();
         runtime::setLogSink(nullptr);
         runtime::DeviceFolders::reset();
         story::FileUtils::reset();
@@ -186,7 +179,8 @@ std::vector<std::string> concat(std::vector<std::string> a, const std::vector<st
 }  // namespace
 
 TEST_F(PreloadServiceTest, FirstLaunchTakesThePackagedCategoriesAndPreloadsNoMedia) {
-    catalogue->launches = 1;
+    core::UserSettings::addAppLaunch();  // the first launch of a fresh install
+    ASSERT_EQ(core::UserSettings::appLaunches(), 1);
     Json package = {{"partnerId", 5},
                     {"updatedsince.json", ok({{"timestamp", 900}})},
                     {"getgenericcontent-text-info-v8.json", ok({{"timestamp", 7}})},
@@ -267,7 +261,7 @@ TEST_F(PreloadServiceTest, OfflineRunCompletesFromTheCacheWithoutTraffic) {
     Json cache = fullCache();
     cache["getonboardingconfig.json"]["image"] = mediaUrl("onb/pic.png");
     put(DataCacheStorage::Copy::AppStorage, cache);
-    links->offline = true;
+    appState.offlineMode = true;
     ASSERT_TRUE(run());
     EXPECT_EQ(receivedCount(), 0);
     EXPECT_TRUE(mediaAsked().empty());
@@ -275,7 +269,7 @@ TEST_F(PreloadServiceTest, OfflineRunCompletesFromTheCacheWithoutTraffic) {
 }
 
 TEST_F(PreloadServiceTest, FailedUpdateCheckWithNothingStoredEndsAtOnce) {
-    links->offline = true;
+    appState.offlineMode = true;
     ASSERT_TRUE(run());
     EXPECT_EQ(receivedCount(), 0);
     EXPECT_EQ(requestsAtOnboardingComplete, -1);

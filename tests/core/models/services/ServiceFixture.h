@@ -1,6 +1,6 @@
 #pragma once
 // A web service on 127.0.0.1 (HTTPS with a certificate made on the spot),
-// the core bus with a recorder, and links to the rest of the app that a test
+// the core bus with a recorder, and fakes of the rest of the app that a test
 // steers: offline mode, a stand-in loading indicator, the user and the
 // app configuration's signing value.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,11 @@
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
 #include "core/models/services/CoreService.h"
-#include "core/models/services/ServiceLinks.h"
 #include "core/settings/AppConfig.h"
 #include "core/settings/Settings.h"
 #include "runtime/core/Application.h"
 #include "runtime/net/URLVariables.h"
+#include "support/FakeRoles.h"
 #include "support/LocalHttpServer.h"
 #include "support/RunLoop.h"
 
@@ -29,24 +30,19 @@ namespace servicetest {
 
 using Json = nlohmann::ordered_json;
 
-struct FakeLinks : core::ServiceLinks {
-    bool offline = false;
-    bool loaderShowing = false;
-    std::string userName = "anonymous";
-    std::string cbs;
+// The user as the web-service layer sees it: an anonymous one whose country
+// updates are noted.
+struct NotingUser : testsupport::FakeUser {
     std::vector<std::string>* order = nullptr;  // where country updates are noted
-    std::vector<std::string> userCountries;
-    std::vector<std::string> reportingCountries;
-
-    bool inOfflineMode() override { return offline; }
-    bool isLoaderShowing() override { return loaderShowing; }
-    void setUserCountry(const std::string& c) override {
-        userCountries.push_back(c);
+    std::vector<std::string> countries;
+    NotingUser() {
+        name = "anonymous";
+        signedIn = false;
+    }
+    void setCountry(const std::string& c) override {
+        countries.push_back(c);
         if (order) order->push_back("userCountry:" + c);
     }
-    void setReportingCountry(const std::string& c) override { reportingCountries.push_back(c); }
-    std::string getUserName() override { return userName; }
-    std::string appBundleCbs() override { return cbs; }
 };
 
 struct BusRecord {
@@ -66,23 +62,31 @@ class ServiceTest : public ::testing::Test {
 protected:
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     testsupport::LocalHttpServer http{testsupport::LocalHttpServer::Tls::SelfSigned};
-    FakeLinks* links = nullptr;
+    // What the services read of the rest of the app: offline mode, a
+    // stand-in loading indicator, the user and the configuration's secret.
+    testsupport::FakeAppState appState;
+    testsupport::FakeScreen screen;
+    NotingUser user;
+    testsupport::FakeCatalogue catalogue = [] {
+        testsupport::FakeCatalogue c;
+        c.cbsText = "";
+        return c;
+    }();
+    std::optional<core::FakeRolesScope> fakes;
     std::vector<BusRecord> bus;
     std::mutex receivedMutex;
     std::vector<Received> received;
 
     void SetUp() override {
         core::CoreEventDispatcher::init();
-        auto l = std::make_unique<FakeLinks>();
-        links = l.get();
-        core::ServiceLinks::use(std::move(l));
+        fakes.emplace(core::Roles{.app = &appState, .user = &user, .catalogue = &catalogue, .screen = &screen});
         core::AppConfig::classInit();
         core::Settings::set(core::CoreService::HOST_SETTING, "127.0.0.1:" + std::to_string(http.port()));
         core::Settings::set(core::CoreService::CA_FILE_SETTING, http.certificateFile());
     }
     void TearDown() override {
         http.stop();
-        core::ServiceLinks::use(nullptr);
+        fakes.reset();
         core::Settings::clearAll();
         core::CoreEventDispatcher::destroy();
     }
@@ -118,10 +122,8 @@ protected:
             core::CoreEventDispatcher::addEventListener(
                 name, runtime::Listener::function(this, std::string("record:") + name, [this](runtime::Event& e) {
                     auto& g = static_cast<core::GenericDataEvent&>(e);
-                    // A test may have put the real links back, freeing ours.
-                    const bool ours = &core::ServiceLinks::get() == links;
-                    if (ours && g.type() == core::ModalEvents::SHOW_LOADER) links->loaderShowing = true;
-                    if (ours && g.type() == core::ModalEvents::HIDE_LOADER) links->loaderShowing = false;
+                    if (g.type() == core::ModalEvents::SHOW_LOADER) screen.loader = true;
+                    if (g.type() == core::ModalEvents::HIDE_LOADER) screen.loader = false;
                     bus.push_back({g.type(), g.data, g.refs});
                 }));
         }

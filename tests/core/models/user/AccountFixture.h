@@ -3,6 +3,8 @@
 // main database in a temporary folder, the core bus recorded, and the links
 // to the rest of the app steered by the test (offline, start-up finished,
 // book open) and watched (stored login mode, trackers).
+#include "core/view/ViewManager.h"
+#include "runtime/core/Clock.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,7 +19,6 @@
 #include "core/events/SessionEvents.h"
 #include "core/models/data/ErrorStruct.h"
 #include "core/models/impl/UserProfileImpl.h"
-#include "core/models/services/AccountLinks.h"
 #include "core/models/services/LoginService.h"
 #include "core/models/services/ServiceFixture.h"
 #include "core/utils/SocialUtils.h"
@@ -32,29 +33,6 @@ namespace accounttest {
 using Json = nlohmann::ordered_json;
 using core::UserProfile;
 using core::UserProfileImpl;
-
-struct FakeAccountLinks : core::AccountLinks {
-    bool offline = false;
-    bool online = true;
-    bool finished = false;
-    bool book = false;
-    std::vector<std::string> storedModes;
-    int ratedCleared = 0;
-    int loggedInReports = 0;
-    int analyticsLogouts = 0;
-
-    bool inOfflineMode() override { return offline; }
-    bool networkIsOnline() override { return online; }
-    bool introFinished() override { return finished; }
-    bool inBook() override { return book; }
-    void setStoredLoginMode(const std::string& mode) override { storedModes.push_back(mode); }
-    void clearUserRatedApp() override { ++ratedCleared; }
-    void reportLoggedIn() override { ++loggedInReports; }
-    void productAnalyticsLogout() override { ++analyticsLogouts; }
-    std::string formFactor() override { return "large"; }
-    double nowMs() override { return 1700000000123.0; }
-    double randomFraction() override { return 0.25; }
-};
 
 // A reply of the service: HTTP status and body.
 struct Reply {
@@ -80,7 +58,30 @@ inline Json userReply(const std::string& id, const std::string& session, Json pr
 class AccountTest : public servicetest::ServiceTest {
 protected:
     testsupport::TempFolder dir;
-    FakeAccountLinks* account = nullptr;
+    // What the accounts code reads of the rest of the app, beyond the
+    // service fakes: the network, how far start-up is, the screen and the
+    // trackers.
+    testsupport::FakeNetwork network;
+    testsupport::FakeStartup startup = [] {
+        testsupport::FakeStartup s;
+        s.introFinished = false;
+        return s;
+    }();
+    testsupport::FakeAnalytics analytics;
+    testsupport::FakeProductAnalytics product;
+    runtime::ManualClock wallClock = [] {
+        runtime::ManualClock c;
+        c.setWallStart(1700000000123.0);
+        return c;
+    }();
+
+    // The fakes in place; without a fake user the real user singleton answers.
+    void installFakes(bool fakeUser) {
+        fakes.reset();
+        fakes.emplace(core::Roles{.app = &appState, .startup = &startup, .network = &network,
+                                  .user = fakeUser ? &user : nullptr, .catalogue = &catalogue, .screen = &screen,
+                                  .analytics = &analytics, .clock = &wallClock, .productAnalytics = &product});
+    }
     std::vector<std::string> opened;  // URLs handed to the platform
     std::mutex repliesMutex;
     std::map<std::string, std::vector<Reply>> replies;  // by method; the last one repeats
@@ -88,9 +89,10 @@ protected:
     void SetUp() override {
         ServiceTest::SetUp();
         dbtest::DbTest::useFolders(dir);
-        auto l = std::make_unique<FakeAccountLinks>();
-        account = l.get();
-        core::AccountLinks::use(std::move(l));
+        screen.book = false;
+        installFakes(true);
+        core::LoginService::setRandom([] { return 0.25; });
+        core::ViewManager::SCREEN_HEIGHT = 6;  // a tablet: the large form factor
         core::SocialUtils::reset();
         runtime::NavigateToURL::setNavigator([this](const std::string& url) {
             opened.push_back(url);
@@ -102,11 +104,12 @@ protected:
     }
     void TearDown() override {
         core::LoginService::destroySingleton();
+        core::LoginService::setRandom(nullptr);
+        core::ViewManager::SCREEN_HEIGHT = 0;
         UserProfileImpl::destroySingleton();
         core::SocialUtils::reset();
         runtime::ExtensionRegistry::getInstance().unregisterExtension(core::SocialUtils::EXTENSION_ID);
         runtime::NavigateToURL::setNavigator(nullptr);
-        core::AccountLinks::use(nullptr);
         mobile::AsynchPoolController::destroySingleton();
         mobile::AsyncConnectionFactory::destroySingleton();
         ServiceTest::TearDown();

@@ -1,3 +1,4 @@
+#include "core/settings/UserSettings.h"
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -295,7 +296,7 @@ TEST_F(LoginServiceTest, ASocialCompletionLoginOpensTheCongratulationsAndSaves) 
     EXPECT_EQ(service().loginMode(), LoginModes::LOGIN_IDLE);
     EXPECT_EQ(UserProfileImpl::getInstance().userProfile(), pending);
     EXPECT_TRUE(pending->account_completed);
-    EXPECT_EQ(account->storedModes, std::vector<std::string>{"LOGIN_FACEBOOK"});
+    EXPECT_EQ(core::UserSettings::loginMode(), "LOGIN_FACEBOOK");
 }
 
 TEST_F(LoginServiceTest, ASignInReplacesTheUserAndReportsTheLoginLater) {
@@ -310,12 +311,12 @@ TEST_F(LoginServiceTest, ASignInReplacesTheUserAndReportsTheLoginLater) {
     EXPECT_EQ(typedIn->user_id, "u9");
     EXPECT_EQ(typedIn->password(), "pw");
     EXPECT_EQ(service().pendingUserProfile(), nullptr);
-    EXPECT_EQ(account->storedModes, std::vector<std::string>{"LOGIN_PIVVORA"});
-    EXPECT_EQ(account->loggedInReports, 0);
+    EXPECT_EQ(core::UserSettings::loginMode(), "LOGIN_PIVVORA");
+    EXPECT_EQ(analytics.loggedInReports, 0);
     app.step(499);
-    EXPECT_EQ(account->loggedInReports, 0);
+    EXPECT_EQ(analytics.loggedInReports, 0);
     app.step(2);
-    EXPECT_EQ(account->loggedInReports, 1);
+    EXPECT_EQ(analytics.loggedInReports, 1);
 }
 
 TEST_F(LoginServiceTest, NoPasswordOrTokenReachesTheLog) {

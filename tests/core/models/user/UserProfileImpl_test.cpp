@@ -1,10 +1,10 @@
+#include "core/settings/UserSettings.h"
 #include <gtest/gtest.h>
 
 #include "core/controller/LoginController.h"
 #include "core/controller/SessionFlowController.h"
 #include "core/controller/sequence/CheckSessionSI.h"
 #include "core/models/user/AccountFixture.h"
-#include "core/models/services/CatalogueLinks.h"
 #include "mobile/data/dao/UserDao.h"
 
 using namespace accounttest;
@@ -134,7 +134,7 @@ TEST_F(UserProfileImplTest, AnAccountUpdateSavesTheRecordItCarries) {
 TEST_F(UserProfileImplTest, FirstLaunchOfflineEndsTheStepWithoutARequest) {
     serveScript();
     recordAccountEvents();
-    account->offline = true;
+    appState.offlineMode = true;
     core::SessionFlowController flow;
     UserProfileImpl::getInstance().startUserFlow();
     ASSERT_TRUE(waitFor([&] { return sawEvent(AppEvents::FINISH_INTRO); }));
@@ -148,7 +148,7 @@ TEST_F(UserProfileImplTest, FirstLaunchOfflineEndsTheStepWithoutARequest) {
 
     // After start-up the same offline check asks for an app-state check instead.
     bus.clear();
-    account->finished = true;
+    startup.introFinished = true;
     user.checkSession();
     EXPECT_EQ(busTypes(), (std::vector<std::string>{core::SessionEvents::SESSION_UPDATED, core::ModalEvents::HIDE_LOADER,
                                                     AppEvents::CHECK_APP_STATE}));
@@ -171,7 +171,7 @@ TEST_F(UserProfileImplTest, FirstLaunchOnlineOpensAnAnonymousSessionAndStoresIt)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["user_id"].asText(), "u7");
     EXPECT_EQ(rows[0]["session"].asText(), "s-anon");
-    EXPECT_EQ(account->storedModes, std::vector<std::string>{"LOGIN_REG_ANONYMOUS"});
+    EXPECT_EQ(core::UserSettings::loginMode(), "LOGIN_REG_ANONYMOUS");
     controller.destroy();
 }
 
@@ -281,7 +281,7 @@ TEST_F(UserProfileImplTest, TheSessionStepCompletesHoweverTheCheckEnds) {
     core::LoginController controller;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        account->offline = c.offline;
+        appState.offlineMode = c.offline;
         int completions = 0;
         core::CoreEventDispatcher::addEventListener("CHECK_SESSION_COMPLETED",
                                                     runtime::Listener::function(this, "completed", [&](runtime::Event&) { ++completions; }));
@@ -302,8 +302,7 @@ TEST_F(UserProfileImplTest, TheSessionStepCompletesHoweverTheCheckEnds) {
 // The web-service layer hands every reply's country to the user after the
 // reply's own handler, and signs requests with the user's name.
 TEST_F(UserProfileImplTest, TheServiceLayerReachesTheUser) {
-    core::ServiceLinks::use(nullptr);
-    EXPECT_EQ(core::ServiceLinks::get().getUserName(), "anonymous");
+    installFakes(false);
     Json reply = userReply("u1", "s1", {{"email", "ann@example.org"}, {"account_completed", 1}});
     reply["country"] = "FR";
     script("ca", ok(reply));
@@ -322,8 +321,8 @@ TEST_F(UserProfileImplTest, TheServiceLayerReachesTheUser) {
         if (bus[i].type == AppEvents::USER_DATA_UPDATED) lastNotice = i;
     }
     EXPECT_GT(lastNotice, lastSave) << "the changed country is saved, then announced";
-    EXPECT_EQ(core::ServiceLinks::get().getUserName(), "ann@example.org");
-    EXPECT_EQ(core::CatalogueLinks::get().getCountry(), "FR");
+    ASSERT_TRUE(core::roles().user);
+    EXPECT_EQ(core::roles().user->getUserName(), "ann@example.org");
     controller.destroy();
 }
 

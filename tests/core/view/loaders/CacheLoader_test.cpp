@@ -49,7 +49,8 @@ protected:
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     testsupport::TempFolder root;
     testsupport::LocalHttpServer http;
-    servicetest::FakeLinks* links = nullptr;
+    testsupport::FakeAppState appState;
+    core::FakeRolesScope fakes{{.app = &appState}};
     std::atomic<int> downloads{0};
     std::vector<std::string> events;
 
@@ -59,9 +60,6 @@ protected:
         story::FileUtils::init();
         CacheLoader::resetIndex();
         core::CoreEventDispatcher::init();
-        auto l = std::make_unique<servicetest::FakeLinks>();
-        links = l.get();
-        core::ServiceLinks::use(std::move(l));
         runtime::setLogSink(&quiet);
         for (const char* name : {CacheLoader::MEDIA_PRELOADED, CacheLoader::MEDIA_LOAD_ERROR})
             core::CoreEventDispatcher::addEventListener(name, runtime::Listener::function(this, name, [this](runtime::Event& e) {
@@ -82,7 +80,6 @@ protected:
     void TearDown() override {
         http.stop();
         runtime::setLogSink(nullptr);
-        core::ServiceLinks::use(nullptr);
         core::CoreEventDispatcher::destroy();
         CacheLoader::resetIndex();
         story::SystemUtils::resetHostTexts();
@@ -291,7 +288,7 @@ TEST_F(CacheLoaderTest, LoadUrlShowsADownloadedPictureAndKeepsIt) {
     EXPECT_TRUE(events.empty());  // loadUrl announces only failures
 
     // Offline the same picture still loads from the cache, and says so.
-    links->offline = true;
+    appState.offlineMode = true;
     auto again = CacheLoader::create();
     shown = 0;
     EXPECT_FALSE(again->loadUrl(media("pics/tile.png"), [&] { ++shown; }));
@@ -313,7 +310,7 @@ TEST_F(CacheLoaderTest, LoadUrlFailures) {
     EXPECT_EQ(errors, (std::vector<std::string>{CacheLoader::URL_NOT_VALID}));
 
     // Offline, an uncached picture fails at once, on the bus too.
-    links->offline = true;
+    appState.offlineMode = true;
     errors.clear();
     EXPECT_TRUE(loader->loadUrl(media("pics/tile.png"), nullptr, onError));
     EXPECT_EQ(errors.size(), 1u);
@@ -321,7 +318,7 @@ TEST_F(CacheLoaderTest, LoadUrlFailures) {
     EXPECT_EQ(downloads, 0);
 
     // Bytes that are no picture: the content's error.
-    links->offline = false;
+    appState.offlineMode = false;
     errors.clear();
     loader->loadUrl(media("pics/size100.png"), nullptr, onError);
     ASSERT_TRUE(testsupport::runUntil(app, [&] { app.step(1); return !errors.empty(); }));
@@ -385,7 +382,7 @@ TEST_F(CacheLoaderTest, SoundsWithoutAFolderArePackagedSounds) {
 // and online (from the download's failure).
 TEST_F(CacheLoaderTest, ErrorCallbackMayDropTheLastReference) {
     for (bool offline : {true, false}) {
-        links->offline = offline;
+        appState.offlineMode = offline;
         auto loader = CacheLoader::create();
         std::weak_ptr<CacheLoader> watch = loader;
         int failures = 0;

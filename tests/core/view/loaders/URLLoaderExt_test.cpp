@@ -72,7 +72,7 @@ TEST_F(URLLoaderExtTest, OverlappingLoadsShareOneIndicator) {
     releaseB = true;
     ASSERT_TRUE(waitFor([&] { return !b->ends.empty(); }));
     EXPECT_EQ(busTypes(), (std::vector<std::string>{ModalEvents::SHOW_LOADER, ModalEvents::HIDE_LOADER}));
-    EXPECT_FALSE(links->loaderShowing);
+    EXPECT_FALSE(screen.loader);
 }
 
 TEST_F(URLLoaderExtTest, HideLoaderFromElsewhereResetsTheCount) {
@@ -94,7 +94,7 @@ TEST_F(URLLoaderExtTest, MessageGoesWithTheIndicatorWhenNotBlank) {
     ASSERT_EQ(bus.size(), 1u);
     EXPECT_EQ(bus[0].data, (Json{{"message", "Loading stories"}}));
     a->loader->destroy();
-    links->loaderShowing = false;
+    screen.loader = false;
     bus.clear();
     auto b = start(http.url("/b"), 9, true, "  \t");
     ASSERT_EQ(bus.size(), 1u);
@@ -135,7 +135,7 @@ TEST_F(URLLoaderExtTest, TimeOutTextWritesFractionsOnlyWhenThereAreAny) {
 // Offline, network URLs fail inside loadExt; the indicator is not shown, but
 // the release still runs, as for any other load that ends.
 TEST_F(URLLoaderExtTest, OfflineShortCutForNetworkURLsOnly) {
-    links->offline = true;
+    appState.offlineMode = true;
     auto a = start(http.url("/a"));
     EXPECT_EQ(a->ends, std::vector<std::string>{std::string("fail:") + URLLoaderExt::OFFLINE});
     EXPECT_EQ(busTypes(), std::vector<std::string>{ModalEvents::HIDE_LOADER});

@@ -1,6 +1,7 @@
 #include "core/models/data/abtest/EndScreenTest.h"
 
-#include "core/models/services/ServiceLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/ProductAnalytics.h"
 #include "runtime/tween/TweenEngine.h"
 
 namespace core {
@@ -25,7 +26,8 @@ void EndScreenTest::start() {
 }
 
 void EndScreenTest::registerSuperProperties(int variationID) {
-    ServiceLinks::get().registerSuperProperties(
+    if (auto* tracker = roles().productAnalytics)
+        tracker->registerSuperProperties(
         {{"ab_endscreen_name", _definition.experiment_name}, {"ab_endscreen_var", variationID}});
 }
 

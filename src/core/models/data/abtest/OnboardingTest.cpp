@@ -1,6 +1,7 @@
 #include "core/models/data/abtest/OnboardingTest.h"
 
-#include "core/models/services/ServiceLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/ProductAnalytics.h"
 
 namespace core {
 
@@ -13,7 +14,8 @@ void OnboardingTest::start() {
 }
 
 void OnboardingTest::registerSuperProperties(int variationID) {
-    ServiceLinks::get().registerSuperProperties(
+    if (auto* tracker = roles().productAnalytics)
+        tracker->registerSuperProperties(
         {{"ab_onboarding_name", _definition.experiment_name}, {"ab_onboarding_var", variationID}});
 }
 

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "core/AppRoot.h"
+#include "core/controller/StartupServices.h"
+#include "core/models/data/ModalGroupItem.h"
+#include "story/events/EventRefs.h"
+#include "support/FakeRoles.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+TEST(AppRootTest, StartUpNamesThePartsNobodyImplementsInOneLine) {
+    testsupport::LogCapture log;
+    core::AppRoot root;
+    root.logMissingParts();
+    ASSERT_EQ(log.lines().size(), 1u);
+    for (const auto& part : core::AppRoot::missingParts()) EXPECT_TRUE(log.contains(part)) << part;
+    EXPECT_TRUE(log.contains("onboarding dialog sequence"));
+    // Outside tests nothing stands in for them.
+    EXPECT_EQ(core::roles().pages, nullptr);
+    EXPECT_EQ(core::roles().onboarding, nullptr);
+}
+
+TEST(AppRootTest, WithoutTheirClassesTheRolesAreAbsentAndMeanNoUserOfflineNotStarted) {
+    const auto r = core::roles();
+    EXPECT_EQ(r.app, nullptr);
+    EXPECT_EQ(r.user, nullptr);
+    EXPECT_EQ(r.catalogue, nullptr);
+    EXPECT_EQ(r.network, nullptr);
+    EXPECT_FALSE(core::appOffline());
+    EXPECT_FALSE(core::isOnline());
+    EXPECT_FALSE(core::introFinished());
+    EXPECT_TRUE(core::StartupServices::get().userUnknown());
+}
+
+TEST(AppRootTest, InstalledFakesAnswerAndGoWithTheirScope) {
+    testsupport::FakeNetwork network;
+    testsupport::FakeStartup startup;
+    {
+        core::FakeRolesScope fakes({.startup = &startup, .network = &network});
+        EXPECT_EQ(core::roles().network, &network);
+        EXPECT_TRUE(core::isOnline());
+        EXPECT_TRUE(core::introFinished());
+        network.isOnline = false;
+        EXPECT_FALSE(core::isOnline());
+    }
+    EXPECT_EQ(core::roles().network, nullptr);
+}
+
+TEST(AppRootTest, OnboardingStartsForAnUnknownUserWithTheSequenceOfTheConfiguration) {
+    testsupport::FakeUser user;
+    testsupport::FakeOnboarding onboarding;
+    onboarding.ids = {"OB_ONE", "OB_TWO"};
+    core::FakeRolesScope fakes({.user = &user, .onboarding = &onboarding});
+    auto& startup = core::StartupServices::get();
+    user.signedIn = true;
+    EXPECT_FALSE(startup.userUnknown());
+    user.signedIn = false;
+    EXPECT_TRUE(startup.userUnknown());
+    EXPECT_EQ(startup.onboardingSequenceLength(), 2);
+    story::EventRefs refs;
+    startup.addOnboardingSequence(refs);
+    auto list = refs.get<core::ModalItemList>("ModalItemList");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[1]->getId(), "OB_TWO");
+}
+
+}  // namespace
