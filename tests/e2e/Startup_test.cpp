@@ -115,11 +115,19 @@ TEST(EndToEnd, TheScriptsOfTheAppsRoadsRunToTheirEnd) {
         for (std::size_t at; (at = script.find("OUT/")) != std::string::npos;) script.replace(at, 4, out);
         const std::string file = (data / "run.script").string();
         std::ofstream(file) << script;
-        testsupport::ChildProcess app(
-            {PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(), "--script", file, "--set",
-             "service.host=127.0.0.1:" + std::to_string(service.port), "--set", "service.ca_file=" + service.caFile, "--set",
-             "images.host=127.0.0.1:" + std::to_string(service.plainPort)},
-            {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+        std::vector<std::string> args{PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
+                                      "--script", file, "--set",
+                                      "service.host=127.0.0.1:" + std::to_string(service.port), "--set",
+                                      "service.ca_file=" + service.caFile, "--set",
+                                      "images.host=127.0.0.1:" + std::to_string(service.plainPort)};
+        // "# args: ..." lines give the launch its own arguments (a deep link, a screen).
+        std::istringstream head(script);
+        for (std::string line; std::getline(head, line);) {
+            if (line.rfind("# args: ", 0) != 0) continue;
+            std::istringstream words(line.substr(8));
+            for (std::string word; words >> word;) args.push_back(word);
+        }
+        testsupport::ChildProcess app(args, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
         const std::string output = app.readAll(200000);
         const auto status = app.wait(30000);
         ASSERT_TRUE(status) << "the app did not end\n" << output;

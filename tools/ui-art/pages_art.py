@@ -18,7 +18,10 @@ SPIN_FRAMES = 12
 
 def disc(color, rim, pressed=False):
     dy = 2 if pressed else 0
-    return [fill("#000000", 0.18), circle(C, C + 5, R), END,
+    # A clear square under the disc: the button's size is the whole square
+    # from its origin, and a small finger has a generous target.
+    return [fill("#FFFFFF", 0), {"op": "drawRect", "x": 0, "y": 0, "width": SIZE, "height": SIZE}, END,
+            fill("#000000", 0.18), circle(C, C + 5, R), END,
             line(5, "#FFFFFF"), fill(rim if pressed else color), circle(C, C + dy, R), END, NOLINE]
 
 

@@ -251,9 +251,9 @@ void NarrationView::onAdjustHeight() {
     bool open = mode() == StoryMode::READ_IT_MYSELF && lines > 1;
     if (forceUp() && lines > 1) open = true;
     if (_useInternalAudio || lines == 1 || (lines == 2 && !small())) {
-        // These texts fit the closed box: "opening" keeps it in place.
+        // These texts fit the closed box: it opens in place.
         _boxUpY = _boxDownY;
-        open = open || _useInternalAudio;
+        open = true;
     }
     if (!open) return;
     if (!_isUpPosition) _previousBoxUpY = static_cast<int>(_slideContainer->y());
@@ -520,18 +520,19 @@ void NarrationView::onPress(Event&) {
 void NarrationView::onRelease(Event& event) {
     if (_scrollingText && std::abs(_scrollingText->contSrY() - _scrollingTextPreviousY) >= 3) return;
     if (!_textClicksEnabled || !_narrationLong) return;
+    auto* mouse = dynamic_cast<MouseEvent*>(&event);
+    if (!mouse) return;
+    auto& text = shownText();
+    const auto local = text.globalToLocal({mouse->stageX, mouse->stageY});
+    // The texts take no pointer input, so a release over them reaches the
+    // background beneath: it still belongs to the text.
+    const bool overText = local.x >= 0 && local.y >= 0 && local.x <= text.boxWidth() && local.y <= text.boxHeight();
     auto* target = event.target();
-    for (auto* ignored : {static_cast<runtime::EventDispatcher*>(_closeHitArea.get()),
-                          static_cast<runtime::EventDispatcher*>(_background.get()),
-                          static_cast<runtime::EventDispatcher*>(_slideButton.get())})
-        if (target == ignored) return;
+    if (target == _closeHitArea.get() || target == _slideButton.get() || (target == _background.get() && !overText)) return;
     if (!_isUpPosition && _numTextLinesLong > 1) {
         onButtonClick(event);
         return;
     }
-    auto* mouse = dynamic_cast<MouseEvent*>(&event);
-    if (!mouse) return;
-    const auto local = shownText().globalToLocal({mouse->stageX, mouse->stageY});
     tapTextAt(local.x, local.y);
 }
 
