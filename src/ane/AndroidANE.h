@@ -27,7 +27,9 @@ public:
     // Sends one request (JSON of its URL, method, form variables and headers)
     // in the background, without a delivery report. The request is never
     // logged: it carries the user's credentials.
-    void callServiceInBG(const std::string& data);
+    // False, and nothing sent, for a request with an Authorization header
+    // to an address that is not https (or a request that cannot be read).
+    bool callServiceInBG(const std::string& data);
     void ddmsTrace(const std::string& msg);
     void launchAppByID(const std::string& appID);
 };

@@ -1,5 +1,7 @@
 #include "ane/WebViewANE.h"
 
+#include "runtime/net/URLSchemes.h"
+
 namespace ane {
 
 WebViewANE::WebViewANE(core::SingletonKey<WebViewANE>)
@@ -16,6 +18,12 @@ std::optional<std::string> WebViewANE::init() { return callNative("init"); }
 std::optional<std::string> WebViewANE::gotoWebPage(bool isDev, const std::vector<std::string>& data) {
     log("gotoWebPage");
     log(std::string("gotoWebPage  isDev == ") + (isDev ? "true" : "false"));
+    // The list carries the session token: it goes only with https pages.
+    if (data.size() < 2 || !runtime::URLSchemes::isHttps(data[1]) ||
+        (data.size() > 2 && !runtime::URLSchemes::isHttps(data[2]))) {
+        log("gotoWebPage refused: the page is not an https address");
+        return std::nullopt;
+    }
     auto result = callNative("gotoPage", {isDev, data});
     if (result) log("gotoWebPage result: " + *result);
     return result;

@@ -23,7 +23,8 @@ public:
 
     std::optional<std::string> init();
     // data: the session token, the page address and the address again. The
-    // list is never logged: it carries the session token.
+    // list is never logged: it carries the session token, so it is handed
+    // over only when both addresses are https (nothing is called otherwise).
     std::optional<std::string> gotoWebPage(bool isDev, const std::vector<std::string>& data);
 };
 

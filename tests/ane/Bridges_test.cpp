@@ -67,8 +67,8 @@ const std::vector<BridgeCase>& bridgeCases() {
         {"AndroidANE cancel", AndroidANE::EXTENSION_ID, [] { return AndroidANE::getInstance().isSupported(); },
          [] { AndroidANE::getInstance().cancelKeepAwake(); return std::optional<std::string>(); }, "cancelKeepAwake", {}, ""},
         {"AndroidANE request", AndroidANE::EXTENSION_ID, [] { return AndroidANE::getInstance().isSupported(); },
-         [] { AndroidANE::getInstance().callServiceInBG(R"({"headers":{"Authorization":"hmac k:s"}})"); return std::optional<std::string>(); },
-         "callServiceInBG", {R"({"headers":{"Authorization":"hmac k:s"}})"}, ""},
+         [] { AndroidANE::getInstance().callServiceInBG(R"({"url":"https://r/x","headers":{"Authorization":"hmac k:s"}})"); return std::optional<std::string>(); },
+         "callServiceInBG", {R"({"url":"https://r/x","headers":{"Authorization":"hmac k:s"}})"}, ""},
         {"AndroidANE trace", AndroidANE::EXTENSION_ID, [] { return AndroidANE::getInstance().isSupported(); },
          [] { AndroidANE::getInstance().ddmsTrace("line"); return std::optional<std::string>(); }, "ddmsTrace", {"line"}, ""},
         {"AndroidANE launch", AndroidANE::EXTENSION_ID, [] { return AndroidANE::getInstance().isSupported(); },
@@ -180,11 +180,57 @@ TEST_F(BridgeTest, SecretsStayOutOfTheLog) {
     FakeExtension android(AndroidANE::EXTENSION_ID);
     testsupport::LogCapture log;
     WebViewANE::getInstance().gotoWebPage(false, {"session-token-xyz", "https://a/account", "https://a/account"});
-    AndroidANE::getInstance().callServiceInBG(R"({"headers":{"Authorization":"hmac apikey:signature"}})");
+    AndroidANE::getInstance().callServiceInBG(R"({"url":"https://r/x","headers":{"Authorization":"hmac apikey:signature"}})");
     EXPECT_TRUE(log.contains("[ WebViewANE ] gotoWebPage  isDev == false"));
     EXPECT_TRUE(log.contains("[ AndroidANE ] callServiceInBG"));
     EXPECT_FALSE(log.contains("session-token-xyz"));
     EXPECT_FALSE(log.contains("apikey"));
+}
+
+TEST_F(BridgeTest, CredentialsGoOnlyToHttpsAddresses) {
+    FakeExtension web(WebViewANE::EXTENSION_ID);
+    FakeExtension android(AndroidANE::EXTENSION_ID);
+    const std::string https = "https://a/account";
+    struct Page {
+        const char* name;
+        std::vector<std::string> data;
+        bool handed;
+    };
+    const Page pages[] = {
+        {"https", {"tok", https, https}, true},
+        {"https in capitals", {"tok", "HTTPS://a/account", "HTTPS://a/account"}, true},
+        {"plain http", {"tok", "http://a/account", "http://a/account"}, false},
+        {"script", {"tok", "javascript:alert(1)", "javascript:alert(1)"}, false},
+        {"local file", {"tok", "file:///etc/passwd", "file:///etc/passwd"}, false},
+        {"no host", {"tok", "https:///account", "https:///account"}, false},
+        {"second address elsewhere", {"tok", https, "http://b/"}, false},
+        {"no address", {"tok"}, false},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        const auto before = web.context() ? web.context()->callsOf("gotoPage").size() : 0;
+        WebViewANE::getInstance().gotoWebPage(false, p.data);
+        EXPECT_EQ(web.context()->callsOf("gotoPage").size() - before, p.handed ? 1u : 0u);
+    }
+    struct Request {
+        const char* name;
+        const char* json;
+        bool sent;
+    };
+    const Request requests[] = {
+        {"authorised over https", R"({"url":"https://r/report","requestHeaders":[{"name":"Authorization","value":"hmac k:s"}]})", true},
+        {"authorised over http", R"({"url":"http://r/report","requestHeaders":[{"name":"Authorization","value":"hmac k:s"}]})", false},
+        {"authorised, header in small letters", R"({"url":"ftp://r/","requestHeaders":[{"name":"authorization","value":"x"}]})", false},
+        {"authorised without an address", R"({"requestHeaders":[{"name":"Authorization","value":"x"}]})", false},
+        {"plain report over http", R"({"url":"http://r/report","requestHeaders":[]})", true},
+    };
+    AndroidANE::getInstance();
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r.name);
+        const auto before = android.context()->callsOf("callServiceInBG").size();
+        EXPECT_EQ(AndroidANE::getInstance().callServiceInBG(r.json), r.sent);
+        EXPECT_EQ(android.context()->callsOf("callServiceInBG").size() - before, r.sent ? 1u : 0u);
+    }
 }
 
 TEST_F(BridgeTest, NativeFailuresAndNonTextResultsGiveNoText) {

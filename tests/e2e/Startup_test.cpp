@@ -93,7 +93,8 @@ TEST(EndToEnd, StartUpReachesTheSameStepOffline) {
 }
 
 // Every script in tests/e2e/scripts drives the app against the content
-// service; "OUT/" in a script stands for the run's own folder. A script
+// service; "OUT/" in a script stands for the run's own folder, and a first
+// line "#! ARGS" adds arguments for the app. A script
 // passes when it ends with status 0 and writes every picture it names.
 TEST(EndToEnd, TheScriptsOfTheAppsRoadsRunToTheirEnd) {
     const std::filesystem::path folder = PIVVORA_SOURCE_DIR "/tests/e2e/scripts";
@@ -115,19 +116,16 @@ TEST(EndToEnd, TheScriptsOfTheAppsRoadsRunToTheirEnd) {
         for (std::size_t at; (at = script.find("OUT/")) != std::string::npos;) script.replace(at, 4, out);
         const std::string file = (data / "run.script").string();
         std::ofstream(file) << script;
-        std::vector<std::string> args{PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
-                                      "--script", file, "--set",
-                                      "service.host=127.0.0.1:" + std::to_string(service.port), "--set",
-                                      "service.ca_file=" + service.caFile, "--set",
+        std::vector<std::string> argv{PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
+                                      "--script", file, "--set", "service.host=127.0.0.1:" + std::to_string(service.port),
+                                      "--set", "service.ca_file=" + service.caFile, "--set",
                                       "images.host=127.0.0.1:" + std::to_string(service.plainPort)};
-        // "# args: ..." lines give the launch its own arguments (a deep link, a screen).
-        std::istringstream head(script);
-        for (std::string line; std::getline(head, line);) {
-            if (line.rfind("# args: ", 0) != 0) continue;
-            std::istringstream words(line.substr(8));
-            for (std::string word; words >> word;) args.push_back(word);
+        // A first line "#! ARGS" gives the app more arguments (a form factor, settings).
+        if (script.rfind("#!", 0) == 0) {
+            std::istringstream extra(script.substr(2, script.find('\n') - 2));
+            for (std::string word; extra >> word;) argv.push_back(word);
         }
-        testsupport::ChildProcess app(args, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+        testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
         const std::string output = app.readAll(200000);
         const auto status = app.wait(30000);
         ASSERT_TRUE(status) << "the app did not end\n" << output;

@@ -27,6 +27,11 @@ FuzzCodec FuzzCodec::jsonText() {
             }};
 }
 
+FuzzCodec FuzzCodec::bytesOnly() {
+    return {[](const std::string&) { return std::optional<nlohmann::ordered_json>(); },
+            [](const nlohmann::ordered_json&) { return std::string(); }};
+}
+
 FuzzMutator::FuzzMutator(std::uint64_t seed, FuzzCodec codec, std::vector<Json> values, std::string bytePool)
     : _rng(seed), _codec(std::move(codec)), _values(std::move(values)), _bytePool(std::move(bytePool)) {}
 

@@ -25,6 +25,8 @@ struct FuzzCodec {
 
     // JSON text (read within the parse limits of outside JSON).
     static FuzzCodec jsonText();
+    // No tree: mutations change bytes only.
+    static FuzzCodec bytesOnly();
 };
 
 class FuzzMutator {
@@ -48,6 +50,12 @@ private:
     std::vector<Json> _values;
     std::string _bytePool;
 };
+
+// The bytes of a literal that may hold NUL bytes, without its terminator.
+template <std::size_t N>
+std::string literalBytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
 
 // The files of a folder, in name order (directory order is not stable
 // across machines).

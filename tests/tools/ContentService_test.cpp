@@ -1,9 +1,15 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -369,6 +375,92 @@ TEST(SampleLibraryTest, RepositoryLibraryIsComplete) {
                 << slug << " page " << i + 1;
         }
     }
+}
+
+// Requests the server refuses before any route answers them, and methods a
+// route does not take: each with its own status and envelope.
+TEST_F(ContentServiceTest, RefusedRequestsSayWhy) {
+    httplib::Server server;
+    service.mount(server, kBase);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { server.listen_after_bind(); });
+    struct Stop {
+        httplib::Server& server;
+        std::thread& thread;
+        ~Stop() {
+            server.stop();
+            thread.join();
+        }
+    } stop{server, serving};
+
+    httplib::Client client("127.0.0.1", port);
+    struct Case {
+        const char* name;
+        std::function<httplib::Result()> send;
+        int status;
+        const char* error;
+        int code;
+    };
+    const Case cases[] = {
+        {"a body past the limit",
+         [&] { return client.Post("/ws/v5", std::string(ContentService::MAX_REQUEST_BYTES + 1, 'x'), "text/plain"); },
+         413, "Request body too large", 413},
+        {"an address past the limit", [&] { return client.Get("/ws/v5?method=" + std::string(10000, 'a')); }, 414,
+         "Request address too long", 414},
+        {"a method the route does not take", [&] { return client.Put("/ws/v5", "method=ca", "text/plain"); }, 405,
+         "Method not allowed", ContentService::FORBIDDEN},
+        {"a post to a file", [&] { return client.Post("/assets/stories/a/page1.clip", "x", "text/plain"); }, 405,
+         "Method not allowed", ContentService::FORBIDDEN},
+        {"a path that is not served", [&] { return client.Get("/nowhere"); }, 404, "Not found",
+         ContentService::NO_CONTENT_FOUND},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto res = c.send();
+        ASSERT_TRUE(res) << httplib::to_string(res.error());
+        EXPECT_EQ(res->status, c.status);
+        auto reply = Json::parse(res->body)["response"];
+        EXPECT_EQ(reply["status"], "error");
+        EXPECT_EQ(reply["error"], c.error);
+        EXPECT_EQ(reply["code"], c.code);
+    }
+    auto put = client.Put("/ws/v5", "x", "text/plain");
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->get_header_value("Allow"), "GET, POST");
+
+    // A request line that is not HTTP, over a bare socket.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string garbage = "NOT A REQUEST\r\n\r\n";
+    ASSERT_EQ(::send(fd, garbage.data(), garbage.size(), 0), static_cast<ssize_t>(garbage.size()));
+    std::string answer;
+    char buffer[4096];
+    // Read the head and as much body as it announces (the server keeps the
+    // connection open for the next request).
+    auto complete = [&] {
+        const auto head = answer.find("\r\n\r\n");
+        if (head == std::string::npos) return false;
+        const auto length = answer.find("Content-Length: ");
+        return length != std::string::npos && length < head &&
+               answer.size() >= head + 4 + std::stoul(answer.substr(length + 16));
+    };
+    timeval wait{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    for (ssize_t n; !complete() && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
+    const auto body = answer.find("\r\n\r\n");
+    ASSERT_NE(body, std::string::npos);
+    auto reply = Json::parse(answer.substr(body + 4))["response"];
+    EXPECT_EQ(reply["error"], "Bad request");
+    EXPECT_EQ(reply["code"], 400);
 }
 
 // The program itself: HTTPS on a free port, its certificate trusted by file.

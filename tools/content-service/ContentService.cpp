@@ -108,6 +108,18 @@ ContentService::Json ContentService::errorReply(const std::string& text, int cod
     return Json{{"response", {{"status", "error"}, {"error", text}, {"code", code}}}};
 }
 
+ContentService::Json ContentService::refusal(int httpStatus) {
+    switch (httpStatus) {
+        case 400: return errorReply("Bad request", 400);
+        case 404: return errorReply("Not found", NO_CONTENT_FOUND);
+        // The service's own code: 405 means an ended session to the app.
+        case 405: return errorReply("Method not allowed", FORBIDDEN);
+        case 413: return errorReply("Request body too large", 413);
+        case 414: return errorReply("Request address too long", 414);
+        default: return errorReply("Request refused (HTTP " + std::to_string(httpStatus) + ")", httpStatus);
+    }
+}
+
 ContentService::Json ContentService::withBase(Json value, const std::string& base) {
     static const std::string token = "${BASE}";
     if (value.is_string()) {
@@ -302,9 +314,9 @@ ContentService::HttpReply ContentService::reporting(const std::string& httpMetho
                                            "reporting/linear-story/event/", "reporting/interactive-story/event/"};
     const bool recommendations = rest == "story/recommendations";
     const bool report = std::any_of(std::begin(kReports), std::end(kReports), [&](const char* p) { return rest == p; });
-    if (!recommendations && !report) return {404, errorReply("Not found", NO_CONTENT_FOUND).dump()};
+    if (!recommendations && !report) return {404, refusal(404).dump()};
     if ((recommendations && httpMethod != "GET") || (report && httpMethod != "POST"))
-        return {405, errorReply("Method not allowed", FORBIDDEN).dump()};
+        return {405, refusal(405).dump()};
 
     std::string apiKey, signature;
     if (!RequestSignature::parseHeader(authorization, apiKey, signature))
@@ -397,8 +409,29 @@ void ContentService::mount(httplib::Server& server, const std::string& base) {
     };
     server.Get("/reporting/(.*)", report);
     server.Post("/reporting/(.*)", report);
+    // The routes take only their own methods; another is refused as such,
+    // not as a missing path.
+    auto notAllowed = [](const char* allow) {
+        return [allow](const httplib::Request&, httplib::Response& res) {
+            res.status = 405;
+            res.set_header("Allow", allow);
+            res.set_content(refusal(405).dump(), "application/json");
+        };
+    };
+    const std::pair<const char*, const char*> routes[] = {
+        {"/ws/v5", "GET, POST"}, {"/1px.jpg", "GET, HEAD"}, {"/assets/(.*)", "GET, HEAD"}, {"/reporting/(.*)", "GET, POST"}};
+    for (const auto& [pattern, allow] : routes) {
+        server.Put(pattern, notAllowed(allow));
+        server.Patch(pattern, notAllowed(allow));
+        server.Delete(pattern, notAllowed(allow));
+        server.Options(pattern, notAllowed(allow));
+    }
+    server.Post("/(1px\\.jpg|assets/.*)", notAllowed("GET, HEAD"));
+    // What the server itself refuses (a request it cannot read, a body or
+    // address past its limits, a path it does not serve) gets its status
+    // and an envelope that says which.
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) res.set_content(errorReply("Not found", NO_CONTENT_FOUND).dump(), "application/json");
+        if (res.body.empty()) res.set_content(refusal(res.status).dump(), "application/json");
     });
     server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         res.status = 500;

@@ -81,6 +81,10 @@ public:
     AccountStore& accounts() { return _accounts; }
 
     static Json errorReply(const std::string& text, int code);
+    // The envelope of a request refused with an HTTP status: its text, and
+    // the status as code except where the service has its own (404 is
+    // NO_CONTENT_FOUND; 405 is FORBIDDEN, as SESSION_NOT_VALID is 405).
+    static Json refusal(int httpStatus);
     // A one-pixel JPEG picture.
     static const std::string& probeImage();
     // Replaces "${BASE}" in every text of the value.

@@ -506,6 +506,107 @@ def cover_library(s, scene, hero, props):
     return lib
 
 
+
+def dialog_copy():
+    """The words of every built-in dialog, as the copy document's "MODAL_IDS": per dialog id a row whose
+    first two places (type, frame) are left to the app, then title, texts, labels, buttons, menu groups
+    and the custom object, merged over the app's own row."""
+    def row(title, texts=(), buttons=(), menus=None, custom=None):
+        # The cancel buttons are white, so their words take the outline's colour.
+        def button(b):
+            return {"text": b, "text_color": "6A3FA0"} if b in ("Cancel", "Keep it", "Keep them") else {"text": b}
+        r = [None, None, title, list(texts), [], [button(b) for b in buttons]]
+        if menus is not None or custom is not None:
+            r.append([[{"text": m} for m in group] for group in menus] if menus is not None else None)
+        if custom is not None:
+            r.append(custom)
+        return r
+
+    def entries(*items):
+        return {"infoLst": [{"label": label, "prompt": prompt} for label, prompt in items]}
+
+    account_form = entries(("E-mail", "you@example.com"), ("E-mail again", "you@example.com"),
+                           ("Password", "6 letters or more"))
+    ok = ["OK"]
+    rows = {
+        "OB_WELCOME_LANDING_ID": row("Welcome to Pivvora!", ["Stories that read aloud, just for you."]),
+        "OB_WELCOME_ID": row("Welcome to Pivvora!", ["Your bookshelf is ready. Let's read!"], ["Let's go!"]),
+        "OB_TAG_LINE_OVERLAY_ID": row("Pivvora", ["Picture books that read aloud"]),
+        "OB_COMPLETE_TEMPLATE_ID": row("Make your free account", ["Keep your stories on every device."],
+                                       ["Create account", "Use Facebook"], custom=account_form),
+        "OB_COMPLETE_ED_TEMPLATE_ID": row("Make your classroom account", ["Bring the whole class along."],
+                                          ["Create account"], custom=account_form),
+        "SIGNIN_SUBSCRIBER_ANONYMOUS_ID": row("Grown-ups' corner", [
+            "You are reading as a guest.", "Make a free account to keep your stories on every device."],
+            ["Finish setting up", "My account", "Saved stories"]),
+        "SIGNIN_SUBSCRIBER_ACTIVE_ID": row("Grown-ups' corner", [
+            "Signed in as #handle#", "Thank you for reading with us!", "Version #display_version_num#"],
+            ["My account", "Saved stories", "Reading report"]),
+        "SIGNIN_SUBSCRIBER_EDUCATOR_ACTIVE_ID": row("Grown-ups' corner", [
+            "Signed in as #handle#", "Thank you for reading with your class!", "Version #display_version_num#"],
+            ["My account", "Saved stories", "Classroom report"]),
+        "SIGNIN_TEACHER_ACTIVE_ID": row("Teachers' corner", [
+            "Signed in as #handle#", "Thank you for reading with your class!", "Version #display_version_num#"],
+            ["Classroom account", "Saved stories", "Classroom report"]),
+        "MANAGE_ACCOUNT_SUBSCRIBER_ACTIVE_ID": row("My account", [], ["Account settings"]),
+        "MANAGE_ACCOUNT_SUBSCRIBER_ACTIVE_WEB_ID": row("My account", [], ["Account settings"]),
+        "MANAGE_ACCOUNT_SUBSCRIBER_ANONYMOUS_ID": row("My account", [], ["Finish setting up", "Account settings"]),
+        "MANAGE_ACCOUNT_TEACHER_ACTIVE_ID": row("Classroom account", [], ["Account settings"]),
+        "MANAGE_ACCOUNT_STUDENT_ACTIVE_ID": row("My account", [], ["Sign in"]),
+        "SIGN_IN_ID": row("Sign in", ["Welcome back! Sign in to find your stories."],
+                          ["Sign in", "Use Facebook", "Forgot your password?"],
+                          custom=entries(("E-mail or user name", "you@example.com"), ("Password", "Your password"))),
+        "FORGOT_PASSWORD_ID": row("Forgot your password?", ["We will send you a link to make a new one."],
+                                  ["Cancel", "Send"]),
+        "PARENTAL_AGE_GATE_ID": row("Grown-ups only", ["Please type the year you were born."], ["Cancel", "OK"],
+                                    custom=entries(("", "YYYY"))),
+        "PARENTAL_GATE_NUMPAD_ID": row("Grown-ups only", [
+            "Ask a grown-up to help you.", "Tap the numbers #PG_ITEM_0#, #PG_ITEM_1# and #PG_ITEM_2#."]),
+        "HELP_FAQ_ID": row("Help", [], ["More help"]),
+        "TERMS_ID": row("Terms of use"),
+        "PRIVACY_ID": row("Privacy"),
+        "ABOUT_ID": row("About Pivvora", [], ["Contact us", "Keep in touch"]),
+        "CONTACT_ID": row("Contact us", ["Who would you like to write to?"], menus=[
+            ["Sales", "Billing", "Help with the app", "Say hello", "Press", "Partners", "Jobs"]]),
+        "KEEP_IN_TOUCH_ID": row("Keep in touch", ["Come and say hello!"], menus=[
+            ["Facebook", "Twitter", "Google+", "Instagram", "YouTube", "Pinterest", "Our web site"]]),
+        "MANAGE_STORIES_ID": row("Saved stories", ["Stories saved on this device: #saved_story_count#"], ["Remove all"]),
+        "REMOVE_STORY_ID": row("Remove this story?", [
+            "#story_name# will be removed from this device. You can save it again any time."], ["Keep it", "Remove"]),
+        "REMOVE_ALL_STORIES_ID": row("Remove all stories?", [
+            "Every saved story will be removed from this device."], ["Keep them", "Remove all"]),
+        "NO_STORIES_SAVED_ID": row("No saved stories yet", ["Save a story to read it without a connection."], ok),
+        "FACEBOOK_LOGIN_FAILED_ID": row("Facebook sign-in failed", ["Please try again, or sign in with your e-mail."], ok),
+        "FACEBOOK_LOGIN_FAILED_EMAIL_ID": row("We need your e-mail", [
+            "Please let Pivvora see your e-mail address on Facebook, or sign in with your e-mail."], ok),
+        "FACEBOOK_FAILED_GEN_ID": row("Facebook is not answering", ["Please try again in a little while."], ok),
+        "FACEBOOK_LOGIN_FAILED_NOACCOUNT_ID": row("No account yet", [
+            "There is no Pivvora account for this Facebook user."], ["Cancel"]),
+        "USED_EMAIL_ID": row("That e-mail is taken", ["#entered_email# already has an account. Try signing in."], ok),
+        "MISSMATCHED_EMAIL_ID": row("The e-mails differ", ["Please type the same e-mail address twice."], ok),
+        "EMAIL_PASSWORD_INCORRECT_ID": row("That didn't work", ["The e-mail or the password is not right."], ok),
+        "NO_MATCHING_EMAIL_ID": row("We don't know that e-mail", ["There is no account for #entered_email#."], ok),
+        "ERROR_FORGOTTEN_EMAIL_FORMAT_ID": row("Check the e-mail", ["That does not look like an e-mail address."], ok),
+        "ERROR_EMAIL_FORMAT_ID": row("Check the e-mail", ["Please type your e-mail address or user name."], ok),
+        "ERROR_PASSWORD_FORMAT_ID": row("Check the password", [
+            "A password has at least 6 letters or numbers and no spaces."], ok),
+        "PASSWORD_RESET_ID": row("Look in your mail", ["We sent a link to #entered_email#."], ok),
+        "COMPLETE_ACCOUNT_FAILED_ID": row("We couldn't make your account", ["Please try again in a little while."], ok),
+        "ADD_EMAIL_FAILED_ID": row("We couldn't add that e-mail", ["Please try again in a little while."], ok),
+        "ERROR_NO_ROLL_SELECTED": row("Home or school?", ["Please choose where you will read."], ok),
+        "UNABLE_TO_GET_USER": row("We couldn't find your account", ["Please sign in again."], ok),
+        "UNABLE_TO_RESET_PASSWORD": row("We couldn't send the link", ["Please try again in a little while."], ok),
+        "NETWORK_ERROR_ID": row("Something went wrong", ["We couldn't reach the library. Please try again."], ok),
+        "NEED_CONNECTION_ID": row("You're offline", ["Connect to the internet to do this. Saved stories still work!"], ok),
+        "ERROR_STORY_LOAD_ID": row("That story didn't open", ["Please try again, or pick another story."], ok),
+        "ERROR_OUT_OF_DISK_SPACE": row("This device is full", ["Remove a saved story to make room."], ok),
+        "ERROR_STORY_GEO_RESTRICTED_ID": row("Not here yet", ["This story is not available in your country."], ok),
+        "ERROR_DEEP_LINK": row("We couldn't open that link", ["The story may have moved. Have a look on the shelf!"], ok),
+        "ERROR_MISC_ID": row("Oops!", ["Something went wrong. Please try again."], ok),
+        "RATINGS_PROMPT": row("Enjoying Pivvora?", ["Would you give us a few stars in the store?"], ["Later", "Rate now"]),
+    }
+    return rows
+
 def main():
     story_order, all_sounds = [], {}
     for s in STORIES:
@@ -639,9 +740,14 @@ def main():
         "COLOR_button_bg_special": "3B5998", "COLOR_button_bg_dark": "4B2A7B", "COLOR_button_bg_transparent": "FFFFFF",
         "COLOR_text_default": "4B2A7B", "COLOR_text_light": "FFFFFF",
         "NUMBERS_TO_WORDS": "zero,one,two,three,four,five,six,seven,eight,nine,ten,eleven,twelve"}
-    css = ["p { font-family: Comic Neue; font-size: %dpx; color: #4B2A7B; text-align: center; }" % size
-           for size in (18, 22, 26, 30, 36, 44)]
-    copy = {"MISC_NONMODAL_TEXT": misc, "MODAL_IDS": {}, "CSS_SFF_ID": css, "CSS_LFF_ID": [c.replace("px", "px") for c in css]}
+    # One sheet per style index: title, button, body, badge, loaded page, story information.
+    def sheets(sizes):
+        looks = [("#4B2A7B", "center"), ("#FFFFFF", "center"), ("#4B2A7B", "center"), ("#FFFFFF", "center"),
+                 ("#4B2A7B", "left"), ("#4B2A7B", "left")]
+        return ["p { font-family: Comic Neue; font-size: %dpx; color: %s; text-align: %s; }" % (size, colour, align)
+                for size, (colour, align) in zip(sizes, looks)]
+    copy = {"MISC_NONMODAL_TEXT": misc, "MODAL_IDS": dialog_copy(),
+            "CSS_SFF_ID": sheets((58, 38, 34, 24, 30, 30)), "CSS_LFF_ID": sheets((54, 34, 30, 22, 26, 26))}
     write(os.path.join(SAMPLE, "generic", "text-info-v8.json"),
           {"slug": "text-info-v8", "content": json.dumps(copy, ensure_ascii=False), "url": ""})
     pages = {

@@ -317,7 +317,9 @@ def ui_library():
                              "wordWrap": True}
     symbols["PrefsContainer"] = {"type": "sprite", "children": [
         {"symbol": "PrefsTab", "name": "tab"}, {"symbol": "PrefsLabel", "name": "tf", "x": -230, "y": -32}]}
-    symbols["PrefsHitArea"] = {"type": "shape", "graphics": [fill("#FFFFFF", 0), rrect(-48, -48, 96, 96, 24), END]}
+    # The pressable area is a sprite, so that the press reaches it rather than the clip around it.
+    symbols["PrefsHitAreaShape"] = {"type": "shape", "graphics": [fill("#FFFFFF", 0), rrect(-48, -48, 96, 96, 24), END]}
+    symbols["PrefsHitArea"] = {"type": "sprite", "children": [{"symbol": "PrefsHitAreaShape", "name": "area"}]}
     symbols["PreferencesButtonMC"] = {
         "type": "clip", "frames": 14,
         "labels": [{"name": "closed", "frame": 1}, {"name": "open", "frame": 2}, {"name": "opened", "frame": 7},
@@ -338,6 +340,8 @@ def ui_library():
     symbols.update(story_screen_symbols())
     from pages_art import pages_symbols  # the story pages' controls and the narration box
     symbols.update(pages_symbols())
+    from dialog_art import dialog_symbols
+    symbols.update(dialog_symbols())
     return {"format": "clip-library", "version": 1, "frameRate": 24,
             "comment": "Written by tools/ui-art/make_ui_art.py.", "symbols": symbols}
 

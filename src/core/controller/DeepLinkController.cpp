@@ -11,6 +11,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/crypto/Hex.h"
 #include "runtime/net/URLVariables.h"
+#include "runtime/text/Utf16Map.h"
 
 namespace core {
 
@@ -42,6 +43,17 @@ bool hasControlCharacters(std::string_view text) {
 bool isKnownKey(const std::string& key) {
     return key == DeepLinkController::STORY_SLUG || key == DeepLinkController::CATEGORY_SLUG ||
            key == DeepLinkController::MODAL_ID;
+}
+
+// Percent escapes only: a link is no form, so "+" stays "+".
+std::string percentDecoded(std::string_view raw) {
+    std::string kept;
+    kept.reserve(raw.size());
+    for (char c : raw) {
+        if (c == '+') kept += "%2B";
+        else kept += c;
+    }
+    return runtime::URLVariables::unescape(kept);
 }
 
 void logLine(const std::string& line) { runtime::logLine(LOG_TAG + line); }
@@ -99,9 +111,11 @@ std::optional<DeepLinkController::Query> DeepLinkController::parseLink(const std
             rawValue = rawValue.substr(0, rawValue.find('='));  // pieces after a second "=" are dropped
         }
         if (!escapesWellFormed(rawKey) || !escapesWellFormed(rawValue)) return fail("bad percent escape");
-        auto key = runtime::URLVariables::unescape(rawKey);
-        auto value = runtime::URLVariables::unescape(rawValue);
+        auto key = percentDecoded(rawKey);
+        auto value = percentDecoded(rawValue);
         if (hasControlCharacters(key) || hasControlCharacters(value)) return fail("control character");
+        // Escapes can spell any bytes; a slug goes on as text (JSON, paths).
+        if (!runtime::Utf16Map::isValid(key) || !runtime::Utf16Map::isValid(value)) return fail("not UTF-8");
         if (isKnownKey(key)) values[key] = value;  // a later pair replaces an earlier one
     }
     return values;
@@ -126,12 +140,15 @@ void DeepLinkController::handleLink(const Query& query) {
         return it == query.end() ? std::string() : it->second;
     };
     auto& page = ViewServices::get().pageInfo();
+    // The kind follows the latest link: a page link after a dialog link opens the page.
     if (auto story = value(STORY_SLUG); !story.empty()) {
+        _slugType = STORY_SLUG;
         _slug = story;
         page.reset();
         page.type = ViewManager::MODE_STORY;
         page.slug = story;
     } else if (auto category = value(CATEGORY_SLUG); !category.empty()) {
+        _slugType = CATEGORY_SLUG;
         _slug = category;
         page.reset();
         page.type = ViewManager::MODE_CATEGORY;

@@ -210,9 +210,11 @@ void LoginController::processLoginError(const ErrorStruct& error, ErrorSource so
     const std::string mode = source == ErrorSource::Service && !service.lastRequestMode().empty() ? service.lastRequestMode()
                                                                                                   : service.loginMode();
     switch (error.code()) {
-        case LoginError::FB_LOGIN_ERROR_WRONG_CREDENTIALS:
-        case LoginError::FB_LOGIN_ERROR_NO_EMAIL: showModal(ModalIds::EMAIL_PASSWORD_INCORRECT_ID); break;
+        case LoginError::FB_LOGIN_ERROR_WRONG_CREDENTIALS: showModal(ModalIds::EMAIL_PASSWORD_INCORRECT_ID); break;
         case LoginError::FB_LOGIN_ERROR_USER_NOT_FOUND: showModal(ModalIds::FACEBOOK_LOGIN_FAILED_NOACCOUNT_ID); break;
+        // The social account gave no e-mail: that is the social e-mail dialog's
+        // case, not a wrong password.
+        case LoginError::FB_LOGIN_ERROR_NO_EMAIL:
         case LoginError::FB_EMAIL_ERROR: showModal(ModalIds::FACEBOOK_LOGIN_FAILED_EMAIL_ID); break;
         case LoginError::FB_LOGIN_ERROR: showModal(ModalIds::FACEBOOK_LOGIN_FAILED_ID); break;
         case LoginError::FB_LOGIN_ERROR_479:

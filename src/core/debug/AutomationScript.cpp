@@ -15,11 +15,21 @@
 #include "core/view/ViewManager.h"
 #include "runtime/display/DisplayObjectContainer.h"
 #include "runtime/display/Stage.h"
+#include "runtime/events/Keyboard.h"
 #include "runtime/input/InputEvent.h"
+#include "runtime/net/NavigateToURL.h"
 
 namespace core {
 
 namespace {
+
+// The keys a script may press, by name; 0 for another name.
+int keyCodeOf(const std::string& name) {
+    if (name == "enter") return runtime::Keyboard::ENTER;
+    if (name == "tab") return runtime::Keyboard::TAB;
+    if (name == "escape") return runtime::Keyboard::ESCAPE;
+    return 0;
+}
 
 struct Word {
     const char* name;
@@ -39,6 +49,8 @@ const Word kWords[] = {
     {"hold", AutomationScript::Kind::Hold, Word::TextAndDecimal, "a path and a number of seconds"},
     {"drag", AutomationScript::Kind::Drag, Word::TextAndTwoDecimals, "a path, a dx and a dy"},
     {"swipe", AutomationScript::Kind::Swipe, Word::OneDecimal, "a dx"},
+    {"type", AutomationScript::Kind::Type, Word::Text, "one argument"},
+    {"key", AutomationScript::Kind::Key, Word::Text, "one argument"},
     {"screenshot", AutomationScript::Kind::Screenshot, Word::Text, "one argument"},
     {"dump-tree", AutomationScript::Kind::DumpTree, Word::Text, "one argument"},
     {"expect-event", AutomationScript::Kind::ExpectEvent, Word::Text, "one argument"},
@@ -154,11 +166,13 @@ std::vector<AutomationScript::Step> AutomationScript::parse(std::string_view tex
                 break;
         }
         if (step.kind != Kind::WaitEvent && step.kind != Kind::ExpectEvent && !step.text.empty() &&
-            step.kind != Kind::Screenshot && step.kind != Kind::DumpTree) {
+            step.kind != Kind::Screenshot && step.kind != Kind::DumpTree && step.kind != Kind::Type &&
+            step.kind != Kind::Key) {
             // A path: "**" only as its first name.
             if (step.text.find("**", step.text.rfind("**/", 0) == 0 ? 3 : 0) != std::string::npos)
                 throw fault("\"**\" may only begin a path");
         }
+        if (step.kind == Kind::Key && keyCodeOf(step.text) == 0) throw fault("a key of enter, tab or escape");
         steps.push_back(std::move(step));
     }
     return steps;
@@ -302,6 +316,11 @@ AutomationScript::AutomationScript(runtime::Application& app, std::vector<Step> 
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
+    // A scripted run never leaves the app: addresses it would open are printed instead.
+    runtime::NavigateToURL::setNavigator([print = _print](const std::string& url) {
+        print("automation: open " + url);
+        return true;
+    });
     CoreEventDispatcher::setObserver([this, alive = std::weak_ptr<bool>(_alive)](const std::string& type) {
         if (alive.expired()) return;
         if (_trace) _print("automation: event " + type);
@@ -313,6 +332,7 @@ AutomationScript::AutomationScript(runtime::Application& app, std::vector<Step> 
 
 AutomationScript::~AutomationScript() {
     CoreEventDispatcher::setObserver(nullptr);
+    runtime::NavigateToURL::setNavigator(nullptr);
     _app.removeFrameHook(_hook);
 }
 
@@ -401,6 +421,15 @@ bool AutomationScript::run(const Step& step) {
             std::ofstream out(step.text, std::ios::binary | std::ios::trunc);
             out << dumpTree(*_app.stage());
             if (!out.flush()) fail(step, "could not write the file");
+            return true;
+        }
+        case Kind::Type:
+            _app.stage()->handleInput(runtime::input::TextInput{step.text});
+            return true;
+        case Kind::Key: {
+            const int code = keyCodeOf(step.text);
+            _app.stage()->handleInput(runtime::input::KeyDown{code, 0, false, false, false, false, static_cast<std::uint32_t>(code)});
+            _app.stage()->handleInput(runtime::input::KeyUp{code, 0, false, false, false, static_cast<std::uint32_t>(code)});
             return true;
         }
         case Kind::Screenshot:

@@ -31,6 +31,8 @@ namespace core {
 //                              units over several frames, release
 //   swipe DX                   a quick horizontal stroke of DX design units across
 //                              the middle of the stage
+//   type TEXT                  text typed into the focused text input (no spaces)
+//   key NAME                   press and release a key: "enter", "tab" or "escape"
 //   screenshot FILE            write a PNG of the window
 //   dump-tree FILE             write every visible object: path, class, bounds in stage
 //                              pixels and whether pointer input can reach it
@@ -51,8 +53,8 @@ namespace core {
 class AutomationScript {
 public:
     enum class Kind {
-        WaitEvent, WaitFrames, WaitObject, Tap, TapAt, Hold, Drag, Swipe, Screenshot, DumpTree, ExpectEvent,
-        ExpectObject, TraceEvents, Quit
+        WaitEvent, WaitFrames, WaitObject, Tap, TapAt, Hold, Drag, Swipe, Type, Key, Screenshot, DumpTree,
+        ExpectEvent, ExpectObject, TraceEvents, Quit
     };
     struct Step {
         Kind kind;

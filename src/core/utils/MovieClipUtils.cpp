@@ -66,6 +66,8 @@ runtime::MovieClipPtr MovieClipUtils::getRenderedMC(runtime::DisplayObject& sour
 
 bool MovieClipUtils::simpleDrawWithQuality(runtime::BitmapData& target, runtime::DisplayObject& source, double x,
                                            double y, double scale, runtime::StageQuality quality) {
+    // Disposed bitmap data takes no pixels; drawing into it would do nothing.
+    if (target.disposed()) return false;
     try {
         runtime::Matrix m = runtime::Matrix::scaling(scale, scale);
         m.tx = x;

@@ -1,5 +1,6 @@
 #include "core/utils/SocialUtils.h"
 
+#include <cctype>
 #include <exception>
 
 #include "core/events/CoreEventDispatcher.h"
@@ -208,14 +209,35 @@ void SocialUtils::onRequestResponse(const std::string& level) {
     }
 }
 
+namespace {
+
+std::string schemeOf(const std::string& url) {
+    std::string scheme = url.substr(0, url.find(':'));
+    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
+}
+
+// Links come from server text; only the browser and the mail app may get
+// them, never a local file, a script or another app's intent.
+bool webOrMail(const std::string& url) {
+    const std::string scheme = schemeOf(url);
+    return url.find(':') != std::string::npos && (scheme == "http" || scheme == "https" || scheme == "mailto");
+}
+
+}  // namespace
+
 void SocialUtils::openExternalUrl(const std::string& url, const std::string& fallback) {
-    const std::string scheme = url.substr(0, url.find(':'));
+    const std::string scheme = schemeOf(url);
+    const std::string safeFallback = webOrMail(fallback) ? fallback : "";
     std::string target;
-    if (scheme == "fb") target = isSocialServiceAvailable(SocialService::Facebook) ? url : fallback;
-    else if (scheme == "twitter") target = isSocialServiceAvailable(SocialService::Twitter) ? url : fallback;
-    else if (scheme == "mailto" || scheme == "http" || scheme == "https") target = url;
-    else target = fallback.empty() ? url : fallback;
-    if (target.empty()) return;
+    if (scheme == "fb") target = isSocialServiceAvailable(SocialService::Facebook) ? url : safeFallback;
+    else if (scheme == "twitter") target = isSocialServiceAvailable(SocialService::Twitter) ? url : safeFallback;
+    else if (webOrMail(url)) target = url;
+    else target = safeFallback;
+    if (target.empty()) {
+        if (!url.empty()) runtime::logLine("[ SocialUtils ] not opening a link of scheme \"" + scheme + "\"");
+        return;
+    }
     try {
         if (!runtime::NavigateToURL::open(target)) runtime::logLine("[ SocialUtils ] the platform did not open the link");
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "core/events/ModalEvents.h"
 #include "core/events/NavEvents.h"
 #include "core/events/PivvoraServiceEvents.h"
+#include "core/models/services/enum/ServiceError.h"
 #include "core/settings/AppConfig.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/view/BackgroundView.h"
@@ -37,6 +38,16 @@ constexpr const char* BUTTONS[] = {"btn_home", "btn_category", "btn_fwd", "btn_b
 constexpr const char* STORY_EVENTS[] = {StoryEvent::RETURN_TO_TITLE_SCREEN, StoryEvent::LOAD_RELATED_STORY,
                                         StoryEvent::SERVICE_ERROR,          StoryEvent::STREAM_ERROR,
                                         StoryEvent::OUT_OF_DISK_SPACE,      StoryEvent::DISPLAY_INFO_SCREEN};
+
+// The story service answered that it has no such story any more; any other
+// failure (a timeout, a server fault) leaves a saved copy readable.
+bool storyGone(const nlohmann::ordered_json& info) {
+    if (!info.is_object()) return false;
+    auto it = info.find("errorCode");
+    if (it == info.end()) return false;
+    if (it->is_number_integer()) return it->get<long long>() == ServiceError::NO_CONTENT_FOUND;
+    return it->is_string() && it->get<std::string>() == std::to_string(ServiceError::NO_CONTENT_FOUND);
+}
 
 std::string joinNonEmpty(const std::vector<std::string>& parts, const std::string& sep) {
     std::string out;
@@ -354,7 +365,7 @@ void BookView::onStoryEvent(runtime::Event& e) {
         if (hasInfo && !slug.empty() && ViewServices::get().slugCountryRestricted(slug)) {
             showDialog("ERROR_STORY_GEO_RESTRICTED_ID");
         } else {
-            if (!slug.empty()) links.deleteSlugDir(slug);
+            if (!slug.empty() && storyGone(info)) links.deleteSlugDir(slug);
             showDialog("ERROR_STORY_LOAD_ID");
         }
         hideHomeAndCategory();

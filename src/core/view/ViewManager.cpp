@@ -430,9 +430,9 @@ void ViewManager::removeChildFrom(const HolderPtr& holder, const std::string& la
 }
 
 void ViewManager::removeChildFrom(const runtime::DisplayObjectPtr& object, const std::string& layer) {
-    auto target = getLayer(layer);
-    if (!target || !target->doc || !object)
-        throw std::runtime_error("removeChildFrom called with unkown layer ref: '" + layer + "'");
+    auto target = layerOrThrow(layer, "removeChildFrom");
+    // Nothing to remove (a holder already gone, say) is not a wrong layer.
+    if (!object) return;
     if (object.get() != target->doc.get() && target->doc->contains(object.get()) && object->parent())
         object->parent()->removeChild(object.get());
 }

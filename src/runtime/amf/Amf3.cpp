@@ -1,10 +1,15 @@
 #include "runtime/amf/Amf3.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "runtime/json/OrderedObjectBuilder.h"
+#include "runtime/text/Utf16Map.h"
 
 namespace runtime::amf {
 
@@ -47,26 +52,47 @@ public:
                 break;
             case nlohmann::json::value_t::object:
                 _out.push_back(kObject);
-                // Inline traits of an anonymous dynamic class without sealed members.
-                if (_traitsWritten) {
-                    u29(1);  // object inline (bit 0), traits reference 0 (bits 1..)
-                } else {
-                    u29(0x0B);  // inline object, inline traits, dynamic, 0 sealed members
-                    string("");
-                    _traitsWritten = true;
-                }
-                for (auto& [k, item] : v.items()) {
-                    if (k.empty()) continue;  // the empty name ends the member list
-                    string(k);
-                    value(item);
-                }
-                string("");
+                if (v.contains("")) sealedObject(v);
+                else dynamicObject(v);
                 break;
             case nlohmann::json::value_t::binary: throw Amf3Error("AMF 3: binary values are not supported");
         }
     }
 
 private:
+    // The usual object: an anonymous dynamic class without sealed members,
+    // its traits written once and referenced after.
+    void dynamicObject(const nlohmann::ordered_json& v) {
+        if (_dynamicTraits) {
+            u29((*_dynamicTraits << 2) | 1);  // object inline (bit 0), traits by reference (bits 2..)
+        } else {
+            u29(0x0B);  // inline object, inline traits, dynamic, 0 sealed members
+            string("");
+            _dynamicTraits = _traitsCount++;
+        }
+        for (auto& [k, item] : v.items()) {
+            string(k);
+            value(item);
+        }
+        string("");  // the empty name ends the member list
+    }
+    // The empty name cannot be a dynamic member (it ends the list), so an
+    // object that has one lists all its names as sealed members, in order.
+    void sealedObject(const nlohmann::ordered_json& v) {
+        std::vector<std::string> names;
+        for (auto& [k, item] : v.items()) names.push_back(k);
+        if (names.size() > (0x1FFFFFFFu >> 4)) throw Amf3Error("AMF 3: too many members");
+        if (auto it = _sealedTraits.find(names); it != _sealedTraits.end()) {
+            u29((it->second << 2) | 1);
+        } else {
+            u29((static_cast<std::uint32_t>(names.size()) << 4) | 0x03);  // inline object, inline traits, sealed
+            string("");
+            for (auto& name : names) string(name);
+            _sealedTraits.emplace(std::move(names), _traitsCount++);
+        }
+        for (auto& [k, item] : v.items()) value(item);
+    }
+
     void integerOrDouble(std::int64_t i) {
         if (i >= kIntMin && i <= kIntMax) {
             _out.push_back(kInteger);
@@ -116,7 +142,9 @@ private:
 
     std::vector<std::uint8_t>& _out;
     std::unordered_map<std::string, std::uint32_t> _strings;
-    bool _traitsWritten = false;
+    std::uint32_t _traitsCount = 0;  // traits written inline: the reader numbers them in order
+    std::optional<std::uint32_t> _dynamicTraits;
+    std::map<std::vector<std::string>, std::uint32_t> _sealedTraits;
 };
 
 struct Traits {
@@ -126,33 +154,78 @@ struct Traits {
     std::vector<std::string> sealed;
 };
 
+// A value as read, before it becomes JSON. A reference shares the node it
+// names, so a file that names one list a thousand times holds it once while
+// it is read; each node knows what it expands to, so the limits count the
+// JSON the file will turn into before any of it is built.
+struct Node;
+using NodePtr = std::shared_ptr<const Node>;
+
+// A list item or member: a plain value, or a list or object.
+struct Item {
+    nlohmann::ordered_json scalar;
+    NodePtr node;
+    std::size_t values() const;
+    std::size_t height() const;
+};
+
+struct Node {
+    bool isArray = false;
+    std::vector<Item> items;                              // list items
+    std::vector<std::pair<std::string, Item>> members;    // object members, in order
+    std::size_t values = 1;  // values of its JSON, itself included
+    std::size_t height = 0;  // levels of values under it
+};
+
+std::size_t Item::values() const { return node ? node->values : 1; }
+std::size_t Item::height() const { return node ? node->height : 0; }
+
+nlohmann::ordered_json toJson(const Item& item) {
+    if (!item.node) return item.scalar;
+    const Node& n = *item.node;
+    if (n.isArray) {
+        auto out = nlohmann::ordered_json::array();
+        auto& list = out.get_ref<nlohmann::ordered_json::array_t&>();
+        list.reserve(n.items.size());
+        for (auto& child : n.items) list.push_back(toJson(child));
+        return out;
+    }
+    auto out = nlohmann::ordered_json::object();
+    OrderedObjectBuilder members(out);
+    for (auto& [name, child] : n.members) members.member(name) = toJson(child);
+    return out;
+}
+
 class Reader {
 public:
     Reader(const std::uint8_t* d, std::size_t n, std::size_t& pos, const Amf3Limits& l)
         : _d(d), _n(n), _pos(pos), _limits(l) {}
 
-    nlohmann::ordered_json value(std::size_t depth) {
+    nlohmann::ordered_json read() { return toJson(value(0)); }
+
+private:
+    Item value(std::size_t depth) {
         if (depth > _limits.maxDepth) fail("nesting deeper than " + std::to_string(_limits.maxDepth));
-        if (++_values > _limits.maxValues) fail("too many values");
         std::uint8_t m = byte();
         switch (m) {
             case kUndefined:
-            case kNull: return nullptr;
-            case kFalse: return false;
-            case kTrue: return true;
+            case kNull: return scalar(nullptr);
+            case kFalse: return scalar(false);
+            case kTrue: return scalar(true);
             case kInteger: {
                 std::uint32_t v = u29();
                 std::int32_t s = (v & 0x10000000) ? static_cast<std::int32_t>(v | 0xE0000000) : static_cast<std::int32_t>(v);
-                return s;
+                return scalar(s);
             }
-            case kDouble: return number(doubleBits());
-            case kString: return string();
+            case kDouble: return scalar(number(doubleBits()));
+            case kString: return scalar(string());
             case kDate: {
                 std::uint32_t ref = u29();
-                if (!(ref & 1)) return objectRef(ref >> 1);
-                double ms = doubleBits();
-                _objects.push_back({nlohmann::ordered_json(ms), false});
-                return number(ms);
+                if (!(ref & 1)) return objectRef(ref >> 1, depth);
+                // Dates are referenced like objects; they read as their milliseconds.
+                Item date = scalar(number(doubleBits()));
+                _objects.push_back({date, true});
+                return date;
             }
             case kArray: return array(depth);
             case kObject: return object(depth);
@@ -161,12 +234,23 @@ public:
             case kByteArray: fail("unsupported value type " + std::to_string(m));
             default: fail("unknown value marker " + std::to_string(m));
         }
-        return nullptr;
     }
 
-private:
     [[noreturn]] void fail(const std::string& what) {
         throw Amf3Error("AMF 3: " + what + " at byte " + std::to_string(_pos));
+    }
+    // Counts `n` more values of the JSON being read.
+    void count(std::size_t n) {
+        if (n > _limits.maxValues || _values + n > _limits.maxValues) fail("too many values");
+        _values += n;
+    }
+    void countText(std::size_t bytes) {
+        if (bytes > _limits.maxTextBytes || _textBytes + bytes > _limits.maxTextBytes) fail("more text than the limit");
+        _textBytes += bytes;
+    }
+    Item scalar(nlohmann::ordered_json v) {
+        count(1);
+        return {std::move(v), nullptr};
     }
     std::uint8_t byte() {
         if (_pos >= _n) fail("unexpected end of data");
@@ -182,7 +266,7 @@ private:
         return (v << 8) | byte();
     }
     double doubleBits() {
-        if (_n - _pos < 8 || _pos > _n) fail("unexpected end of data");
+        if (_pos > _n || _n - _pos < 8) fail("unexpected end of data");
         std::uint64_t bits = 0;
         for (int i = 0; i < 8; ++i) bits = (bits << 8) | _d[_pos++];
         double d;
@@ -199,64 +283,74 @@ private:
         if (!(ref & 1)) {
             std::uint32_t i = ref >> 1;
             if (i >= _strings.size()) fail("bad string reference");
+            countText(_strings[i].size());
             return _strings[i];
         }
         std::size_t len = ref >> 1;
         if (len > _limits.maxStringBytes) fail("string longer than the limit");
         if (len > _n - _pos) fail("unexpected end of data");
-        std::string s(reinterpret_cast<const char*>(_d + _pos), len);
+        countText(len);
+        std::string_view raw(reinterpret_cast<const char*>(_d + _pos), len);
         _pos += len;
+        // Texts go on as JSON, which holds only UTF-8: a broken sequence
+        // becomes U+FFFD here rather than an exception when written out.
+        std::string s = Utf16Map::isValid(raw) ? std::string(raw) : Utf16Map::sanitize(raw);
         if (!s.empty()) _strings.push_back(s);
         return s;
     }
-    nlohmann::ordered_json objectRef(std::uint32_t i) {
+    Item objectRef(std::uint32_t i, std::size_t depth) {
         if (i >= _objects.size()) fail("bad object reference");
-        if (_objects[i].second) fail("reference cycle");
-        // A referenced value is copied; count its size against the limit so
-        // repeated references cannot blow up memory.
-        _values += countValues(_objects[i].first);
-        if (_values > _limits.maxValues) fail("too many values");
-        return _objects[i].first;
+        const auto& [item, complete] = _objects[i];
+        if (!complete) fail("reference cycle");
+        // The JSON holds a copy of the referenced value at this place.
+        if (depth + item.height() > _limits.maxDepth) fail("nesting deeper than " + std::to_string(_limits.maxDepth));
+        count(item.values());
+        return item;
     }
-    static std::size_t countValues(const nlohmann::ordered_json& v) {
-        std::size_t n = 1;
-        if (v.is_structured())
-            for (auto& c : v) n += countValues(c);
-        return n;
+    // Adds a child's size and height to the list or object being read.
+    static void grow(Node& parent, const Item& child) {
+        parent.values += child.values();
+        parent.height = std::max(parent.height, child.height() + 1);
     }
-    nlohmann::ordered_json array(std::size_t depth) {
+    // Opens a list or object: counted, and in the reference table (not yet
+    // to be referenced) before its contents are read.
+    std::pair<std::shared_ptr<Node>, std::size_t> open() {
+        count(1);
+        _objects.push_back({{}, false});
+        return {std::make_shared<Node>(), _objects.size() - 1};
+    }
+    Item close(std::shared_ptr<Node> node, std::size_t slot) {
+        Item item{nullptr, std::move(node)};
+        _objects[slot] = {item, true};
+        return item;
+    }
+    Item array(std::size_t depth) {
         std::uint32_t ref = u29();
-        if (!(ref & 1)) return objectRef(ref >> 1);
-        std::size_t count = ref >> 1;
-        std::size_t slot = _objects.size();
-        _objects.push_back({nullptr, true});
-        nlohmann::ordered_json assoc = nlohmann::ordered_json::object();
-        OrderedObjectBuilder assocMembers(assoc);
+        if (!(ref & 1)) return objectRef(ref >> 1, depth);
+        const std::size_t length = ref >> 1;
+        auto [node, slot] = open();
         for (;;) {
             std::string key = string();
             if (key.empty()) break;
-            auto item = value(depth + 1);
-            assocMembers.member(key) = std::move(item);
+            Item item = value(depth + 1);
+            grow(*node, item);
+            node->members.emplace_back(std::move(key), std::move(item));
         }
-        if (count > _n - _pos) fail("array longer than the data");
-        nlohmann::ordered_json result;
-        if (assoc.empty()) {
-            result = nlohmann::ordered_json::array();
-            for (std::size_t i = 0; i < count; ++i) result.push_back(value(depth + 1));
-        } else {
+        if (length > _n - _pos) fail("array longer than the data");
+        node->isArray = node->members.empty();
+        if (node->isArray) node->items.reserve(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            Item item = value(depth + 1);
+            grow(*node, item);
             // A mixed array keeps its dense part under index names.
-            for (std::size_t i = 0; i < count; ++i) {
-                auto item = value(depth + 1);
-                assocMembers.member(std::to_string(i)) = std::move(item);
-            }
-            result = std::move(assoc);
+            if (node->isArray) node->items.push_back(std::move(item));
+            else node->members.emplace_back(std::to_string(i), std::move(item));
         }
-        _objects[slot] = {result, false};
-        return result;
+        return close(std::move(node), slot);
     }
-    nlohmann::ordered_json object(std::size_t depth) {
+    Item object(std::size_t depth) {
         std::uint32_t ref = u29();
-        if (!(ref & 1)) return objectRef(ref >> 1);
+        if (!(ref & 1)) return objectRef(ref >> 1, depth);
         Traits t;
         if (!(ref & 2)) {
             std::uint32_t ti = ref >> 2;
@@ -272,24 +366,22 @@ private:
             _traits.push_back(t);
         }
         if (t.externalizable) fail("externalizable class '" + t.className + "' is not supported");
-        std::size_t slot = _objects.size();
-        _objects.push_back({nullptr, true});
-        nlohmann::ordered_json obj = nlohmann::ordered_json::object();
-        OrderedObjectBuilder members(obj);
+        auto [node, slot] = open();
         for (auto& name : t.sealed) {
-            auto item = value(depth + 1);
-            members.member(name) = std::move(item);
+            Item item = value(depth + 1);
+            grow(*node, item);
+            node->members.emplace_back(name, std::move(item));
         }
         if (t.dynamic) {
             for (;;) {
                 std::string key = string();
                 if (key.empty()) break;
-                auto item = value(depth + 1);
-                members.member(key) = std::move(item);
+                Item item = value(depth + 1);
+                grow(*node, item);
+                node->members.emplace_back(std::move(key), std::move(item));
             }
         }
-        _objects[slot] = {obj, false};
-        return obj;
+        return close(std::move(node), slot);
     }
 
     const std::uint8_t* _d;
@@ -297,9 +389,10 @@ private:
     std::size_t& _pos;
     const Amf3Limits& _limits;
     std::size_t _values = 0;
+    std::size_t _textBytes = 0;
     std::vector<std::string> _strings;
     std::vector<Traits> _traits;
-    std::vector<std::pair<nlohmann::ordered_json, bool>> _objects;  // value, still being read
+    std::vector<std::pair<Item, bool>> _objects;  // value, complete (false while its contents are read)
 };
 
 }  // namespace
@@ -317,7 +410,7 @@ std::vector<std::uint8_t> encode(const nlohmann::ordered_json& value) {
 
 nlohmann::ordered_json decode(const std::uint8_t* data, std::size_t size, std::size_t& pos, const Amf3Limits& limits) {
     Reader r(data, size, pos, limits);
-    return r.value(0);
+    return r.read();
 }
 
 nlohmann::ordered_json decode(const std::vector<std::uint8_t>& bytes, const Amf3Limits& limits) {

@@ -468,7 +468,10 @@ void MovieClip::stopAllIn(DisplayObject& root) {
         visit(*d);
     }
     auto hooks = stopAllHooks().hooks;  // a hook may add or remove hooks
-    for (auto& [id, hook] : hooks) Application::guarded("stopAll hook", [&] { hook(root); });
+    for (auto& entry : hooks) {
+        auto& hook = entry.second;  // not a structured binding: clang before 16 cannot capture one
+        Application::guarded("stopAll hook", [&] { hook(root); });
+    }
 }
 
 std::uint64_t MovieClip::addStopAllHook(StopAllHook hook) {

@@ -72,7 +72,8 @@ void LibraryReader::run() {
     nlohmann::ordered_json doc;
     try {
         doc = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error, or a number past the largest double (1e999).
         // nlohmann's text names the line and column; drop its "[json.exception...] " tag.
         std::string what = e.what();
         auto tag = what.find("] ");

@@ -11,6 +11,7 @@
 
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/net/HttpMailbox.h"
+#include "runtime/net/URLSchemes.h"
 
 namespace runtime {
 
@@ -207,6 +208,11 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
         if (h.name.empty() || h.name.find(':') != std::string::npos || !safeHeaderText(h.name) ||
             !safeHeaderText(h.value))
             return failEarly(IOErrorKind::BadRequest, "unsafe request header \"" + h.name + "\"", 0);
+    // Credentials travel only where no one on the way can read them.
+    const bool credentials = std::any_of(request.requestHeaders.begin(), request.requestHeaders.end(),
+                                         [](const URLRequestHeader& h) { return strcasecmp(h.name.c_str(), "authorization") == 0; });
+    if (credentials && !URLSchemes::isHttps(url))
+        return failEarly(IOErrorKind::BadRequest, "an Authorization header is sent only to https addresses", 0);
 
     if (sink == BodySink::File) {
         if (DeviceFolders::isReadOnly(filePath))
@@ -223,9 +229,10 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
     if (!e) return failEarly(IOErrorKind::Network, "cannot start a transfer", CURLE_FAILED_INIT);
     t->easy = e;
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    // A redirect never reaches a local file.
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, request.protocols.empty() ? "http,https,file" : request.protocols.c_str());
+    // A redirect never reaches a local file, nor takes credentials off https.
+    const std::string redirects = credentials ? "https" : request.protocols.empty() ? "http,https" : request.protocols;
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, redirects.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());

@@ -50,6 +50,10 @@ struct URLRequest {
     // system store.
     static void setDefaultCaFile(std::string path);
     static const std::string& defaultCaFile();
+    // The schemes the request and its redirects may use, in curl's list
+    // form ("https" or "http,https"); empty allows http, https and file
+    // (redirects never reach file). Another scheme fails the load.
+    std::string protocols;
 
     // The URL with GET/HEAD data appended to the query string.
     std::string effectiveURL() const;

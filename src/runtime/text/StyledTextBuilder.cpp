@@ -188,6 +188,10 @@ private:
         _out.text.pop_back();
         --_length;
         _out.runs.truncate(_length);
+        for (auto& tag : _out.customTags) {
+            tag.beginIndex = std::min(tag.beginIndex, _length);
+            tag.endIndex = std::min(tag.endIndex, _length);
+        }
     }
 
     void emitBreak() {

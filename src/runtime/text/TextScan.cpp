@@ -1,7 +1,10 @@
 #include "runtime/text/TextScan.h"
 
+#include <glib.h>
+
 #include <charconv>
 #include <cmath>
+#include <memory>
 
 namespace runtime {
 
@@ -10,6 +13,13 @@ std::string TextScan::lower(std::string_view s) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+std::string TextScan::lowerUnicode(std::string_view s) {
+    const auto size = static_cast<gssize>(s.size());
+    if (s.empty() || !g_utf8_validate(s.data(), size, nullptr)) return lower(s);
+    std::unique_ptr<gchar, decltype(&g_free)> down(g_utf8_strdown(s.data(), size), &g_free);
+    return down ? std::string(down.get()) : lower(s);
 }
 
 std::string_view TextScan::trim(std::string_view s) {

@@ -11,6 +11,9 @@ class TextScan {
 public:
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
     static std::string lower(std::string_view s);
+    // Lower case by the Unicode tables ("ÉTÉ" gives "été"); text that is not
+    // valid UTF-8 is lowered in its ASCII letters only.
+    static std::string lowerUnicode(std::string_view s);
     static std::string_view trim(std::string_view s);
     static bool equalsIgnoreCase(std::string_view a, std::string_view b);
     // The number at the start of s after blanks ("12px" gives 12, "-3.5" gives

@@ -78,6 +78,7 @@ void AnimationPlayerComponent::updateWithFrameNum() {
     std::weak_ptr<int> alive = _alive;
     bool ended = false;
     bool narrationEnded = false;
+    bool advanced = false;
     const std::size_t count = slots->size();
     for (std::size_t i = 0; i < count; ++i) {
         auto monitor = (*slots)[i];
@@ -119,8 +120,9 @@ void AnimationPlayerComponent::updateWithFrameNum() {
             _monitors.killSequence(clip->name());
             ended = true;
             post<StoryEvent>(StoryEvent::END_FRAME_REACHED, Json{{"frameLabel", endFrame}});
+            advanced = SequenceModel::advances(autoAdvance);
             if (autoAdvance == "true") post<NavigationEvent>(NavigationEvent::NEXT);
-            else if (!autoAdvance.empty()) post<NavigationEvent>(NavigationEvent::GO_TO, Json(autoAdvance));
+            else if (advanced) post<NavigationEvent>(NavigationEvent::GO_TO, Json(autoAdvance));
             break;
         }
         monitor->setPreviousFrameNum(offset);
@@ -139,7 +141,8 @@ void AnimationPlayerComponent::updateWithFrameNum() {
     };
     if (narrationEnded) {
         if (PveConfig::getInstance().storyMode() == StoryMode::READ_TO_ME) {
-            post<NavigationEvent>(NavigationEvent::NEXT);
+            // The sequence's own advance has already moved the story on.
+            if (!advanced) post<NavigationEvent>(NavigationEvent::NEXT);
             return;
         }
         if (PageView* page = pageOf()) page->onAnimationPlayerEndFrame(true);

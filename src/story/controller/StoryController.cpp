@@ -294,7 +294,10 @@ void StoryController::onReturnFromBackground(StoryEvent&) {
 void StoryController::startDownload(StoryModel& model) {
     _archiveLoader->storeManifestFile(_curStoryModelRawData);
     _archiveLoader->prepareToLoad(_isNewStoryVersion);
-    if (_storyIsVideo) {
+    // An interactive song is fetched page by page like any interactive
+    // story: its first page's file is its video, its other pages are shown
+    // after the video.
+    if (_storyIsVideo && !PveConfig::getInstance().storyIsInteractive()) {
         if (_isVideoProgressive) _archiveLoader->listenForVideoSave();
         else _archiveLoader->loadAssets(model.assets());
         return;

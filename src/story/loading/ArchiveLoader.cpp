@@ -12,6 +12,7 @@
 #include "story/events/StoryEvent.h"
 #include "story/loading/StreamLoader.h"
 #include "story/model/StoryModel.h"
+#include "story/utils/AssetUtils.h"
 #include "story/utils/AppDebugger.h"
 #include "story/utils/FileUtils.h"
 #include "story/utils/ObjectUtils.h"
@@ -80,11 +81,6 @@ void restoreInterruptedUpdate(const std::string& name) {
     if (!move(*prev, *current)) log().error("cannot restore the previous version of " + name, ArchiveLoader::ORIGIN);
 }
 
-std::string extensionOf(const std::string& location) {
-    const auto dot = location.rfind('.');
-    return dot == std::string::npos ? std::string() : location.substr(dot + 1);
-}
-
 }  // namespace
 
 ArchiveLoader::ArchiveLoader() {
@@ -142,25 +138,30 @@ void ArchiveLoader::loadAssetsArray(const std::vector<std::string>& fileNames, s
 }
 
 void ArchiveLoader::loadAssets(const std::string& location) {
-    const std::string ext = extensionOf(location);
-    if (ext == COMPILED_CLIP_EXTENSION || ext == CLIP_LIBRARY_EXTENSION || ext == SOUND_EXTENSION) {
+    // A name from the page's file lists is one plain file name; an address
+    // ("scheme://host/...") is the story's single file.
+    if (location.find("://") == std::string::npos) {
         _currentFileName = location;
-        fetch(_assetsLocation + location, true);
+        fetch(_assetsLocation + location, location, true);
     } else {
         ++_filesToLoad;
         _isNonProgressiveVideo = true;
-        fetch(location, false);
+        fetch(location, std::string(AssetUtils::fileNameOf(location)), false);
     }
 }
 
-void ArchiveLoader::fetch(const std::string& url, bool pageFile) {
+void ArchiveLoader::fetch(const std::string& url, const std::string& fileName, bool pageFile) {
     _fileLoader.reset();
     try {
+        // The name becomes a file of the story folder: a path from the
+        // description is refused before anything is read.
+        File::checkPlainName(fileName);
         _fileLoader = std::make_unique<StreamLoader>(
             url, _storyDirectoryName,
             [this, pageFile](const File&) { pageFile ? onPageFileDone() : onSingleFileDone(); },
             [this](const runtime::ProgressEvent& e) { onProgress(static_cast<double>(e.bytesLoaded())); },
             [this](const std::string& kind) { onError(kind); });
+        _fileLoader->setExpectedSize(StoryModel::getInstance().listedFileSize(fileName));
         _fileLoader->start();
     } catch (const std::exception& e) {
         log().warn(std::string("Error trying to start file loader | error: ") + e.what() + " | " + url, ORIGIN);

@@ -16,17 +16,13 @@ class StreamLoader;
 // the page's download share on the story bus, and writes the story's
 // manifest ("storyManifest.json", the description exactly as received) only
 // once every file is in: a story folder holding the manifest is a complete
-// story. While a saved story is updated its previous version waits as
+// story. Page files are whatever the page's file lists name; each must
+// arrive with the size the description lists for it, or the download fails. While a saved story is updated its previous version waits as
 // "<name>-prev" and comes back whenever the new version does not complete.
 class ArchiveLoader : public runtime::EventDispatcher {
 public:
     static constexpr const char* STORY_MANIFEST_FILENAME = "storyManifest.json";
     static constexpr const char* PREV_SUFFIX = "-prev";
-    // Page files are page libraries (compiled clips) and sounds.
-    static constexpr const char* COMPILED_CLIP_EXTENSION = "swf";
-    // Page libraries in this runtime's own packed format.
-    static constexpr const char* CLIP_LIBRARY_EXTENSION = "clip";
-    static constexpr const char* SOUND_EXTENSION = "mp3";
     // The story screen ends its wait at the first value above 0.9999, so a
     // page still downloading never reports more than this.
     static constexpr double PROGRESS_CEILING = 0.999;
@@ -49,8 +45,8 @@ public:
     void prepareToLoad(bool isNewVersion);
     // Fetches one page's files, in order.
     void loadAssetsArray(const std::vector<std::string>& fileNames, std::int32_t pageIndex);
-    // A page file (a bare name under the assets location) or, for any other
-    // extension, a story's single file at that URL.
+    // A page file (a bare name, whatever its kind, under the assets
+    // location) or, for an address, the story's single file there.
     void loadAssets(const std::string& location);
     // Writes the manifest once the native player reports the video saved.
     void listenForVideoSave();
@@ -74,7 +70,7 @@ public:
     static void restoreInterruptedUpdates();
 
 private:
-    void fetch(const std::string& url, bool pageFile);
+    void fetch(const std::string& url, const std::string& fileName, bool pageFile);
     void onProgress(double bytesLoaded);
     void onPageFileDone();
     void onSingleFileDone();

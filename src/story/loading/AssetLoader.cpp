@@ -7,6 +7,7 @@
 #include "runtime/net/ProgressEvent.h"
 #include "runtime/net/URLLoader.h"
 #include "runtime/net/URLRequest.h"
+#include "story/loading/RemoteFilePolicy.h"
 #include "story/utils/AppDebugger.h"
 #include "story/utils/AssetUtils.h"
 
@@ -54,7 +55,9 @@ AssetLoader::AssetLoader(std::string url, Callback complete, Callback error, Pro
         }));
     }
     log().debug("LOAD assetLocation: " + _assetLocation, ORIGIN);
-    _loader->load(runtime::URLRequest(_assetLocation));
+    // Cover art comes from catalogue records: web addresses only, and a
+    // local file: address ends in the read-error callback.
+    _loader->load(RemoteFilePolicy::request(_assetLocation));
 }
 
 AssetLoader::~AssetLoader() { destroy(); }

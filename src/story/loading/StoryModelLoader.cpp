@@ -7,6 +7,7 @@
 #include "runtime/net/URLRequest.h"
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/StoryEvent.h"
+#include "story/loading/RemoteFilePolicy.h"
 #include "story/model/StoryModel.h"
 #include "story/utils/AppDebugger.h"
 #include "story/utils/ObjectUtils.h"
@@ -34,7 +35,10 @@ void StoryModelLoader::getStoryModel(const std::string& url, std::function<void(
     _modes = modes;
     addEventListener(Event::COMPLETE, Listener::member(this, &StoryModelLoader::onComplete));
     addEventListener(runtime::IOErrorEvent::IO_ERROR, Listener::member(this, &StoryModelLoader::onFailure));
+    // The description comes from the app's own service (or a saved copy),
+    // with the service's private authority when one is set.
     runtime::URLRequest request(url);
+    request.caFile = RemoteFilePolicy::caFile();
     // A reply beyond what the parser accepts is refused while it arrives.
     request.maxBodyBytes = ObjectUtils::ParseLimits().maxBytes;
     load(request);

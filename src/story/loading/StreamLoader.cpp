@@ -1,5 +1,9 @@
 #include "story/loading/StreamLoader.h"
 
+#include <strings.h>
+
+#include <cctype>
+#include <ctime>
 #include <exception>
 #include <stdexcept>
 
@@ -12,6 +16,7 @@
 #include "runtime/net/IOErrorEvent.h"
 #include "runtime/net/URLRequest.h"
 #include "runtime/net/URLStream.h"
+#include "story/loading/RemoteFilePolicy.h"
 #include "story/utils/AppDebugger.h"
 #include "story/utils/AssetUtils.h"
 #include "story/utils/FileUtils.h"
@@ -33,6 +38,23 @@ std::string formatBytes(double v) { return std::to_string(static_cast<long long>
 bool transient(runtime::IOErrorKind kind) {
     return kind == runtime::IOErrorKind::Network || kind == runtime::IOErrorKind::Stalled ||
            kind == runtime::IOErrorKind::Timeout;
+}
+
+constexpr int HTTP_OK = 200;
+constexpr int HTTP_UNAVAILABLE = 503;
+
+// Seconds a Retry-After asks to wait: whole seconds, or an HTTP date;
+// nullopt when it is neither.
+std::optional<double> retryAfterSeconds(const std::string& value) {
+    if (value.empty()) return std::nullopt;
+    bool digits = value.size() <= 9;
+    for (char c : value) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+    if (digits) return std::stod(value);
+    std::tm when{};
+    const char* end = strptime(value.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &when);
+    if (!end || *end) return std::nullopt;
+    const double wait = std::difftime(timegm(&when), std::time(nullptr));
+    return wait > 0 ? wait : 0;
 }
 
 }  // namespace
@@ -76,8 +98,14 @@ void StreamLoader::read() {
     if (_file.exists() && !_file.deleteFile()) throw runtime::FileError("cannot delete " + _file.nativePath(), 0);
     _bytesWritten = 0;
     _status = 0;
+    _retryAfter.reset();
+    if (!RemoteFilePolicy::allows(_assetLocation)) {
+        log().warn("Error trying to load file | error: only https addresses are fetched | " + _assetLocation, ORIGIN);
+        fail(ERROR_LOAD);
+        return;
+    }
     try {
-        _loader->load(runtime::URLRequest(_assetLocation));
+        _loader->load(RemoteFilePolicy::request(_assetLocation));
     } catch (const std::exception& e) {
         log().warn(std::string("Error trying to load file | error: ") + e.what() + " | " + _assetLocation, ORIGIN);
         // The download still ends in one report.
@@ -85,11 +113,16 @@ void StreamLoader::read() {
     }
 }
 
-void StreamLoader::onStatus(runtime::HTTPStatusEvent& event) { _status = event.status(); }
+void StreamLoader::onStatus(runtime::HTTPStatusEvent& event) {
+    _status = event.status();
+    for (const auto& [name, value] : event.responseHeaders())
+        if (strcasecmp(name.c_str(), "retry-after") == 0) _retryAfter = value;
+}
 
 void StreamLoader::onProgress(runtime::ProgressEvent& event) {
-    // An error reply's body is the server's message, not the file.
-    if (_status >= 400) {
+    // Only a 200 carries the file: any other reply's body is the server's
+    // message (or nothing), never the file.
+    if (_status != HTTP_OK) {
         _loader->readBytes();
         return;
     }
@@ -112,10 +145,31 @@ void StreamLoader::onProgress(runtime::ProgressEvent& event) {
 }
 
 void StreamLoader::onComplete(Event&) {
+    if (_status != HTTP_OK) {
+        // 204, 304, a redirect not followed, an interim reply: no file came.
+        readFailed("status " + std::to_string(_status) + " carries no file", false);
+        return;
+    }
     // A reply that ended before its announced size is a broken connection.
     if (_loader->bytesTotal() >= 0 && _bytesWritten != static_cast<std::uint64_t>(_loader->bytesTotal())) {
         readFailed("short read: " + std::to_string(_bytesWritten) + " of " + std::to_string(_loader->bytesTotal()),
                    true);
+        return;
+    }
+    if (_bytesWritten == 0 || _file.size() != _bytesWritten) {
+        readFailed("no file: " + std::to_string(_bytesWritten) + " bytes received, " + std::to_string(_file.size()) +
+                       " on disk",
+                   false);
+        return;
+    }
+    if (_expectedSize && _bytesWritten != *_expectedSize) {
+        // Fewer bytes than listed with no length announced is a body cut
+        // short, worth another read; a reply whose announced size is not
+        // the listed one (an error page sent as 200, another file) will
+        // come back the same.
+        readFailed("size " + std::to_string(_bytesWritten) + " where the description lists " +
+                       std::to_string(*_expectedSize),
+                   _loader->bytesTotal() < 0 && _bytesWritten < *_expectedSize);
         return;
     }
     const File file = _file;
@@ -128,10 +182,29 @@ void StreamLoader::onComplete(Event&) {
 }
 
 void StreamLoader::onError(runtime::IOErrorEvent& event) {
+    if (_status == HTTP_UNAVAILABLE) {
+        onUnavailable();
+        return;
+    }
     readFailed(event.text(), transient(event.kind()));
 }
 
-void StreamLoader::readFailed(const std::string& why, bool mayRestart) {
+void StreamLoader::onUnavailable() {
+    // The service is busy for now: ask again when it says, or after the
+    // usual wait when it does not say.
+    double waitMs = -1;
+    if (_retryAfter) {
+        const auto seconds = retryAfterSeconds(*_retryAfter);
+        if (seconds && *seconds > MAX_RETRY_AFTER_S) {
+            readFailed("status 503, back only after " + *_retryAfter + " s", false);
+            return;
+        }
+        if (seconds) waitMs = *seconds * 1000.0;
+    }
+    readFailed("status 503", true, waitMs);
+}
+
+void StreamLoader::readFailed(const std::string& why, bool mayRestart, double waitMs) {
     const std::string stars(37, '*');
     log().error(stars, ORIGIN);
     log().error("STREAM_ERROR " + why, ORIGIN);
@@ -141,11 +214,13 @@ void StreamLoader::readFailed(const std::string& why, bool mayRestart) {
     closeReader();
     // Only a read that got somewhere is tried again; one that brought nothing
     // (refused, unreachable) would fail the same way.
-    if (!mayRestart || _bytesWritten == 0 || _restarts >= MAX_RESTARTS) {
+    // A 503 brings no bytes of the file and is still worth another try.
+    const bool unavailable = _status == HTTP_UNAVAILABLE;
+    if (!mayRestart || (_bytesWritten == 0 && !unavailable) || _restarts >= MAX_RESTARTS) {
         fail(ERROR_LOAD);
         return;
     }
-    const double wait = RESTART_DELAY_MS * static_cast<double>(1 << _restarts);
+    const double wait = waitMs >= 0 ? waitMs : RESTART_DELAY_MS * static_cast<double>(1 << _restarts);
     ++_restarts;
     _file.deleteFile();
     _bytesWritten = 0;

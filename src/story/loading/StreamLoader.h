@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,10 +21,14 @@ namespace story {
 
 // Fetches one file over HTTP into a story folder, appending every chunk to
 // disk as it arrives, so a file is never held whole in memory. The file on
-// disk is either complete or absent: an error reply never reaches it, and a
-// download that fails or is destroyed before the end removes what it wrote.
-// A connection that breaks after some bytes restarts from byte 0 a few times,
-// waiting longer each time, before it counts as a load error.
+// disk is either complete or absent: only a 200 reply carries the file, and
+// a download that fails or is destroyed before the end removes what it
+// wrote. Complete means the file is on disk with at least one byte, with
+// the size the reply announced and the size the description lists (when it
+// lists one). A connection that breaks after some bytes restarts from
+// byte 0 a few times, waiting longer each time, and a 503 is asked again
+// after its Retry-After, within the same cap, before either counts as a
+// load error. Addresses are https only (see RemoteFilePolicy).
 class StreamLoader {
 public:
     static constexpr const char* ERROR_LOAD = "ERROR_LOAD";
@@ -33,6 +38,8 @@ public:
     // (doubled for each further restart), on the loop's clock.
     static constexpr int MAX_RESTARTS = 3;
     static constexpr double RESTART_DELAY_MS = 250;
+    // A 503 that asks to come back later than this fails at once.
+    static constexpr double MAX_RETRY_AFTER_S = 30;
 
     using CompleteCallback = std::function<void(const runtime::File&)>;
     using ProgressCallback = std::function<void(const runtime::ProgressEvent&)>;
@@ -47,6 +54,9 @@ public:
     StreamLoader(const StreamLoader&) = delete;
     StreamLoader& operator=(const StreamLoader&) = delete;
 
+    // The byte count the description lists for the file; a file of another
+    // size is a failed download.
+    void setExpectedSize(std::optional<std::uint64_t> bytes) { _expectedSize = bytes; }
     void start();
     // Stops everything; no callback follows. A file not yet complete is removed.
     void destroy();
@@ -64,8 +74,10 @@ private:
     void onProgress(runtime::ProgressEvent& event);
     void onComplete(runtime::Event& event);
     void onError(runtime::IOErrorEvent& event);
-    // A broken read: restart after a wait, or report ERROR_LOAD.
-    void readFailed(const std::string& why, bool mayRestart);
+    // A broken read: restart after a wait (the doubling one when waitMs is
+    // negative), or report ERROR_LOAD.
+    void readFailed(const std::string& why, bool mayRestart, double waitMs = -1);
+    void onUnavailable();
     void fail(const char* kind);
     void closeReader();
 
@@ -85,6 +97,8 @@ private:
     double _bytesTotal = 0;
     std::uint64_t _bytesWritten = 0;
     int _status = 0;
+    std::optional<std::string> _retryAfter;
+    std::optional<std::uint64_t> _expectedSize;
     int _restarts = 0;
     bool _destroyed = false;
 };

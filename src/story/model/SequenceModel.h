@@ -18,6 +18,9 @@ public:
     bool interruptSelf = false;
     bool hideTextbox = false;
 
+    // Whether an autoAdvance value moves the story on: "" and "false" do not.
+    static bool advances(const std::string& autoAdvance) { return !autoAdvance.empty() && autoAdvance != "false"; }
+
     void destroy() {}
 };
 

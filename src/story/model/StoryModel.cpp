@@ -263,6 +263,27 @@ bool StoryModel::addAssetToLoadedList(const std::string& fileName) {
 
 bool StoryModel::isAssetNotInLoadedList(const std::string& fileName) const { return !_assetsLoadedSet.count(fileName); }
 
+namespace {
+// A listed size as a byte count; 0 when missing or no byte count (negative, not a number).
+template <class Table>
+double bookSize(const std::optional<Table>& table, const std::string& name) {
+    if (!table) return 0;
+    auto it = table->find(name);
+    if (it == table->end() || !ObjectUtils::isGiven(it->second)) return 0;
+    const double size = ObjectUtils::toNumber(it->second);
+    return std::isfinite(size) && size > 0 ? size : 0;
+}
+}  // namespace
+
+std::optional<std::uint64_t> StoryModel::listedFileSize(const std::string& fileName) const {
+    for (const auto* table : {&_bookFileSizes, &_miscFileSizes}) {
+        const double size = bookSize(*table, fileName);
+        // Beyond 2^53 a double no longer names one byte count.
+        if (size > 0 && size < 9007199254740992.0) return static_cast<std::uint64_t>(size);
+    }
+    return std::nullopt;
+}
+
 double StoryModel::getSizeOfPage(std::int32_t pageIndex) const {
     if (pageIndex < 0 || static_cast<std::size_t>(pageIndex) >= _sections.size()) {
         AppDebugger::getInstance().warn("no page at index " + std::to_string(pageIndex), "[StoryModel] getSizeOfPage");
@@ -273,14 +294,8 @@ double StoryModel::getSizeOfPage(std::int32_t pageIndex) const {
     bool complete = true;
     for (const auto* list : {&page.pageSoundAssets(), &page.pageWordAssets(), &page.pageSwfAssets()}) {
         for (const auto& name : *list) {
-            double size = 0;
-            if (_bookFileSizes) {
-                if (auto it = _bookFileSizes->find(name); it != _bookFileSizes->end() && ObjectUtils::isGiven(it->second)) {
-                    size = ObjectUtils::toNumber(it->second);
-                }
-            }
-            // Sizes that are no byte count (negative, not a number) count as missing.
-            if (!(std::isfinite(size) && size > 0)) {
+            const double size = bookSize(_bookFileSizes, name);
+            if (size <= 0) {
                 complete = false;
                 AppDebugger::getInstance().log("**FILE NOT PRESENT ON SERVER: " + name, "[StoryModel] getSizeOfPage");
                 continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/core/Application.h"
+#include "runtime/fs/File.h"
 #include "runtime/loader/ApplicationDomain.h"
 #include "runtime/loader/Library.h"
 #include "runtime/net/IOErrorEvent.h"
@@ -54,14 +55,18 @@ void SoundController::destroySingleton() { _instance.reset(); }
 SoundController::~SoundController() {
     _alive.reset();
     stopAllSounds();
-    for (auto& sound : _loading) sound->close();
 }
 
 std::string SoundController::soundPath(const std::string& id) const {
-    std::string path = _baseAssetsPath + id;
-    if (id.find(VarModel::VAR_PREFIX) != std::string::npos) path += StoryModel::getInstance().getPageVarAudioName();
-    if (path.find(".mp3") == std::string::npos) path += ".mp3";
-    return path;
+    std::string name = id;
+    if (id.find(VarModel::VAR_PREFIX) != std::string::npos) name += StoryModel::getInstance().getPageVarAudioName();
+    if (name.find(".mp3") == std::string::npos) name += ".mp3";
+    // A sound id names one file of the story folder, never a path out of it.
+    if (!runtime::File::isPlainName(name)) {
+        AppDebugger::getInstance().error("sound id refused: " + id, ORIGIN);
+        return {};
+    }
+    return _baseAssetsPath + name;
 }
 
 void SoundController::playSound(const std::string& id, int firstChar) {
@@ -73,9 +78,14 @@ void SoundController::playSound(const std::string& id, int firstChar) {
         playEndScreenNarration();
         return;
     }
-    if (firstChar > -1) _currentText = id;
+    const std::string path = soundPath(id);
+    if (path.empty()) return;
+    if (firstChar > -1) {
+        _currentText = id;
+        _currentTextPath = path;
+    }
     auto sound = Sound::create();
-    startLoad(sound, soundPath(id));
+    startLoad(sound, path);
 }
 
 void SoundController::startLoad(const std::shared_ptr<Sound>& sound, const std::string& path) {
@@ -115,7 +125,8 @@ void SoundController::onLoaded(const std::shared_ptr<Sound>& sound) {
         return;
     }
     const std::string& location = sound->url();
-    if (!_currentText.empty() && location.find(_currentText) != std::string::npos) {
+    // The word's own file, not any file whose name merely contains the word's.
+    if (!_currentText.empty() && location == _currentTextPath) {
         // A word still sounding is let go, not stopped.
         if (_textSoundChannel) _textSoundChannel->removeEventListener(runtime::Event::SOUND_COMPLETE,
                                                                       runtime::Listener::function(this, TEXT_END_KEY, {}));
@@ -199,12 +210,28 @@ void SoundController::onNarrationComplete() {
 }
 
 void SoundController::playBackgroundSound(const std::string& id) {
+    const std::string path = soundPath(id);
+    if (path.empty()) return;
     auto sound = Sound::create();
     _backgroundSound = sound;
-    startLoad(sound, soundPath(id));
+    startLoad(sound, path);
+}
+
+void SoundController::cancelLoad(const std::shared_ptr<Sound>& sound) {
+    if (!sound || std::find(_loading.begin(), _loading.end(), sound) == _loading.end()) return;
+    sound->close();
+    forget(sound);
+}
+
+void SoundController::cancelLoads() {
+    auto loading = std::move(_loading);
+    _loading.clear();
+    for (auto& sound : loading) sound->close();
 }
 
 void SoundController::stopBackgroundSound() {
+    // A loop still loading would otherwise start after the stop, or play once as a short sound.
+    cancelLoad(_backgroundSound);
     stopChannel(_backgroundSoundChannel);
     _backgroundSoundChannel.reset();
     _backgroundSound.reset();
@@ -233,6 +260,9 @@ void SoundController::stopShortSounds() {
 }
 
 void SoundController::stopAllSounds() {
+    // A sound still loading belongs to what is being stopped (the page being
+    // left, most often); it must not start on the next one.
+    cancelLoads();
     stopBackgroundSound();
     stopNarrationSound();
     stopShortSounds();
@@ -247,6 +277,7 @@ void SoundController::stopAllSounds() {
 
 void SoundController::reset() {
     _currentText.clear();
+    _currentTextPath.clear();
     _currentTextFirstCharIndex = -1;
     stopAllSounds();
 }

@@ -54,7 +54,8 @@ public:
     void destroy() { reset(); }
 
     // The file a sound id is loaded from: base path, id, the page-variable
-    // suffix for "VAR_" ids, ".mp3" unless present.
+    // suffix for "VAR_" ids, ".mp3" unless present; "" (nothing is loaded)
+    // when that name is not one plain file name.
     std::string soundPath(const std::string& id) const;
 
     // Read-only views for the pages that follow the narration clock.
@@ -77,6 +78,8 @@ private:
     void allowSleep();
     void startLoad(const std::shared_ptr<runtime::Sound>& sound, const std::string& path);
     void forget(const std::shared_ptr<runtime::Sound>& sound);
+    void cancelLoad(const std::shared_ptr<runtime::Sound>& sound);
+    void cancelLoads();
 
     std::string _baseAssetsPath;
     std::shared_ptr<runtime::SoundChannel> _backgroundSoundChannel;
@@ -91,6 +94,7 @@ private:
     std::shared_ptr<runtime::Sound> _textSound;
     std::shared_ptr<runtime::SoundChannel> _textSoundChannel;
     std::string _currentText;
+    std::string _currentTextPath;  // the file of `_currentText` as requested
     int _currentTextFirstCharIndex = -1;
     // Which of the saved positions the last pause filled; each serves one resume.
     bool _narrationPaused = false;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "runtime/json/OrderedObjectBuilder.h"
+#include "runtime/text/TextScan.h"
 
 namespace story {
 
@@ -216,13 +217,7 @@ std::int32_t ObjectUtils::toInt32(const Json& value) {
     return numberToInt32(toNumber(value));
 }
 
-std::string ObjectUtils::toLowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
+std::string ObjectUtils::toLowerCase(std::string_view text) { return runtime::TextScan::lowerUnicode(text); }
 
 bool ObjectUtils::exceedsDepth(std::string_view text, int maxDepth) {
     int depth = 0;

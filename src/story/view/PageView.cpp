@@ -54,7 +54,7 @@ runtime::Scheduler* scheduler() {
 }
 
 // "false" is read as no auto-advance everywhere: no page has that id.
-bool advances(const std::string& autoAdvance) { return !autoAdvance.empty() && autoAdvance != "false"; }
+bool advances(const std::string& autoAdvance) { return SequenceModel::advances(autoAdvance); }
 
 // The name before the first "#", and the directive behind it when there is exactly one.
 void splitEntry(const std::string& entry, std::string& name, std::string& directive) {

@@ -36,7 +36,9 @@ TEST(DeepLinkParse, KnownKeysAreReadDecodedAndTheRestIgnored) {
         {"x?utm_source=mail&story_slug=a&ref", {{"story_slug", "a"}}},
         {"x?story_slug=a&story_slug=b", {{"story_slug", "b"}}},
         {"x?story_slug=the%20fox%2Dcub", {{"story_slug", "the fox-cub"}}},
-        {"x?story_slug=the+fox", {{"story_slug", "the fox"}}},
+        {"x?story_slug=the+fox", {{"story_slug", "the+fox"}}},
+        {"x?story_slug=fox%2Dfinds%2Ba%20hat", {{"story_slug", "fox-finds+a hat"}}},
+        {"x?story_slug=%C3%A9t%C3%A9", {{"story_slug", "\xC3\xA9t\xC3\xA9"}}},
         {"x?story%5Fslug=a", {{"story_slug", "a"}}},
         {"x?story_slug=a=b=c", {{"story_slug", "a"}}},
         {"x?story_slug=a?category_slug=b", {{"story_slug", "a"}}},
@@ -64,6 +66,9 @@ TEST(DeepLinkParse, MalformedAddressesGiveNothingWithAReason) {
         {"x?st%ory_slug=a", "bad percent escape"},
         {"x?story_slug=a%0Ab", "control character"},
         {"x?story_slug=a%00", "control character"},
+        {"x?story_slug=caf%C3", "not UTF-8"},
+        {"x?story_slug=%ED%A0%80", "not UTF-8"},
+        {"x?story_slug=sleepy-ow\xFF&category_slug=a%20b#x", "not UTF-8"},
         {tooLong, "link too long"},
     };
     for (const auto& [address, reason] : cases) {
@@ -135,6 +140,8 @@ TEST_F(DeepLinks, APageLinkWhileTheBookShowsOpensThePage) {
     const Case cases[] = {
         {"pivvora://open?story_slug=the-fox&category_slug=owls", "MODE_STORY", "the-fox"},
         {"pivvora://open?story_slug=&category_slug=owls", "MODE_CATEGORY", "owls"},
+        {"pivvora://open?story_slug=the%2Dfox", "MODE_STORY", "the-fox"},
+        {"pivvora://open?category_slug=%6Fwls", "MODE_CATEGORY", "owls"},
     };
     for (const auto& c : cases) {
         openBook();
@@ -199,12 +206,15 @@ TEST_F(DeepLinks, ADialogLinkAlwaysEndsInTheDeepLinkError) {
     CoreEventDispatcher::dispatch(AppEvents::PENDING_DEEP_LINK);
     EXPECT_EQ(bus, (Lines{R"(SHOW_MODAL {"id":"ERROR_DEEP_LINK","closeOpen":true,"clearStack":true,"showNow":true})"}));
 
-    // A later page link is still answered with the error at the onboarding step.
+    // A later page link replaces the dialog link: the onboarding fades out and
+    // the book opens on the page, with no error dialog.
     link("x?story_slug=the-fox");
     bus.clear();
     CoreEventDispatcher::dispatch(AppEvents::PENDING_DEEP_LINK);
-    ASSERT_FALSE(bus.empty());
-    EXPECT_EQ(bus.front().rfind("SHOW_MODAL", 0), 0u);
+    app.step(20);
+    EXPECT_EQ(bus, (Lines{R"(TRANSITION_TO_INTRO {"fadeTime":1})"}));
+    ViewManager::setViewMode();
+    EXPECT_EQ(ViewManager::viewMode(), "MODE_STORY");
 }
 
 TEST_F(DeepLinks, MalformedOrEmptyLinksChangeNothingButALogLine) {

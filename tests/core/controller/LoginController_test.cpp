@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "core/settings/UserSettings.h"
 #include <gtest/gtest.h>
 
@@ -78,7 +80,7 @@ TEST_F(LoginControllerTest, FailedSignInsChooseTheirDialogByCode) {
     };
     const std::vector<Case> cases = {
         {402, LoginModes::LOGIN_PIVVORA, true, {"EMAIL_PASSWORD_INCORRECT_ID"}, false, LoginModes::LOGIN_PIVVORA},
-        {477, LoginModes::LOGIN_FACEBOOK, true, {"EMAIL_PASSWORD_INCORRECT_ID"}, false, LoginModes::LOGIN_IDLE},
+        {477, LoginModes::LOGIN_FACEBOOK, true, {"FACEBOOK_LOGIN_FAILED_EMAIL_ID"}, false, LoginModes::LOGIN_IDLE},
         {502, LoginModes::LOGIN_FACEBOOK, true, {"FACEBOOK_LOGIN_FAILED_NOACCOUNT_ID"}, false, LoginModes::LOGIN_IDLE},
         {479, LoginModes::LOGIN_FACEBOOK, true, {"FACEBOOK_LOGIN_FAILED_EMAIL_ID"}, false, LoginModes::LOGIN_IDLE},
         {501, LoginModes::LOGIN_FACEBOOK, true, {"FACEBOOK_LOGIN_FAILED_EMAIL_ID"}, false, LoginModes::LOGIN_IDLE},
@@ -173,6 +175,8 @@ TEST_F(LoginControllerTest, ASuccessfulLoginSavesAndClosesDialogsOfASignInOnly) 
         {LoginModes::LOGIN_CHECK_SESSION, false, false}, {LoginModes::LOGIN_REG_ANONYMOUS, true, false},
         {LoginModes::LOGIN_NEW_SESSION, false, false},
     };
+    // A folder where the database file belongs: every save fails.
+    std::filesystem::create_directories(dbtest::DbTest::cachePath("pvrDb.sqlite"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         startup.introFinished = c.finished;
@@ -183,7 +187,7 @@ TEST_F(LoginControllerTest, ASuccessfulLoginSavesAndClosesDialogsOfASignInOnly) 
         expected.push_back(DBEvents::ADD_USER_TO_DB);
         if (!c.finished) expected.push_back(AppEvents::FINISH_INTRO);
         EXPECT_EQ(busTypes(), expected);
-        waitFor([&] { return sawEvent(DBEvents::INSERT_ERROR); });  // no database file here
+        waitFor([&] { return sawEvent(DBEvents::INSERT_ERROR); });
     }
     // A failed save only ends its own subscription.
     EXPECT_EQ(core::CoreEventDispatcher::listenerCount(DBEvents::INSERT_ERROR), 1u) << "the recorder alone";

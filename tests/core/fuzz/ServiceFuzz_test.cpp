@@ -10,15 +10,8 @@
 // seeds in tests/data/services/ (as JSON and as AMF 3) and a few thousand
 // deterministic mutations of them; it runs with every ctest run.
 //
-// A real libFuzzer run needs clang:
-//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DPIVVORA_TESTS=OFF -DPIVVORA_BENCH=OFF
-//       -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
-//   cmake --build build-fuzz --target pivvora_app
-//   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -DPIVVORA_LIBFUZZER -Isrc
-//       tests/core/fuzz/ServiceFuzz_test.cpp build-fuzz/libpivvora_app.a build-fuzz/libpivvora_runtime.a
-//       $(pkg-config --libs cairo pangocairo) -lssl -lcrypto -lcurl -o service-fuzz
-//   mkdir corpus && cp tests/data/services/*.json corpus/ && ./service-fuzz -max_total_time=300 corpus
-// (one command per unindented line; libFuzzer writes new inputs into its corpus folder).
+// A real libFuzzer run needs clang: -DPIVVORA_LIBFUZZER=ON builds it as its
+// own program (see docs/fuzzing.md).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

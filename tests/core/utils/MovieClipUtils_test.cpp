@@ -110,6 +110,9 @@ TEST_F(ClipUtils, DrawingPlacesAndScales) {
     EXPECT_EQ(target.getPixel32(39, 49), 0xFFFF0000u);
     EXPECT_EQ(target.getPixel32(15, 35), 0u);
     EXPECT_EQ(target.getPixel32(45, 35), 0u);
+
+    target.dispose();
+    EXPECT_FALSE(MovieClipUtils::simpleDrawWithQuality(target, *dot)) << "nothing can be drawn into disposed data";
 }
 
 TEST_F(ClipUtils, WhiteningLandsNextFrameAndReEnableUndoesIt) {

@@ -191,8 +191,11 @@ TEST_F(Manager, LayerOperationsAddOnceAndNameUnknownLayers) {
     EXPECT_EQ(errorOf([&] { manager->layerContains(a, "LAYER_X"); }), "addChildTo called with unkown layer ref: 'LAYER_X'");
     EXPECT_EQ(errorOf([&] { manager->removeChildFrom(a, "LAYER_X"); }),
               "removeChildFrom called with unkown layer ref: 'LAYER_X'");
-    EXPECT_EQ(errorOf([&] { manager->removeChildFrom(runtime::DisplayObjectPtr()); }),
-              "removeChildFrom called with unkown layer ref: 'LAYER_BOOK'");
+    // Nothing to remove from a real layer is no error; from a wrong one it still is.
+    EXPECT_NO_THROW(manager->removeChildFrom(runtime::DisplayObjectPtr()));
+    EXPECT_NO_THROW(manager->removeChildFrom(core::HolderPtr(), ViewManager::LAYER_STORY));
+    EXPECT_EQ(errorOf([&] { manager->removeChildFrom(runtime::DisplayObjectPtr(), "LAYER_X"); }),
+              "removeChildFrom called with unkown layer ref: 'LAYER_X'");
 }
 
 TEST_F(Manager, ModeSwitchesReportWhetherTheyOpenANewSection) {
@@ -378,6 +381,22 @@ TEST_F(Manager, TheSettingsNeedANetwork) {
     CoreEventDispatcher::dispatch(AppEvents::PREFS_BUTTON_CLICK);
     EXPECT_EQ(fakes->shown, (Lines{"NEED_CONNECTION_ID", "PREFERENCES_ID clearStack"}));
     EXPECT_EQ(fakes->calls.back(), "referrer PREFS_BUTTON_CLICK");
+}
+
+// A grown-up's finger held on the button, routed by the stage as on a device.
+TEST_F(Manager, HoldingTheGrownUpsButtonOnTheStageOpensTheSettings) {
+    start();
+    ViewManager::setModeHome();
+    auto& button = *manager->btn_preferences;
+    ASSERT_TRUE(button.visible());
+    auto hit = button.doc->getChildByName("hitAreaMC");
+    ASSERT_TRUE(hit);
+    const auto box = hit->getBounds(app.stage().get());
+    const double x = box.x + box.width / 2, y = box.y + box.height / 2;
+    app.stage()->handleInput(runtime::input::PointerDown{0, x, y});
+    until(app.clock().nowMs() + 1700);
+    app.stage()->handleInput(runtime::input::PointerUp{0, x, y});
+    EXPECT_EQ(fakes->shown, (Lines{"PREFERENCES_ID clearStack"}));
 }
 
 TEST_F(Manager, AStoryPageOrADialogHidesTheOtherLayers) {

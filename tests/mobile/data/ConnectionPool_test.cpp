@@ -111,6 +111,28 @@ TEST_F(PoolTest, ReleaseKeepsOneIdleConnectionAndClosesTheRest) {
     EXPECT_EQ(opened(), 1);
 }
 
+TEST_F(PoolTest, GivingTheSameConnectionBackTwiceKeepsTheIdleOneOpen) {
+    ask(IPoolController::READ, "a");
+    ASSERT_TRUE(settle(1));
+    auto a = answers[0].connection;
+    auto sql = a->connection;
+    auto* pool = controller->pool(IPoolController::READ);
+    controller->releaseConnection(a);
+    controller->releaseConnection(a);
+    for (int i = 0; i < 20; ++i) app.step(0);
+    EXPECT_EQ(pool->availableCount(), 1u);
+    EXPECT_EQ(a->connection, sql);
+    EXPECT_TRUE(sql->connected());
+
+    // The next request gets it, open, and can use it.
+    ask(IPoolController::READ, "b");
+    ASSERT_EQ(answers.size(), 2u);
+    ASSERT_EQ(answers[1].connection, a);
+    ASSERT_TRUE(a->connection);
+    EXPECT_TRUE(a->connection->connected());
+    EXPECT_EQ(opened(), 1);
+}
+
 TEST_F(PoolTest, ACreateConnectionIsClosedOnRelease) {
     ask(IPoolController::CREATE, "c");
     ASSERT_TRUE(settle(1));

@@ -180,6 +180,39 @@ TEST_F(MainDbTest, TheUserSourceIsAskedBeforeTheTableIsTouched) {
     EXPECT_EQ(users[0]["session"].asText(), "verified");
 }
 
+TEST_F(MainDbTest, ASignInThatAnswersDuringTheStepKeepsItsRow) {
+    std::vector<std::string> events;
+    for (const char* name : {core::DBEvents::USER_UPDATED_DB, core::DBEvents::INSERT_ERROR})
+        core::CoreEventDispatcher::addEventListener(name, runtime::Listener::lambda([&events, name](runtime::Event&) { events.push_back(name); }));
+    testsupport::LogCapture log;
+    UserDao dao;
+    auto current = std::make_shared<UserProfile>();
+    DbCreator::UserSource source;
+    source.getLastKnownUser = [&](std::function<void(std::shared_ptr<UserProfile>)> done) {
+        done(nullptr);
+        // The anonymous session answers while the step runs: the user
+        // singleton's profile is replaced and written.
+        auto signedIn = std::make_shared<UserProfile>();
+        signedIn->user_id = "1002";
+        signedIn->session = "s-77";
+        current = signedIn;
+        core::GenericDataEvent e(core::DBEvents::ADD_USER_TO_DB);
+        e.refs.set("userProfile", signedIn);
+        core::CoreEventDispatcher::dispatchEvent(e);
+    };
+    source.userProfile = [&] { return current; };
+    DbCreator creator(AsynchPoolController::getInstance(), source);
+    ASSERT_TRUE(create(creator));
+    ASSERT_TRUE(wait([&] { return !events.empty(); }));
+    EXPECT_EQ(events, std::vector<std::string>{core::DBEvents::USER_UPDATED_DB});
+    EXPECT_FALSE(log.contains("writing the user failed"));
+    auto users = query(mainDb(), "SELECT user_id, session FROM users");
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0]["user_id"].asText(), "1002");
+    EXPECT_EQ(users[0]["session"].asText(), "s-77");
+    dao.destroy();
+}
+
 TEST_F(MainDbTest, TheBusWritesTheUserAsTheOneRow) {
     std::vector<std::string> events;
     for (const char* name : {core::DBEvents::USER_UPDATED_DB, core::DBEvents::INSERT_ERROR})
@@ -193,13 +226,13 @@ TEST_F(MainDbTest, TheBusWritesTheUserAsTheOneRow) {
     auto profile = std::make_shared<UserProfile>();
     profile->user_id = "u1";
 
-    // No file yet: the write cannot open it.
+    // A sign-in that answers before the database step: the write makes the
+    // table, and the step then keeps that user.
     send(profile);
     ASSERT_TRUE(wait([&] { return events.size() == 1; }));
-    EXPECT_EQ(events.back(), core::DBEvents::INSERT_ERROR);
-    EXPECT_FALSE(std::filesystem::exists(mainDb()));
-
+    EXPECT_EQ(events.back(), core::DBEvents::USER_UPDATED_DB);
     ASSERT_TRUE(create());
+    EXPECT_EQ(query(mainDb(), "SELECT user_id FROM users").at(0)["user_id"].asText(), "u1");
     send(profile);
     ASSERT_TRUE(wait([&] { return events.size() == 2; }));
     auto key = query(mainDb(), "SELECT id FROM users").at(0)["id"].asInteger();

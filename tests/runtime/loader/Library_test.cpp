@@ -205,6 +205,8 @@ TEST(Library, BadLibrariesFailWithTheFileSymbolAndPlace) {
     const Case cases[] = {
         {"malformed JSON", R"({"format": "clip-library", "version": 1, "symbols": {)", {}, "", "",
          "malformed JSON: parse error at line 1, column 54"},
+        {"a number past the largest double", doc(R"("A": {"type": "clip", "frames": 1e999})"), {}, "", "",
+         "malformed JSON: number overflow"},
         {"not a library", R"({"format": "movie", "version": 1, "symbols": {}})", {}, "", "/format", "should be \"clip-library\""},
         {"unknown top-level key", doc("", R"("sybmols": 1, )"), {}, "", "/sybmols", "unknown key \"sybmols\""},
         {"unknown type", doc(R"("A": {"type": "movie"})"), {}, "A", "/symbols/A/type", "\"movie\" is not one of"},

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -355,6 +356,45 @@ TEST_F(NetTest, HttpsVerifiesCertificates) {
     ASSERT_TRUE(trusted->log.ended);
     EXPECT_EQ(trusted->log.events.back(), "complete") << trusted->log.errorText;
     EXPECT_EQ(trusted->loader.data(), "ok");
+}
+
+TEST_F(NetTest, AnAuthorizationHeaderGoesOnlyToHttpsAddresses) {
+    LocalHttpServer tls(LocalHttpServer::Tls::SelfSigned);
+    std::atomic<int> secureHits{0};
+    tls.server().Get("/signed", [&](const httplib::Request& req, httplib::Response& res) {
+        ++secureHits;
+        res.set_content(req.get_header_value("Authorization"), "text/plain");
+    });
+    // A redirect from https down to http must not carry the header along.
+    tls.server().Get("/down", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(http.url("/plain")); });
+    tls.start();
+    http.server().Get("/plain", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("plain:" + req.get_header_value("Authorization"), "text/plain");
+    });
+    http.start();
+    auto signedRequest = [&](const std::string& url, const char* header = "Authorization") {
+        URLRequest req(url);
+        req.caFile = tls.certificateFile();
+        req.requestHeaders.push_back({header, "hmac key:sig"});
+        return req;
+    };
+
+    auto secure = fetch(signedRequest(tls.url("/signed")));
+    EXPECT_EQ(secure->log.events.back(), "complete") << secure->log.errorText;
+    EXPECT_EQ(secure->loader.data(), "hmac key:sig");
+    for (const char* header : {"Authorization", "authorization"}) {
+        SCOPED_TRACE(header);
+        auto plain = fetch(signedRequest(http.url("/plain"), header));
+        ASSERT_TRUE(plain->log.ended);
+        EXPECT_EQ(plain->log.errorKind, IOErrorKind::BadRequest) << plain->log.errorText;
+    }
+    auto down = fetch(signedRequest(tls.url("/down")));
+    ASSERT_TRUE(down->log.ended);
+    EXPECT_NE(down->log.events.back(), "complete") << down->loader.data();
+    EXPECT_EQ(http.requestCount(), 0);
+    // Without credentials plain http is still a place to ask.
+    auto open = fetch(URLRequest(http.url("/plain")));
+    EXPECT_EQ(open->loader.data(), "plain:");
 }
 
 TEST(NetLifetime, ALoaderMayOutliveItsApplication) {

@@ -133,6 +133,28 @@ TEST(StyledText, CustomTagsAreReportedWithTheirRange) {
     EXPECT_EQ(st.customTags[2], (CustomTag{"mark", {{"kind", "x"}}, 2, 4}));
 }
 
+// Condensed white space drops a space at the end of a paragraph or of the
+// text once more follows or nothing does: a tag's range shrinks with it.
+TEST(StyledText, CustomTagRangesStayInsideTheTrimmedText) {
+    struct Case {
+        const char* html;
+        std::string text;
+        CustomTag tag;
+    } cases[] = {
+        {"ab <mark>cd </mark>", "ab cd", {"mark", {}, 3, 5}},
+        {"<p>a <x/></p><p>b</p>", "a\nb", {"x", {}, 1, 1}},
+        {"a <x>  </x>", "a", {"x", {}, 1, 1}},
+        {"<x>a </x><p>b</p>", "a\nb", {"x", {}, 0, 1}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.html);
+        StyledText st = StyledTextBuilder::build(c.html, TextFormat(), nullptr, true);
+        EXPECT_EQ(st.text, c.text);
+        ASSERT_EQ(st.customTags.size(), 1u);
+        EXPECT_EQ(st.customTags[0], c.tag);
+    }
+}
+
 TEST(StyledText, DeepNestingIsReadWithoutTheExtraTags) {
     std::string html;
     for (int i = 0; i < 10000; ++i) html += "<b>";

@@ -137,6 +137,7 @@ TEST_F(AnimationPlayerComponentTest, OneSequenceEndsPerTickAndAsksForNavigation)
         {"true", {"label a end", "end end", "next"}},
         {"page-4", {"label a end", "end end", "go to page-4"}},
         {"", {"label a end", "end end"}},
+        {"false", {"label a end", "end end"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.autoAdvance);

@@ -99,20 +99,26 @@ TEST_F(PagePlayers, APageSequenceFindsItsClipByNameAndStorySoundLabelsGoToTheCha
 TEST_F(PagePlayers, TheEndOfANarrationTurnsThePageInReadToMeAndElseTellsThePage) {
     struct Case {
         const char* mode;
+        const char* autoAdvance;
         Lines posts;
         bool plainTapsOpened;
     };
     const Case cases[] = {
-        {StoryMode::READ_TO_ME, {StoryEvent::END_FRAME_REACHED, NavigationEvent::NEXT}, false},
-        {StoryMode::READ_AND_PLAY, {StoryEvent::END_FRAME_REACHED, StoryEvent::NARRATION_END}, true},
+        {StoryMode::READ_TO_ME, "", {StoryEvent::END_FRAME_REACHED, NavigationEvent::NEXT}, false},
+        // The sequence's own advance turns the page once, not twice.
+        {StoryMode::READ_TO_ME, "true", {StoryEvent::END_FRAME_REACHED, NavigationEvent::NEXT}, false},
+        {StoryMode::READ_TO_ME, "false", {StoryEvent::END_FRAME_REACHED, NavigationEvent::NEXT}, false},
+        {StoryMode::READ_AND_PLAY, "", {StoryEvent::END_FRAME_REACHED, StoryEvent::NARRATION_END}, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(std::string(c.mode) + " autoAdvance " + c.autoAdvance);
         dropPage();
         PveConfig::getInstance().setStoryMode(c.mode);
         build({{"a"}, {"p"}}, Json{{"graphics", {"a", "p"}}});
         posts.clear();
-        player().playAnimation(block(Json::array({seq("a", "1", "4")}), Json::array(), true));
+        Json sequence = seq("a", "1", "4");
+        sequence["autoAdvance"] = c.autoAdvance;
+        player().playAnimation(block(Json::array({sequence}), Json::array(), true));
         clip("a")->gotoAndStop(4);
         app.step(10);
         EXPECT_EQ(posts, c.posts);

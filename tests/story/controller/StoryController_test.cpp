@@ -193,6 +193,22 @@ TEST_F(StoryControllerTest, AStoryDownloadsPageByPageAndIsSavedAfterItsLastPage)
     EXPECT_TRUE(recorder.others().empty());
 }
 
+TEST_F(StoryControllerTest, AnInteractiveSongFetchesItsVideoAndItsPagesAndIsSaved) {
+    // Page 1 of a song stands for its video; the pages shown after it follow.
+    const std::string text = serveStory({{{}, "song.mp4"}, {{"la.mp3"}, "page2.clip"}, {{}, "page3.clip"}});
+    auto r = request();
+    r.storyType = "interactive-song";
+    ASSERT_EQ(ask(r), true);
+    ASSERT_TRUE(runUntil([&] { return saved() || !recorder.others().empty(); }));
+    EXPECT_TRUE(recorder.others().empty());
+    for (const char* name : {"song.mp4", "la.mp3", "page2.clip", "page3.clip"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(hits(name), 1);
+        EXPECT_TRUE(fsys::exists(stories / "owl" / name));
+    }
+    EXPECT_EQ(readFile(stories / "owl" / StoryController::STORY_MANIFEST_FILENAME), text);
+}
+
 TEST_F(StoryControllerTest, TheSameStoryIsReusedAnotherVersionIsFetchedAgain) {
     serveStory({{{"hoot.mp3"}, "page1.swf"}});
     std::optional<StoryModel*> loaded;

@@ -6,15 +6,8 @@
 // seed corpus in tests/data/stories/ and a few thousand deterministic
 // mutations of it; it runs with every ctest run.
 //
-// A real libFuzzer run needs clang:
-//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DPIVVORA_TESTS=OFF -DPIVVORA_BENCH=OFF
-//       -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
-//   cmake --build build-fuzz --target pivvora_app
-//   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -DPIVVORA_LIBFUZZER -Isrc
-//       tests/story/fuzz/StoryModelFuzz_test.cpp build-fuzz/libpivvora_app.a build-fuzz/libpivvora_runtime.a
-//       $(pkg-config --libs cairo pangocairo) -o story-fuzz
-//   mkdir corpus && cp tests/data/stories/*.json corpus/ && ./story-fuzz -max_total_time=300 corpus
-// (one command per unindented line; libFuzzer writes new inputs into its corpus folder).
+// A real libFuzzer run needs clang: -DPIVVORA_LIBFUZZER=ON builds it as its
+// own program (see docs/fuzzing.md).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

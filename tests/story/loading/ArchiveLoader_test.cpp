@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "LoadingFixture.h"
+#include "story/loading/RemoteFilePolicy.h"
 #include "story/loading/StoryModelLoader.h"
 #include "story/loading/StreamLoader.h"
 #include "story/model/StoryModel.h"
@@ -136,7 +137,6 @@ TEST_F(ArchiveLoaderTest, ASizedPageStaysBelowOneUntilItsEndWhateverTheServerSay
     const Case cases[] = {
         {"sizes as listed, with totals", Serve::Length, 600, 400},
         {"sizes as listed, without totals", Serve::Chunked, 600, 400},
-        {"files larger than listed", Serve::Length, 1500, 900},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,6 +165,121 @@ TEST_F(ArchiveLoaderTest, ASizedPageStaysBelowOneUntilItsEndWhateverTheServerSay
         EXPECT_EQ(finishedPages, std::vector<int>{0});
         EXPECT_EQ(saved, 1);
     }
+}
+
+TEST_F(ArchiveLoaderTest, PageFilesOfAnyKindAreFetchedAndTheStoryIsSaved) {
+    // The sample library's pages: clip libraries and their sounds, with sizes.
+    const std::string text = describe({{{{"p1_NAR_text.mp3", 700, 700}}, {"page1.clip", 2000, 2000}},
+                                       {{{"p2_NAR_text.mp3", 500, 500}}, {"page2.clip", 1500, 1500}}});
+    open(text, false);
+    drive();
+    ASSERT_TRUE(runUntil([&] { return ended(); }));
+    EXPECT_TRUE(recorder.others().empty());
+    EXPECT_EQ(finishedPages, (std::vector<int>{0, 1}));
+    EXPECT_EQ(saved, 1);
+    const auto files = contents(stories / "owl");
+    EXPECT_EQ(files.size(), 5u);
+    EXPECT_EQ(files.at("page2.clip").size(), 1500u);
+    EXPECT_EQ(files.at(ArchiveLoader::STORY_MANIFEST_FILENAME), text);
+    EXPECT_EQ(hits("page1.clip"), 1);
+}
+
+TEST_F(ArchiveLoaderTest, OnlyAWholeFileOfItsListedSizeFromA200CountsAndTheStoryIsNeverSavedOtherwise) {
+    const std::string body = bytes(800, 'q');
+    struct Case {
+        const char* name;
+        Served served;
+        std::size_t listed;
+        bool saves;
+        int requests;
+    };
+    const Case cases[] = {
+        {"as listed", {body}, 800, true, 1},
+        {"no size listed", {body}, 0, true, 1},
+        {"cut short without a length header", {body.substr(0, 500), 200, Serve::Chunked}, 800, false,
+         1 + StreamLoader::MAX_RESTARTS},
+        {"an error page sent as 200", {"<html>sorry, not here</html>"}, 800, false, 1},
+        {"larger than listed", {body + body}, 800, false, 1},
+        {"a 200 without bytes", {""}, 800, false, 1},
+        {"a 200 without bytes and no size listed", {""}, 0, false, 1},
+        {"not modified", {"", 304}, 800, false, 1},
+        {"no content", {"", 204}, 800, false, 1},
+        {"a redirect without a place", {"", 302}, 800, false, 1},
+        {"busy once, back after a second", {body, 200, Serve::BusyOnce, "1"}, 800, true, 2},
+        {"busy once without Retry-After", {body, 200, Serve::BusyOnce}, 800, true, 2},
+        {"always busy", {"busy", 503, Serve::Length, "0"}, 800, false, 1 + StreamLoader::MAX_RESTARTS},
+        {"busy for an hour", {"busy", 503, Serve::Length, "3600"}, 800, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.events.clear();
+        finishedPages.clear();
+        stopped = false;
+        saved = 0;
+        archive.reset();
+        StoryModel::destroySingleton();
+        fsys::remove_all(stories / "owl");
+        const std::string name = "page" + std::to_string(&c - cases) + ".clip";
+        open(describe({{{{"hoot.mp3", 300, 300}}, {name, 800, c.listed}}}), false);
+        put(name, c.served);
+        drive();
+        ASSERT_TRUE(runUntil([&] { return ended(); }, 20000));
+        settle(50);
+        EXPECT_EQ(hits(name), c.requests);
+        EXPECT_EQ(saved, c.saves ? 1 : 0);
+        EXPECT_EQ(fsys::exists(stories / "owl" / ArchiveLoader::STORY_MANIFEST_FILENAME), c.saves);
+        if (c.saves) {
+            EXPECT_EQ(readFile(stories / "owl" / name), body);
+        } else {
+            EXPECT_EQ(recorder.others(), (std::vector<std::string>{StoryEvent::RETURN_TO_TITLE_SCREEN, StoryEvent::STREAM_ERROR}));
+            EXPECT_FALSE(fsys::exists(stories / "owl" / name));
+        }
+    }
+}
+
+TEST_F(ArchiveLoaderTest, AddressesFromTheDescriptionAreHttpsOnly) {
+    writeFile(tmp / "secret/page1.swf", "a local file");
+    struct Case {
+        const char* name;
+        std::string assetsDir;
+        bool allowHttp;
+    };
+    const Case cases[] = {
+        {"a local folder", "file://" + (tmp / "secret").string(), true},
+        {"plain http where the setting does not allow it", url(""), false},
+        {"another scheme", "ftp://127.0.0.1/cdn", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.events.clear();
+        stopped = false;
+        archive.reset();
+        StoryModel::destroySingleton();
+        fsys::remove_all(stories / "owl");
+        core::Settings::set(RemoteFilePolicy::ALLOW_HTTP_SETTING, c.allowHttp ? "true" : "false");
+        auto description = Json::parse(describe({{{}, {"page1.swf", 12, 0}}}));
+        description["response"]["assetsDir"] = c.assetsDir;
+        open(description.dump(), false);
+        drive();
+        ASSERT_TRUE(runUntil([&] { return ended(); }));
+        EXPECT_EQ(recorder.others(), (std::vector<std::string>{StoryEvent::RETURN_TO_TITLE_SCREEN, StoryEvent::STREAM_ERROR}));
+        EXPECT_FALSE(fsys::exists(stories / "owl/page1.swf"));
+        EXPECT_EQ(saved, 0);
+    }
+    // A name that is a path never leaves the story folder, nor is it fetched.
+    recorder.events.clear();
+    stopped = false;
+    archive.reset();
+    StoryModel::destroySingleton();
+    core::Settings::set(RemoteFilePolicy::ALLOW_HTTP_SETTING, "true");
+    auto description = Json::parse(describe({{{}, {"page1.swf", 12, 0}}}));
+    description["response"]["book"][0]["assets"] = "../../escape.clip";
+    open(description.dump(), false);
+    drive();
+    ASSERT_TRUE(runUntil([&] { return ended(); }));
+    EXPECT_EQ(recorder.others().back(), StoryEvent::STREAM_ERROR);
+    EXPECT_FALSE(fsys::exists(stories / "escape.clip"));
+    EXPECT_FALSE(fsys::exists(stories.parent_path() / "escape.clip"));
 }
 
 TEST_F(ArchiveLoaderTest, APageWithoutSizesReportsTheShareOfItsFilesFinished) {

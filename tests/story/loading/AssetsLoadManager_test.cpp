@@ -234,4 +234,20 @@ TEST_F(AssetLoaderTest, NoLocationOrAnUnsafeNameNeverTouchesTheDisk) {
     EXPECT_EQ(contents(stories), (std::map<std::string, std::string>{}));
 }
 
+TEST_F(AssetLoaderTest, ALocalFileIsNeverCopiedAsACover) {
+    writeFile(tmp / "private.jpg", "private");
+    for (const std::string& location : {"file://" + (tmp / "private.jpg").string(), url("cover.jpg")}) {
+        SCOPED_TRACE(location);
+        // Plain http only where the setting allows it.
+        core::Settings::clear(RemoteFilePolicy::ALLOW_HTTP_SETTING);
+        put("cover.jpg", {"jpeg"});
+        int completes = 0, errors = 0;
+        AssetLoader loader(location, [&] { ++completes; }, [&] { ++errors; });
+        ASSERT_TRUE(runUntil([&] { return completes + errors > 0; }));
+        EXPECT_EQ(errors, 1);
+        EXPECT_FALSE(loader.saveAsset(runtime::File(stories / "owl")));
+    }
+    EXPECT_EQ(hits("cover.jpg"), 0);
+}
+
 }  // namespace

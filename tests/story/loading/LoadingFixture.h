@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/settings/Settings.h"
 #include "runtime/core/Application.h"
 #include "runtime/events/Listener.h"
 #include "runtime/fs/DeviceFolders.h"
@@ -25,6 +26,7 @@
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/PlaybackEngineApplicationEvent.h"
 #include "story/events/StoryEvent.h"
+#include "story/loading/RemoteFilePolicy.h"
 #include "story/utils/FileUtils.h"
 #include "story/utils/SystemUtils.h"
 #include "support/LocalHttpServer.h"
@@ -41,12 +43,15 @@ enum class Serve {
     Chunked,   // the body without a total
     CutAlways, // half the body, then the connection closes, on every request
     CutOnce,   // the first request is cut like CutAlways, later ones are whole
+    BusyOnce,  // the first request is a 503 with the Retry-After, later ones are whole
 };
 
 struct Served {
     std::string body;
     int status = 200;
     Serve mode = Serve::Length;
+    // Sent as Retry-After when not empty.
+    std::string retryAfter;
 };
 
 // Every story-bus event the loaders post, in order.
@@ -123,6 +128,8 @@ protected:
         story::FileUtils::reset();
         story::FileUtils::init();
         stories = tmp / "storage/Library/Caches/stories";
+        // The local server speaks plain http.
+        core::Settings::set(story::RemoteFilePolicy::ALLOW_HTTP_SETTING, "true");
         http.server().Get(R"(/cdn/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
             serve(req.matches[1].str(), res);
         });
@@ -130,6 +137,7 @@ protected:
     }
     void TearDown() override {
         http.stop();
+        core::Settings::clearAll();
         story::FileUtils::reset();
         story::SystemUtils::resetHostTexts();
         runtime::DeviceFolders::reset();
@@ -207,9 +215,15 @@ private:
             hit = ++_hits[name];
         }
         res.status = served.status;
+        if (!served.retryAfter.empty()) res.set_header("Retry-After", served.retryAfter);
+        if (served.mode == Serve::BusyOnce && hit == 1) {
+            res.status = 503;
+            res.set_content("busy", "text/plain");
+            return;
+        }
         auto body = std::make_shared<std::string>(served.body);
         const bool cut = served.mode == Serve::CutAlways || (served.mode == Serve::CutOnce && hit == 1);
-        if (served.status >= 400 || served.mode == Serve::Length) {
+        if (served.status >= 400 || served.mode == Serve::Length || served.mode == Serve::BusyOnce) {
             res.set_content(*body, "application/octet-stream");
         } else if (served.mode == Serve::Chunked) {
             res.set_chunked_content_provider("application/octet-stream", [body](size_t offset, httplib::DataSink& sink) {

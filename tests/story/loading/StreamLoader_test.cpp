@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "LoadingFixture.h"
+#include "core/settings/Settings.h"
 #include "runtime/fs/PathError.h"
+#include "story/loading/RemoteFilePolicy.h"
 
 using namespace story;
 using namespace loadingtest;
@@ -164,6 +166,52 @@ TEST_F(StreamLoaderTest, DestroyedMidFileItCallsNothingAndLeavesNoPartialFile) {
     EXPECT_FALSE(out.ended());
     EXPECT_FALSE(fsys::exists(stories / "owl/slow.mp3"));
     loader->destroy();
+}
+
+TEST_F(StreamLoaderTest, OverTlsItTrustsTheServicesAuthority) {
+    testsupport::LocalHttpServer tls(testsupport::LocalHttpServer::Tls::SelfSigned);
+    const std::string body = bytes(5000, 't');
+    tls.server().Get("/cdn/page1.clip", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "application/octet-stream");
+    });
+    tls.start();
+    for (bool trusted : {false, true}) {
+        SCOPED_TRACE(trusted ? "with the authority" : "without it");
+        if (trusted) core::Settings::set("service.ca_file", tls.certificateFile());
+        Outcome out;
+        auto loader = make(tls.url("/cdn/page1.clip"), out);
+        loader->start();
+        ASSERT_TRUE(runUntil([&] { return out.ended(); }));
+        EXPECT_EQ(out.completed, trusted);
+        EXPECT_EQ(fsys::exists(stories / "owl/page1.clip"), trusted);
+    }
+    EXPECT_EQ(readFile(stories / "owl/page1.clip"), body);
+
+    // A redirect from https down to plain http is not followed where plain
+    // http is not allowed.
+    core::Settings::clear(RemoteFilePolicy::ALLOW_HTTP_SETTING);
+    put("down.clip", {body});
+    tls.server().Get("/cdn/away.clip", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(url("down.clip")); });
+    Outcome out;
+    auto loader = make(tls.url("/cdn/away.clip"), out);
+    loader->start();
+    ASSERT_TRUE(runUntil([&] { return out.ended(); }));
+    EXPECT_EQ(out.error, std::string(StreamLoader::ERROR_LOAD));
+    EXPECT_EQ(hits("down.clip"), 0);
+    EXPECT_FALSE(fsys::exists(stories / "owl/away.clip"));
+}
+
+TEST_F(StreamLoaderTest, OnlyWebAddressesAreRead) {
+    writeFile(tmp / "private.txt", "secret");
+    for (const std::string& address : {"file://" + (tmp / "private.txt").string(), std::string("ftp://127.0.0.1/x.mp3"),
+                                       std::string("x.mp3"), std::string("javascript:x.mp3")}) {
+        SCOPED_TRACE(address);
+        Outcome out;
+        auto loader = make(address, out);
+        loader->start();
+        EXPECT_EQ(out.error, std::string(StreamLoader::ERROR_LOAD));
+        EXPECT_TRUE(contents(stories / "owl").empty());
+    }
 }
 
 TEST_F(StreamLoaderTest, AFileIsCountedOnceAcrossARestart) {

@@ -85,11 +85,22 @@ TEST_F(SoundControllerTest, SoundIdsMapToFilesOfTheStoryFolder) {
         {"hello.mp3", {}, "hello.mp3"},
         {"VAR_", {}, "VAR_.mp3"},
         {"VAR_", {{"colour", "red"}}, "VAR_colour_red.mp3"},
+        // Ids that are paths name no file: nothing is loaded.
+        {"../../secret", {}, nullptr},
+        {"sub/page", {}, nullptr},
+        {"VAR_", {{"colour", "../x"}}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         StoryModel::destroySingleton();
         for (const auto& [name, value] : c.vars) StoryModel::getInstance().addPageVar(name, value);
+        if (!c.file) {
+            EXPECT_EQ(sounds.soundPath(c.id), "");
+            sounds.playSound(c.id);
+            sounds.playBackgroundSound(c.id);
+            EXPECT_EQ(sounds.loadsInFlight(), 0);
+            continue;
+        }
         EXPECT_EQ(sounds.soundPath(c.id), tmp.path().string() + "/" + c.file);
     }
 }
@@ -209,6 +220,54 @@ TEST_F(SoundControllerTest, TheSameWordAtTheSamePlacePlaysOnceAnotherPlacePlaysA
     EXPECT_TRUE(first->isPlaying()) << "the earlier word plays on";
     app.step(1100);
     EXPECT_EQ(sounds.currentText(), "");
+}
+
+TEST_F(SoundControllerTest, OnlyTheWordsOwnFileIsTheWordSound) {
+    file("owl.mp3", 1000);
+    file("bowl.mp3", 1000);
+    sounds.playSound("owl.mp3", 4);
+    sounds.playSound("bowl");  // a cue whose file name ends in the word's
+    loads();
+    ASSERT_NE(sounds.textSoundChannel(), nullptr);
+    EXPECT_EQ(sounds.shortChannels().size(), 1u) << "the cue is a short sound, not the word";
+    EXPECT_EQ(sounds.currentText(), "owl.mp3");
+}
+
+// A page left while its sounds still load: none of them may start later.
+TEST_F(SoundControllerTest, StopsAndResetCancelLoadsInFlight) {
+    file("p1_NAR_1.mp3", 2000);
+    file("pop.mp3", 500);
+    file("loop.mp3", 500);
+    file("owl.mp3", 500);
+    file("p2_sfx.mp3", 500);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "reset" : "stopAllSounds");
+        sounds.playSound("p1_NAR_1");
+        sounds.playSound("pop");
+        sounds.playSound("owl.mp3", 3);
+        sounds.playBackgroundSound("loop");
+        ASSERT_EQ(sounds.loadsInFlight(), 4u);
+        if (round == 0) sounds.reset();
+        else sounds.stopAllSounds();
+        EXPECT_EQ(sounds.loadsInFlight(), 0u);
+        sounds.playSound("p2_sfx");  // loaded after the earlier ones would have been
+        loads();
+        app.step(10);
+        EXPECT_EQ(count(StoryEvent::NARRATION_STARTED), 0);
+        EXPECT_EQ(sounds.narrationChannel(), nullptr);
+        EXPECT_EQ(sounds.backgroundChannel(), nullptr);
+        EXPECT_EQ(sounds.textSoundChannel(), nullptr);
+        EXPECT_EQ(sounds.shortChannels().size(), 1u);
+        sounds.reset();
+    }
+    // A loop stopped while it loads does not start, nor play once as a cue.
+    sounds.playBackgroundSound("loop");
+    sounds.stopBackgroundSound();
+    EXPECT_EQ(sounds.loadsInFlight(), 0u);
+    sounds.playSound("pop");
+    loads();
+    EXPECT_EQ(sounds.backgroundChannel(), nullptr);
+    EXPECT_EQ(sounds.shortChannels().size(), 1u);
 }
 
 TEST_F(SoundControllerTest, ResetForgetsAPausedNarrationAndNothingPlaysWithoutAStoryFolder) {

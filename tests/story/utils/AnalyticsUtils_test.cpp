@@ -122,6 +122,18 @@ TEST_F(AnalyticsUtilsTest, PageEndingRecordsCarryTheTappedWordsOnce) {
     EXPECT_FALSE(AnalyticsUtils::getWordCounts());
 }
 
+TEST_F(AnalyticsUtilsTest, WordsAreCountedLowerCasedByTheUnicodeTables) {
+    tapWords({"Été", "été", "ÉTÉ", "ÖL", "Öl", "Ωμέγα", "ΩΜΈΓΑ"});
+    // Bytes that are not UTF-8 are still counted, lowered in their ASCII letters.
+    AnalyticsUtils::addWordCount("AB\xC3(");
+    AnalyticsUtils::addWordCount(std::string_view("N\0X", 3));
+    EXPECT_EQ(*AnalyticsUtils::getWordCounts(), (Words{{"été", 3},
+                                                      {"öl", 2},
+                                                      {"ωμέγα", 2},
+                                                      {"ab\xC3(", 1},
+                                                      {std::string("n\0x", 3), 1}}));
+}
+
 TEST_F(AnalyticsUtilsTest, TheKeepingEditionNeverSendsOrClearsCountsOnPageEnds) {
     PveConfig::getInstance().setPartnerId(PartnerId::DALVENE);
     tapWords({"sun"});

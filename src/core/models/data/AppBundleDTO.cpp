@@ -1,5 +1,9 @@
 #include "core/models/data/AppBundleDTO.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "core/AppRoot.h"
 #include "core/settings/AppConfig.h"
 #include "runtime/core/Clock.h"
@@ -48,11 +52,26 @@ const AppBundleDTO::Json& AppBundleDTO::categoryPageLayouts() const {
     return AppConfig::formFactorIsSmall() ? _categoryLayoutsSmall : _categoryLayouts;
 }
 
+namespace {
+
+// A Unix time in whole seconds, past 2038 too; what is not a finite number is 0.
+std::int64_t wholeSeconds(const AppBundleDTO::Json& value) {
+    if (value.is_number_unsigned())
+        return static_cast<std::int64_t>(std::min<std::uint64_t>(value.get<std::uint64_t>(), INT64_MAX));
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    const double v = std::trunc(ObjectUtils::toNumber(value));
+    if (!std::isfinite(v)) return 0;
+    constexpr double limit = 9.2e18;  // inside the 64-bit range
+    return static_cast<std::int64_t>(std::clamp(v, -limit, limit));
+}
+
+}  // namespace
+
 void AppBundleDTO::setData(const Json& config) {
     if (!config.is_object()) return;
     const Json* special = member(config, "special_bundle");
     std::int64_t end = 0;
-    if (special && special->is_object()) end = ObjectUtils::toInt32(special->value("end_date", Json()));
+    if (special && special->is_object()) end = wholeSeconds(special->value("end_date", Json()));
     _specialBundleActive = static_cast<std::int64_t>(clock().wallMs() / 1000) < end;
 
     const Json* couchbase = member(config, "Couchbase");

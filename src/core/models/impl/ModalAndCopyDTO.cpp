@@ -77,6 +77,8 @@ void ModalAndCopyDTO::store(const Json& copy) {
     auto& s = state();
     auto misc = copy.find(MiscTextIds::ID);
     s.nonModal = misc != copy.end() && misc->is_object() ? *misc : Json::object();
+    // Number words (the parental gate's) come from this copy; installing the lookup drops the old list.
+    HtmlTextUtil::setCopyLookup([](const std::string& key) -> std::optional<std::string> { return getNonModalData(key); });
     Json table = ModalsInfo::makeData();
     auto rows = copy.find(ModalIds::ID);
     if (rows != copy.end() && rows->is_object()) {

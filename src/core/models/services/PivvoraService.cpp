@@ -583,15 +583,16 @@ void PivvoraService::getRecommendedStorySlugs(const std::string& slug) {
             auto l = weak.lock();
             if (!l) return;
             auto parsed = story::ObjectUtils::parseJson(l->data(), story::ObjectUtils::ParseLimits{MAX_RECOMMENDATIONS_BYTES, 8});
-            if (!parsed) {
-                // The story screen waits for one of the two events.
+            // Anything but a list of slugs is a failed request: the story screen
+            // (waiting for one of the two events) then picks related stories itself.
+            const bool slugList = parsed && parsed->is_array() &&
+                                  std::all_of(parsed->begin(), parsed->end(), [](const Json& v) { return v.is_string(); });
+            if (!slugList) {
                 CoreEventDispatcher::dispatch(PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL);
                 return;
             }
-            const bool slugList = parsed->is_array() && std::all_of(parsed->begin(), parsed->end(),
-                                                                     [](const Json& v) { return v.is_string(); });
             Json data = Json::object();
-            data["response"] = slugList ? *parsed : Json();
+            data["response"] = std::move(*parsed);
             GenericDataEvent event(PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_SUCCESS);
             event.data = std::move(data);
             CoreEventDispatcher::dispatchEvent(event);

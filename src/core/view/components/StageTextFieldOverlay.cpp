@@ -89,11 +89,20 @@ void StageTextFieldOverlay::listenInput(bool on) {
 
 void StageTextFieldOverlay::onAddedToStage() {
     const bool hadInput = static_cast<bool>(_st);
+    const bool promptShown = _promptShown;
     CoreStageTextFieldOverlay::onAddedToStage();
     if (hadInput || !_st) return;
+    // The base copies the shadow field into the new input; a prompt there is no entry.
+    if (promptShown) _st->setText("");
     listenInput(true);
     _focus = true;  // so that the rule below runs for an unfocused entry
     setFocus(false);
+}
+
+void StageTextFieldOverlay::copyFieldProps() {
+    CoreStageTextFieldOverlay::copyFieldProps();
+    // A shadow field showing the prompt holds no entry text.
+    if (_st && _promptShown) _st->setText("");
 }
 
 void StageTextFieldOverlay::onRemoveFromStage() {

@@ -53,6 +53,7 @@ public:
 protected:
     void onAddedToStage() override;
     void onRemoveFromStage() override;
+    void copyFieldProps() override;
     void freeze() override;
     void unfreeze() override;
     // Stage-level key handling (a dialog's Enter key) sees keys typed here.

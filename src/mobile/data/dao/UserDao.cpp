@@ -39,12 +39,22 @@ void UserDao::onAddUserToDB(runtime::Event& event) {
 }
 
 void UserDao::saveUserProfile(const core::UserProfile& profile, std::function<void(bool)> done) {
-    addDataItem(
-        profile, [done](const runtime::SQLResult&) { if (done) done(true); },
-        [done](const runtime::SQLError& e) {
-            runtime::logLine("[ UserDao ] writing the user failed: " + e.message() + " (" + e.operation() + ")");
-            if (done) done(false);
-        });
+    auto failed = [done](const runtime::SQLError& e) {
+        runtime::logLine("[ UserDao ] writing the user failed: " + e.message() + " (" + e.operation() + ": " +
+                         e.details() + ")");
+        if (done) done(false);
+    };
+    // The row carries the user as it is now; the table may not stand yet
+    // when a sign-in answers before the database step of start-up has run.
+    auto upsert = constructInsertStatement(profile);
+    auto alive = aliveToken();
+    createTable(
+        profile,
+        [this, alive, upsert, done, failed](const runtime::SQLResult&) {
+            if (alive.expired()) return;
+            executeSQL(upsert, [done](const runtime::SQLResult&) { if (done) done(true); }, failed, IPoolController::UPDATE);
+        },
+        failed);
 }
 
 void UserDao::getLastUserProfile(ProfileCallback callback) {

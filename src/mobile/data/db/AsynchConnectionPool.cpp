@@ -85,6 +85,9 @@ void AsynchConnectionPool::handOut(const std::shared_ptr<ConnectionStruct>& conn
 
 void AsynchConnectionPool::releaseConnection(const std::shared_ptr<ConnectionStruct>& connection, Idle idle) {
     if (!connection) return;
+    // Given back a second time while it waits in the idle slot: it is the
+    // pool's own, still open for the next request.
+    if (std::find(_availableList.begin(), _availableList.end(), connection) != _availableList.end()) return;
     connection->disable();
     auto it = std::find(_activeList.begin(), _activeList.end(), connection);
     if (it == _activeList.end()) {

@@ -63,6 +63,12 @@ void DbCreator::readUser(const std::shared_ptr<Run>& run) {
         [next](const runtime::SQLError&) { next(nullptr); });
 }
 
+std::shared_ptr<core::UserProfile> DbCreator::currentUser(const std::shared_ptr<Run>& run) const {
+    if (_users.userProfile)
+        if (auto user = _users.userProfile()) return user;
+    return run->user;
+}
+
 void DbCreator::writeTables(const std::shared_ptr<Run>& run) {
     DBMetaDataDO version(DB_SCHEMA_VERSION);
     auto alive = aliveToken();
@@ -72,19 +78,28 @@ void DbCreator::writeTables(const std::shared_ptr<Run>& run) {
         if (callback) callback(ok);
     };
     if (!run->upgrade) {
-        executeSequence({{constructCreateStatement(*run->user), IPoolController::CREATE},
-                         {constructInsertStatement(*run->user), IPoolController::UPDATE},
-                         {constructCreateStatement(version), IPoolController::CREATE},
-                         {constructInsertStatement(version), IPoolController::UPDATE}},
-                        finish);
+        // The user row is built only once the table stands: a sign-in that
+        // answered meanwhile has written its user already, and an upsert of
+        // the profile as it was at the start would overwrite it.
+        createTable(
+            *run->user,
+            [this, alive, run, finish, version](const runtime::SQLResult&) {
+                if (alive.expired()) return;
+                executeSequence({{constructInsertStatement(*currentUser(run)), IPoolController::UPDATE},
+                                 {constructCreateStatement(version), IPoolController::CREATE},
+                                 {constructInsertStatement(version), IPoolController::UPDATE}},
+                                finish);
+            },
+            [finish](const runtime::SQLError&) { finish(false); });
         return;
     }
     runtime::logLine("[ DbCreator ] upgrading the database from schema " + run->storedVersion + " to " + DB_SCHEMA_VERSION);
     // One transaction: a crash or a failure midway leaves the old table, the
     // stored user and the old version in place, to be upgraded next start.
+    const auto user = currentUser(run);
     executeBatch({{constructDropStatement(core::UserProfile::s_tableName), IPoolController::UPDATE, true},
-                  {constructCreateStatement(*run->user)},
-                  {constructInsertStatement(*run->user)},
+                  {constructCreateStatement(*user)},
+                  {constructInsertStatement(*user)},
                   {constructCreateStatement(version)},
                   {constructInsertStatement(version)}},
                  [finish](const runtime::SQLResult&) { finish(true); },

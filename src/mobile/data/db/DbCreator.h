@@ -39,6 +39,9 @@ private:
     void readVersion(const std::shared_ptr<Run>& run);
     void readUser(const std::shared_ptr<Run>& run);
     void writeTables(const std::shared_ptr<Run>& run);
+    // The user to write now: the source's current profile, which a sign-in
+    // may have replaced since the start, else the one read at the start.
+    std::shared_ptr<core::UserProfile> currentUser(const std::shared_ptr<Run>& run) const;
 
     UserSource _users;
     DbFileCheck::Outcome _fileCheck = DbFileCheck::Outcome::Missing;

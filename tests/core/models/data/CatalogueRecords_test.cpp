@@ -127,6 +127,35 @@ TEST(AppBundleRecord, SpecialBundleAndReporting) {
     EXPECT_TRUE(past.homePageLayouts().empty());
 }
 
+// The end is a Unix time in whole seconds: dates after January 2038 are ahead.
+TEST(AppBundleRecord, SpecialBundleEndsAreWholeSecondsPast2038) {
+    runtime::ManualClock clock;
+    clock.setWallStart(1798761600 * 1000.0);  // 2027-01-01
+    core::FakeRolesScope fakes({.clock = &clock});
+    struct Case {
+        Json end;
+        bool active;
+    };
+    const Case cases[] = {
+        {Json(2147483648LL), true},   // 2038-01-19, one past the 32-bit range
+        {Json(4102444800LL), true},   // 2100-01-01
+        {Json(4102444800.9), true},
+        {Json("4102444800"), true},
+        {Json(18446744073709551615ULL), true},
+        {Json(1e300), true},
+        {Json(1798761600), false},    // now: already over
+        {Json(1798761599.5), false},
+        {Json(-4102444800LL), false},
+        {Json("soon"), false},
+        {Json(nullptr), false},
+    };
+    for (const auto& c : cases) {
+        Json config = {{"special_bundle", {{"end_date", c.end}, {"assets", {{"app_bg_image", "xmas.png"}}}}}};
+        core::AppBundleDTO bundle(&config);
+        EXPECT_EQ(bundle.specialBundleActive(), c.active) << c.end.dump();
+    }
+}
+
 TEST(PromosRecord, GroupsByLaunch) {
     // The launch count lives in the settings store of a fresh install.
     testsupport::TempFolder root;

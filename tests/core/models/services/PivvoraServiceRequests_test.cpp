@@ -24,13 +24,13 @@ namespace {
 void quiet(std::string_view) {}
 
 
-// The catalogue's own requests: recommendations from a plain-HTTP reporting
-// server, and content pages through the data cache.
+// The catalogue's own requests: recommendations from the reporting server
+// (over https: the request is signed), and content pages through the data cache.
 class CatalogueRequestsTest : public ::testing::Test {
 protected:
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     testsupport::TempFolder root;
-    testsupport::LocalHttpServer reporting;
+    testsupport::LocalHttpServer reporting{testsupport::LocalHttpServer::Tls::SelfSigned};
     testsupport::FakeAppState appState;
     testsupport::FakeUser user = [] {
         testsupport::FakeUser u;
@@ -59,9 +59,12 @@ protected:
             else if (slug == "text") res.set_content("<html>", "text/html");
             else if (slug == "err") res.status = 500;
             else if (slug == "mixed") res.set_content(R"(["x",2])", "application/json");
+            else if (slug == "number") res.set_content("7", "application/json");
+            else if (slug == "empty") res.set_content("[]", "application/json");
             else res.set_content(R"(["x","y"])", "application/json");
         });
         reporting.start();
+        core::Settings::set(core::CoreService::CA_FILE_SETTING, reporting.certificateFile());
         for (const char* name : {PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_SUCCESS, PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL,
                                  "getgenericcontenthelp-faqs", "getgenericcontentterms-of-use"})
             core::CoreEventDispatcher::addEventListener(name, runtime::Listener::function(this, name, [this](runtime::Event& e) {
@@ -73,6 +76,7 @@ protected:
     void TearDown() override {
         PivvoraService::destroySingleton();
         reporting.stop();
+        core::Settings::clear(core::CoreService::CA_FILE_SETTING);
         core::CacheDataService::destroyStatic();
         core::CoreEventDispatcher::destroy();
         runtime::DeviceFolders::reset();
@@ -106,8 +110,10 @@ TEST_F(CatalogueRequestsTest, RecommendationRepliesTable) {
     };
     const std::vector<Case> cases = {
         {"ok", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_SUCCESS, Json{"x", "y"}},
-        {"obj", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_SUCCESS, nullptr},
-        {"mixed", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_SUCCESS, nullptr},
+        {"empty", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_SUCCESS, Json::array()},
+        {"obj", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL, nullptr},
+        {"number", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL, nullptr},
+        {"mixed", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL, nullptr},
         {"text", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL, nullptr},
         {"err", PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL, nullptr},
     };

@@ -168,7 +168,15 @@ TEST_F(SocialUtilsTest, ExternalLinksBySchemeWithFallbacks) {
         {"http://x.org", "https://fallback", false, false, "http://x.org"},
         {"https://x.org", "", false, false, "https://x.org"},
         {"market://details?id=1", "https://store", false, false, "https://store"},
-        {"market://details?id=1", "", false, false, "market://details?id=1"},
+        {"HTTPS://x.org/Up", "", false, false, "HTTPS://x.org/Up"},
+        // Only the browser and the mail app get links: no files, scripts or intents.
+        {"market://details?id=1", "", false, false, ""},
+        {"file:///etc/passwd", "", false, false, ""},
+        {"javascript:alert(1)", "", false, false, ""},
+        {"intent://scan/#Intent;scheme=zxing;end", "", false, false, ""},
+        {"https", "", false, false, ""},
+        {"market://details?id=1", "file:///etc/passwd", false, false, ""},
+        {"fb://page/1", "javascript:alert(1)", false, false, ""},
         {"", "", false, false, ""},
     };
     auto fake = installSocialExtension();

@@ -229,7 +229,12 @@ TEST_F(Book, StoryLoadErrorsBecomeDialogs) {
          {{"error", "x"}, {"errorCode", 9}, {"country", "FR"}, {"slug", "tortoise"}},
          "ERROR_STORY_GEO_RESTRICTED_ID",
          {"country FR"}},
-        {StoryEvent::SERVICE_ERROR, {{"error", "x"}, {"slug", "hare"}}, "ERROR_STORY_LOAD_ID", {"delete hare"}},
+        // Only an answer that the story is gone deletes its saved copy.
+        {StoryEvent::SERVICE_ERROR, {{"error", "x"}, {"errorCode", 204}, {"slug", "hare"}}, "ERROR_STORY_LOAD_ID", {"delete hare"}},
+        {StoryEvent::SERVICE_ERROR, {{"error", "x"}, {"errorCode", "204"}, {"slug", "hare"}}, "ERROR_STORY_LOAD_ID", {"delete hare"}},
+        {StoryEvent::SERVICE_ERROR, {{"error", "x"}, {"errorCode", 500}, {"slug", "hare"}}, "ERROR_STORY_LOAD_ID", {}},
+        {StoryEvent::SERVICE_ERROR, {{"error", "x"}, {"errorCode", 503}, {"slug", "hare"}}, "ERROR_STORY_LOAD_ID", {}},
+        {StoryEvent::SERVICE_ERROR, {{"error", "x"}, {"slug", "hare"}}, "ERROR_STORY_LOAD_ID", {}},
         {StoryEvent::STREAM_ERROR, nullptr, "ERROR_STORY_LOAD_ID", {}},
         {StoryEvent::OUT_OF_DISK_SPACE, nullptr, "ERROR_OUT_OF_DISK_SPACE", {}},
         {StoryEvent::OUT_OF_DISK_SPACE, {{"slug", "hare"}}, "ERROR_OUT_OF_DISK_SPACE", {"delete hare"}},

@@ -2,6 +2,7 @@
 #include "core/events/AppEvents.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/view/holders/components/PreferencesButton.h"
+#include "runtime/display/Stage.h"
 #include "runtime/events/MouseEvent.h"
 
 using core::PreferencesButton;
@@ -16,6 +17,8 @@ protected:
         record({core::AppEvents::PREFS_BUTTON_CLICK});
         auto clip = core::BitmapUtils::makeSymbol(PreferencesButton::ART);
         ASSERT_TRUE(clip);
+        clip->setX(900);
+        clip->setY(80);
         app.stage()->addChild(clip);
         button = core::CoreDisplayObjectHolder::create<PreferencesButton>(clip);
         hit = button->doc->getChildByName("hitAreaMC");
@@ -25,14 +28,23 @@ protected:
         if (button->view) button->destroy();
         BookTest::TearDown();
     }
-    void pointer(const char* type) {
-        MouseEvent e(type);
-        hit->dispatchEvent(e);
+    // Pointer input goes through the stage's own routing, as a finger's would.
+    runtime::Point centre() const {
+        const auto box = hit->getBounds(app.stage().get());
+        return {box.x + box.width / 2, box.y + box.height / 2};
     }
+    void press() {
+        const auto p = centre();
+        app.stage()->handleInput(runtime::input::PointerDown{0, p.x, p.y});
+    }
+    void releaseOver() {
+        const auto p = centre();
+        app.stage()->handleInput(runtime::input::PointerUp{0, p.x, p.y});
+    }
+    void releaseOutside() { app.stage()->handleInput(runtime::input::PointerUp{0, -500, -500}); }
     void tap() {
-        pointer(MouseEvent::MOUSE_DOWN);
-        pointer(MouseEvent::MOUSE_UP);
-        pointer(MouseEvent::CLICK);
+        press();
+        releaseOver();
     }
     int prefsClicks() const { return static_cast<int>(std::count(bus.begin(), bus.end(), "PREFS_BUTTON_CLICK")); }
     std::shared_ptr<PreferencesButton> button;
@@ -54,7 +66,7 @@ TEST_F(Prefs, ATapTurnsTheGearOpenAndItClosesByItself) {
 
 TEST_F(Prefs, ASecondTapReversesAtTheMirroredFrame) {
     tap();
-    while (button->mc->currentFrame() < 10) app.step(1000.0 / 24);
+    for (int i = 0; i < 48 && button->mc->currentFrame() < 10; ++i) app.step(1000.0 / 24);
     ASSERT_EQ(button->mc->currentFrame(), 10);
     tap();
     EXPECT_FALSE(button->isOpen());
@@ -78,17 +90,17 @@ TEST_F(Prefs, HoldingForOneSecondAsksForTheSettings) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bus.clear();
-        pointer(MouseEvent::MOUSE_DOWN);
+        press();
         if (c.releaseAfter < 1.5) {
             wait(c.releaseAfter);
-            pointer(MouseEvent::RELEASE_OUTSIDE);
+            releaseOutside();
             wait(1.5 - c.releaseAfter + 0.1);
         } else {
             wait(1.45);
             EXPECT_EQ(prefsClicks(), 0) << "the blink lasts half a second";
             wait(0.1);
             EXPECT_EQ(prefsClicks(), 1);
-            pointer(MouseEvent::RELEASE_OUTSIDE);
+            releaseOutside();
         }
         EXPECT_EQ(prefsClicks(), c.expected);
         if (c.expected) {
@@ -102,11 +114,10 @@ TEST_F(Prefs, HoldingForOneSecondAsksForTheSettings) {
 }
 
 TEST_F(Prefs, ReleasingOverTheButtonAfterAHoldIsAlsoATap) {
-    pointer(MouseEvent::MOUSE_DOWN);
+    press();
     wait(1.6);
     ASSERT_EQ(prefsClicks(), 1);
-    pointer(MouseEvent::MOUSE_UP);
-    pointer(MouseEvent::CLICK);
+    releaseOver();
     EXPECT_EQ(links->sent, (std::vector<std::string>{"tap|settings||"}));
     EXPECT_TRUE(button->isOpen());
     wait(3);
@@ -114,7 +125,7 @@ TEST_F(Prefs, ReleasingOverTheButtonAfterAHoldIsAlsoATap) {
 }
 
 TEST_F(Prefs, DestroyCancelsTheTimers) {
-    pointer(MouseEvent::MOUSE_DOWN);
+    press();
     wait(1.1);
     button->destroy();
     wait(1);

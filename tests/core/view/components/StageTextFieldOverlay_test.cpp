@@ -185,6 +185,29 @@ TEST_F(Overlays, PromptColoursAndFocus) {
     EXPECT_TRUE(field->displayAsPassword());  // typed text is masked in the shadow too
 }
 
+// A form built off stage shows its prompts before the native inputs exist;
+// the inputs must start empty, not with the prompt as their text.
+TEST_F(Overlays, ANativeInputMadeWhileThePromptShowsStartsEmpty) {
+    make(false);
+    overlay->setPrompt("Password");
+    overlay->setDisplayAsPassword(true);
+    ASSERT_TRUE(overlay->promptShown());
+    for (int attach = 0; attach < 2; ++attach) {
+        SCOPED_TRACE(attach == 0 ? "first attachment" : "attached again");
+        app.stage()->addChild(form);
+        wait(0.12);
+        ASSERT_TRUE(overlay->nativeInput());
+        EXPECT_EQ(overlay->nativeInput()->text(), "");
+        EXPECT_EQ(overlay->text(), "");
+        EXPECT_EQ(field->text(), "Password");
+        EXPECT_TRUE(field->visible());
+        EXPECT_EQ(field->textColor(), BLUR);
+        EXPECT_FALSE(field->displayAsPassword());
+        app.stage()->removeChild(form.get());
+        EXPECT_EQ(overlay->text(), "");
+    }
+}
+
 TEST_F(Overlays, TypingThePromptItselfIsKept) {
     make(false);
     overlay->setPrompt("Name");

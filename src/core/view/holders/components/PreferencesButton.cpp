@@ -3,6 +3,7 @@
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "runtime/core/Application.h"
+#include "runtime/display/Sprite.h"
 #include "runtime/tween/TweenEngine.h"
 
 namespace core {
@@ -19,6 +20,15 @@ constexpr const char* POINTER_EVENTS[] = {MouseEvent::MOUSE_DOWN, MouseEvent::MO
 void PreferencesButton::dohInit() {
     AnxEventSender::dohInit();
     _hitArea = doc ? doc->getChildByName("hitAreaMC") : nullptr;
+    // A drawn shape never receives pointer events itself: it becomes the
+    // button's hit area and the button takes the presses over it.
+    if (_hitArea && !_hitArea->isInteractive()) {
+        if (auto sprite = std::dynamic_pointer_cast<runtime::Sprite>(view)) {
+            sprite->setHitArea(_hitArea);
+            sprite->setMouseChildren(false);
+        }
+        _hitArea = view;
+    }
     if (!_hitArea) _hitArea = view;
     if (mc) mc->gotoAndStop(CLOSED_FRAME);
     if (view) view->setCacheAsBitmap(true);

@@ -4,6 +4,7 @@
 
 #include "core/Main.h"
 #include "core/controller/AppLinks.h"
+#include "core/utils/SocialUtils.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
@@ -11,6 +12,7 @@
 #include "core/models/enum/TextSubstitutionEnum.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
 #include "core/models/impl/UserProfileImpl.h"
+#include "core/utils/SocialUtils.h"
 #include "core/view/ViewManager.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
@@ -573,13 +575,14 @@ void CoreModalController::onGesture(runtime::Event& event) {
 }
 
 void CoreModalController::onOpenExternalUrl(runtime::Event& event) {
-    // Opening outside the app belongs to the social utilities, which this platform lacks; the request is
-    // noted and dropped, as a failure to open would be.
-    runtime::logLine("[ CoreModalController ] external link not opened");
+    auto* e = event.as<GenericDataEvent>();
+    if (!e || !e->data.is_object() || !e->data.contains("link") || !e->data["link"].is_string()) return;
+    SocialUtils::openExternalUrl(e->data["link"].get<std::string>());
 }
 
 void CoreModalController::onOpenMailDoc(runtime::Event& event) {
-    runtime::logLine("[ CoreModalController ] mail composer not available");
+    auto* e = event.as<GenericDataEvent>();
+    SocialUtils::openMailDoc(e && e->data.is_object() ? e->data : Json::object());
 }
 
 void CoreModalController::destroy() {

@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/anx/AnxTypes.h"
+#include "core/anx/couchbase/CouchbaseTracker.h"
+#include "core/anx/enumerators/AnxEvents.h"
 #include "core/controller/AppLinks.h"
+#include "core/models/impl/ModalAndCopyDTO.h"
+#include "core/settings/Settings.h"
+#include "core/utils/SocialUtils.h"
+#include "core/view/AnxEventSender.h"
+#include "story/utils/FileUtils.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/LoginEvents.h"
@@ -25,6 +33,36 @@ using Json = nlohmann::ordered_json;
 
 bool among(const std::string& id, std::initializer_list<const char*> ids) {
     return std::any_of(ids.begin(), ids.end(), [&](const char* v) { return id == v; });
+}
+
+// The maker's addresses; a deployment may set its own.
+std::string address(const char* key, const char* fallback) { return Settings::get(key, fallback); }
+
+std::string supportPage() {
+    return "https://" + address("support.host", "support.pivvora.com") + "/customer/portal/emails/new";
+}
+std::string helpPage() { return "https://" + address("help.host", "help.pivvora.com") + "/"; }
+
+// The mail box each contact button writes to.
+std::string contactAddress(const std::string& bttnId) {
+    if (bttnId == M::CONTACT_SALES_ID) return address("contact.sales", "sales@pivvora.com");
+    if (bttnId == M::CONTACT_BILLING_ID) return address("contact.billing", "billing@pivvora.com");
+    if (bttnId == M::CONTACT_GENERAL_ID) return address("contact.general", "feedback@pivvora.com");
+    if (bttnId == M::CONTACT_PRESS_ID) return address("contact.press", "press@pivvora.com");
+    if (bttnId == M::CONTACT_PARTNERS_ID) return address("contact.partners", "partners@pivvora.com");
+    if (bttnId == M::CONTACT_JOBS_ID) return address("contact.jobs", "jobs@pivvora.com");
+    return Settings::supportEmail();
+}
+
+// The maker's page on each social service.
+std::string sharePage(const std::string& bttnId) {
+    if (bttnId == M::SHARE_FACEBOOK_ID) return "https://www.facebook.com/pivvora";
+    if (bttnId == M::SHARE_TWITTER_ID) return "https://twitter.com/pivvora";
+    if (bttnId == M::SHARE_GOOGLEPLUS_ID) return "https://plus.google.com/+pivvora";
+    if (bttnId == M::SHARE_INSTAGRAM_ID) return "https://www.instagram.com/pivvora";
+    if (bttnId == M::SHARE_YOUTUBE_ID) return "https://www.youtube.com/user/pivvora";
+    if (bttnId == M::SHARE_PINTEREST_ID) return "https://www.pinterest.com/pivvora";
+    return "https://" + address("web.host", "www.pivvora.com") + "/";
 }
 
 }  // namespace
@@ -71,6 +109,58 @@ bool ModalController::isSchoolUser() { return UserProfileImpl::instantiated() &&
 bool ModalController::isOnline() { return ViewServices::get().networkIsOnline(); }
 int ModalController::savedStoryCount() { return AppLinks::get().savedStoryCount(); }
 bool ModalController::inModeStory() { return ViewManager::inModeStory(); }
+
+void ModalController::sendAnxModalData(const std::string& givenId, const std::string& action, const std::string& label) {
+    std::string id = givenId;
+    if (id.empty())
+        if (auto top = topModal()) id = top->id();
+    if (id.empty() || id == M::LOADER_ID || id == M::DEBUG_LOG_ID) return;
+    auto record = ModalAndCopyDTO::getModalData(id);
+    if (!record || record->raw().empty()) return;
+    const std::string reported = action == "tap" && !label.empty() ? getAnxId(label) : label;
+    std::vector<std::string> path;
+    std::string category, reference;
+    if (record->type() == ModalDialog::MESSAGE_MODAL_INDEX) {
+        category = "modals";
+        if (auto main = modalAt(ModalDialog::MAIN_MODAL_INDEX)) reference = main->id();
+        path.push_back("modal");
+    } else {
+        category = "settings";
+        reference = id;
+    }
+    if (among(reference, {M::SIGNIN_SUBSCRIBER_ANONYMOUS_ID, M::SIGNIN_SUBSCRIBER_ACTIVE_ID, M::SIGN_IN_ID}))
+        path.insert(path.begin(), "settings");
+    else if (among(reference, {M::MANAGE_ACCOUNT_TEACHER_ACTIVE_ID, M::MANAGE_ACCOUNT_STUDENT_ACTIVE_ID,
+                                M::MANAGE_ACCOUNT_SUBSCRIBER_ANONYMOUS_ID, M::MANAGE_ACCOUNT_SUBSCRIBER_ACTIVE_ID}))
+        path.insert(path.begin(), "manage-account");
+    path.push_back(getAnxId(id));
+    AnxEventSender::_eventCat = category;
+    AnxEventSender::_eventScreen = path;
+    AnxEventSender::sendAnxData(action, reported);
+}
+
+void ModalController::openExternal(const std::string& url) { SocialUtils::openExternalUrl(url); }
+void ModalController::openMail(const nlohmann::ordered_json& mail) { SocialUtils::openMailDoc(mail); }
+
+void ModalController::deleteAllSavedStories() {
+    // The confirmation stays until the stories are gone.
+    story::FileUtils::deleteStoriesDir();
+    CoreEventDispatcher::dispatch(AppEvents::STORIES_DELETED);
+    closeModalById(M::REMOVE_ALL_STORIES_ID);
+    closeModalById(M::MANAGE_STORIES_ID);
+}
+
+void ModalController::openAfterGate(const std::string& url, const std::string& id) {
+    std::weak_ptr<CoreDisplayObjectHolder> self = weak_from_this();
+    _postParentalGateCallback = [self, url] {
+        auto controller = std::static_pointer_cast<ModalController>(self.lock());
+        if (!controller) return;
+        // The request the gate held was only the way to the page.
+        controller->_paramsPendingGatePass = nullptr;
+        controller->openExternal(url);
+    };
+    showId(id);
+}
 
 ModalParamsPtr ModalController::filterId(const ModalParamsPtr& request) {
     std::string& id = request->id;
@@ -194,18 +284,38 @@ void ModalController::modalBttnClicked(GenericDataEvent& event) {
         advanceSequenceWithChoice(bttnId);
     } else if (among(bttnId, {M::SIGN_IN_PROMPT_BTTN_ID, M::SIGN_IN_BTTN_ID, M::SIGN_IN_STUDENT_BTTN_ID})) {
         showId(M::SIGN_IN_ID);
+    } else if (bttnId == M::CONTACT_ID) {
+        openAfterGate(supportPage(), M::CONTACT_ID);
+    } else if (bttnId == M::HELP_FAQ_ID) {
+        openAfterGate(helpPage(), M::HELP_FAQ_ID);
     } else if (bttnId == M::SIGN_OUT_BTTN_ID) {
+        if (AnxEvents::eventIsPassedForService("User logged out of Pivvora", AnxTypes::ANX_TYPE_COUCHBASE) &&
+            CouchbaseTracker::instantiated())
+            CouchbaseTracker::getInstance().trackAppSessionEvent("click", "User logged out of Pivvora");
         CoreEventDispatcher::dispatch(LoginEvents::LOGOUT);
     } else if (bttnId == M::FORGOT_PASSWORD_BTTN_ID) {
         showId(M::FORGOT_PASSWORD_ID);
+    } else if (among(bttnId, {M::SHARE_GOOGLEPLUS_ID, M::SHARE_INSTAGRAM_ID, M::SHARE_FACEBOOK_ID, M::SHARE_PINTEREST_ID,
+                              M::SHARE_YOUTUBE_ID, M::SHARE_TWITTER_ID, M::SHARE_PIVVORA_ID})) {
+        openExternal(sharePage(bttnId));
+    } else if (bttnId == M::MORE_HELP_BTTN_ID) {
+        openExternal(helpPage());
+    } else if (among(bttnId, {M::CONTACT_SALES_ID, M::CONTACT_BILLING_ID, M::CONTACT_GENERAL_ID, M::CONTACT_PRESS_ID,
+                              M::CONTACT_PARTNERS_ID, M::CONTACT_JOBS_ID, M::CONTACT_SUPPORT_ID})) {
+        openMail({{"email", contactAddress(bttnId)}});
     } else if (among(bttnId, {M::ACCOUNT_SETTINGS_BTTN_ID, M::CLASSROOM_REPORT_ID, M::PARENT_REPORT_ID})) {
         // The grown-up web pages open in the web-view extension, which this platform lacks.
         if (!isOnline()) request(M::NEED_CONNECTION_ID);
-    } else if (bttnId == M::RATINGS_LATER || bttnId == M::RATINGS_OKAY) {
+    } else if (bttnId == M::RATINGS_OKAY) {
+        openExternal("market://details?id=" + address("store.id", "com.pivvora.app"));
+        closeModalById(M::RATINGS_PROMPT);
+    } else if (bttnId == M::RATINGS_LATER) {
         closeModalById(M::RATINGS_PROMPT);
     } else if (bttnId == M::OK_BTTN_ID) {
         if (modalId == M::REMOVE_ALL_STORIES_ID) {
             CoreEventDispatcher::dispatch(ModalEvents::DELETE_ALL_STORIES_CLICKED);
+            // Nothing else on screen holds the saved-stories list, so the deletion happens here.
+            if (modalShowingById(M::REMOVE_ALL_STORIES_ID)) deleteAllSavedStories();
         } else if (modalId == M::REMOVE_STORY_ID) {
             CoreEventDispatcher::dispatch(ModalEvents::DELETE_STORY_CLICKED);
         } else if (modalId == PARENTAL_GATE_ID) {

@@ -23,6 +23,8 @@ public:
     ModalParamsPtr filterId(const ModalParamsPtr& request) override;
     void modalBttnClicked(GenericDataEvent& event) override;
     bool idsSameKind(const std::string& a, const std::string& b) override;
+    // Reports a dialog's screen (no action) or a tap on it to analytics.
+    void sendAnxModalData(const std::string& id, const std::string& action = "", const std::string& label = "") override;
 
 protected:
     // What the dispatch asks of the user's account and the device.
@@ -34,6 +36,11 @@ protected:
     virtual int savedStoryCount();
     virtual bool inModeStory();
 
+    // Outside the app: a web address, or the mail composer.
+    virtual void openExternal(const std::string& url);
+    virtual void openMail(const nlohmann::ordered_json& mail);
+    virtual void deleteAllSavedStories();
+
     void passedParentalGate();
     void showPostGateModal();
 
@@ -41,6 +48,8 @@ private:
     void request(const std::string& id);
     void showId(const std::string& id);
     void later(std::function<void()> fn);
+    // Behind the gate: the page opens once it is passed, in place of the dialog.
+    void openAfterGate(const std::string& url, const std::string& id);
 };
 
 }  // namespace core

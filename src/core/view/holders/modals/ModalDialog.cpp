@@ -1,231 +1,437 @@
 #include "core/view/holders/modals/ModalDialog.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
+#include "core/models/enum/MiscTextIds.h"
 #include "core/models/enum/ModalIds.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
+#include "core/models/impl/UserProfileImpl.h"
+#include "core/utils/ColorUtil.h"
 #include "core/utils/HtmlTextUtil.h"
-#include "runtime/events/MouseEvent.h"
+#include "core/view/ViewManager.h"
+#include "core/view/holders/ClassLookup.h"
+#include "core/view/holders/modals/ModalButtons.h"
+#include "core/view/holders/modals/ModalCustomObject.h"
+#include "runtime/display/Stage.h"
+#include "runtime/events/Keyboard.h"
+#include "runtime/events/KeyboardEvent.h"
+#include "runtime/loader/ApplicationDomain.h"
 #include "runtime/text/TextField.h"
+#include "story/utils/ObjectUtils.h"
 
 namespace core {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-constexpr std::uint32_t PANEL_COLOUR = 0xFBF6EC;
-constexpr std::uint32_t BUTTON_COLOUR = 0x3E8ED0;
-constexpr std::uint32_t INK = 0x2B2B2B;
-constexpr const char* FONT = "Comic Neue,DejaVu Sans";
-
-// "RRGGBB", or "AARRGGBB" with a leading opacity byte; none for anything else.
-std::optional<std::pair<std::uint32_t, double>> parseColour(const std::string& text) {
-    if ((text.size() != 6 && text.size() != 8) || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-        return std::nullopt;
-    const std::uint32_t v = static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
-    if (text.size() == 6) return std::make_pair(v, 1.0);
-    return std::make_pair(v & 0xFFFFFF, ((v >> 24) & 0xFF) / 255.0);
-}
+using runtime::DisplayObjectPtr;
 
 std::string textOf(const Json& entry, const char* key) {
     auto it = entry.is_object() ? entry.find(key) : entry.end();
     return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+double numberOf(const Json& entry, const char* key, double fallback = 0) {
+    auto it = entry.is_object() ? entry.find(key) : entry.end();
+    return it != entry.end() && it->is_number() ? it->get<double>() : fallback;
+}
+
+std::shared_ptr<runtime::TextField> asField(const DisplayObjectPtr& object) {
+    return std::dynamic_pointer_cast<runtime::TextField>(object);
+}
+
+// The custom object's class: the registry's holder for its clss, the base custom object otherwise.
+HolderClass customClass(const Json& custom) {
+    ModalClasses::ensureRegistered();
+    HolderClass clss = ClassLookup::lookupHolder(textOf(custom, "clss"));
+    return clss ? clss : HolderClass::of<ModalCustomObject>("ModalCustomObject");
+}
+
 }  // namespace
 
+const char* ModalDialog::symbolFor(int kind) {
+    switch (kind) {
+        case MAIN_MODAL_INDEX: return "MainDialogsMC";
+        case MESSAGE_MODAL_INDEX: return "MessageDialogsMC";
+        case DEBUG_LOG_INDEX: return "DebugLogMC";
+        case OVERLAY_INDEX: return "OverlayDialogMC";
+        default: return "LoaderAnimMC";
+    }
+}
+
 std::shared_ptr<ModalDialog> ModalDialog::make(int kind) {
-    auto sprite = runtime::Sprite::create();
-    sprite->setName("modal_" + std::to_string(kind));
-    return CoreDisplayObjectHolder::create<ModalDialog>(sprite, kind);
+    runtime::MovieClipPtr clip;
+    if (runtime::Application::current()) {
+        auto& domain = runtime::ApplicationDomain::current();
+        if (domain.hasDefinition(symbolFor(kind)))
+            clip = std::dynamic_pointer_cast<runtime::MovieClip>(domain.instantiate(symbolFor(kind)));
+    }
+    return makeOver(kind, clip);
 }
 
-void ModalDialog::setDialogById(const std::string& id, bool showBack, bool allowClose) {
+std::shared_ptr<ModalDialog> ModalDialog::makeOver(int kind, runtime::MovieClipPtr clip) {
+    if (!clip) clip = runtime::MovieClip::create();
+    clip->setName(std::string("modal_") + std::to_string(kind));
+    clip->stop();
+    return CoreDisplayObjectHolder::create<ModalDialog>(clip, kind);
+}
+
+ModalDialog::~ModalDialog() = default;
+
+void ModalDialog::setDialogById(const std::string& id, bool canGoBack, bool allowClose) {
+    _dataGetters.clear();
     _modalId = id;
-    _showBack = showBack;
-    _allowClose = allowClose;
     _data = ModalAndCopyDTO::getModalData(id);
-    build();
-}
-
-std::shared_ptr<runtime::TextField> ModalDialog::makeText(const std::string& html, double size, double x, double y,
-                                                          double w, double h, std::uint32_t colour, int styleIndex) {
-    auto field = runtime::TextField::create();
-    runtime::TextFormat format;
-    format.font = FONT;
-    format.size = size;
-    format.color = colour;
-    format.align = runtime::TextFormatAlign::Center;
-    field->setDefaultTextFormat(format);
-    field->setWordWrap(true);
-    field->setMultiline(true);
-    field->setSelectable(false);
-    field->setMouseEnabled(false);
-    field->setX(x);
-    field->setY(y);
-    field->setWidth(w);
-    field->setHeight(h);
-    // Placeholders are filled from the app-wide substitutions, their values escaped into the copy.
-    HtmlTextUtil::setFieldText(field, html, styleIndex);
-    return field;
-}
-
-runtime::DisplayObjectPtr ModalDialog::makeButton(const Json& entry, const std::string& childName, double x, double y,
-                                                  double w, double h, bool pressable) {
-    auto button = runtime::Sprite::create();
-    button->setName(childName);
-    button->setX(x);
-    button->setY(y);
-    auto colour = parseColour(textOf(entry, "bg_color")).value_or(std::make_pair(BUTTON_COLOUR, 1.0));
-    auto& g = button->graphics();
-    if (auto outline = parseColour(textOf(entry, "ol_color"))) g.lineStyle(4, outline->first, outline->second);
-    g.beginFill(colour.first, colour.second);
-    g.drawRoundRect(0, 0, w, h, 20);
-    g.endFill();
-    std::string label = textOf(entry, "text");
-    if (!label.empty() && label[0] == '>') label.erase(0, 1);
-    button->addChild(makeText(label, 30, 0, h / 2 - 20, w, 44, 0xFFFFFF, ModalIds::CSS_INDEX_BUTTON));
-    if (pressable) {
-        std::string bttnId = textOf(entry, "id");
-        if (bttnId.empty()) bttnId = childName;
-        button->setButtonMode(true);
-        button->setMouseChildren(false);
-        std::weak_ptr<CoreDisplayObjectHolder> self = weak_from_this();
-        button->addEventListener(runtime::MouseEvent::CLICK, runtime::Listener::lambda([self, bttnId](runtime::Event&) {
-            if (auto dialog = std::static_pointer_cast<ModalDialog>(self.lock())) dialog->clickButton(bttnId);
-        }));
-        if (bttnId == ModalIds::OK_BTTN_ID) _defaultBttn = bttnId;
+    if (!_data) return;
+    if (_data->hideClose()) allowClose = false;
+    if (_data->type() != _kind) return;
+    std::string frame = _data->frameLabel();
+    // A full-screen id without a layout of its own still gets its close button.
+    if (frame.empty() && _kind == MAIN_MODAL_INDEX && mc && mc->frameOfLabel(FALLBACK_FRAME) > 0) {
+        frame = FALLBACK_FRAME;
+        allowClose = true;
     }
-    container()->addChild(button);
-    return button;
+    setUp(frame, canGoBack, allowClose);
 }
 
-void ModalDialog::build() {
-    auto root = container();
-    if (!root || !_data) return;
-    root->removeChildren();
-    _defaultBttn.clear();
+void ModalDialog::setUp(const std::string& frameLabel, bool canGoBack, bool allowClose) {
+    if (_customObject) _customObject->destroy();
+    _customObject.reset();
+    // The footer buttons sit in the registry too, so this takes them as well.
+    destroyAllChildHolders();
+    _footer.clear();
+    _defaultBttn.reset();
+    ModalClasses::ensureRegistered();
     const ModalData& d = *_data;
-    if (d.frameLabel().empty() && _kind != LOADER_INDEX) return;
+    if (!frameLabel.empty() && mc && mc->frameOfLabel(frameLabel) > 0) {
+        mc->gotoAndStop(frameLabel);
+        std::map<std::string, DisplayObjectPtr> unclaimed;
+        for (int i = 0; i < mc->numChildren(); ++i)
+            if (auto child = mc->getChildAt(i)) unclaimed[child->name()] = child;
+        auto claim = [&](const std::string& name) { unclaimed.erase(name); };
+        auto child = [&](const std::string& name) { return mc->getChildByName(name); };
+        auto hideFrom = [&](const std::string& prefix, std::size_t from) {
+            for (std::size_t i = from;; ++i) {
+                auto c = child(prefix + std::to_string(i));
+                if (!c) break;
+                c->setVisible(false);
+            }
+        };
+        std::weak_ptr<CoreDisplayObjectHolder> weakSelf = weak_from_this();
+        ClickFunc click = [weakSelf](const ClickInfo& info) {
+            if (auto self = std::static_pointer_cast<ModalDialog>(weakSelf.lock())) self->bttnClicked(info);
+        };
+        std::vector<HolderChildParams> list;
+        std::string okChild;
+        // 2a: the entry completed in place; a class-level handler replaces the dialog's.
+        auto describe = [&](Json entry, const std::string& name, const char* defaultClass = ModalClassIds::MODAL_BTTN) {
+            if (!entry.is_object()) entry = Json::object();
+            if (!entry.contains("clss") || !entry["clss"].is_string()) entry["clss"] = defaultClass;
+            if (!entry.contains("id") || !entry["id"].is_string()) entry["id"] = name;
+            if (!entry.contains("dataId") || !entry["dataId"].is_string()) entry["dataId"] = name;
+            ClickFunc handler = ModalClasses::classClickFunc(entry["clss"].get<std::string>());
+            list.emplace_back(name, HolderClassOrInfo(entry), handler ? handler : click);
+        };
 
-    // Panel: full stage for main and overlay dialogs, a centred box over a dimmed stage for messages.
-    double px = 0, py = 0, pw = STAGE_WIDTH, ph = STAGE_HEIGHT;
-    if (_kind == MESSAGE_MODAL_INDEX) {
-        auto dim = runtime::Sprite::create();
-        dim->setName("blocker");
-        dim->graphics().beginFill(0x000000, 0.5);
-        dim->graphics().drawRect(0, 0, STAGE_WIDTH, STAGE_HEIGHT);
-        dim->graphics().endFill();
-        root->addChild(dim);
-        pw = 820;
-        ph = 470;
-        px = (STAGE_WIDTH - pw) / 2;
-        py = (STAGE_HEIGHT - ph) / 2;
+        // 4. The custom object first, prepared at class level before any text is set.
+        Json custom = d.customObjectData();
+        if (custom.is_object()) {
+            const std::string customId = textOf(custom, "id");
+            if (customId.empty() || !child(customId))
+                throw std::runtime_error("setUpCustObj:child not found for id =" + customId);
+            claim(customId);
+            ModalCustomObject::runStaticInit(textOf(custom, "clss"), d);
+            list.emplace_back(customId, HolderClassOrInfo(customClass(custom), custom));
+        }
+        // 5.
+        if (auto pagination = child(ModalIds::OB_PAGINATION_ID)) {
+            pagination->setVisible(false);
+            for (const char* name : {ModalIds::OB_NEXT_BTTN_ID, ModalIds::OB_PREV_BTTN_ID}) {
+                if (auto arrow = child(name)) {
+                    claim(name);
+                    describe(Json{{"id", name}, {"clss", ModalClassIds::MC_BTTN}}, name);
+                    arrow->setVisible(false);
+                }
+            }
+        }
+        // 6, 7.
+        ColorUtil::colorChild(mc.get(), "bg", d.bgColor());
+        if (auto title = asField(child("title"))) HtmlTextUtil::setFieldText(title, d.title(), HtmlTextUtil::CSS_INDEX_TITLE);
+        // 8. Body texts; a field in the display font keeps the title style and stays even when empty.
+        const Json texts = d.texts();
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::string name = "text_" + std::to_string(i);
+            auto field = asField(child(name));
+            if (!field || !texts[i].is_string()) continue;
+            const std::string copy = texts[i].get<std::string>();
+            const bool display = field->defaultTextFormat().font.value_or("").find("Pivvora") != std::string::npos;
+            HtmlTextUtil::setFieldText(field, copy, display ? HtmlTextUtil::CSS_INDEX_TITLE : HtmlTextUtil::CSS_INDEX_BODY);
+            if (!display) field->setVisible(!copy.empty());
+            if (HtmlTextUtil::hasHyperLink(*field)) claim(name);
+        }
+        hideFrom("text_", texts.size());
+        // 9. Buttons.
+        const Json bttns = d.bttns();
+        for (std::size_t i = 0; i < bttns.size(); ++i) {
+            const std::string name = BUTTON_BASE_NAME + std::to_string(i);
+            claim(name);
+            auto c = child(name);
+            if (!c) continue;
+            if (bttns[i].is_null()) {
+                c->setVisible(false);
+                continue;
+            }
+            describe(bttns[i], name);
+            if (textOf(bttns[i], "id") == ModalIds::OK_BTTN_ID) okChild = name;
+        }
+        hideFrom(BUTTON_BASE_NAME, bttns.size());
+        // 10. Labels take no taps, so they stay unclaimed.
+        const Json labels = d.labels();
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const std::string name = "label_" + std::to_string(i);
+            if (child(name) && !labels[i].is_null()) describe(labels[i], name);
+        }
+        hideFrom("label_", labels.size());
+        // 11. Menu-button groups.
+        const Json menus = d.menuBttns();
+        for (std::size_t g = 0; g < menus.size(); ++g) {
+            if (!menus[g].is_array()) continue;
+            const std::string prefix = "mbttn_" + std::to_string(g) + "_";
+            for (std::size_t i = 0; i < menus[g].size(); ++i) {
+                const std::string name = prefix + std::to_string(i);
+                claim(name);
+                if (child(name) && !menus[g][i].is_null()) describe(menus[g][i], name);
+            }
+            hideFrom(prefix, menus[g].size());
+        }
+        // 12-14. Close at the right edge, back at the left, the logo beside it.
+        if (auto close = child(ModalIds::CLOSE_BTTN_ID)) {
+            close->setVisible(allowClose);
+            claim(ModalIds::CLOSE_BTTN_ID);
+            close->setX(ViewManager::xMax() - close->width() - 5);
+            describe(Json::object(), ModalIds::CLOSE_BTTN_ID);
+        }
+        if (auto back = child(ModalIds::BACK_BTTN_ID)) {
+            claim(ModalIds::BACK_BTTN_ID);
+            back->setX(ViewManager::xMin() + 15);
+            describe(Json::object(), ModalIds::BACK_BTTN_ID);
+        } else {
+            canGoBack = false;
+        }
+        if (auto logo = child(ModalIds::LOGO_ID)) {
+            logo->setX(ViewManager::xMin() + 35);
+            list.emplace_back(ModalIds::LOGO_ID, HolderClassOrInfo(HolderClass::of<CoreDisplayObjectContainerHolder>(
+                                                     "CoreDisplayObjectContainerHolder")));
+        }
+        // 15. What is left only shows.
+        for (auto& [name, object] : unclaimed) {
+            object->setMouseEnabled(false);
+            if (auto container = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(object))
+                container->setMouseChildren(false);
+        }
+        // The message slot's backdrop keeps taps from the dialogs beneath.
+        if (auto blocker = child("blocker"); blocker && _kind == MESSAGE_MODAL_INDEX) blocker->setMouseEnabled(true);
+        // 16-19.
+        setupChildren(list);
+        if (custom.is_object()) {
+            _customObject = std::dynamic_pointer_cast<ModalCustomObject>(getHolderFromChild(textOf(custom, "id")));
+        }
+        if (auto back = getHolderFromChild(ModalIds::BACK_BTTN_ID)) back->setVisible(canGoBack);
+        if (auto logo = getHolderFromChild(ModalIds::LOGO_ID)) logo->setVisible(!canGoBack || !getHolderFromChild(ModalIds::BACK_BTTN_ID));
+        if (!okChild.empty()) _defaultBttn = getHolderFromChild(okChild);
+        // 20.
+        buildFooter();
     }
-    if (_kind == LOADER_INDEX) {
-        setBlocker(true, false);
-        auto spinner = runtime::Sprite::create();
-        spinner->setName("bttn_0");
-        spinner->setX(STAGE_WIDTH / 2);
-        spinner->setY(STAGE_HEIGHT / 2);
-        spinner->graphics().lineStyle(10, BUTTON_COLOUR);
-        spinner->graphics().drawCircle(0, 0, 36);
-        root->addChild(spinner);
-        for (auto& text : d.texts())
-            if (text.is_string()) root->addChild(makeText(text.get<std::string>(), 28, 500, STAGE_HEIGHT / 2 + 60, 600, 80, INK,
-                                        ModalIds::CSS_INDEX_BODY));
-        return;
-    }
-    auto bg = runtime::Sprite::create();
-    bg->setName("bg");
-    const auto tint = parseColour(d.bgColor()).value_or(std::make_pair(PANEL_COLOUR, 1.0));
-    bg->graphics().beginFill(tint.first, tint.second);
-    bg->graphics().drawRoundRect(px, py, pw, ph, _kind == MESSAGE_MODAL_INDEX ? 40 : 0);
-    bg->graphics().endFill();
-    root->addChild(bg);
+    // 21.
+    if (_customObject) _customObject->postModalSetup(std::static_pointer_cast<ModalDialog>(shared_from_this()));
+}
 
-    auto title = makeText(d.title(), _kind == MESSAGE_MODAL_INDEX ? 40 : 56, px + 60, py + 40, pw - 120, 90, INK,
-                          ModalIds::CSS_INDEX_TITLE);
-    title->setName("title");
-    root->addChild(title);
-    double y = py + 140;
-    int n = 0;
-    for (auto& text : d.texts()) {
-        if (!text.is_string()) continue;
-        auto field = makeText(text.get<std::string>(), 30, px + 80, y, pw - 160, 110, INK, ModalIds::CSS_INDEX_BODY);
-        field->setName("text_" + std::to_string(n++));
-        root->addChild(field);
-        y += 120;
+void ModalDialog::handleLoginState(Json& buttons) {
+    const bool signedIn = UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isSignedIn();
+    Json* signButton = nullptr;
+    for (auto& entry : buttons) {
+        const std::string id = textOf(entry, "id");
+        if (id == ModalIds::SIGN_IN_BTTN_ID || id == ModalIds::SIGN_OUT_BTTN_ID) signButton = &entry;
     }
+    if (signButton) {
+        (*signButton)["id"] = signedIn ? ModalIds::SIGN_OUT_BTTN_ID : ModalIds::SIGN_IN_BTTN_ID;
+        (*signButton)["text"] = ModalAndCopyDTO::getNonModalData(signedIn ? MiscTextIds::BUTTON_TEXT_SIGNOUT
+                                                                          : MiscTextIds::BUTTON_TEXT_SIGNIN);
+    }
+    for (auto& entry : buttons) {
+        if (textOf(entry, "id") != ModalIds::SIGN_IN_PROMPT_BTTN_ID) continue;
+        const std::string prompt = ModalAndCopyDTO::getNonModalData(signedIn ? MiscTextIds::BUTTON_TEXT_SIGNOUT_PROMPT
+                                                                              : MiscTextIds::BUTTON_TEXT_SIGNIN_PROMPT);
+        entry["text"] = prompt;
+        if (prompt.empty()) entry["disabled"] = true;
+    }
+}
 
-    const Json bttns = d.bttns();
-    const double bw = 280, bh = 80, gap = 40;
-    const double rowWidth = bttns.size() * bw + (bttns.empty() ? 0 : (bttns.size() - 1) * gap);
-    double bx = px + (pw - rowWidth) / 2;
-    const double by = py + ph - bh - (_kind == MESSAGE_MODAL_INDEX ? 40 : 120);
-    for (std::size_t i = 0; i < bttns.size(); ++i, bx += bw + gap)
-        makeButton(bttns[i], "bttn_" + std::to_string(i), bx, by, bw, bh, true);
-    const Json labels = d.labels();
-    for (std::size_t i = 0; i < labels.size(); ++i)
-        makeButton(labels[i], "label_" + std::to_string(i), px + 80, y + i * 90, pw - 160, 70, false);
-    const Json menus = d.menuBttns();
-    for (std::size_t g = 0; g < menus.size(); ++g) {
-        if (!menus[g].is_array()) continue;
-        for (std::size_t i = 0; i < menus[g].size(); ++i)
-            makeButton(menus[g][i], "mbttn_" + std::to_string(g) + "_" + std::to_string(i), px + 120 + (i % 2) * 700,
-                       y + (i / 2) * 90, 640, 70, true);
+void ModalDialog::buildFooter() {
+    Json footer = _data->footerBttns();
+    if (footer.is_object() && footer.contains("buttons") && footer["buttons"].is_array()) {
+        Json buttons = footer["buttons"];
+        handleLoginState(buttons);
+        const Json info = footer.value("info", Json::object());
+        const double margin = numberOf(info, "margin"), spacing = numberOf(info, "spacing"), vpos = numberOf(info, "vpos");
+        double left = ViewManager::xMin() + margin, right = ViewManager::xMax() - margin;
+        std::weak_ptr<CoreDisplayObjectHolder> weakSelf = weak_from_this();
+        for (auto& entry : buttons) {
+            if (!entry.is_object()) continue;
+            auto button = ModalFloatTextBttn::make();
+            button->setInfo(entry);
+            button->setY(vpos);
+            const double adjust = numberOf(entry, "adjust");
+            const double w = button->width();
+            if (adjust < 0) {
+                button->setX(left);
+                left += w + spacing;
+            } else if (adjust > 0) {
+                right -= w + spacing;
+                button->setX(right);
+            }
+            const bool disabled = entry.contains("disabled") && !ModalData::falseLike(entry["disabled"]);
+            if (disabled) {
+                button->destroy();
+                continue;
+            }
+            const std::string id = textOf(entry, "id");
+            if (button->view) button->view->setName(id);
+            auto record = std::make_shared<HolderChildInfo>(
+                button,
+                ClickFunc([weakSelf](const ClickInfo& ci) {
+                    if (auto self = std::static_pointer_cast<ModalDialog>(weakSelf.lock())) self->bttnClicked(ci);
+                }),
+                nullptr, button->view);
+            button->holderInfo = record;
+            addChild(HolderPtr(button));
+            _footer.push_back(button);
+        }
     }
-    if (_allowClose && !d.hideClose() && _kind != OVERLAY_INDEX)
-        makeButton({{"id", ModalIds::CLOSE_BTTN_ID}, {"text", "X"}}, ModalIds::CLOSE_BTTN_ID, px + pw - 100, py + 20, 80, 80,
-                   true);
-    if (_showBack)
-        makeButton({{"id", ModalIds::BACK_BTTN_ID}, {"text", "<"}}, ModalIds::BACK_BTTN_ID, px + 20, py + 20, 80, 80, true);
+    applyToChildHolders([this](CoreDisplayObjectHolder& h) { registerGetter(h.shared_from_this()); });
+}
+
+void ModalDialog::registerGetter(const HolderPtr& holder) {
+    if (!holder) return;
+    const std::string key = !holder->groupId.empty() ? holder->groupId : holder->dataId;
+    if (key.empty()) return;
+    _dataGetters[key] = holder;
+}
+
+Json ModalDialog::getData() {
+    Json out = Json::object();
+    for (auto& [key, weak] : _dataGetters) {
+        auto holder = weak.lock();
+        if (!holder) continue;
+        Json value = holder->getData();
+        if (!value.is_object()) continue;
+        story::ObjectUtils::combineObj(out, value);
+    }
+    return out;
+}
+
+std::string ModalDialog::checkButtons(const std::string& bttnId) {
+    return _customObject ? _customObject->checkButtons(bttnId) : bttnId;
+}
+
+std::string ModalDialog::closeOverrideModalId() const {
+    return _customObject ? _customObject->closeModalOverrideId() : std::string();
+}
+
+void ModalDialog::setTitleText(const std::string& text, const std::string& fieldName) {
+    if (auto field = asField(getChildByName(fieldName))) HtmlTextUtil::setFieldText(field, text, HtmlTextUtil::CSS_INDEX_TITLE);
+}
+
+void ModalDialog::setPagination(int index, int total, bool, bool) {
+    auto dots = std::dynamic_pointer_cast<runtime::Sprite>(getChildByName(ModalIds::OB_PAGINATION_ID));
+    if (!dots) return;
+    dots->removeChildren();
+    auto view = runtime::Sprite::create();
+    const double spacing = 34;
+    for (int i = 0; i < total; ++i) {
+        view->graphics().beginFill(i == index ? 0x6A3FA0 : 0xC9B8E6);
+        view->graphics().drawCircle(i * spacing + 11, 0, i == index ? 11 : 8);
+        view->graphics().endFill();
+    }
+    const double width = total > 0 ? (total - 1) * spacing + 22 : 0;
+    view->setX(-width / 2);
+    dots->addChild(view);
+    dots->setVisible(true);
+    if (auto next = getChildByName(ModalIds::OB_NEXT_BTTN_ID)) next->setVisible(false);
+    if (auto prev = getChildByName(ModalIds::OB_PREV_BTTN_ID)) prev->setVisible(false);
+}
+
+void ModalDialog::enableBlocker() {
+    auto blocker = getChildByName("blocker");
+    if (!blocker) return;
+    blocker->setMouseEnabled(true);
+    blocker->setVisible(true);
+    blocker->setX(0);
+    blocker->setY(0);
+    blocker->setWidth(STAGE_WIDTH);
+    blocker->setHeight(STAGE_HEIGHT);
+}
+
+void ModalDialog::disableBlocker() {
+    if (auto blocker = getChildByName("blocker")) {
+        blocker->setMouseEnabled(false);
+        blocker->setVisible(false);
+    }
+}
+
+void ModalDialog::showBlocker() {
+    if (auto blocker = getChildByName("blocker")) blocker->setAlpha(1);
+}
+
+void ModalDialog::hideBlocker() {
+    if (auto blocker = getChildByName("blocker")) blocker->setAlpha(0);
 }
 
 void ModalDialog::setBlocker(bool on, bool opaque) {
-    auto root = container();
-    if (!root) return;
-    auto blocker = std::dynamic_pointer_cast<runtime::Sprite>(root->getChildByName("blocker"));
-    if (!blocker) {
-        blocker = runtime::Sprite::create();
-        blocker->setName("blocker");
-        root->addChildAt(blocker, 0);
+    if (!on) {
+        disableBlocker();
+        return;
     }
-    blocker->graphics().clear();
-    blocker->graphics().beginFill(0x000000, opaque ? 1.0 : 0.0);
-    blocker->graphics().drawRect(0, 0, STAGE_WIDTH, STAGE_HEIGHT);
-    blocker->graphics().endFill();
-    blocker->setVisible(on);
-    blocker->setMouseEnabled(on);
-}
-
-void ModalDialog::setPagination(int index, int total, bool canGoBack, bool canGoNext) {
-    auto root = container();
-    if (!root) return;
-    auto dots = std::dynamic_pointer_cast<runtime::Sprite>(root->getChildByName(ModalIds::OB_PAGINATION_ID));
-    if (!dots) {
-        dots = runtime::Sprite::create();
-        dots->setName(ModalIds::OB_PAGINATION_ID);
-        root->addChild(dots);
-    }
-    dots->graphics().clear();
-    const double spacing = 30, left = STAGE_WIDTH / 2 - (total - 1) * spacing / 2;
-    for (int i = 0; i < total; ++i) {
-        dots->graphics().beginFill(i == index ? INK : 0xBBBBBB);
-        dots->graphics().drawCircle(left + i * spacing, STAGE_HEIGHT - 60, 9);
-        dots->graphics().endFill();
-    }
-    if (auto next = root->getChildByName(ModalIds::OB_NEXT_BTTN_ID)) next->setVisible(canGoNext);
-    if (auto prev = root->getChildByName(ModalIds::OB_PREV_BTTN_ID)) prev->setVisible(canGoBack);
+    enableBlocker();
+    if (opaque) showBlocker();
+    else hideBlocker();
 }
 
 bool ModalDialog::pressDefault() {
-    if (!_focus || _defaultBttn.empty()) return false;
-    clickButton(_defaultBttn);
+    auto button = std::dynamic_pointer_cast<CoreButton>(_defaultBttn.lock());
+    if (!_focus || !button) return false;
+    button->simulatePress();
     return true;
+}
+
+void ModalDialog::onAddedToStage(runtime::Event* event) {
+    CoreDisplayObjectContainerHolder::onAddedToStage(event);
+    if (auto* s = mainStage(); s && !_keyListening) {
+        s->addEventListener(runtime::KeyboardEvent::KEY_DOWN, runtime::Listener::member(this, &ModalDialog::onKeyDown),
+                            false, 0, true);
+        _keyListening = true;
+    }
+}
+
+void ModalDialog::onRemovedFromStage(runtime::Event* event) {
+    if (auto* s = mainStage(); s && _keyListening)
+        s->removeEventListener(runtime::KeyboardEvent::KEY_DOWN, runtime::Listener::member(this, &ModalDialog::onKeyDown));
+    _keyListening = false;
+    CoreDisplayObjectContainerHolder::onRemovedFromStage(event);
+}
+
+void ModalDialog::onKeyDown(runtime::Event& event) {
+    auto* key = dynamic_cast<runtime::KeyboardEvent*>(&event);
+    if (key && (key->keyCode == runtime::Keyboard::ENTER || key->keyCode == runtime::Keyboard::NUMPAD_ENTER)) pressDefault();
+}
+
+void ModalDialog::bttnClicked(const ClickInfo& info) {
+    auto button = info.button();
+    if (!button) return;
+    clickButton(button->id());
 }
 
 void ModalDialog::clickButton(const std::string& bttnId) {
@@ -236,8 +442,14 @@ void ModalDialog::clickButton(const std::string& bttnId) {
 }
 
 void ModalDialog::destroy() {
-    if (auto root = container()) root->removeChildren();
+    if (auto* s = mainStage(); s && _keyListening)
+        s->removeEventListener(runtime::KeyboardEvent::KEY_DOWN, runtime::Listener::member(this, &ModalDialog::onKeyDown));
+    _keyListening = false;
+    if (_customObject) _customObject->destroy();
+    _customObject.reset();
+    _footer.clear();
     _data.reset();
+    _dataGetters.clear();
     CoreDisplayObjectContainerHolder::destroy();
 }
 

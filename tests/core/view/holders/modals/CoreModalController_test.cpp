@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "runtime/display/MovieClip.h"
+#include "runtime/net/NavigateToURL.h"
 
 namespace {
 
@@ -22,14 +23,14 @@ TEST_F(Stack, MessageReplacesMessageWithoutClosingAll) {
 
 TEST_F(Stack, BackButtonAndBack) {
     show(M::ABOUT_ID);
-    EXPECT_EQ(controller->modalAt(0)->getChildByName("BTTN_BACK"), nullptr);
+    EXPECT_FALSE(shown(0, "BTTN_BACK"));
     show(M::TERMS_ID);
     EXPECT_EQ(controller->stackIds(), (Lines{M::ABOUT_ID, M::TERMS_ID}));
-    EXPECT_NE(controller->modalAt(0)->getChildByName("BTTN_BACK"), nullptr);
+    EXPECT_TRUE(shown(0, "BTTN_BACK"));
     controller->backToPrevModal();
     EXPECT_EQ(idAt(0), M::ABOUT_ID);
     EXPECT_EQ(controller->stackIds(), (Lines{M::ABOUT_ID}));
-    EXPECT_EQ(controller->modalAt(0)->getChildByName("BTTN_BACK"), nullptr);
+    EXPECT_FALSE(shown(0, "BTTN_BACK"));
 }
 
 TEST_F(Stack, PruningTable) {
@@ -113,6 +114,23 @@ TEST_F(Stack, BadTypeAndMissingCopy) {
     // A request without any id is dropped.
     controller->showModal(request(Json::object()));
     EXPECT_EQ(bus, Lines{"MODAL_OPEN"});
+}
+
+// Links tapped in dialog copy come from the server: the controller hands them
+// to the platform only when they are web or mail addresses.
+TEST_F(Stack, ExternalLinkRequestsReachThePlatformOnlyForWebAndMail) {
+    Lines opened;
+    runtime::NavigateToURL::setNavigator([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    for (const char* link : {"https://pivvora.example/help", "http://x.example", "mailto:help@pivvora.example",
+                             "file:///etc/passwd", "javascript:alert(1)", "intent://x#Intent;end", "relative/page", ""})
+        send(core::ModalEvents::OPEN_EXTERNAL_URL, {{"link", link}});
+    send(core::ModalEvents::OPEN_EXTERNAL_URL, {{"link", 7}});
+    send(core::ModalEvents::OPEN_EXTERNAL_URL);
+    runtime::NavigateToURL::setNavigator(nullptr);
+    EXPECT_EQ(opened, (Lines{"https://pivvora.example/help", "http://x.example", "mailto:help@pivvora.example"}));
 }
 
 using Loader = ControllerTest;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/controller/AppLinks.h"
+#include "core/view/BookLinks.h"
+#include "story/events/AnalyticsEventVO.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/LoginEvents.h"
@@ -22,6 +24,8 @@
 #include "runtime/core/Application.h"
 #include "runtime/core/Clock.h"
 #include "runtime/display/Stage.h"
+#include "runtime/loader/ApplicationDomain.h"
+#include "runtime/loader/Library.h"
 
 namespace test {
 
@@ -48,6 +52,8 @@ public:
     bool closedBook = false;
     bool online = true;
     bool story = false;
+    // What left the app: web addresses, mail recipients, deletions.
+    Lines outside;
 
     using CoreModalController::_modalStack;
     using CoreModalController::_onboardingActive;
@@ -63,6 +69,26 @@ protected:
     bool bookClosed() override { return closedBook; }
     bool isOnline() override { return online; }
     bool inModeStory() override { return story; }
+    void openExternal(const std::string& url) override { outside.push_back("url " + url); }
+    void openMail(const Json& mail) override { outside.push_back("mail " + mail.value("email", "")); }
+    void deleteAllSavedStories() override {
+        outside.push_back("delete all");
+        closeModalById(core::ModalIds::REMOVE_ALL_STORIES_ID);
+    }
+};
+
+// Records the analytics the dialogs send: "category|action|label|/screen/path".
+class RecordingBook : public core::BookLinks {
+public:
+    explicit RecordingBook(Lines& sent) : _sent(sent) {}
+    void sendAnalytics(const story::AnalyticsEventVO& e) override {
+        std::string path;
+        for (auto& part : e.screen.value_or(std::vector<std::string>{})) path += "/" + part;
+        _sent.push_back(e.category + "|" + e.action + "|" + e.label + "|" + path);
+    }
+
+private:
+    Lines& _sent;
 };
 
 class ControllerTest : public ::testing::Test {
@@ -75,10 +101,12 @@ protected:
         auto links = std::make_unique<FakeLinks>();
         this->links = links.get();
         core::AppLinks::use(std::move(links));
+        core::BookLinks::use(std::make_unique<RecordingBook>(anx));
         core::CoreModalController::parentalGatePassed = false;
         core::UserProfileImpl::SELECTED_ROLE = "Other";
         core::HtmlTextUtil::resetForTesting();
         app.stage()->setStageSize(1600, 900);
+        runtime::ApplicationDomain::current().addLibrary(uiLibrary());
         controller = core::CoreDisplayObjectHolder::create<TestController>(runtime::Sprite::create());
         app.stage()->addChild(controller->view);
         for (const char* name :
@@ -100,8 +128,15 @@ protected:
         core::CoreEventDispatcher::destroy();
         core::ModalAndCopyDTO::clear();
         core::AppLinks::use(nullptr);
+        core::BookLinks::use(nullptr);
         core::CoreModalController::parentalGatePassed = false;
         core::HtmlTextUtil::resetForTesting();
+    }
+
+    // The app package's interface art, read once for the whole suite.
+    static std::shared_ptr<const runtime::Library> uiLibrary() {
+        static std::shared_ptr<const runtime::Library> lib = runtime::Library::open(PIVVORA_TEST_DATA "/../../assets/ui");
+        return lib;
     }
 
     core::ModalParamsPtr request(Json data) { return std::make_shared<core::ModalParamsDO>(data); }
@@ -109,6 +144,12 @@ protected:
     std::string idAt(int slot) const {
         auto dialog = controller->modalAt(slot);
         return dialog ? dialog->id() : "";
+    }
+    // The slot's dialog has the child and shows it.
+    bool shown(int slot, const std::string& name) const {
+        auto dialog = controller->modalAt(slot);
+        auto child = dialog ? dialog->getChildByName(name) : nullptr;
+        return child && child->visible();
     }
     void until(double ms) {
         while (app.clock().nowMs() + 1e-9 < ms) app.step(std::min(10.0, ms - app.clock().nowMs()));
@@ -122,6 +163,7 @@ protected:
     std::shared_ptr<TestController> controller;
     FakeLinks* links = nullptr;
     Lines bus;
+    Lines anx;
 };
 
 }  // namespace test

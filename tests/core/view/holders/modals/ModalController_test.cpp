@@ -147,6 +147,67 @@ TEST_F(Dispatch, ButtonsByIdTable) {
     }
 }
 
+TEST_F(Dispatch, ButtonsThatLeaveTheApp) {
+    struct Case {
+        const char* bttn;
+        const char* modal;
+        const char* outside;
+    } cases[] = {
+        {M::SHARE_FACEBOOK_ID, M::KEEP_IN_TOUCH_ID, "url https://www.facebook.com/pivvora"},
+        {M::SHARE_PIVVORA_ID, M::KEEP_IN_TOUCH_ID, "url https://www.pivvora.com/"},
+        {M::MORE_HELP_BTTN_ID, M::HELP_FAQ_ID, "url https://help.pivvora.com/"},
+        {M::CONTACT_SALES_ID, M::CONTACT_ID, "mail sales@pivvora.com"},
+        {M::CONTACT_PRESS_ID, M::CONTACT_ID, "mail press@pivvora.com"},
+        {M::RATINGS_OKAY, M::RATINGS_PROMPT, "url market://details?id=com.pivvora.app"},
+    };
+    for (auto& c : cases) {
+        controller->outside.clear();
+        click(c.bttn, c.modal);
+        EXPECT_EQ(controller->outside, Lines{c.outside}) << c.bttn;
+    }
+}
+
+TEST_F(Dispatch, ContactOpensTheSupportPageBehindTheGate) {
+    show(M::ABOUT_ID);
+    click(M::CONTACT_ID, M::ABOUT_ID);
+    EXPECT_EQ(idAt(1), M::PARENTAL_GATE_NUMPAD_ID);
+    EXPECT_TRUE(controller->outside.empty());
+    click(M::OK_BTTN_ID, M::PARENTAL_GATE_NUMPAD_ID);
+    until(150);
+    // The page opens in place of the dialog; the gate has gone.
+    EXPECT_EQ(controller->outside, Lines{"url https://support.pivvora.com/customer/portal/emails/new"});
+    EXPECT_EQ((Lines{idAt(0), idAt(1)}), (Lines{M::ABOUT_ID, ""}));
+    // Once passed, contact opens at once and shows no dialog.
+    click(M::CONTACT_ID, M::ABOUT_ID);
+    EXPECT_EQ(controller->outside.size(), 2u);
+    EXPECT_EQ((Lines{idAt(0), idAt(1)}), (Lines{M::ABOUT_ID, ""}));
+}
+
+TEST_F(Dispatch, RemoveAllConfirmationDeletesTheSavedStories) {
+    links->saved = 2;
+    show(M::MANAGE_STORIES_ID);
+    click(M::REMOVE_ALL_STORIES_ID, M::MANAGE_STORIES_ID);
+    EXPECT_EQ(idAt(1), M::REMOVE_ALL_STORIES_ID);
+    click(M::OK_BTTN_ID, M::REMOVE_ALL_STORIES_ID);
+    EXPECT_EQ(controller->outside, Lines{"delete all"});
+    EXPECT_EQ(idAt(1), "");
+}
+
+TEST_F(Dispatch, DialogsReportTheirScreensAndTaps) {
+    core::CoreModalController::parentalGatePassed = true;
+    show(M::SIGNIN_SUBSCRIBER_ACTIVE_ID);
+    show(M::NEED_CONNECTION_ID);
+    click(M::OK_BTTN_ID, M::NEED_CONNECTION_ID);
+    show(M::MANAGE_ACCOUNT_SUBSCRIBER_ACTIVE_WEB_ID);
+    EXPECT_EQ(anx, (Lines{"||" "|/settings/signin-subscriber-active", "||" "|/settings/modal/need-connection",
+                          "modals|tap|ok|/settings/modal/need-connection",
+                          "||" "|/manage-account-subscriber-active-web"}));
+    // The loader reports nothing.
+    anx.clear();
+    send(core::ModalEvents::SHOW_LOADER);
+    EXPECT_TRUE(anx.empty());
+}
+
 TEST_F(Dispatch, ConnectionNoticeInAStorySendsHome) {
     controller->story = true;
     show(M::NEED_CONNECTION_ID);
@@ -194,6 +255,8 @@ TEST_F(Dispatch, TappedDialogButtonReachesTheController) {
     show(M::PASSWORD_RESET_ID);
     // Enter presses the focused dialog's default button.
     EXPECT_TRUE(controller->modalAt(1)->pressDefault());
+    // The click follows the press, as for a tap.
+    until(app.clock().nowMs() + 300);
     EXPECT_EQ(idAt(1), "");
     EXPECT_EQ(idAt(0), M::ABOUT_ID);
 }

@@ -6,11 +6,19 @@
 #include "runtime/geom/Geom.h"
 #include "runtime/image/PNGEncoder.h"
 #include "runtime/text/TextField.h"
+#include "core/view/ViewManager.h"
 
 namespace {
 
 using namespace test;
 using M = core::ModalIds;
+
+std::shared_ptr<runtime::BitmapData> capture(runtime::Application& app, double scale) {
+    auto shot = runtime::BitmapData::create(static_cast<int>(1600 * scale), static_cast<int>(900 * scale), false,
+                                            0x2E4057);
+    shot->draw(*app.stage(), runtime::Matrix{scale, 0, 0, scale, 0, 0});
+    return shot;
+}
 
 class DialogView : public ControllerTest {
 protected:
@@ -28,12 +36,6 @@ protected:
                              Json::array({{{"text", "Keep it"}}, {{"text", "Remove"}}})})},
                {M::ABOUT_ID, Json::array({nullptr, nullptr, "About us"})}}}});
     }
-    std::shared_ptr<runtime::BitmapData> capture(double scale) {
-        auto shot = runtime::BitmapData::create(static_cast<int>(1600 * scale), static_cast<int>(900 * scale), false,
-                                                0x2E4057);
-        shot->draw(*app.stage(), runtime::Matrix{scale, 0, 0, scale, 0, 0});
-        return shot;
-    }
 };
 
 TEST_F(DialogView, MessageOverAPageScreenshot) {
@@ -43,23 +45,22 @@ TEST_F(DialogView, MessageOverAPageScreenshot) {
     show(M::REMOVE_STORY_ID);
     auto dialog = controller->modalAt(1);
     ASSERT_NE(dialog, nullptr);
-    for (const char* name : {"title", "text_0", "bttn_0", "bttn_1", "BTTN_CLOSE"})
-        EXPECT_NE(dialog->getChildByName(name), nullptr) << name;
-    EXPECT_EQ(dialog->getChildByName("bttn_2"), nullptr);
-    EXPECT_EQ(dialog->getChildByName("BTTN_BACK"), nullptr);
+    for (const char* name : {"title", "text_0", "bttn_0", "bttn_1"}) EXPECT_TRUE(shown(1, name)) << name;
+    EXPECT_FALSE(shown(1, "bttn_2"));
+    EXPECT_FALSE(shown(1, "BTTN_BACK"));
     // The copy's markup styles the title; the substituted value stays text.
     auto title = std::dynamic_pointer_cast<runtime::TextField>(dialog->getChildByName("title"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "Remove The Brave & <i>Kind</i>?");
 
-    auto shot = capture(0.5);
+    auto shot = capture(app, 0.5);
     std::ofstream(testing::TempDir() + "remove_story_dialog.png", std::ios::binary)
         << runtime::PNGEncoder::encode(*shot);
     // The page behind is dimmed at the corner; the OK button (second, right) shows its copy colour.
     const std::uint32_t corner = shot->getPixel(5, 5);
     EXPECT_LT((corner >> 16) & 0xFF, 0xA0);
     auto ok = dialog->getChildByName("bttn_1");
-    const std::uint32_t okPixel = shot->getPixel(static_cast<int>((ok->x() + 20) * 0.5), static_cast<int>((ok->y() + 10) * 0.5));
+    const std::uint32_t okPixel = shot->getPixel(static_cast<int>((ok->x() + 20) * 0.5), static_cast<int>((ok->y() + 30) * 0.5));
     EXPECT_EQ(okPixel, 0xE0505Au);
 }
 
@@ -78,7 +79,7 @@ TEST_F(DialogView, CloseButtonRules) {
                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, c.hideClose})}}}});
         controller->closeAllModals();
         controller->showModal(request(c.request));
-        EXPECT_EQ(controller->modalAt(0)->getChildByName("BTTN_CLOSE") != nullptr, c.shown) << c.what;
+        EXPECT_EQ(shown(0, "BTTN_CLOSE"), c.shown) << c.what;
     }
 }
 
@@ -95,6 +96,83 @@ TEST_F(DialogView, TapOnAButtonSendsItsId) {
     dialog->clickButton("CANCEL_BTTN_ID");
     EXPECT_EQ(clicks, Lines{R"({"bttn_id":"CANCEL_BTTN_ID","modal_id":"REMOVE_STORY_ID"})"});
     EXPECT_EQ(idAt(1), "");
+}
+
+// The sample service's copy over the built-in table: every dialog shows its words.
+class SampleCopy : public ControllerTest {
+protected:
+    void SetUp() override {
+        ControllerTest::SetUp();
+        std::ifstream in(PIVVORA_TEST_DATA "/../../content/sample/generic/text-info-v8.json");
+        const Json page = Json::parse(in);
+        auto copy = core::ModalAndCopyDTO::parseCopyText(page["content"].get<std::string>());
+        ASSERT_TRUE(copy);
+        core::ModalAndCopyDTO::setModalInfo(*copy);
+        core::HtmlTextUtil::setCopyLookup([](const std::string& key) -> std::optional<std::string> {
+            return core::ModalAndCopyDTO::getNonModalData(key);
+        });
+    }
+    static std::string labelOf(const runtime::DisplayObjectPtr& button) {
+        auto clip = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(button);
+        auto text = clip ? std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(clip->getChildByName("text")) : nullptr;
+        auto label = text ? std::dynamic_pointer_cast<runtime::TextField>(text->getChildByName("label")) : nullptr;
+        return label ? label->text() : "";
+    }
+};
+
+TEST_F(SampleCopy, EveryDialogHasATitleAndEveryButtonALabel) {
+    const char* ids[] = {M::SIGNIN_SUBSCRIBER_ANONYMOUS_ID, M::SIGNIN_SUBSCRIBER_ACTIVE_ID, M::SIGN_IN_ID,
+                         M::PARENTAL_GATE_NUMPAD_ID, M::HELP_FAQ_ID, M::ABOUT_ID, M::CONTACT_ID, M::KEEP_IN_TOUCH_ID,
+                         M::MANAGE_STORIES_ID, M::MANAGE_ACCOUNT_SUBSCRIBER_ANONYMOUS_ID, M::NEED_CONNECTION_ID,
+                         M::ERROR_DEEP_LINK, M::REMOVE_ALL_STORIES_ID, M::FORGOT_PASSWORD_ID, M::ERROR_EMAIL_FORMAT_ID,
+                         M::RATINGS_PROMPT, M::OB_WELCOME_ID};
+    const std::string dir = testing::TempDir();
+    for (const char* id : ids) {
+        controller->closeAllModals();
+        core::CoreModalController::parentalGatePassed = true;
+        show(id);
+        int slot = controller->modalAt(1) ? 1 : 0;
+        auto dialog = controller->modalAt(slot);
+        ASSERT_NE(dialog, nullptr) << id;
+        EXPECT_EQ(dialog->id(), id);
+        auto title = std::dynamic_pointer_cast<runtime::TextField>(dialog->getChildByName("title"));
+        ASSERT_NE(title, nullptr) << id;
+        EXPECT_FALSE(title->text().empty()) << id;
+        const bool gate = std::string(id) == M::PARENTAL_GATE_NUMPAD_ID;
+        for (const std::string prefix : {"bttn_", "mbttn_0_"}) {
+            for (int i = 0;; ++i) {
+                auto button = dialog->getChildByName(prefix + std::to_string(i));
+                if (!button) break;
+                if (!button->visible()) continue;
+                // The gate's keys carry their digits as art.
+                EXPECT_FALSE(labelOf(button).empty()) << id << " " << prefix << i;
+                if (gate) EXPECT_EQ(labelOf(button), std::to_string(i + 1));
+            }
+        }
+        std::ofstream(dir + "dialog_" + id + ".png", std::ios::binary) << runtime::PNGEncoder::encode(*capture(app, 0.5));
+    }
+}
+
+TEST_F(SampleCopy, FooterPacksFromBothSidesAndFollowsTheLoginState) {
+    core::CoreModalController::parentalGatePassed = true;
+    show(M::SIGNIN_SUBSCRIBER_ANONYMOUS_ID);
+    auto dialog = controller->modalAt(0);
+    ASSERT_NE(dialog, nullptr);
+    // Signed out: the sign-in button reads the sign-in copy and sends its id.
+    auto signIn = dialog->getChildByName(M::SIGN_IN_BTTN_ID);
+    ASSERT_NE(signIn, nullptr);
+    EXPECT_EQ(labelOf(signIn), "Sign in");
+    EXPECT_EQ(dialog->getChildByName(M::SIGN_OUT_BTTN_ID), nullptr);
+    // Left entries follow each other from the left margin; right ones from the right.
+    auto terms = dialog->getChildByName(M::TERMS_ID), privacy = dialog->getChildByName(M::PRIVACY_ID);
+    ASSERT_TRUE(terms && privacy);
+    EXPECT_DOUBLE_EQ(terms->x(), core::ViewManager::xMin() + 15);
+    EXPECT_NEAR(privacy->x(), terms->x() + terms->width() + 6, 1e-6);
+    auto prompt = dialog->getChildByName(M::SIGN_IN_PROMPT_BTTN_ID);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_NEAR(signIn->x() + signIn->width() + 6, core::ViewManager::xMax() - 15, 1e-6);
+    EXPECT_NEAR(prompt->x() + prompt->width() + 6, signIn->x(), 1e-6);
+    for (auto* b : {terms.get(), privacy.get(), signIn.get(), prompt.get()}) EXPECT_DOUBLE_EQ(b->y(), 838);
 }
 
 }  // namespace
