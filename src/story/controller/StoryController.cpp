@@ -268,14 +268,17 @@ void StoryController::onReturnToLastPage(StoryEvent&) {
 
 void StoryController::onReturnToTitle(StoryEvent&) {
     // The view may be the sender: it goes once its own dispatch is over.
+    SystemSleepUtils::getInstance().setNormal();
     if (!_storyPages) return;
     std::weak_ptr<int> alive = _alive;
+    std::weak_ptr<IStoryPagesView> leaving = _storyPages;
     if (auto* app = runtime::Application::current()) {
-        app->scheduler().delayedCall(0, [this, alive] {
-            if (!alive.expired()) destroyPagesView();
+        app->scheduler().delayedCall(0, [this, alive, leaving] {
+            // Only the view that was playing: a story started since keeps its own.
+            auto pages = leaving.lock();
+            if (!alive.expired() && pages && pages == _storyPages) destroyPagesView();
         });
     }
-    SystemSleepUtils::getInstance().setNormal();
 }
 
 void StoryController::onGoToBackground(StoryEvent&) {

@@ -190,7 +190,11 @@ TEST_F(StoryPagesViewTest, PageTurnsWaitForTheNextPagesDownload) {
 TEST_F(StoryPagesViewTest, ReadToMeOnItsLastPageGoesToTheEnd) {
     open(3, "0", Json::object(), Json{{"readToMeLastPage", "2"}});
     for (int i : {0, 1, 2}) downloaded(i);
-    show("2");
+    bus().dispatch<NavigationEvent>(NavigationEvent::GO_TO, Json("2"));
+    pages->finishGoToPage(true);
+    // Inside the page's intro pause, before the page moves on by itself.
+    settle(0.5);
+    ASSERT_EQ(count(StoryEvent::DISPLAY_END_SCREEN), 0);
     bus().dispatch<NavigationEvent>(NavigationEvent::NEXT);
     EXPECT_EQ(count(StoryEvent::DISPLAY_END_SCREEN), 1);
 }
