@@ -13,10 +13,8 @@
 #include "ane/AndroidANE.h"
 #include "core/Main.h"
 #include "core/debug/AutomationScript.h"
-#include "core/models/services/CoreService.h"
 #include "core/settings/Settings.h"
 #include "runtime/core/Application.h"
-#include "runtime/net/URLRequest.h"
 #include "runtime/render/Window.h"
 
 namespace {
@@ -46,9 +44,6 @@ int main(int argc, char** argv) {
         options = runtime::parseAppOptions(argc, argv);
         if (std::string problem = core::Settings::applyArguments(options.args); !problem.empty())
             throw std::invalid_argument(problem);
-        // The story engine's downloads come from the same service as the app's
-        // own requests, so they trust the same private authority.
-        runtime::URLRequest::setDefaultCaFile(core::Settings::get(core::CoreService::CA_FILE_SETTING, ""));
         if (auto script = takeScript(options.args)) {
             steps = core::AutomationScript::load(*script);
             scripted = true;

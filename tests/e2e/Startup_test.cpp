@@ -10,6 +10,7 @@
 #include <vector>
 #include <sstream>
 
+#include "ContentService.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
@@ -28,23 +29,6 @@ const char* const kCompletedSteps[] = {
     "RELOAD_APP_BG_COMPLETED",       "OPEN_BOOK_COMPLETED",
 };
 
-struct Service {
-    testsupport::ChildProcess process{{PIVVORA_BINARY_DIR "/content-service", "--root", PIVVORA_SOURCE_DIR "/content/sample",
-                                       "--media", PIVVORA_BINARY_DIR "/content", "--port", "0", "--plain-port", "0",
-                                       "--print-port"}};
-    int port = 0, plainPort = 0;
-    std::string caFile;
-    Service() {
-        for (int i = 0; i < 5; ++i) {
-            auto line = process.readLine(30000);
-            if (!line) break;
-            if (line->rfind("port ", 0) == 0) port = std::stoi(line->substr(5));
-            if (line->rfind("plain-port ", 0) == 0) plainPort = std::stoi(line->substr(11));
-            if (line->rfind("ca-file ", 0) == 0) caFile = line->substr(8);
-            if (*line == "ready") break;
-        }
-    }
-};
 
 // Runs the app headless with the settings given; the start-up events must
 // come in order, the script must reach its end and its screenshot be written.
@@ -80,7 +64,7 @@ void runStartUp(const std::vector<std::string>& settings) {
 }
 
 TEST(EndToEnd, StartUpReachesItsFurthestStepAgainstTheContentService) {
-    Service service;
+    test::ContentService service;
     ASSERT_GT(service.port, 0) << "the content service did not start";
     runStartUp({"service.host=127.0.0.1:" + std::to_string(service.port), "service.ca_file=" + service.caFile,
                 "images.host=127.0.0.1:" + std::to_string(service.plainPort)});
@@ -105,7 +89,7 @@ TEST(EndToEnd, TheScriptsOfTheAppsRoadsRunToTheirEnd) {
     ASSERT_FALSE(scripts.empty());
     for (const auto& path : scripts) {
         SCOPED_TRACE(path.filename().string());
-        Service service;
+        test::ContentService service;
         ASSERT_GT(service.port, 0) << "the content service did not start";
         testsupport::TempFolder data("pivvora-e2e-script");
         std::ifstream in(path);

@@ -15,7 +15,9 @@ class ChildProcess {
 public:
     // argv[0] is the program's path; `env` adds to or replaces variables of
     // the test's environment.
-    ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {});
+    // With `withErrors` its standard error joins the output pipe.
+    ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
+                 bool withErrors = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

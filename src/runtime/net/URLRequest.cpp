@@ -23,16 +23,6 @@ const char* methodName(URLRequestMethod method) {
     return "GET";
 }
 
-namespace {
-std::string& defaultCa() {
-    static std::string path;
-    return path;
-}
-}  // namespace
-
-void URLRequest::setDefaultCaFile(std::string path) { defaultCa() = std::move(path); }
-const std::string& URLRequest::defaultCaFile() { return defaultCa(); }
-
 std::string URLRequest::effectiveURL() const {
     if (!dataInQuery(method)) return url;
     std::string q = dataText(*this);

@@ -45,11 +45,6 @@ struct URLRequest {
     // place of the system's store (pinning a private authority); empty
     // trusts the system store. Verification is never switched off.
     std::string caFile;
-    // The authorities that requests without their own caFile trust; set once
-    // by the app at start-up (a private service's authority), "" for the
-    // system store.
-    static void setDefaultCaFile(std::string path);
-    static const std::string& defaultCaFile();
     // The schemes the request and its redirects may use, in curl's list
     // form ("https" or "http,https"); empty allows http, https and file
     // (redirects never reach file). Another scheme fails the load.

@@ -42,9 +42,7 @@ void URLTransfer::begin(const URLRequest& request, BodySink sink, const std::str
     _responseURL.clear();
     _headers.clear();
     _openSent = _statusSent = false;
-    URLRequest trusted = request;
-    if (trusted.caFile.empty()) trusted.caFile = URLRequest::defaultCaFile();
-    auto transfer = HttpWorker::instance().start(trusted, sink, filePath, HttpMailbox::forApplication(*app));
+    auto transfer = HttpWorker::instance().start(request, sink, filePath, HttpMailbox::forApplication(*app));
     transfer->client = this;
     _transfer = std::move(transfer);
 }

@@ -2,6 +2,7 @@
 
 #include "core/models/data/Story.h"
 #include "runtime/core/Application.h"
+#include "runtime/core/Log.h"
 #include "runtime/events/Event.h"
 #include "runtime/events/Listener.h"
 #include "runtime/net/IOErrorEvent.h"
@@ -12,6 +13,7 @@
 #include "story/events/PlaybackEngineApplicationEvent.h"
 #include "story/model/PveConfig.h"
 #include "story/utils/AppDebugger.h"
+#include "story/utils/AssetUtils.h"
 #include "story/utils/AudioPlayer.h"
 
 namespace core {
@@ -106,6 +108,7 @@ void CoverPageSoundController::onTitleLoaded(const std::shared_ptr<runtime::Soun
     _titleChannel = player.getChannel(_titleAudioLocation);
     if (!_titleChannel) return;
     _titlePlaying = true;
+    runtime::logLine(std::string(ORIGIN) + " title audio playing: " + std::string(story::AssetUtils::fileNameOf(_titleAudioLocation)));
     std::weak_ptr<int> alive = _generation;
     std::weak_ptr<runtime::SoundChannel> channel = _titleChannel;
     _titleChannel->addEventListener(runtime::Event::SOUND_COMPLETE,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/anx/couchbase/CouchbaseTracker.h"
 #include "core/controller/AppController.h"
 #include "core/controller/sequence/CoverPageSoundController.h"
 #include "core/events/AppEvents.h"
@@ -12,9 +13,11 @@
 #include "core/models/data/Story.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/utils/StoryFileUtils.h"
+#include "core/view/BookView.h"
 #include "core/view/ViewManager.h"
 #include "core/view/components/SparklingBookLoadingBar.h"
 #include "core/view/components/StoryCoverPage.h"
+#include "core/view/loaders/CacheLoader.h"
 #include "core/view/loaders/StoryBGLoader.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/DisplayObjectContainer.h"
@@ -31,6 +34,7 @@
 #include "story/utils/AnalyticsUtils.h"
 #include "story/utils/AppDebugger.h"
 #include "story/utils/AssetUtils.h"
+#include "story/utils/AudioPlayer.h"
 #include "story/utils/FileUtils.h"
 #include "story/utils/SystemSleepUtils.h"
 
@@ -163,6 +167,7 @@ void StoryView::destroy() {
     _coverLoading = false;
     _pageViewDisplayed = false;
     removeListeners();
+    stopWaitingForRelated();
     _alive = std::make_shared<int>(0);
     PageContentViewBase::destroy();
 }
@@ -211,6 +216,7 @@ void StoryView::buildStoryCoverAndStartLoading() {
     _coverPage = std::make_shared<StoryCoverPage>();
     _coverPage->init(_story);
     placeCoverPage();
+    requestRelatedStories();
 
     if (_request.saved) {
         _coverPage->revealCoverPageButtons();
@@ -368,12 +374,16 @@ void StoryView::onAssetsSaved() { CoreEventDispatcher::dispatch(AppEvents::STORY
 
 void StoryView::onStoryRender() { takeCoverPageOff(); }
 
+bool StoryView::coverPageShowing() const {
+    return _coverPage && _coverPage->parent() && _coverPage->visible() && !ViewManager::inModeStoryPlayback();
+}
+
 void StoryView::onDeactivate() {
-    if (_coverPage && _coverPage->parent() && !ViewManager::inModeStoryPlayback()) _coverPage->onGoToBackground();
+    if (coverPageShowing()) _coverPage->onGoToBackground();
 }
 
 void StoryView::onActivate() {
-    if (_coverPage && _coverPage->parent() && !ViewManager::inModeStoryPlayback()) _coverPage->onReturnToTitle(false);
+    if (coverPageShowing()) _coverPage->onReturnToTitle(false);
 }
 
 void StoryView::onStartStory() {
@@ -393,11 +403,67 @@ void StoryView::onReturnToTitle(Event& e) {
     const nlohmann::ordered_json info = event ? event->infoObj : nlohmann::ordered_json();
     auto flag = [&](const char* key) { return info.is_object() && info.value(key, false); };
     if (flag("fromEndScreen")) {
-        // The end page's close goes on to the category page.
+        // The end page's close goes on to the category page, saying its name once.
+        if (BookView::instantiated() && !BookView::getInstance().goingHomeOrCategory) {
+            BookView::getInstance().goingHomeOrCategory = true;
+            auto& player = story::AudioPlayer::getInstance();
+            player.stopAllSounds();
+            player.playInternalSound(story::AudioPlayer::SOUND_GENERIC_BUTTON_PRESS);
+            if (PivvoraService::instantiated())
+                if (auto category = PivvoraService::getInstance().category())
+                    CacheLoader::playAudioFromCachedUrl(category->category_title_audio);
+        }
         CoreEventDispatcher::dispatch(PivvoraServiceEvents::STORIES_LOADED);
     }
     _coverPage->onReturnToTitle(flag("fromStory"));
     placeCoverPage();
+}
+
+// --- related stories ------------------------------------------------------------------------------
+
+void StoryView::requestRelatedStories() {
+    if (!PivvoraService::instantiated()) return;
+    _waitingForRelated = true;
+    CoreEventDispatcher::addEventListener(PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_SUCCESS,
+                                          Listener::member(this, &StoryView::onRelatedSlugs));
+    CoreEventDispatcher::addEventListener(PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL,
+                                          Listener::member(this, &StoryView::onRelatedSlugsFailed));
+    PivvoraService::getInstance().getRecommendedStorySlugs(_story->slug);
+}
+
+void StoryView::onRelatedSlugs(Event& e) {
+    auto* event = dynamic_cast<GenericDataEvent*>(&e);
+    const auto* list = event && event->data.is_object() && event->data.contains("response") ? &event->data["response"] : nullptr;
+    if (!list || !list->is_array()) {
+        onRelatedSlugsFailed();
+        return;
+    }
+    // An empty reply stays empty: the service has nothing to recommend.
+    std::vector<std::string> slugs;
+    for (const auto& slug : *list)
+        if (slug.is_string()) slugs.push_back(slug.get<std::string>());
+    useRelatedSlugs(std::move(slugs));
+}
+
+void StoryView::onRelatedSlugsFailed() {
+    if (!_waitingForRelated || !PivvoraService::instantiated()) return;
+    useRelatedSlugs(PivvoraService::getInstance().getRandomRelatedStorySlugs(_story->slug));
+}
+
+void StoryView::useRelatedSlugs(std::vector<std::string> slugs) {
+    if (!_waitingForRelated) return;
+    stopWaitingForRelated();
+    if (CouchbaseTracker::instantiated()) CouchbaseTracker::getInstance().relatedStories = slugs;
+    _story->setRelatedStorySlugs(std::move(slugs));
+    // The end page that shows them comes with the end of the story.
+}
+
+void StoryView::stopWaitingForRelated() {
+    _waitingForRelated = false;
+    CoreEventDispatcher::removeEventListener(PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_SUCCESS,
+                                             Listener::member(this, &StoryView::onRelatedSlugs));
+    CoreEventDispatcher::removeEventListener(PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL,
+                                             Listener::member(this, &StoryView::onRelatedSlugsFailed));
 }
 
 void StoryView::onExitStory() {

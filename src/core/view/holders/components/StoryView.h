@@ -79,6 +79,8 @@ private:
     void loadDone();
     void completionCheck();
     void placeCoverPage();
+    // On the screen and not playing: what going to the background pauses.
+    bool coverPageShowing() const;
     void takeCoverPageOff();
 
     void onAssetsSaved();
@@ -92,6 +94,11 @@ private:
     void onLoadAnimationDone();
     void onReturnToTitle(runtime::Event& e);
     void onExitStory();
+    void requestRelatedStories();
+    void onRelatedSlugs(runtime::Event& e);
+    void onRelatedSlugsFailed();
+    void useRelatedSlugs(std::vector<std::string> slugs);
+    void stopWaitingForRelated();
 
     std::shared_ptr<Story> _story;
     story::StoryRequestVO _request;
@@ -113,6 +120,7 @@ private:
     bool _handleStart = false;
     bool _built = false;
     bool _storyGiven = false;
+    bool _waitingForRelated = false;
     // Answers "gone" to the callbacks of a screen that has been destroyed.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

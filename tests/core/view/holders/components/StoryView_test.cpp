@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../../StoryScreenFixture.h"
+#include "../../book/BookFixture.h"
+#include "core/view/BookView.h"
 #include "core/controller/AppController.h"
 #include "core/models/services/CoreService.h"
 #include "core/settings/Settings.h"
@@ -29,6 +31,10 @@ protected:
         // Nothing listens on port 9 of this machine.
         core::Settings::set(core::CoreService::HOST_SETTING, "127.0.0.1:9");
         test::StoryScreenTest::SetUp();
+        auto links = std::make_unique<test::FakeBookLinks>();
+        core::BookLinks::use(std::move(links));
+        // The open book answers the engine's load errors with their dialogs.
+        app.stage()->addChild(core::BookView::getInstance().view);
         manager->setModeStory();
     }
     void TearDown() override {
@@ -36,6 +42,8 @@ protected:
             screen->destroy();
             screen.reset();
         }
+        core::BookView::destroySingleton();
+        core::BookLinks::use(nullptr);
         test::StoryScreenTest::TearDown();
         core::Settings::clear(core::CoreService::HOST_SETTING);
         story::FileUtils::reset();
@@ -63,7 +71,8 @@ TEST(StoryScreenLookup, ThePageSwitcherMakesTheStoryScreenByName) {
 
 TEST_F(Screen, ADescriptionThatCannotBeFetchedShowsTheTitlePageButTheStoryNeverStarts) {
     open({"0", "2"});
-    EXPECT_EQ(count(story::StoryEvent::SERVICE_ERROR), 1) << "the book answers it with the story-load dialog";
+    EXPECT_EQ(count(story::StoryEvent::SERVICE_ERROR), 1);
+    EXPECT_EQ(count("SHOW_MODAL ERROR_STORY_LOAD_ID"), 1) << "the book answers it with the story-load dialog";
     EXPECT_EQ(count("NOTIFY_ANIMATING_CHANGED true storyView"), 1);
     auto* engine = dynamic_cast<story::StoryController*>(core::ViewManager::storyController().get());
     ASSERT_NE(engine, nullptr);
@@ -82,10 +91,17 @@ TEST_F(Screen, ADescriptionThatCannotBeFetchedShowsTheTitlePageButTheStoryNeverS
     EXPECT_EQ(count("STORY_COVER_DISPLAY_COMPLETE"), 0);
     EXPECT_NE(screen->loadingBar(), nullptr);
 
-    // A tap that reaches START_STORY starts nothing; the request failed.
-    story::PveConfig::getInstance().setStoryMode("");
+    // The dialog opening cancels a pending start.
     screen->coverPage()->revealCoverPageButtons();
     until(now() + 2);
+    press(*screen->coverPage()->modeButtons()[0]);
+    until(now() + 0.3);
+    core::CoreEventDispatcher::dispatch(core::AppEvents::MODAL_OPEN);
+    until(now() + 1.5);
+    EXPECT_EQ(count("start_story"), 0);
+
+    // A tap that reaches START_STORY starts nothing; the request failed.
+    story::PveConfig::getInstance().setStoryMode("");
     press(*screen->coverPage()->modeButtons()[0]);
     until(now() + 1.5);
     EXPECT_EQ(count("start_story"), 1);
@@ -128,6 +144,25 @@ TEST_F(Screen, StartStoryIsIgnoredOnceTheStoryHasRendered) {
     EXPECT_NE(screen->coverPage()->parent(), nullptr);
     core::CoreEventDispatcher::dispatch(core::AppEvents::START_STORY);
     EXPECT_EQ(count("CHECK_ONLINE_STATE"), 1);
+}
+
+TEST_F(Screen, GoingToTheBackgroundCancelsAPendingStartAndComingBackReArmsTheTitlePage) {
+    open({"0"});
+    screen->coverPage()->revealCoverPageButtons();
+    until(now() + 2);
+    core::ViewManager::setModeStory();
+    press(*screen->coverPage()->modeButtons()[0]);
+    until(now() + 0.3);
+    core::ViewManager::setModeStory();  // the tap switched to playback; the app leaves from the title page
+    core::CoreEventDispatcher::dispatch(core::AppEvents::APP_DEACTIVATE);
+    until(now() + 1.5);
+    EXPECT_EQ(count("start_story"), 0);
+    const int views = count("anx view");
+    core::CoreEventDispatcher::dispatch(core::AppEvents::APP_ACTIVATE);
+    EXPECT_EQ(count("anx view"), views + 1) << "the title page's screen view again";
+    press(*screen->coverPage()->modeButtons()[0]);
+    until(now() + 1.5);
+    EXPECT_EQ(count("start_story"), 1);
 }
 
 TEST_F(Screen, DestroyRemovesEveryListenerItAdded) {
