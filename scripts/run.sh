@@ -73,15 +73,27 @@ if [ "$offline" = 1 ]; then
 fi
 
 ready=$(mktemp)
-./build/content-service --root content/sample --media build/content --host 127.0.0.1 --port 0 --plain-port 0 \
-  --print-port >"$ready" &
-service=$!
+service=
 trap 'kill "$service" 2>/dev/null || true; rm -f "$ready"' EXIT
-for _ in $(seq 1 200); do
-  grep -q '^ready$' "$ready" && break
-  kill -0 "$service" 2>/dev/null || { echo "run: the content service did not start" >&2; exit 1; }
-  sleep 0.05
-done
+# The package's copy of the catalogue names media on port 8443, and a first
+# launch shows that copy: the service takes that port when it is free, so
+# the first run shows its pictures too, and any free port otherwise.
+start_service() {
+  : >"$ready"
+  ./build/content-service --root content/sample --media build/content --host 127.0.0.1 --port "$1" --plain-port 0 \
+    --print-port >"$ready" 2>/dev/null &
+  service=$!
+  for _ in $(seq 1 200); do
+    grep -q '^ready$' "$ready" && return 0
+    kill -0 "$service" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+if ! start_service 8443; then
+  kill "$service" 2>/dev/null || true
+  start_service 0 || { echo "run: the content service did not start" >&2; exit 1; }
+fi
 port=$(sed -n 's/^port //p' "$ready")
 plain=$(sed -n 's/^plain-port //p' "$ready")
 ca=$(sed -n 's/^ca-file //p' "$ready")

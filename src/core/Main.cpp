@@ -8,6 +8,7 @@
 #include "core/view/ViewManager.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/Stage.h"
+#include "story/utils/AnimationPlayer.h"
 
 namespace core {
 
@@ -32,6 +33,9 @@ Main::~Main() {
     _startupController.reset();
     if (viewManager) StartupServices::get().destroyViewManager(viewManager);
     viewManager.reset();
+    // The book's animated icons are watched by the animation player; it lets
+    // them go while the services its monitors call are still there.
+    story::AnimationPlayer::destroySingleton();
     mainstage = nullptr;
     CoreEventDispatcher::destroy();
 }

@@ -10,7 +10,7 @@
 #include <vector>
 #include <sstream>
 
-#include "ContentService.h"
+#include "ContentServiceProcess.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
@@ -29,6 +29,7 @@ const char* const kCompletedSteps[] = {
     "RELOAD_APP_BG_COMPLETED",       "OPEN_BOOK_COMPLETED",
 };
 
+using e2e::Service;
 
 // Runs the app headless with the settings given; the start-up events must
 // come in order, the script must reach its end and its screenshot be written.
@@ -64,7 +65,7 @@ void runStartUp(const std::vector<std::string>& settings) {
 }
 
 TEST(EndToEnd, StartUpReachesItsFurthestStepAgainstTheContentService) {
-    test::ContentService service;
+    Service service;
     ASSERT_GT(service.port, 0) << "the content service did not start";
     runStartUp({"service.host=127.0.0.1:" + std::to_string(service.port), "service.ca_file=" + service.caFile,
                 "images.host=127.0.0.1:" + std::to_string(service.plainPort)});
@@ -89,7 +90,7 @@ TEST(EndToEnd, TheScriptsOfTheAppsRoadsRunToTheirEnd) {
     ASSERT_FALSE(scripts.empty());
     for (const auto& path : scripts) {
         SCOPED_TRACE(path.filename().string());
-        test::ContentService service;
+        Service service;
         ASSERT_GT(service.port, 0) << "the content service did not start";
         testsupport::TempFolder data("pivvora-e2e-script");
         std::ifstream in(path);

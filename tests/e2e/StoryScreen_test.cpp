@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ContentService.h"
+#include "ContentServiceProcess.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
@@ -32,7 +32,7 @@ std::string readText(const std::string& path) {
 
 // Runs one script of tests/e2e/story-screen with the link to the story.
 // One service for every launch: the catalogue a launch keeps names its port.
-AppRun runScript(test::ContentService& service, const std::string& name, const testsupport::TempFolder& data,
+AppRun runScript(e2e::Service& service, const std::string& name, const testsupport::TempFolder& data,
                  const std::vector<std::string>& extra, bool withLink = true) {
     std::string script = readText(PIVVORA_SOURCE_DIR "/tests/e2e/story-screen/" + name);
     const std::string out = data.path().string() + "/";
@@ -63,7 +63,7 @@ void expectPicture(const std::string& path) {
 
 TEST(EndToEnd, AStoryOpensOnItsTitlePageDownloadsAndStartsThenOpensSaved) {
     testsupport::TempFolder data("pivvora-e2e-story");
-    test::ContentService service;
+    e2e::Service service;
     ASSERT_GT(service.port, 0) << "the content service did not start";
     ASSERT_EQ(runScript(service, "warm-up.script", data, {}, false).status, 0);
 

@@ -448,8 +448,72 @@ STORIES = [
      ]},
 ]
 
+# Short stories of four pages each, so that the tiny-tales shelf holds more
+# stories than two spreads show and paging is real.
+TINY = [
+    ("little-star", "The Little Star", "Little Star", "1D2B53", ("owl", "#6D5A8C", "#E6DAF2"), "night", "space",
+     "A little star fell into the garden.", "The owl flew it home to the sky.", "Up you go!", "Twinkle twinkle!"),
+    ("bunny-hops", "Bunny Hops", "Bunny Hops", "7CC36B", ("bunny",), "day", "day",
+     "Bella the bunny hopped over a log.", "Then she hopped over a rainbow.", "Hop hop!", "Wheee!"),
+    ("frog-and-log", "Frog on a Log", "Frog on a Log", "5FB85A", ("frog",), "day", "rain",
+     "Freddy sat on a log in the sun.", "A raindrop tickled his nose.", "Nice and warm!", "Achoo!"),
+    ("fox-in-socks", "Fox in Socks", "Fox in Socks", "E8743B", ("fox",), "dusk", "day",
+     "Fern found two socks, one red and one blue.", "She wore them both and danced.", "Which one first?", "Dance with me!"),
+    ("boat-race", "The Boat Race", "Boat Race", "3A8FD6", ("boat", "#F4A236"), "sea", "sea",
+     "Two little boats raced to the lighthouse.", "They both won and had a party.", "Ready, set, go!", "Hooray!"),
+    ("owl-school", "Owl School", "Owl School", "6A3FA0", ("owl",), "dusk", "night",
+     "Ollie went to night school.", "He learned to count the stars.", "Good evening, class!", "One, two, three!"),
+    ("puddle-jump", "Puddle Jump", "Puddle Jump", "8A9BB0", ("child", "#F4A236"), "rain", "rain",
+     "Mia found the biggest puddle.", "She jumped in with a giant splash!", "Here I go!", "Splash!"),
+    ("moon-kite", "The Moon Kite", "Moon Kite", "28306A", ("child", "#9B59B6"), "dusk", "night",
+     "Sam flew a kite up high.", "It flew so high it met the moon.", "Higher!", "Hello, moon!"),
+    ("snail-mail", "Snail Mail", "Snail Mail", "A0785A", ("frog", "#9BCB6B"), "day", "dusk",
+     "The frog sent a letter by snail.", "It arrived next summer!", "Take this, please.", "At last!"),
+    ("sunny-picnic", "Sunny Picnic", "Sunny Picnic", "FFB347", ("bunny", "#FFF3E0", "#F7B6C2"), "day", "day",
+     "The bunny packed carrots for a picnic.", "All her friends came to share.", "Yum!", "Come and eat!"),
+    ("sleepy-boat", "The Sleepy Boat", "Sleepy Boat", "1D2B53", ("boat", "#6FB7EE"), "sea", "night",
+     "The little boat was tired of sailing.", "The waves rocked it to sleep.", "Yawn!", "Good night, sea."),
+    ("drum-parade", "Drum Parade", "Drum Parade", "E4574C", ("frog", "#5FB85A"), "day", "dusk",
+     "Freddy led a parade with his drum.", "Everyone marched and sang along.", "Boom, boom!", "March with me!"),
+]
+
+# The shelves each short story is on besides tiny-tales.
+TINY_SHELVES = {"little-star": ["bedtime"], "owl-school": ["bedtime"], "sleepy-boat": ["bedtime", "adventures"],
+                "boat-race": ["adventures"], "bunny-hops": ["animal-friends", "outdoors"], "frog-and-log": ["outdoors"],
+                "puddle-jump": ["outdoors"], "moon-kite": ["outdoors", "adventures"], "sunny-picnic": ["outdoors"],
+                "drum-parade": ["music-time"], "fox-in-socks": ["music-time", "animal-friends"],
+                "snail-mail": ["animal-friends"]}
+
+SCENE_PROPS = {"night": lambda: [moon(1300, 160)], "space": lambda: [], "day": lambda: [sun(1320, 150)] + tree(250, 760),
+               "dusk": lambda: tree(1300, 760, 1.2), "rain": lambda: cloud(250, 120, 1.4, "#9AA5B1"),
+               "sea": lambda: cloud(300, 150) + [sun(1300, 150)]}
+
+for slug, title, short, colour, hero, scene1, scene2, text1, text2, says1, says2 in TINY:
+    STORIES.append({"slug": slug, "title": title, "short": short, "colour": colour, "byline": "A Pivvora tiny tale",
+                    "categories": ["tiny-tales"] + TINY_SHELVES.get(slug, []), "hero": hero,
+                    "modes": ["0", "1", "2"] if len(STORIES) % 2 else ["0", "2"], "pages": [
+                        {"scene": scene1, "props": SCENE_PROPS[scene1](), "text": text1,
+                         "hero_at": (700, 640 if hero[0] == "boat" else 740), "hero_says": says1},
+                        {"scene": scene2, "props": SCENE_PROPS[scene2](), "text": text2,
+                         "hero_at": (800, 640 if hero[0] == "boat" else 740), "hero_says": says2},
+                        # Every tale ends the same gentle way: a friend, then good night.
+                        {"scene": scene2, "props": SCENE_PROPS[scene2](), "text": "A friend came along to share the fun.",
+                         "hero_at": (560, 640 if hero[0] == "boat" else 740), "hero_says": "Hello, friend!",
+                         "friend": ("bunny",) if hero[0] != "bunny" else ("frog",), "friend_at": (1050, 760),
+                         "friend_says": "Can I play too?"},
+                        {"scene": "night", "props": SCENE_PROPS["night"](), "text": "What a happy day. The end!",
+                         "hero_at": (800, 640 if hero[0] == "boat" else 740), "hero_says": "Good night!"}]})
+
+for s in STORIES:
+    if s["slug"] in ("garden-band",):
+        s["categories"].append("music-time")
+    if s["slug"] in ("rainy-day-puddles",):
+        s["categories"].append("outdoors")
+    if s["slug"] in ("sleepy-owl", "fox-finds-a-hat", "counting-stars", "garden-band"):
+        s["categories"].append("tiny-tales")
+
 VIDEO = {"slug": "sea-song", "title": "The Sea Song", "short": "Sea Song", "colour": "3A8FD6",
-         "byline": "Sung by the Pivvora friends", "categories": ["adventures", "bedtime"]}
+         "byline": "Sung by the Pivvora friends", "categories": ["adventures", "bedtime", "music-time"]}
 
 CATEGORIES = [
     {"slug": "animal-friends", "title": "Animal Friends", "short_title": "Animals", "colour": "E8743B",
@@ -458,7 +522,24 @@ CATEGORIES = [
      "type": "interests", "icon": "moon"},
     {"slug": "adventures", "title": "Big Adventures", "short_title": "Adventures", "colour": "3A8FD6",
      "type": "interests", "icon": "boat"},
+    {"slug": "tiny-tales", "title": "Tiny Tales", "short_title": "Tiny Tales", "colour": "E4574C",
+     "type": "interests", "icon": "star"},
+    {"slug": "music-time", "title": "Music Time", "short_title": "Music", "colour": "9B59B6",
+     "type": "interests", "icon": "note"},
+    {"slug": "outdoors", "title": "Out and About", "short_title": "Outdoors", "colour": "5FB85A",
+     "type": "interests", "icon": "sun"},
 ]
+
+# Each shelf's page picture: a scene in the shelf's mood.
+SHELF_SCENES = {"animal-friends": ("day", lambda: tree(150, 900) + tree(1450, 900, 1.2) + cloud(600, 120)),
+                "bedtime": ("night", lambda: [moon(1380, 150)]),
+                "adventures": ("sea", lambda: cloud(200, 140) + cloud(1100, 110, 1.2)),
+                "tiny-tales": ("dusk", lambda: tree(150, 900, 1.1) + tree(1460, 900)),
+                "music-time": ("day", lambda: flower(120, 760, "#E4574C") + flower(1480, 760, "#9B59B6") + cloud(700, 110)),
+                "outdoors": ("rain", lambda: cloud(250, 120, 1.3, "#9AA5B1") + cloud(1150, 100, 1.5, "#9AA5B1"))}
+# Story titles on each shelf, in a colour that reads on its cards.
+SHELF_TEXT = {"animal-friends": "8C4A1E", "bedtime": "2B2F6B", "adventures": "1F5C94", "tiny-tales": "B83E36",
+              "music-time": "6A3FA0", "outdoors": "2F6B2A"}
 
 CHARACTER_BAR = [
     {"slug": "ollie-owl", "title": "Ollie the Owl", "short_title": "Ollie", "icon": "owl",
@@ -473,7 +554,8 @@ def record(s, story_type):
     return {
         "slug": slug, "status": "active", "title": s["title"], "short_title": s["short"],
         "thumbnail": MEDIA + "/covers/" + slug + ".png", "storyIcon": MEDIA + "/covers/" + slug + ".png",
-        "story_type": story_type, "modes": ["0", "2"] if story_type == "interactive-story" else ["0"],
+        "story_type": story_type,
+        "modes": s.get("modes", ["0", "2"] if story_type == "interactive-story" else ["0"]),
         "loadingScreenBGColor": s["colour"], "byline": s["byline"], "licensedProperty": "internal",
         "pve_version": "4.04.00", "version": 1, "keep_if_saved": 1, "block_from_schools": 0,
         "categories": s["categories"],
@@ -483,16 +565,50 @@ def record(s, story_type):
     }
 
 
+def note_art():
+    return shape(fill("#2B2B2B"), ellipse(-45, -40, 70, 50), ellipse(45, -60, 70, 50), END,
+                 fill("#2B2B2B"), rect(-18, -220, 14, 180), rect(72, -240, 14, 180), END,
+                 fill("#2B2B2B"), poly([(-18, -220), (86, -240), (86, -200), (-18, -180)]), END)
+
+
 def icon_library(kind, colour):
+    """A shelf's icon in a 300 x 265 box (top-left origin): a disc with the
+    shelf's picture. Frames: "popup-left" (1-10) grows it in from the left,
+    "popup-right" (11-20) swings it in from the right, "idle" (21) to
+    "loop:idle" (68) bobs it gently; the book loops the idle part."""
     art = {"owl": lambda: owl(), "fox": lambda: fox(), "boat": lambda: boat(),
-           "moon": lambda: shape(moon(0, -90, 80), star(90, -170, 22), star(-100, -150, 16))}[kind]()
+           "moon": lambda: shape(moon(0, -90, 80), star(90, -170, 22), star(-100, -150, 16)),
+           "star": lambda: shape(star(0, -120, 110, "#FFD23F"), star(-110, -210, 26), star(105, -40, 20)),
+           "note": note_art,
+           "sun": lambda: shape(sun(0, -120, 70), cloud(-40, -40, 0.8))}[kind]()
+    cx, cy = 150, 118
+    pop_left = [{"frame": 1, "scaleX": 0.2, "scaleY": 0.2, "rotation": -18, "tween": True},
+                {"frame": 6, "scaleX": 1.12, "scaleY": 1.12, "rotation": 4, "tween": True},
+                {"frame": 10, "scaleX": 1, "scaleY": 1, "rotation": 0}]
+    pop_right = [{"frame": 11, "scaleX": 1, "scaleY": 1, "rotation": 12, "tween": True},
+                 {"frame": 15, "scaleX": 1.1, "scaleY": 1.1, "rotation": -5, "tween": True},
+                 {"frame": 20, "scaleX": 1, "scaleY": 1, "rotation": 0}]
+    idle = [{"frame": 21, "scaleX": 1, "scaleY": 1, "rotation": 0, "tween": True},
+            {"frame": 44, "scaleX": 1.04, "scaleY": 0.97, "rotation": 0, "tween": True},
+            {"frame": 68, "scaleX": 1, "scaleY": 1, "rotation": 0}]
+    disc = {"symbol": "Face", "name": "face", "x": cx, "y": cy, "tween": True, "keyframes": pop_left[1:] + pop_right + idle}
+    disc.update({k: v for k, v in pop_left[0].items() if k != "frame"})
     return {"format": "clip-library", "version": 1, "frameRate": 24, "main": "Icon", "symbols": {
-        "Disc": shape(fill(colour), circle(0, -110, 150), END, line(8, "#FFFFFF"), circle(0, -110, 150), NOLINE),
+        "Disc": shape(fill("#000000", 0.18), circle(4, 8, 108), END,
+                      fill(colour), circle(0, 0, 105), END, fill("#FFFFFF", 0.22), ellipse(-30, -55, 110, 50), END,
+                      line(8, "#FFFFFF"), circle(0, 0, 105), NOLINE),
         "Art": art,
-        "Icon": {"type": "clip", "frames": 24,
-                 "children": [{"symbol": "Disc"},
-                              {"symbol": "Art", "scaleX": 0.8, "scaleY": 0.8, "y": 0, "tween": True,
-                               "keyframes": [{"frame": 12, "y": -12, "tween": True}, {"frame": 24, "y": 0}]}]}}}
+        "Bob": {"type": "clip", "frames": 24, "children": [
+            {"symbol": "Art", "name": "art", "scaleX": 0.5, "scaleY": 0.5, "y": 72, "tween": True,
+             "keyframes": [{"frame": 12, "y": 64, "tween": True}, {"frame": 24, "y": 72}]}]},
+        "Face": {"type": "sprite", "children": [{"symbol": "Disc", "name": "disc"}, {"symbol": "Bob", "name": "bob"}]},
+        "Icon": {"type": "clip", "frames": 68,
+                 "labels": [{"name": "popup-left", "frame": 1}, {"name": "popup-right", "frame": 11},
+                            {"name": "idle", "frame": 21}, {"name": "loop:idle", "frame": 68}],
+                 # The timeline loops the idle part by itself too, so the icon
+                 # never runs on into its first frame.
+                 "actions": [{"frame": 1, "do": ["stop"]}, {"frame": 68, "do": ["gotoAndPlay:idle"]}],
+                 "children": [disc]}}}
 
 
 def cover_library(s, scene, hero, props):
@@ -671,6 +787,11 @@ def main():
                 {"symbol": "Board"},
                 {"symbol": "Sparkle", "x": -250, "y": -150, "tween": True,
                  "keyframes": [{"frame": 24, "x": 250, "tween": True}, {"frame": 48, "x": -250}]}]}}})
+    for c in CATEGORIES:
+        scene, props = SHELF_SCENES[c["slug"]]
+        write(os.path.join(SAMPLE, "art", "background-" + c["slug"], "library.json"), {
+            "format": "clip-library", "version": 1, "frameRate": 24, "main": "Page", "symbols": {
+                "Page": {"type": "sprite", "children": [{"symbol": "Sky"}]}, "Sky": scene_shapes(scene, props())}})
     write(os.path.join(SAMPLE, "art", "background", "library.json"), {
         "format": "clip-library", "version": 1, "frameRate": 24, "main": "Page", "symbols": {
             "Page": {"type": "sprite", "children": [{"symbol": "Sky"}]},
@@ -684,21 +805,24 @@ def main():
         slugs = [s for s in story_order if c["slug"] in (next((x for x in STORIES if x["slug"] == s), VIDEO)["categories"])]
         on_book.append({
             "slug": c["slug"], "title": c["title"], "short_title": c["short_title"],
-            "thumbnail": MEDIA + "/icons/icon-" + c["slug"] + ".png",
-            "home_screen_category_icon": MEDIA + "/icons/icon-" + c["slug"] + ".clip",
-            "story_screen_category_icon": MEDIA + "/icons/icon-" + c["slug"] + ".png",
-            "category_screen_text_color": "FFFFFF", "category_title_audio": "", "position": str(i),
+            "thumbnail": MEDIA + "/badges/icon-" + c["slug"] + ".png",
+            # Compiled clips are named .swf, the extension the app's media
+            # cache preloads and keeps for use offline.
+            "home_screen_category_icon": MEDIA + "/icons/icon-" + c["slug"] + ".swf",
+            "story_screen_category_icon": MEDIA + "/badges/icon-" + c["slug"] + ".png",
+            "category_screen_text_color": SHELF_TEXT[c["slug"]], "category_title_audio": "", "position": str(i),
             "popup_animation_audio": "", "category_type": c["type"], "story_slugs": by_slug(slugs),
             "home_screen_lff_offset_coordinates": "0,0", "home_screen_sff_offset_coordinates": "0,0",
-            "category_screen_watermark": "", "category_screen_bg_image": MEDIA + "/backgrounds/background.png",
+            "category_screen_watermark": MEDIA + "/badges/icon-" + c["slug"] + ".png",
+            "category_screen_bg_image": MEDIA + "/backgrounds/background-" + c["slug"] + ".png",
             "category_sfx_audio": ""})
     in_navbar = []
     for i, c in enumerate(CHARACTER_BAR, 1):
         in_navbar.append({
             "slug": c["slug"], "title": c["title"], "short_title": c["short_title"],
-            "thumbnail": MEDIA + "/icons/icon-" + c["slug"] + ".png",
-            "home_screen_navbar_icon": MEDIA + "/icons/icon-" + c["slug"] + ".clip",
-            "story_screen_category_icon": MEDIA + "/icons/icon-" + c["slug"] + ".png",
+            "thumbnail": MEDIA + "/badges/icon-" + c["slug"] + ".png",
+            "home_screen_navbar_icon": MEDIA + "/icons/icon-" + c["slug"] + ".swf",
+            "story_screen_category_icon": MEDIA + "/badges/icon-" + c["slug"] + ".png",
             "category_screen_text_color": "FFFFFF", "position": str(i), "category_type": "characters",
             "story_slugs": c["stories"], "category_screen_bg_image": MEDIA + "/backgrounds/background.png"})
     write(os.path.join(SAMPLE, "categories.json"), {"categories": {
@@ -710,22 +834,46 @@ def main():
                                        {"slug": "bedtime", "type": "category", "position": 2}]}})
 
     slot = lambda x, y, s=1: {"x": x, "y": y, "scaleX": s, "scaleY": s}
+    # Home: the tiles on the right page (and under the billboard when there
+    # are five), the billboard last, on the left page. Slot points are the
+    # tiles' centres in stage units.
+    def home(points, tile_scale, board, board_scale):
+        return [slot(x, y, tile_scale) for x, y in points] + [{"billboard": slot(board[0], board[1], board_scale)}]
+    home_large = {
+        "numItems_1": home([(1067, 446)], 1.0, (533, 446), 0.8),
+        "numItems_2": home([(935, 446), (1200, 446)], 0.85, (533, 446), 0.8),
+        "numItems_3": home([(935, 300), (1200, 300), (1067, 590)], 0.8, (533, 446), 0.8),
+        "numItems_4": home([(935, 300), (1200, 300), (935, 590), (1200, 590)], 0.8, (533, 446), 0.8),
+        "numItems_5": home([(935, 300), (1200, 300), (935, 590), (1200, 590), (533, 610)], 0.8, (533, 290), 0.7)}
+    # The small form factor moves the billboard 40 right and down itself. Its
+    # bigger page buttons reach over the pages' outer edges, so the tiles keep
+    # to the inner parts.
+    home_small = {
+        "numItems_1": home([(1015, 446)], 0.95, (540, 406), 0.6),
+        "numItems_2": home([(1015, 300), (1015, 590)], 0.8, (540, 406), 0.6),
+        "numItems_3": home([(905, 300), (1125, 300), (1015, 590)], 0.8, (540, 406), 0.6)}
+    # Category pages: two columns of story cards on each page.
+    L = [(405, 290), (662, 290), (405, 540), (662, 540)]
+    R = [(938, 290), (1195, 290), (938, 540), (1195, 540)]
+    lc, rc = (533, 415), (1067, 415)
+    lcb, rcb = (533, 540), (1067, 540)
+    lrow, rrow = [(405, 415), (662, 415)], [(938, 415), (1195, 415)]
+    stories = {1: [rc], 2: [lc, rc], 3: [lc] + rrow, 4: lrow + rrow, 5: lrow + R[:2] + [rcb],
+               6: L[:2] + [lcb] + R[:2] + [rcb], 7: L[:2] + [lcb] + R}
+    # On the small form factor one column of cards on each page, clear of the buttons.
+    small = {1: [(1000, 415)], 2: [(620, 415), (1000, 415)], 3: [(620, 415), (1000, 310), (1000, 560)],
+             4: [(620, 310), (620, 560), (1000, 310), (1000, 560)],
+             5: [(620, 310), (620, 560), (1000, 215), (1000, 410), (1000, 605)]}
     layouts = {
-        "HomePageLayouts": {"numItems_3": [{"billboard": slot(120, 140)}, slot(900, 160), slot(900, 480)],
-                            "numItems_4": [{"billboard": slot(120, 140)}, slot(900, 160), slot(1200, 160), slot(900, 480)]},
-        "HomePageLayouts_small": {"numItems_3": [{"billboard": slot(80, 100, 0.9)}, slot(860, 120, 0.9), slot(860, 440, 0.9)],
-                                  "numItems_4": [{"billboard": slot(80, 100, 0.9)}, slot(860, 120, 0.9), slot(1160, 120, 0.9),
-                                                 slot(860, 440, 0.9)]},
-        "CategoryPageLayouts": {"numItems_%d" % n: [slot(140 + (i % 3) * 460, 150 + (i // 3) * 330) for i in range(n)]
-                                for n in range(1, 7)},
-        "CategoryPageLayouts_small": {"numItems_%d" % n: [slot(120 + (i % 3) * 470, 130 + (i // 3) * 340, 0.9) for i in range(n)]
-                                      for n in range(1, 7)}}
+        "HomePageLayouts": home_large, "HomePageLayouts_small": home_small,
+        "CategoryPageLayouts": {"numItems_%d" % n: [slot(x, y, 0.95) for x, y in stories[n]] for n in range(1, 8)},
+        "CategoryPageLayouts_small": {"numItems_%d" % n: [slot(x, y, 0.9) for x, y in small[n]] for n in range(1, 6)}}
     write(os.path.join(SAMPLE, "appconfig.json"), {
         "default_bundle": {
             "assets": {"app_bg_image": MEDIA + "/backgrounds/background.png",
                        "home_screen_lff_bg_image": MEDIA + "/backgrounds/background.png",
                        "home_screen_sff_bg_image": MEDIA + "/backgrounds/background.png",
-                       "promo_board_icon": MEDIA + "/icons/billboard.clip"},
+                       "promo_board_icon": MEDIA + "/icons/billboard.swf"},
             "navbar_arrows_color": "#B2FB6B",
             "layouts": json.dumps(layouts, separators=(",", ":"))},
         "Couchbase": "1", "reportingURL": BASE + "/reporting/", "cbs": "pivvora-sample-signing"})

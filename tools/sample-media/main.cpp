@@ -294,10 +294,14 @@ void story(const fs::path& source, const fs::path& folder, const Tools& tools, c
     writeDescription(finish(readJson(source / "story.json"), times, folder));
 }
 
-void render(const Tools& tools, const fs::path& library, const std::string& symbol, const fs::path& out, double scale) {
+void render(const Tools& tools, const fs::path& library, const std::string& symbol, const fs::path& out, double scale,
+            const std::string& frame = "") {
     if (tools.clipRender.empty()) return;
     fs::create_directories(out.parent_path());
-    if (!run({tools.clipRender.string(), library.string(), symbol, out.string(), "--scale", std::to_string(scale)}))
+    std::vector<std::string> args = {tools.clipRender.string(), library.string(), symbol, out.string(), "--scale",
+                                     std::to_string(scale)};
+    if (!frame.empty()) args.insert(args.end(), {"--frame", frame});
+    if (!run(args))
         std::fprintf(stderr, "sample-media: clip-render could not draw %s\n", out.c_str());
 }
 
@@ -353,8 +357,14 @@ int main(int argc, char** argv) {
             const std::string name = entry.path().filename().string();
             if (name.rfind("icon-", 0) == 0 || name == "billboard") {
                 fs::create_directories(o.out / "media/icons");
-                runtime::LibraryPacker::pack(entry.path().string(), (o.out / "media/icons" / (name + ".clip")).string());
-                if (name != "billboard") render(tools, entry.path(), "Icon", o.out / "media/icons" / (name + ".png"), 1);
+                // Packed clip libraries under the name the app's media cache preloads.
+                runtime::LibraryPacker::pack(entry.path().string(), (o.out / "media/icons" / (name + ".swf")).string());
+                // The icon at rest, as its idle loop shows it.
+                // The icon at rest, as its idle loop shows it; pictures go to
+                // their own folder, since the media cache keys leave the extension out.
+                if (name != "billboard") render(tools, entry.path(), "Icon", o.out / "media/badges" / (name + ".png"), 1, "idle");
+            } else if (name.rfind("background-", 0) == 0) {
+                render(tools, entry.path(), "Page", o.out / "media/backgrounds" / (name + ".png"), 1);
             }
         }
         render(tools, o.library / "art/background", "Page", o.out / "media/backgrounds/background.png", 1);

@@ -190,7 +190,12 @@ def book_symbols():
         {"symbol": "BookEmpty", "name": "pageRight", "x": PAGE_W},
         {"symbol": "BookEmpty", "name": "flipContainer"},
         {"symbol": "BookFold", "name": "fold"}]}
-    s["BookPagesViewMC"] = {"type": "sprite", "children": [{"symbol": "BookPagesMC", "name": "bookPages"}]}
+    # The page switcher's clip spans the stage, so the content it holds is laid
+    # out in stage units: the pages, the listings over them, the character bar.
+    s["BookPagesViewMC"] = {"type": "sprite", "children": [
+        {"symbol": "BookPagesMC", "name": "bookPages", "x": PAGES_X, "y": PAGES_Y},
+        {"symbol": "BookEmpty", "name": "container"},
+        {"symbol": "BookEmpty", "name": "characterNavBar", "x": 200}]}
 
     # The page turns.
     s["FlipShade"] = {"type": "shape", "graphics": [
@@ -217,10 +222,10 @@ def book_symbols():
     s["NavCategoryMC"]["children"].append({"symbol": "BookEmpty", "name": "container", "depth": 5, "x": -112, "y": -55})
 
     mid_y = PAGES_Y + PAGE_H / 2
-    def frame(scale):
+    def frame(scale, mirror_back=True):
         return {"type": "clip", "actions": [{"frame": 1, "do": ["stop"]}], "children": [
             {"symbol": "BookBoards", "name": "boards", "depth": 1},
-            {"symbol": "BookPagesViewMC", "name": "pagesView", "depth": 2, "x": PAGES_X, "y": PAGES_Y},
+            {"symbol": "BookPagesViewMC", "name": "pagesView", "depth": 2},
             {"symbol": "NavHomeMC", "name": "btn_home", "depth": 3, "x": PAGES_X - 40, "y": PAGES_Y - 8,
              "scaleX": scale, "scaleY": scale},
             {"symbol": "NavCategoryMC", "name": "btn_category", "depth": 4, "x": PAGES_X + 150, "y": PAGES_Y - 30,
@@ -228,9 +233,10 @@ def book_symbols():
             {"symbol": "NavNextMC", "name": "btn_fwd", "depth": 5, "x": PAGES_X + SPREAD_W + 44, "y": mid_y,
              "scaleX": scale, "scaleY": scale},
             {"symbol": "NavNextMC", "name": "btn_back", "depth": 6, "x": PAGES_X - 44, "y": mid_y,
-             "scaleX": -scale, "scaleY": scale}]}
+             "scaleX": -scale if mirror_back else scale, "scaleY": scale}]}
     s["BookViewMC_LFF"] = frame(1)
-    s["BookViewMC_SFF"] = frame(1)
+    # On small screens the book view mirrors the previous-page button itself.
+    s["BookViewMC_SFF"] = frame(1, mirror_back=False)
 
     # The mode badge: a pill whose "bg" the code stretches to the text.
     s["RestrictedModeBG"] = {"type": "shape", "graphics": [

@@ -342,6 +342,10 @@ def ui_library():
     symbols.update(pages_symbols())
     from dialog_art import dialog_symbols
     symbols.update(dialog_symbols())
+    from listing_art import listing_sounds, listing_symbols  # the tiles of the listing pages
+    symbols.update(listing_symbols())
+    os.makedirs(os.path.join(ROOT, "assets/ui/sounds"), exist_ok=True)
+    symbols.update(listing_sounds(os.path.join(ROOT, "assets/ui/sounds")))
     return {"format": "clip-library", "version": 1, "frameRate": 24,
             "comment": "Written by tools/ui-art/make_ui_art.py.", "symbols": symbols}
 

@@ -16,7 +16,7 @@ class Story;
 
 // The one place where the open book (the book view, its buttons and badge,
 // the book pages and the page backgrounds) reaches parts of the app that are
-// built elsewhere: analytics, the page switcher, the catalogue, sound, the
+// built elsewhere: analytics, the catalogue, sound, the
 // device folders and the user singleton. Each method stands for one call on
 // one of them; those not built yet keep a neutral default here, and wiring a
 // part means filling in its methods here, nowhere else. Tests install a
@@ -33,13 +33,9 @@ public:
     virtual void sendAnalytics(const story::AnalyticsEventVO& event);  // AnxController.sendData
     virtual std::vector<std::string> storyScreenParts() { return {}; }  // AnalyticsUtils.getScreenNameArray
 
-    // --- the page switcher (PagesView) -----------------------------------------------
-    virtual int pageIndex() { return 0; }
-    virtual int totalPages() { return 1; }
-    virtual void turnPage(int direction) {}
+    // --- regions of the home page ------------------------------------------------------
     virtual bool swipeWithinCharacterBar(double x, double y) { return false; }  // CharacterNavBar.isSwipeWithin
     virtual bool swipeWithinBillboard(double x, double y) { return false; }     // Billboard.isSwipeWithin
-    virtual void destroyPagesView() {}
 
     // --- the catalogue (PivvoraService) -----------------------------------------------
     virtual bool hasCurrentStory();
@@ -58,8 +54,6 @@ public:
     // The records behind the book's target page.
     virtual std::shared_ptr<Story> currentStory();
     virtual std::shared_ptr<Category> currentCategory();
-    // Draws the character bar into a home spread (PagesView.drawNavBar).
-    virtual void drawNavBar(runtime::BitmapData& spread) {}
 
     // --- sound, folders, user ----------------------------------------------------------
     virtual void stopAllSounds();                                   // AudioPlayer.stopAllSounds

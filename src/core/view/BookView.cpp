@@ -16,7 +16,7 @@
 #include "core/view/holders/components/AnimateEnabledStateButton.h"
 #include "core/view/holders/components/BookPages.h"
 #include "core/view/holders/components/ModeBadge.h"
-#include "core/view/holders/components/PageContentViewBase.h"
+#include "core/view/holders/components/PagesView.h"
 #include "core/view/loaders/CacheLoader.h"
 #include "runtime/core/Log.h"
 #include "runtime/events/TransformGestureEvent.h"
@@ -90,6 +90,7 @@ std::optional<HolderSlot> BookView::slot(const std::string& name) {
     if (name == "btn_fwd") return HolderSlot::of(btn_fwd);
     if (name == "btn_back") return HolderSlot::of(btn_back);
     if (name == "modeBadge") return HolderSlot::of(modeBadge);
+    if (name == "pagesView") return HolderSlot::of(pagesView);
     return AnxEventSender::slot(name);
 }
 
@@ -111,16 +112,15 @@ void BookView::dohInit() {
     const auto button = HolderClass::of<AnimateEnabledStateButton>("AnimateEnabledStateButton");
     std::vector<HolderChildParams> children;
     for (const char* name : BUTTONS) children.emplace_back(name, button, click);
+    if (doc->getChildByName("pagesView"))
+        children.emplace_back("pagesView", HolderClass::of<PagesView>("PagesView"));
     children.emplace_back("modeBadge", HolderClass::of<ModeBadge>("ModeBadge"), ClickFunc{},
                           std::make_shared<GenericDataEvent>(AppEvents::MODE_BADGE_CLICKED));
     setupChildren(children);
     // The badge brings its own clip; it goes on top of the frame.
     if (modeBadge && modeBadge->view) doc->addChild(modeBadge->view);
-    // The page area holds the two book pages until the page switcher takes them.
-    auto pages = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(doc->getChildByName("pagesView"));
-    if (auto clip = pages ? pages->getChildByName("bookPages") : nullptr) {
-        bookPages = CoreDisplayObjectHolder::create<BookPages>(clip);
-    }
+    // The page switcher holds the book pages, the content and the character bar.
+    if (pagesView) bookPages = pagesView->bookPages;
 }
 
 void BookView::onAddedToStage(runtime::Event* event) {
@@ -159,7 +159,6 @@ void BookView::listen(bool on) {
         {AppEvents::PAGE_FLIP_FINISHED, L::function(this, "flipEnd", [this](runtime::Event&) { onFlipFinished(); })},
         {AppEvents::BOOK_INITIALIZED, L::function(this, "init", [this](runtime::Event&) { onBookInitialized(); })},
         {NavEvents::SET_PAGE, L::function(this, "setPage", [this](runtime::Event&) { onSetPage(); })},
-        {AppEvents::VIEW_MODE_CHANGED, L::function(this, "viewMode", [this](runtime::Event&) { onViewModeChanged(); })},
     };
     for (const auto& [type, listener] : core) {
         if (on) CoreEventDispatcher::addEventListener(type, listener);
@@ -186,13 +185,13 @@ void BookView::buttonForwardHint() {
     if (btn_fwd) btn_fwd->hint();
 }
 
-std::string BookView::getPageString() const { return "page-" + std::to_string(BookLinks::get().pageIndex() + 1); }
+std::string BookView::getPageString() { return "page-" + std::to_string(PagesView::getPageIndex() + 1); }
 
 // --- buttons --------------------------------------------------------------------------
 
 void BookView::updateNavButtons() {
     auto& links = BookLinks::get();
-    const int index = links.pageIndex(), count = links.totalPages();
+    const int index = PagesView::getPageIndex(), count = PagesView::getTotalPages();
     if (btn_fwd) btn_fwd->show(index < count - 1);
     if (btn_back) btn_back->show(index > 0);
     const bool story = ViewManager::inModeStory(), category = ViewManager::inModeCategory();
@@ -268,7 +267,7 @@ void BookView::anxTurnPage(int direction, const std::string& action) {
     sendAnxBookData(action, direction > 0 ? "book_next-page" : "book_previous-page");
     const std::string mode = ViewManager::viewMode();
     const auto screen = _eventScreen;
-    BookLinks::get().turnPage(direction);
+    if (pagesView) pagesView->turnPage(direction);
     sendAnxBookData(action, joinNonEmpty(screen, "/"), mode, &screen);
 }
 
@@ -378,43 +377,13 @@ void BookView::onStoryEvent(runtime::Event& e) {
     }
 }
 
-void BookView::onViewModeChanged() {
-    if (!ViewManager::inModeStory()) {
-        dropStoryScreen();
-        return;
-    }
-    if (ViewManager::inModeStoryPlayback() && _storyScreen) return;
-    dropStoryScreen();
-    auto pages = doc ? std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(doc->getChildByName("pagesView")) : nullptr;
-    auto made = std::dynamic_pointer_cast<PageContentViewBase>(ClassLookup::lookupHolder("StoryView").construct());
-    if (!pages || !made) return;
-    made->attach(nullptr);
-    if (!made->view) return;
-    // The screen's 1190 x 780 design area, centred on the open spread.
-    made->view->setScaleX(STORY_SCREEN_SCALE);
-    made->view->setScaleY(STORY_SCREEN_SCALE);
-    made->view->setX(STORY_SCREEN_X);
-    made->view->setY(STORY_SCREEN_Y);
-    pages->addChild(made->view);
-    _storyScreen = made;
-    made->calculatePagination(true);
-    made->displayPageContent();
-}
-
-void BookView::dropStoryScreen() {
-    auto screen = std::move(_storyScreen);
-    if (!screen) return;
-    if (screen->view && screen->view->parent()) screen->view->parent()->removeChild(screen->view.get());
-    screen->destroy();
-}
-
 void BookView::destroy() {
     auto keep = shared_from_this();
     listen(false);
-    dropStoryScreen();
-    if (bookPages) bookPages->destroy();
+    // The page switcher destroys the book pages with itself.
     bookPages.reset();
-    BookLinks::get().destroyPagesView();
+    if (pagesView) pagesView->destroy();
+    pagesView.reset();
     if (_iconLoader) _iconLoader->destroy();
     _iconLoader.reset();
     if (_instance.get() == this) _instance.reset();

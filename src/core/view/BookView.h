@@ -20,7 +20,7 @@ class BookPages;
 class CacheLoader;
 class GenericDataEvent;
 class ModeBadge;
-class PageContentViewBase;
+class PagesView;
 
 // The open book of the main screen: its frame clip with the home, category,
 // next-page and previous-page buttons, the mode badge and the page area.
@@ -33,11 +33,6 @@ public:
     static constexpr const char* FRAME_LARGE = "BookViewMC_LFF";
     // The category button's icon is shown this wide.
     static constexpr double CATEGORY_ICON_WIDTH = 225;
-    // Where the story screen lies in the page area: its design area of
-    // 1190 x 780 scaled onto the open spread.
-    static constexpr double STORY_SCREEN_SCALE = 0.85;
-    static constexpr double STORY_SCREEN_X = 533 - 595 * STORY_SCREEN_SCALE;
-    static constexpr double STORY_SCREEN_Y = 2;
 
     explicit BookView(SingletonKey<BookView>) {}
     std::string className() const override { return "BookView"; }
@@ -55,7 +50,7 @@ public:
     void setInitialBookPageImages(const std::shared_ptr<runtime::BitmapData>& spread);
     void buttonForwardHint();
     // "page-" and the 1-based page shown.
-    std::string getPageString() const;
+    static std::string getPageString();
     void updateNavButtons();
     void destroy() override;
 
@@ -63,6 +58,8 @@ public:
 
     std::shared_ptr<AnimateEnabledStateButton> btn_home, btn_category, btn_fwd, btn_back;
     std::shared_ptr<ModeBadge> modeBadge;
+    std::shared_ptr<PagesView> pagesView;
+    // The page switcher's book pages.
     std::shared_ptr<BookPages> bookPages;
     bool goingHomeOrCategory = false;
     // BOOK_INITIALIZED has arrived in this process.
@@ -90,15 +87,10 @@ private:
     void onBookInitialized() { INITIALIZED = true; }
     void onSetPage() { sendAnxBookData(); }
     void onStoryEvent(runtime::Event& e);
-    // Until the page switcher owns the book's content, the story screen is
-    // made here on entering story mode and dropped on leaving it.
-    void onViewModeChanged();
-    void dropStoryScreen();
 
     static std::shared_ptr<BookView> _instance;
     std::shared_ptr<CacheLoader> _iconLoader;
     std::string _storyType;
-    std::shared_ptr<PageContentViewBase> _storyScreen;
     bool _listening = false;
 };
 

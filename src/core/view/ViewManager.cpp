@@ -18,6 +18,7 @@
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/BitmapData.h"
 #include "runtime/display/Stage.h"
+#include "runtime/events/TransformGestureEvent.h"
 #include "runtime/loader/ApplicationDomain.h"
 #include "runtime/tween/TweenEngine.h"
 #include "story/events/CentralEventDispatcher.h"
@@ -168,6 +169,7 @@ void ViewManager::onRemovedFromStage(runtime::Event* event) {
 
 void ViewManager::registerListeners() {
     if (_stage) _stage->addEventListener(Event::RESIZE, Listener::member(this, &ViewManager::onStageResize));
+    if (_stage) _stage->addEventListener(runtime::TransformGestureEvent::GESTURE_SWIPE, Listener::member(this, &ViewManager::onStageSwipe));
     if (view) {
         view->addEventListener(Event::ACTIVATE, Listener::member(this, &ViewManager::onActivate));
         view->addEventListener(Event::DEACTIVATE, Listener::member(this, &ViewManager::onDeactivate));
@@ -188,6 +190,7 @@ void ViewManager::registerListeners() {
 
 void ViewManager::removeListeners() {
     if (_stage) _stage->removeEventListener(Event::RESIZE, Listener::member(this, &ViewManager::onStageResize));
+    if (_stage) _stage->removeEventListener(runtime::TransformGestureEvent::GESTURE_SWIPE, Listener::member(this, &ViewManager::onStageSwipe));
     if (view) {
         view->removeEventListener(Event::ACTIVATE, Listener::member(this, &ViewManager::onActivate));
         view->removeEventListener(Event::DEACTIVATE, Listener::member(this, &ViewManager::onDeactivate));
@@ -332,6 +335,17 @@ bool ViewManager::animating() {
     for (auto& [id, active] : _animatingMap)
         if (active) return true;
     return false;
+}
+
+// A swipe anywhere on the stage goes to the book and the dialogs, unless an
+// animation holds the lock.
+void ViewManager::onStageSwipe(runtime::Event& event) {
+    auto* swipe = event.as<runtime::TransformGestureEvent>();
+    if (!swipe || animating()) return;
+    story::EventRefs refs;
+    refs.set("gestureEvent", std::make_shared<runtime::TransformGestureEvent>(*swipe));
+    GenericDataEvent gesture(AppEvents::ON_GESTURE, nullptr, std::move(refs));
+    CoreEventDispatcher::dispatchEvent(gesture);
 }
 
 void ViewManager::onNotifyAnimatingChanged(runtime::Event& event) {

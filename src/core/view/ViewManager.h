@@ -182,6 +182,7 @@ private:
     void onDeactivate();
     void onUpdateDisplay();
     void onNotifyAnimatingChanged(runtime::Event& event);
+    void onStageSwipe(runtime::Event& event);
     void onWelcomeReady();
     void onShowModal(runtime::Event& event);
     void onStartModalSequence(runtime::Event& event);

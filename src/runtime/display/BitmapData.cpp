@@ -342,6 +342,11 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     for (int y = 0; y < h; ++y) {
         std::uint32_t* d = dst.row(dy + y) + dx;
         const std::uint32_t* s = snapshot.empty() ? src.row(sr.y0 + y) + sr.x0 : &snapshot[static_cast<std::size_t>(y) * w];
+        if (mergeAlpha && !alpha.data && source._transparent) {
+            // A plain merge blends whole rows at once.
+            pixels::blendOver(pixels::View{d, w, 1, w}, pixels::View{const_cast<std::uint32_t*>(s), w, 1, w});
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
             std::uint32_t p = s[x];
             if (!source._transparent) p |= 0xFF000000u;

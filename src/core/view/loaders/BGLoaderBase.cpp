@@ -18,8 +18,8 @@ BGLoaderBase::BGLoaderBase() {
 }
 
 BGLoaderBase::BitmapPtr BGLoaderBase::getPageBitmap(const runtime::BitmapData& source, int w, int h, int sx, int sy,
-                                                    double x, double y) {
-    auto data = runtime::BitmapData::create(w, h, true, 0xFFFFFFFF);
+                                                    double x, double y, std::uint32_t fill) {
+    auto data = runtime::BitmapData::create(w, h, true, fill);
     data->copyPixels(source, {double(sx), double(sy), double(w), double(h)}, {0, 0}, nullptr, {}, true);
     auto bitmap = runtime::Bitmap::create(data, runtime::PixelSnapping::Auto, false);
     bitmap->setX(x);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <array>
 #include <functional>
 #include <memory>
@@ -33,9 +34,10 @@ public:
     BGLoaderBase();
     virtual ~BGLoaderBase() = default;
 
-    // A w x h bitmap, opaque white beneath the source's (sx, sy) rectangle,
+    // A w x h bitmap, filled (opaque white unless told) beneath the source's (sx, sy) rectangle,
     // shown at (x, y) without smoothing.
-    static BitmapPtr getPageBitmap(const runtime::BitmapData& source, int w, int h, int sx, int sy, double x, double y);
+    static BitmapPtr getPageBitmap(const runtime::BitmapData& source, int w, int h, int sx, int sy, double x, double y,
+                                   std::uint32_t fill = 0xFFFFFFFF);
     // The page cut of a spread; with dispose, the bitmaps cut before go first.
     static PageBitmaps getPageBitmaps(const BitmapDataPtr& spread, bool dispose = true);
     static PageBitmaps getLastPageBitmaps() { return getPageBitmaps(_currentSpread, false); }

@@ -258,7 +258,8 @@ bool CacheLoader::loadUrl(const std::string& url, SuccessFunc onSuccess, ErrorFu
         return unchanged;
     }
     _onError = std::move(onError);
-    if (lowerExtension(target) == "swf") {
+    // Compiled clips: the platform's name and this runtime's clip libraries.
+    if (const std::string ext = lowerExtension(target); ext == "swf" || ext == "clip") {
         loadClip(local ? local->nativePath() : url);
         return unchanged;
     }

@@ -4,12 +4,16 @@
 
 #include "core/models/data/Category.h"
 #include "core/settings/AppConfig.h"
+#include "core/view/components/Pagination.h"
+#include "core/view/holders/components/PagesView.h"
 #include "core/view/loaders/BookPagesBgLoader.h"
+#include "runtime/display/Stage.h"
 #include "runtime/display/BitmapData.h"
 
 namespace core {
 
 std::shared_ptr<Category> CategoryBGLoader::currentCategory;
+std::shared_ptr<Pagination> CategoryBGLoader::dots;
 
 void CategoryBGLoader::loadBg(const std::shared_ptr<Category>& category, Callback callback) {
     if (!category) throw std::runtime_error(NULL_CATEGORY);
@@ -48,7 +52,32 @@ void CategoryBGLoader::drawWatermark(runtime::BitmapData& spread, const BitmapDa
 }
 
 BGLoaderBase::PageBitmaps CategoryBGLoader::getPageBitmaps(bool dispose) {
-    return BGLoaderBase::getPageBitmaps(_currentSpread, dispose);
+    // The dots follow the page switcher's count as it is now: a listing
+    // that changed since the spread arrived gets the dots it has.
+    const int total = PagesView::getTotalPages();
+    if (total > 1) {
+        if (!dots) dots = std::make_shared<Pagination>(total);
+        dots->setTotal(total);
+    } else {
+        dots.reset();
+    }
+    if (!dots || !_currentSpread) return BGLoaderBase::getPageBitmaps(_currentSpread, dispose);
+    auto copy = _currentSpread->clone();
+    drawDots(*copy, *dots, PagesView::getPageIndex());
+    auto pages = BGLoaderBase::getPageBitmaps(copy, dispose);
+    copy->dispose();
+    return pages;
+}
+
+void CategoryBGLoader::drawDots(runtime::BitmapData& spread, const Pagination& pagination, int activeIndex) {
+    auto clip = pagination.getClip(activeIndex);
+    const auto bounds = clip->getBounds(clip.get());
+    runtime::Matrix m;
+    m.tx = static_cast<int>(spread.width() - bounds.width - 40);
+    m.ty = static_cast<int>(spread.height() - bounds.height - 20);
+    // Only the dots' own area is drawn.
+    const runtime::Rectangle area{m.tx + bounds.x - 1, m.ty + bounds.y - 1, bounds.width + 2, bounds.height + 2};
+    spread.drawWithQuality(*clip, m, std::nullopt, area, true, runtime::StageQuality::Best);
 }
 
 }  // namespace core

@@ -6,9 +6,11 @@
 namespace core {
 
 class Category;
+class Pagination;
 
 // A category's spread: its picture with its watermark standing on the
-// bottom edge of the left page.
+// bottom edge of the left page, and page dots when the listing has more
+// than one page.
 class CategoryBGLoader : public BGLoaderBase {
 public:
     static constexpr const char* ID_PREFIX = "CATEGORY_";
@@ -21,7 +23,11 @@ public:
     // Draws the watermark on the spread at the bottom of the left page.
     static void drawWatermark(runtime::BitmapData& spread, const BitmapDataPtr& watermark, double scale);
 
+    // Draws the dots with their origin (int(W - w - 40), int(H - h - 20)).
+    static void drawDots(runtime::BitmapData& spread, const Pagination& pagination, int activeIndex);
+
     static std::shared_ptr<Category> currentCategory;
+    static std::shared_ptr<Pagination> dots;
 };
 
 }  // namespace core

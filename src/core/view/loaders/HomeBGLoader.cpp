@@ -1,6 +1,7 @@
 #include "core/view/loaders/HomeBGLoader.h"
 
 #include "core/view/BookLinks.h"
+#include "core/view/holders/components/PagesView.h"
 #include "runtime/display/BitmapData.h"
 
 namespace core {
@@ -20,7 +21,7 @@ void HomeBGLoader::loadBg(Callback callback) {
 BGLoaderBase::PageBitmaps HomeBGLoader::getPageBitmaps(bool drawNavBar, bool dispose) {
     if (!_currentSpread || !drawNavBar) return BGLoaderBase::getPageBitmaps(_currentSpread, dispose);
     auto copy = _currentSpread->clone();
-    BookLinks::get().drawNavBar(*copy);
+    PagesView::drawNavBar(*copy);
     auto pages = BGLoaderBase::getPageBitmaps(copy, dispose);
     copy->dispose();
     return pages;

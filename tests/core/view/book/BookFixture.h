@@ -30,8 +30,6 @@ namespace test {
 struct FakeBookLinks : core::BookLinks {
     std::vector<std::string> sent;  // "action|label|category|screen/parts" or "view|screen"
     std::vector<std::string> calls;
-    int index = 0, pages = 1;
-    std::vector<int> turns;
     bool inBar = false, inBillboard = false;
     std::shared_ptr<core::Category> category;
     std::shared_ptr<core::Story> story;
@@ -45,9 +43,6 @@ struct FakeBookLinks : core::BookLinks {
         sent.push_back(e.action.empty() ? "view|" + screen : e.action + "|" + e.label + "|" + e.category + "|" + screen);
     }
     std::vector<std::string> storyScreenParts() override { return {"interactive-story", "lp", "tortoise", "title", ""}; }
-    int pageIndex() override { return index; }
-    int totalPages() override { return pages; }
-    void turnPage(int d) override { turns.push_back(d); }
     bool swipeWithinCharacterBar(double, double) override { return inBar; }
     bool swipeWithinBillboard(double, double) override { return inBillboard; }
     bool hasCurrentStory() override { return static_cast<bool>(story); }

@@ -12,6 +12,7 @@
 #include "core/view/holders/components/AnimateEnabledStateButton.h"
 #include "core/view/holders/components/BookPages.h"
 #include "core/view/holders/components/ModeBadge.h"
+#include "core/view/holders/components/PagesView.h"
 #include "runtime/events/TransformGestureEvent.h"
 #include "runtime/image/PNGEncoder.h"
 #include "story/events/CentralEventDispatcher.h"
@@ -33,11 +34,18 @@ protected:
         story::CentralEventDispatcher::getInstance().addEventListener(StoryEvent::EXIT_STORY, exitListener());
         book = &BookView::getInstance();
         app.stage()->addChild(book->view);
+        // A page switcher that records turns and builds no pages stands in.
+        auto clip = book->pagesView->view;
+        book->pagesView->destroy();
+        turns = core::CoreDisplayObjectHolder::create<TurnRecorder>(clip);
+        book->pagesView = turns;
+        book->bookPages = turns->bookPages;
         fakes->catalogue = {{"tortoise", true}, {"animals", true}};
     }
     void TearDown() override {
         story::CentralEventDispatcher::getInstance().removeEventListener(StoryEvent::EXIT_STORY, exitListener());
         BookView::destroySingleton();
+        core::PagesView::resetClassState();
         BookTest::TearDown();
     }
     void setMode(const std::string& mode) {
@@ -70,7 +78,13 @@ protected:
     runtime::Listener exitListener() {
         return runtime::Listener::function(this, "exit", [this](runtime::Event&) { links->sent.push_back("EXIT_STORY"); });
     }
+    struct TurnRecorder : core::PagesView {
+        std::vector<int> turns;
+        void turnPage(int direction) override { turns.push_back(direction); }
+        void onAddedToStage(runtime::Event*) override {}
+    };
     BookView* book = nullptr;
+    std::shared_ptr<TurnRecorder> turns;
 };
 
 TEST_F(Book, IsBuiltFromTheFrameClipWithHiddenButtonsAndTheBadgeOnTop) {
@@ -119,8 +133,7 @@ TEST_F(Book, ButtonsAfterEachFlipFollowThePageAndTheMode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " page " + std::to_string(c.index) + "/" + std::to_string(c.pages));
         setMode(c.mode);
-        links->index = c.index;
-        links->pages = c.pages;
+        core::PagesView::setPages(c.index, c.pages);
         useCategory(c.categoryStories);
         book->goingHomeOrCategory = true;
         fakes->pageInfo().type = c.mode;
@@ -170,10 +183,10 @@ TEST_F(Book, CategoryPressGoesBackOnceUntilTheFlipEnds) {
 
 TEST_F(Book, NextPageButtonTurnsAndReportsEvenAtTheLastPage) {
     setMode(ViewManager::MODE_HOME);
-    links->pages = 2;
+    core::PagesView::setPages(0, 2);
     flipFinished();
     press(*book->btn_fwd);
-    EXPECT_EQ(links->turns, (std::vector<int>{1}));
+    EXPECT_EQ(turns->turns, (std::vector<int>{1}));
     EXPECT_EQ(links->sent, (std::vector<std::string>{"tap|book_next-page|home-screens|home-screens/page-1",
                                                      "tap|home-screens/page-1|home-screens|home-screens/page-1"}));
 }
@@ -203,12 +216,12 @@ TEST_F(Book, SwipesGoByRegionAndMode) {
         setMode(c.mode);
         bus.clear();
         links->sent.clear();
-        links->turns.clear();
+        turns->turns.clear();
         links->inBar = c.inBar;
         links->inBillboard = c.inBillboard;
         swipe(c.direction);
         EXPECT_EQ(bus, c.bus);
-        EXPECT_EQ(links->turns, c.turns);
+        EXPECT_EQ(turns->turns, c.turns);
         if (c.label.empty()) {
             EXPECT_TRUE(links->sent.empty());
         } else {
@@ -271,7 +284,7 @@ TEST_F(Book, RelatedStoryAndReturnToTitle) {
 TEST_F(Book, SetPageSendsAScreenViewAndBookInitializedSticks) {
     setMode(ViewManager::MODE_CATEGORY);
     useCategory(4);
-    links->index = 1;
+    core::PagesView::setPages(1, 3);
     core::CoreEventDispatcher::dispatch(core::NavEvents::SET_PAGE, {{"pageIndex", 1}, {"numPages", 3}});
     EXPECT_EQ(links->sent, (std::vector<std::string>{"view|topic/animals/page-2"}));
     core::CoreEventDispatcher::dispatch(core::AppEvents::BOOK_INITIALIZED);
@@ -287,7 +300,7 @@ namespace {
 // by eye (the path is printed); the pixels checked are the boards and pages.
 TEST_F(Book, OpenBookScreenshot) {
     ViewManager::setViewMode(ViewManager::MODE_HOME);
-    links->pages = 3;
+    core::PagesView::setPages(0, 3);
     ASSERT_TRUE(book->loadBG([this](const std::shared_ptr<runtime::BitmapData>& spread) {
         book->setInitialBookPageImages(spread);
     }));

@@ -346,11 +346,14 @@ TEST_F(CacheLoaderTest, ClipLibrariesLoadFromTheCacheOrTheNetwork) {
     packedClip();
     fs::create_directories(cacheContent() / "clips");
     fs::copy_file(packedClip(), cacheContent() / "clips/page.swf");
+    fs::copy_file(packedClip(), cacheContent() / "clips/book.clip");
     struct Case {
         std::string url;
         bool local;
     };
-    const std::vector<Case> cases = {{"http://h/x/clips/page.swf", true}, {media("clips/clipfresh.swf"), false}};
+    // This runtime's own clip files load as clips too.
+    const std::vector<Case> cases = {{"http://h/x/clips/page.swf", true}, {"http://h/x/clips/book.clip", true},
+                                     {media("clips/clipfresh.swf"), false}};
     for (const auto& c : cases) {
         auto loader = CacheLoader::create();
         int shown = 0;

@@ -34,6 +34,11 @@ public:
     static constexpr double BAR_Y = 50;
     static constexpr double LOCK_RELEASE_DELAY = 0.1;
     static constexpr const char* DOWNLOAD_SCREEN = "download-screen";
+    // Where the screen lies in the page area: its design area of 1190 x 780
+    // scaled onto the open spread.
+    static constexpr double SCREEN_SCALE = 0.85;
+    static constexpr double SCREEN_X = 533 - 595 * SCREEN_SCALE;
+    static constexpr double SCREEN_Y = 2;
 
     // For the catalogue's current story.
     StoryView();

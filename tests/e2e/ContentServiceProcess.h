@@ -1,19 +1,21 @@
 #pragma once
-// The local content service for the end-to-end tests: started on free ports
-// with the sample library, its ports and certificate read from what it prints.
+// The local content service as a child process: the sample library on free
+// ports of 127.0.0.1, HTTPS with a certificate made on the spot and plain
+// HTTP for pictures.
 #include <string>
+#include <vector>
 
 #include "support/ChildProcess.h"
 
-namespace test {
+namespace e2e {
 
-struct ContentService {
+struct Service {
     testsupport::ChildProcess process{{PIVVORA_BINARY_DIR "/content-service", "--root", PIVVORA_SOURCE_DIR "/content/sample",
                                        "--media", PIVVORA_BINARY_DIR "/content", "--port", "0", "--plain-port", "0",
                                        "--print-port"}};
     int port = 0, plainPort = 0;
     std::string caFile;
-    ContentService() {
+    Service() {
         for (int i = 0; i < 5; ++i) {
             auto line = process.readLine(30000);
             if (!line) break;
@@ -23,6 +25,11 @@ struct ContentService {
             if (*line == "ready") break;
         }
     }
+    // The app's settings that point it at this service.
+    std::vector<std::string> settings() const {
+        return {"--set", "service.host=127.0.0.1:" + std::to_string(port), "--set", "service.ca_file=" + caFile, "--set",
+                "images.host=127.0.0.1:" + std::to_string(plainPort)};
+    }
 };
 
-}  // namespace test
+}  // namespace e2e

@@ -1,0 +1,161 @@
+#include "core/view/holders/components/CategoryPageLayouts.h"
+
+#include <cstdlib>
+
+#include "core/anx/couchbase/CouchbaseTracker.h"
+#include "core/anx/AnxTypes.h"
+#include "core/anx/enumerators/AnxEvents.h"
+#include "core/events/AppEvents.h"
+#include "core/events/CoreEventDispatcher.h"
+#include "core/events/PivvoraServiceEvents.h"
+#include "core/models/data/Category.h"
+#include "core/models/data/Story.h"
+#include "core/models/services/PivvoraService.h"
+#include "core/utils/LayoutUtils.h"
+#include "core/view/ViewManager.h"
+#include "core/view/holders/components/StoryListing.h"
+#include "core/view/holders/components/TouchGrid.h"
+#include "runtime/core/Application.h"
+#include "runtime/tween/TweenEngine.h"
+#include "story/utils/AudioPlayer.h"
+
+namespace core {
+
+namespace {
+
+// The tile a slot named "..._k" takes (k from 1), or -1.
+int slotTile(const std::string& name) {
+    auto underscore = name.rfind('_');
+    if (underscore == std::string::npos || underscore + 1 >= name.size()) return -1;
+    int k = 0;
+    for (std::size_t i = underscore + 1; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || k > 100000) return -1;
+        k = k * 10 + (name[i] - '0');
+    }
+    return k >= 1 ? k - 1 : -1;
+}
+
+runtime::TweenEngine* tweens() {
+    auto* app = runtime::Application::current();
+    return app ? &app->service<runtime::TweenEngine>() : nullptr;
+}
+
+}  // namespace
+
+void CategoryPageLayouts::setupPage() {
+    if (_listingsItems.empty()) {
+        // An empty category is no page to show: back to the home page.
+        ViewManager::setModeHome();
+        return;
+    }
+    auto clip = LayoutUtils::getCategoryLayoutMC(totalItems);
+    addLayoutClip(clip);
+    _listingItemMCs.assign(_listingsItems.size(), nullptr);
+    for (int i = 0; clip && i < clip->numChildren(); ++i) {
+        auto slot = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(clip->getChildAt(i));
+        const int tile = slot ? slotTile(slot->name()) : -1;
+        if (tile >= 0 && tile < static_cast<int>(_listingItemMCs.size()) && !_listingItemMCs[tile])
+            _listingItemMCs[tile] = slot;
+    }
+    notifyAnimating(true);
+    auto* engine = tweens();
+    std::weak_ptr<CoreDisplayObjectHolder> weak = weak_from_this();
+    for (std::size_t i = 0; i < _listingsItems.size(); ++i) {
+        auto tile = std::dynamic_pointer_cast<StoryListing>(_listingsItems[i]);
+        if (!tile) continue;
+        if (auto pop = tile->popupAnim) {
+            pop->setVisible(false);
+            pop->gotoAndStop(1);
+        }
+        listenThumb(i, true);
+        auto add = [weak, i] {
+            auto self = std::static_pointer_cast<CategoryPageLayouts>(weak.lock());
+            if (!self || i >= self->_listingsItems.size() || i >= self->_listingItemMCs.size()) return;
+            auto& t = self->_listingsItems[i];
+            if (t && t->view && self->_listingItemMCs[i]) self->_listingItemMCs[i]->addChild(t->view);
+        };
+        if (engine && i > 0) {
+            auto call = engine->delayedCall(TILE_STAGGER * static_cast<double>(i), add, this);
+            call->guardedBy(std::weak_ptr<const void>(weak_from_this()));
+            _pendingAdds.push_back(call);
+        } else {
+            add();
+        }
+    }
+    story::AudioPlayer::getInstance().playInternalSound("StorySkewSound");
+}
+
+void CategoryPageLayouts::thumbLoaded(std::size_t index) {
+    listenThumb(index, false);
+    --_numListings;
+    if (index < _listingsItems.size()) {
+        if (auto tile = std::dynamic_pointer_cast<StoryListing>(_listingsItems[index]); tile && tile->popupAnim) {
+            tile->popupAnim->setVisible(true);
+            tile->popupAnim->gotoAndPlay(1);
+        }
+    }
+    if (_numListings == 0) thumbsLoaded();
+}
+
+void CategoryPageLayouts::describeScreen() {
+    auto category = PivvoraService::getInstance().category();
+    _eventCat = ANX_CATEGORY;
+    _eventScreen = {category ? category->category_type : "", category ? category->slug : "", pageText()};
+}
+
+void CategoryPageLayouts::onItemClicked(GenericDataEvent& event) {
+    const auto& data = event.data;
+    auto number = [&data](const char* key) {
+        auto it = data.find(key);
+        return it != data.end() && it->is_number() ? it->get<int>() : 0;
+    };
+    const int index = number("index");
+    const int position = index ? index : -1;
+    const std::string page = number("pageIndex") ? std::to_string(number("pageIndex")) : "";
+    auto info = event.refs.get<ClickInfo>("clickInfo");
+    auto tile = std::dynamic_pointer_cast<StoryListing>(info ? info->button() : nullptr);
+    if (tile) {
+        describeScreen();
+        sendAnxData("tap", "category-icon");
+        describeScreen();
+        sendAnxData("tap", tile->storySlug);
+        auto& audio = story::AudioPlayer::getInstance();
+        audio.stopAllSounds();
+        audio.playInternalSound(story::AudioPlayer::SOUND_GENERIC_BUTTON_PRESS);
+        auto& catalogue = PivvoraService::getInstance();
+        if (auto story = catalogue.setStoryBySlug(tile->storySlug)) {
+            story->isPromo = false;
+            const std::string placement = std::to_string(position) + " of " + std::to_string(totalItems);
+            auto& tracker = CouchbaseTracker::getInstance();
+            tracker.storyPlacement = placement;
+            tracker.pageIndex = page;
+            if (AnxEvents::eventIsPassedForService(AnxEvents::EVENT_STORY_SELECTED, AnxTypes::ANX_TYPE_COUCHBASE)) {
+                tracker.trackAppSessionEvent("click", AnxEvents::EVENT_STORY_SELECTED, story->slug, page,
+                                             catalogue.categorySlug(), placement);
+            }
+            CoreEventDispatcher::dispatch(PivvoraServiceEvents::LOAD_STORY);
+        }
+    }
+    const int zone = info ? TouchGrid::convertLoc(info->clickX(), info->clickY()) : 0;
+    describeScreen();
+    sendAnxData("tap", "book-grid-zone-" + std::to_string(zone));
+}
+
+void CategoryPageLayouts::destroy() {
+    auto keep = shared_from_this();
+    notifyAnimating(false);
+    for (auto& call : _pendingAdds)
+        if (call) call->kill();
+    _pendingAdds.clear();
+    for (std::size_t i = 0; i < _listingsItems.size(); ++i) {
+        listenThumb(i, false);
+        if (auto& tile = _listingsItems[i]) {
+            if (tile->view && tile->view->parent()) tile->view->parent()->removeChild(tile->view.get());
+            tile->destroy();
+        }
+    }
+    _listingsItems.clear();
+    PageLayouts::destroy();
+}
+
+}  // namespace core

@@ -1,0 +1,128 @@
+#include "core/view/holders/components/HomePageLayouts.h"
+
+#include "core/anx/AnxController.h"
+#include "core/events/AppEvents.h"
+#include "core/events/CoreEventDispatcher.h"
+#include "core/events/PivvoraServiceEvents.h"
+#include "core/models/data/AppBundleDTO.h"
+#include "core/models/data/Category.h"
+#include "core/models/services/PivvoraService.h"
+#include "core/utils/LayoutUtils.h"
+#include "core/view/ViewManager.h"
+#include "core/view/holders/components/HomeCategoryListing.h"
+#include "core/view/holders/components/TouchGrid.h"
+#include "core/view/loaders/CacheLoader.h"
+#include "story/utils/AudioPlayer.h"
+
+#include <utility>
+
+namespace core {
+
+namespace {
+
+bool isBillboardSlot(std::string name) {
+    for (auto& ch : name)
+        if (ch == '_') ch = '-';
+    return name == LayoutUtils::BILLBOARD_SLOT;
+}
+
+void playCached(const std::string& url) {
+    if (!url.empty()) CacheLoader::playAudioFromCachedUrl(url);
+}
+
+// One sound waits at a time: a later tap replaces it.
+std::string& pendingSfx() {
+    static std::string sfx;
+    return sfx;
+}
+
+runtime::Listener categorySoundListener() {
+    static const char owner = 0;
+    return runtime::Listener::function(&owner, "categorySfx", [](runtime::Event&) {
+        CoreEventDispatcher::removeEventListener(AppEvents::THUMBNAILS_LOADED, categorySoundListener());
+        playCached(std::exchange(pendingSfx(), std::string()));
+    });
+}
+
+void listenForCategorySound(const std::string& sfx) {
+    pendingSfx() = sfx;
+    CoreEventDispatcher::addEventListener(AppEvents::THUMBNAILS_LOADED, categorySoundListener());
+}
+
+}  // namespace
+
+void HomePageLayouts::setupPage() {
+    auto clip = LayoutUtils::getHomeLayoutMC(totalItems);
+    addLayoutClip(clip);
+    for (int i = 0; clip && i < clip->numChildren(); ++i) {
+        auto slot = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(clip->getChildAt(i));
+        _listingItemMCs.push_back(slot);
+        if (!slot || !isBillboardSlot(slot->name()) || _billboardContainer) continue;
+        _billboardContainer = slot;
+        const std::string url = PivvoraService::getInstance().appBundleData().promoBoardIconUrl;
+        if (url.empty()) continue;
+        _billboardIconLoader = CacheLoader::create();
+        std::weak_ptr<CoreDisplayObjectHolder> weak = weak_from_this();
+        auto done = [weak] {
+            if (auto self = std::static_pointer_cast<HomePageLayouts>(weak.lock())) self->onBillboardLoaded();
+        };
+        _billboardIconLoader->loadUrl(url, done, [done](const std::string&) { done(); });
+    }
+    // The billboard does not count: the page is ready when its tiles are.
+    loadThumbs();
+}
+
+void HomePageLayouts::onBillboardLoaded() {
+    auto loader = std::move(_billboardIconLoader);
+    if (!loader) return;
+    auto clip = loader->getLoadedSwf();
+    loader->destroy();
+    if (!clip || !_billboardContainer) return;
+    // The billboard's own holder drives the promotions; the page shows its art.
+    clip->setName(LayoutUtils::BILLBOARD_SLOT);
+    _billboardContainer->addChild(clip);
+}
+
+void HomePageLayouts::describeScreen() {
+    _eventCat = ANX_CATEGORY;
+    _eventScreen = {ANX_CATEGORY, pageText()};
+}
+
+void HomePageLayouts::onItemClicked(GenericDataEvent& event) {
+    auto info = event.refs.get<ClickInfo>("clickInfo");
+    auto button = info ? info->button() : nullptr;
+    auto tile = std::dynamic_pointer_cast<HomeCategoryListing>(button);
+    buttonClicked = tile;
+    if (ViewManager::animating()) return;
+    auto& audio = story::AudioPlayer::getInstance();
+    audio.stopAllSounds();
+    audio.playInternalSound(story::AudioPlayer::SOUND_GENERIC_BUTTON_PRESS);
+    // The tapped category's sound plays once the next page (the category
+    // just opened) is ready; the listener outlives this page.
+    const std::string sfx = tile && tile->category() ? tile->category()->category_sfx_audio : "";
+    listenForCategorySound(sfx);
+
+    const std::string slug = event.data.value("slug", "");
+    if (slug == LayoutUtils::BILLBOARD_SLOT) return;  // the billboard handles its promotions
+    const int zone = info ? TouchGrid::convertLoc(info->clickX(), info->clickY()) : 0;
+    describeScreen();
+    sendAnxData("tap", "book-grid-zone-" + std::to_string(zone));
+    const auto screen = _eventScreen;
+    auto& catalogue = PivvoraService::getInstance();
+    if (auto category = catalogue.getCategoryBySlug(slug)) playCached(category->category_title_audio);
+    catalogue.setCategoryBySlug(slug);
+    CoreEventDispatcher::dispatch(PivvoraServiceEvents::STORIES_LOADED);
+    _eventCat = ANX_CATEGORY;
+    _eventScreen = screen;
+    sendAnxData("tap", AnxController::eventLabel(std::vector<std::string>{slug, pageText()}));
+}
+
+void HomePageLayouts::destroy() {
+    auto keep = shared_from_this();
+    if (_billboardIconLoader) _billboardIconLoader->destroy();
+    _billboardIconLoader.reset();
+    _billboardContainer.reset();
+    PageLayouts::destroy();
+}
+
+}  // namespace core

@@ -1,0 +1,41 @@
+#include "core/view/holders/components/ListingTile.h"
+
+#include "core/events/AppEvents.h"
+#include "core/events/CoreEventDispatcher.h"
+
+namespace core {
+
+void ListingTile::dohInit() {
+    MCButton::dohInit();
+    setPlayAudio(true);
+    if (!doc) return;
+    _container = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(doc->getChildByName("container"));
+    if (!_container) {
+        // The pictures still need a place when the art has none.
+        auto blank = runtime::Sprite::create();
+        blank->setName("container");
+        doc->addChildAt(blank, 0);
+        _container = blank;
+    }
+    _title = std::dynamic_pointer_cast<runtime::TextField>(doc->getChildByName("title"));
+}
+
+void ListingTile::onAddedToStage(runtime::Event* event) {
+    MCButton::onAddedToStage(event);
+    listenDisplay(true);
+}
+
+void ListingTile::onRemovedFromStage(runtime::Event* event) {
+    MCButton::onRemovedFromStage(event);
+    listenDisplay(false);
+}
+
+void ListingTile::listenDisplay(bool on) {
+    if (on == _listening) return;
+    _listening = on;
+    auto listener = runtime::Listener::function(this, "display", [this](runtime::Event&) { updateDisplay(); });
+    if (on) CoreEventDispatcher::addEventListener(AppEvents::UPDATE_DISPLAY, listener);
+    else CoreEventDispatcher::removeEventListener(AppEvents::UPDATE_DISPLAY, listener);
+}
+
+}  // namespace core
