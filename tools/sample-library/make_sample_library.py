@@ -252,24 +252,34 @@ def scene_shapes(kind, props):
 CHARACTERS = {"owl": owl, "fox": fox, "boat": boat, "frog": frog, "bunny": bunny, "child": child}
 
 
-def page_library(scene, props, hero, hero_at, friend=None, friend_at=None):
+def narration_frames(text):
+    """Frames (at 24 a second) the hero's entrance holds for: the page's
+    narration is played over that sequence, and read-to-me turns the page at
+    its end, so it lasts as long as the spoken sentence and a breath more."""
+    return max(12, round((len(text.split(" ")) * 0.55 + 1.5) * 24))
+
+
+def page_library(scene, props, hero, hero_at, friend=None, friend_at=None, text=""):
     """A page: the scene, the hero that pops in and jumps when tapped, and an
     optional friend that wiggles when tapped."""
-    symbols = {"Scene": scene_shapes(scene, props), "HeroArt": CHARACTERS[hero[0]](*hero[1:])}
+    hold = narration_frames(text) if text else 12
+    # The scene is a clip, as every placed page element is, so the page can place it.
+    symbols = {"SceneArt": scene_shapes(scene, props), "HeroArt": CHARACTERS[hero[0]](*hero[1:])}
+    symbols["Scene"] = {"type": "clip", "frames": 1, "children": [{"symbol": "SceneArt", "name": "art"}]}
     children = [{"symbol": "Scene", "name": "bg"}]
     symbols["Hero"] = {
-        "type": "clip", "frames": 30,
-        "labels": [{"name": "in", "frame": 1}, {"name": "inEnd", "frame": 12},
-                   {"name": "tap", "frame": 13}, {"name": "tapEnd", "frame": 30}],
-        "actions": [{"frame": 12, "do": ["stop"]}, {"frame": 30, "do": ["stop"]}],
+        "type": "clip", "frames": hold + 18,
+        "labels": [{"name": "in", "frame": 1}, {"name": "inEnd", "frame": hold},
+                   {"name": "tap", "frame": hold + 1}, {"name": "tapEnd", "frame": hold + 18}],
+        "actions": [{"frame": hold, "do": ["stop"]}, {"frame": hold + 18, "do": ["stop"]}],
         "children": [{"symbol": "HeroArt", "name": "art", "x": 0, "y": 0, "scaleX": 0.6 * HERO, "scaleY": 0.6 * HERO,
                       "tween": True,
                       "keyframes": [{"frame": 8, "scaleX": 1.08 * HERO, "scaleY": 1.08 * HERO, "tween": True},
                                     {"frame": 12, "scaleX": HERO, "scaleY": HERO},
-                                    {"frame": 13, "y": 0, "tween": True},
-                                    {"frame": 20, "y": -90, "tween": True},
-                                    {"frame": 27, "y": 0, "tween": True},
-                                    {"frame": 30, "y": 0}]}]}
+                                    {"frame": hold + 1, "y": 0, "tween": True},
+                                    {"frame": hold + 8, "y": -90, "tween": True},
+                                    {"frame": hold + 15, "y": 0, "tween": True},
+                                    {"frame": hold + 18, "y": 0}]}]}
     children.append({"symbol": "Hero", "name": "hero", "x": hero_at[0], "y": hero_at[1]})
     if friend:
         symbols["FriendArt"] = CHARACTERS[friend[0]](*friend[1:])
@@ -723,7 +733,7 @@ def main():
             page.setdefault("hero", s["hero"])
             write(os.path.join(folder, "pages", "page%d" % n, "library.json"),
                   page_library(page["scene"], page["props"], page["hero"], page["hero_at"],
-                               page.get("friend"), page.get("friend_at")))
+                               page.get("friend"), page.get("friend_at"), page["text"]))
         write(os.path.join(folder, "story.json"), description(slug, s["title"], s["pages"], sounds))
         write(os.path.join(folder, "record.json"), record(s, "interactive-story"))
         write(os.path.join(folder, "speech.json"), {"voice": "en-gb", "pages": sounds})
@@ -960,7 +970,7 @@ def main():
     sounds = {}
     for n, page in enumerate(tutorial, 1):
         write(os.path.join(ONBOARD, "pages", "page%d" % n, "library.json"),
-              page_library(page["scene"], page["props"], page["hero"], page["hero_at"]))
+              page_library(page["scene"], page["props"], page["hero"], page["hero_at"], text=page["text"]))
     desc = description("onboard", "Welcome", tutorial, sounds)
     del desc["assetsDir"]
     desc["book"][-1]["closeButton"] = "show"

@@ -338,6 +338,8 @@ def ui_library():
     symbols.update(book_symbols())
     from story_screen_art import story_screen_symbols  # the title page's buttons, download bar and voices
     symbols.update(story_screen_symbols())
+    from pages_art import pages_symbols  # the story pages' controls and the narration box
+    symbols.update(pages_symbols())
     from dialog_art import dialog_symbols
     symbols.update(dialog_symbols())
     from listing_art import listing_sounds, listing_symbols  # the tiles of the listing pages

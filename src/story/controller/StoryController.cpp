@@ -26,6 +26,12 @@
 #include "story/utils/SystemSleepUtils.h"
 #include "story/utils/SystemUtils.h"
 #include "story/view/PageView.h"
+#include "story/view/StoryPagesView.h"
+#include "story/events/AnalyticsEvent.h"
+#include "story/model/enumerators/StoryMode.h"
+#include "story/model/enumerators/StoryType.h"
+#include "story/utils/DurationUtil.h"
+#include "runtime/core/Application.h"
 
 namespace story {
 
@@ -83,10 +89,19 @@ StoryController::StoryController(const Settings& settings) {
     _archiveLoader->setPageFinishedHandler(
         [this](std::int32_t page) { finishedLoadingUncompressedPageFromApp(page); });
     bus().addEventListener(StoryEvent::LOAD_SAVED_ASSETS, Listener::member(this, &StoryController::onLoadSavedAssets));
+    bus().addEventListener(NavigationEvent::NEXT, Listener::member(this, &StoryController::onNext));
+    bus().addEventListener(StoryEvent::DISPLAY_END_SCREEN, Listener::member(this, &StoryController::onDisplayEndScreen));
+    bus().addEventListener(StoryEvent::RETURN_TO_LAST_STORY_PAGE,
+                           Listener::member(this, &StoryController::onReturnToLastPage));
+    bus().addEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN, Listener::member(this, &StoryController::onReturnToTitle));
+    bus().addEventListener(StoryEvent::GO_TO_BACKGROUND, Listener::member(this, &StoryController::onGoToBackground));
+    bus().addEventListener(StoryEvent::RETURN_FROM_BACKGROUND,
+                           Listener::member(this, &StoryController::onReturnFromBackground));
     addEventListener(Event::ADDED_TO_STAGE, Listener::member(this, &StoryController::onAddedToStage));
 }
 
 StoryController::~StoryController() {
+    bus().removeEventListenersOf(this);
     bus().removeEventListener(StoryEvent::LOAD_SAVED_ASSETS, Listener::member(this, &StoryController::onLoadSavedAssets));
     bus().removeEventListener(StoryEvent::SERVICE_ERROR, Listener::member(this, &StoryController::onServiceError));
     if (_storyModelLoader) _storyModelLoader->destroy();
@@ -216,8 +231,65 @@ void StoryController::onStartStory(const std::string& mode) {
     if (mode == "0") AnalyticsUtils::setCurrentEventMode("read-to-me");
     else if (mode == "2") AnalyticsUtils::setCurrentEventMode("read-it-myself");
     else if (mode == "1") AnalyticsUtils::setCurrentEventMode("read-and-play");
-    // The pages view that plays the pages is not part of this build yet.
-    AppDebugger::getInstance().error("no pages view in this build to play " + config.slug(), ORIGIN);
+    destroyPagesView();
+    auto pages = std::make_shared<StoryPagesView>(*this);
+    _storyPages = pages;
+    pages->init(false);
+    addChild(pages);
+    const auto& model = StoryModel::getInstance();
+    const std::string first = model.sections().empty() ? std::string("end") : model.getPageIdFromIndex(0);
+    bus().dispatch<NavigationEvent>(NavigationEvent::GO_TO, first);
+}
+
+StoryPagesView* StoryController::storyPagesView() const { return dynamic_cast<StoryPagesView*>(_storyPages.get()); }
+
+void StoryController::onNext(NavigationEvent&) {
+    if (_storyPages && !isNextPageLoaded()) _gotoNextPageAfterLoad = true;
+}
+
+void StoryController::onDisplayEndScreen(StoryEvent&) {
+    auto* pages = storyPagesView();
+    const auto& config = PveConfig::getInstance();
+    const bool song = config.storyType() == StoryType::INTERACTIVE_SONG;
+    if (pages && (config.storyType() == StoryType::INTERACTIVE || (song && config.storyMode() != StoryMode::READ_TO_ME))) {
+        bus().dispatch<StoryEvent>(StoryEvent::DISPLAY_END_SCREEN_MAIN);
+        pages->slideLastPage(true);
+        return;
+    }
+    AnalyticsUtils::DispatchAnalytic(AnalyticsEvent::EVENT_SCREEN_END);
+}
+
+void StoryController::onReturnToLastPage(StoryEvent&) {
+    auto* pages = storyPagesView();
+    if (!pages || pages->getTransitionActive()) return;
+    bus().dispatch<StoryEvent>(StoryEvent::RETURN_TO_LAST_STORY_PAGE_MAIN);
+    pages->slideLastPage(false);
+}
+
+void StoryController::onReturnToTitle(StoryEvent&) {
+    // The view may be the sender: it goes once its own dispatch is over.
+    SystemSleepUtils::getInstance().setNormal();
+    if (!_storyPages) return;
+    std::weak_ptr<int> alive = _alive;
+    std::weak_ptr<IStoryPagesView> leaving = _storyPages;
+    if (auto* app = runtime::Application::current()) {
+        app->scheduler().delayedCall(0, [this, alive, leaving] {
+            // Only the view that was playing: a story started since keeps its own.
+            auto pages = leaving.lock();
+            if (!alive.expired() && pages && pages == _storyPages) destroyPagesView();
+        });
+    }
+}
+
+void StoryController::onGoToBackground(StoryEvent&) {
+    DurationUtil::getInstance().onGoToBackground();
+    if (auto* pages = storyPagesView()) pages->onGoToBackground();
+}
+
+void StoryController::onReturnFromBackground(StoryEvent&) {
+    DurationUtil::getInstance().onReturnFromBackground();
+    if (auto* pages = storyPagesView()) pages->onReturnFromBackground();
+    bus().dispatch<StoryEvent>(StoryEvent::NARRATION_END);
 }
 
 // --- downloads ----------------------------------------------------------------------------

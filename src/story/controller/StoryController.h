@@ -22,6 +22,8 @@ class PageView;
 class StoryEvent;
 class StoryModel;
 class StoryModelLoader;
+class StoryPagesView;
+class NavigationEvent;
 
 // The story engine's entry point: it holds the one open story, loads its
 // description into the story document (or reuses the one loaded), fetches a
@@ -93,6 +95,7 @@ public:
     // The pages view of the playing story; playback sets and clears it.
     void setPagesView(std::shared_ptr<IStoryPagesView> pages);
     const std::shared_ptr<IStoryPagesView>& pagesView() const { return _storyPages; }
+    StoryPagesView* storyPagesView() const;
 
     bool currentlyActive() const { return _currentlyActive; }
     bool reloadingSavedStory() const { return _reloadingSavedStory; }
@@ -113,6 +116,12 @@ private:
     void onServiceError(runtime::Event& event);
     void onAddedToStage(runtime::Event& event);
     void destroyPagesView();
+    void onNext(NavigationEvent& event);
+    void onDisplayEndScreen(StoryEvent& event);
+    void onReturnToLastPage(StoryEvent& event);
+    void onReturnToTitle(StoryEvent& event);
+    void onGoToBackground(StoryEvent& event);
+    void onReturnFromBackground(StoryEvent& event);
     void dropModelLoader();
 
     RequestCallback _onStoryRequestCallback;
@@ -137,6 +146,7 @@ private:
     std::unique_ptr<ArchiveLoader> _archiveLoader;
     std::unique_ptr<AssetsLoadManager> _assetsLoader;
     std::shared_ptr<IStoryPagesView> _storyPages;
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace story
