@@ -65,7 +65,9 @@ void AnxController::teardown() {
     if (!_listening) return;
     _listening = false;
     if (CoreEventDispatcher::initialized()) CoreEventDispatcher::removeEventListenersOf(this);
-    story::CentralEventDispatcher::getInstance().removeEventListenersOf(this);
+    // At process exit the story bus may already be gone.
+    if (auto bus = _storyBus.lock()) bus->removeEventListenersOf(this);
+    _storyBus.reset();
 }
 
 AnxController& AnxController::getInstance() {
@@ -97,6 +99,7 @@ void AnxController::start() {
     if (CoreEventDispatcher::initialized())
         CoreEventDispatcher::addEventListener(AppEvents::BOOK_INITIALIZED,
                                               runtime::Listener::member(this, &AnxController::onBookInitialized));
+    _storyBus = story::CentralEventDispatcher::handle();
     auto& bus = story::CentralEventDispatcher::getInstance();
     bus.addEventListener(story::AnalyticsEvent::ANALYTICS_EVENT_PVE,
                          runtime::Listener::member(this, &AnxController::onStoryAnalytics));

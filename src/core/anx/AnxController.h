@@ -9,6 +9,10 @@
 #include "core/utils/Singleton.h"
 #include "story/events/AnalyticsEventVO.h"
 
+namespace story {
+class CentralEventDispatcher;
+}
+
 namespace runtime {
 class Event;
 }
@@ -60,6 +64,7 @@ private:
 
     std::string _lastMode;
     bool _listening = false;
+    std::weak_ptr<story::CentralEventDispatcher> _storyBus;
 };
 
 }  // namespace core

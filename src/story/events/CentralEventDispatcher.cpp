@@ -3,8 +3,9 @@
 namespace story {
 
 std::shared_ptr<CentralEventDispatcher>& CentralEventDispatcher::instance() {
-    static std::shared_ptr<CentralEventDispatcher> bus;
-    return bus;
+    // Never destroyed: singletons torn down at process exit still unsubscribe.
+    static auto* bus = new std::shared_ptr<CentralEventDispatcher>();
+    return *bus;
 }
 
 CentralEventDispatcher& CentralEventDispatcher::getInstance() {
@@ -18,6 +19,11 @@ void CentralEventDispatcher::destroySingleton() {
     auto& bus = instance();
     if (bus) bus->removeAllEventListeners();
     bus.reset();
+}
+
+std::weak_ptr<CentralEventDispatcher> CentralEventDispatcher::handle() {
+    getInstance();
+    return instance();
 }
 
 }  // namespace story

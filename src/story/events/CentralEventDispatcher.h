@@ -18,6 +18,9 @@ public:
     static CentralEventDispatcher& getInstance();
     // Only for process teardown and tests; the app never destroys the bus.
     static void destroySingleton();
+    // The bus as a handle that answers "gone" once it is destroyed, for
+    // subscribers that may outlive it at process exit.
+    static std::weak_ptr<CentralEventDispatcher> handle();
 
 private:
     static std::shared_ptr<CentralEventDispatcher>& instance();

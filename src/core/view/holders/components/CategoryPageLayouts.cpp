@@ -104,6 +104,8 @@ void CategoryPageLayouts::describeScreen() {
 }
 
 void CategoryPageLayouts::onItemClicked(GenericDataEvent& event) {
+    // The tap can end this page (a story or shelf opens): it stays alive to the end.
+    auto keep = shared_from_this();
     const auto& data = event.data;
     auto number = [&data](const char* key) {
         auto it = data.find(key);

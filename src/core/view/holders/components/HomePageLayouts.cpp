@@ -89,6 +89,8 @@ void HomePageLayouts::describeScreen() {
 }
 
 void HomePageLayouts::onItemClicked(GenericDataEvent& event) {
+    // The tap can end this page (a story or shelf opens): it stays alive to the end.
+    auto keep = shared_from_this();
     auto info = event.refs.get<ClickInfo>("clickInfo");
     auto button = info ? info->button() : nullptr;
     auto tile = std::dynamic_pointer_cast<HomeCategoryListing>(button);

@@ -30,6 +30,13 @@ void ListingTile::onRemovedFromStage(runtime::Event* event) {
     listenDisplay(false);
 }
 
+void ListingTile::destroy() {
+    // A redraw can destroy the tiles while its event is still being handed
+    // out: a tile leaves the list before it goes.
+    listenDisplay(false);
+    MCButton::destroy();
+}
+
 void ListingTile::listenDisplay(bool on) {
     if (on == _listening) return;
     _listening = on;

@@ -12,6 +12,7 @@ public:
     std::string className() const override { return "ListingTile"; }
     // Applies the display mode of the tile's record.
     virtual void updateDisplay() = 0;
+    void destroy() override;
 
 protected:
     void dohInit() override;
