@@ -40,7 +40,11 @@ void ListingTile::destroy() {
 void ListingTile::listenDisplay(bool on) {
     if (on == _listening) return;
     _listening = on;
-    auto listener = runtime::Listener::function(this, "display", [this](runtime::Event&) { updateDisplay(); });
+    // Weak: a redraw can free the tiles while its event is still handed out.
+    std::weak_ptr<CoreDisplayObjectHolder> self = weak_from_this();
+    auto listener = runtime::Listener::function(this, "display", [self](runtime::Event&) {
+        if (auto tile = std::dynamic_pointer_cast<ListingTile>(self.lock())) tile->updateDisplay();
+    });
     if (on) CoreEventDispatcher::addEventListener(AppEvents::UPDATE_DISPLAY, listener);
     else CoreEventDispatcher::removeEventListener(AppEvents::UPDATE_DISPLAY, listener);
 }
