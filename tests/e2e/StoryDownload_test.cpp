@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ContentServiceProcess.h"
 #include "core/models/services/CoreService.h"
 #include "core/settings/Settings.h"
 #include "runtime/sound/SoundMixer.h"
@@ -63,24 +64,7 @@ std::vector<std::pair<std::string, std::string>> usersRows(const fsys::path& db,
     return out;
 }
 
-// The content service on free ports, as the app meets it.
-struct Service {
-    testsupport::ChildProcess process{{PIVVORA_BINARY_DIR "/content-service", "--root", PIVVORA_SOURCE_DIR "/content/sample",
-                                       "--media", PIVVORA_BINARY_DIR "/content", "--port", "0", "--plain-port", "0",
-                                       "--print-port"}};
-    int port = 0, plainPort = 0;
-    std::string caFile;
-    Service() {
-        for (int i = 0; i < 5; ++i) {
-            auto line = process.readLine(30000);
-            if (!line) break;
-            if (line->rfind("port ", 0) == 0) port = std::stoi(line->substr(5));
-            if (line->rfind("plain-port ", 0) == 0) plainPort = std::stoi(line->substr(11));
-            if (line->rfind("ca-file ", 0) == 0) caFile = line->substr(8);
-            if (*line == "ready") break;
-        }
-    }
-};
+using e2e::Service;
 
 TEST(EndToEnd, StartUpStoresTheSignedInUser) {
     Service service;
