@@ -682,18 +682,14 @@ def billboard_library():
 
 
 def promo_library(p):
-    """A promotion's picture, 400 x 300: its scene, its hero and its title."""
+    """A promotion's picture, 400 x 300: its scene and its hero."""
     return {"format": "clip-library", "version": 1, "frameRate": 24, "main": "Page", "symbols": {
         "Sky": scene_shapes(p["scene"], []),
         "Hero": CHARACTERS[p["hero"][0]](*p["hero"][1:]),
-        "Title": {"type": "text", "text": p["title"], "font": "Comic Neue", "size": 34, "bold": True,
-                  "color": "#FFFFFF", "align": "center", "width": 390, "height": 48},
-        "Band": shape(fill("#000000", 0.28), rrect(10, 8, 380, 52, 26), END),
+        # The board writes the short title under the picture; the picture keeps to the scene.
         "Page": {"type": "sprite", "children": [
             {"symbol": "Sky", "scaleX": 0.25, "scaleY": 1 / 3},
-            {"symbol": "Hero", "x": 200, "y": 285, "scaleX": 0.8, "scaleY": 0.8},
-            {"symbol": "Band"},
-            {"symbol": "Title", "x": 5, "y": 10}]}}}
+            {"symbol": "Hero", "x": 200, "y": 280, "scaleX": 0.9, "scaleY": 0.9}]}}}
 
 
 def record(s, story_type):

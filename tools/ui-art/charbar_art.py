@@ -11,12 +11,13 @@ from make_ui_art import END, NOLINE, PURPLE_DARK, SUN, SUN_EDGE, circle, fill, l
 ARROWS = {"sff": ((-62, 690), (838, 690)), "lff": ((-62, 700), (910, 700))}
 
 
-def arrow_shape():
-    """A chunky rounded arrow pointing right, in light greys so that the
-    colourise the bar applies keeps its shading."""
-    tip = [(-18, -30), (26, 0), (-18, 30)]
+def arrow_shape(sign=1):
+    """A chunky rounded arrow pointing right (sign 1) or left (-1), in light
+    greys so that the colourise the bar applies keeps its shading."""
+    tip = [(-18 * sign, -30), (26 * sign, 0), (-18 * sign, 30)]
+    inner = [(-12 * sign, -18), (12 * sign, 0), (-12 * sign, 18)]
     return [line(14, "#9A9A9A"), fill("#F2F2F2")] + poly(tip) + [END, NOLINE,
-            line(6, "#FFFFFF"), fill("#FFFFFF")] + poly([(-12, -18), (12, 0), (-12, 18)]) + [END, NOLINE]
+            line(6, "#FFFFFF"), fill("#FFFFFF")] + poly(inner) + [END, NOLINE]
 
 
 def charbar_symbols():
@@ -25,17 +26,21 @@ def charbar_symbols():
         fill("#000000", 0.18), circle(3, 6, 44), END,
         line(6, SUN_EDGE), fill(PURPLE_DARK), circle(0, 0, 42), END, NOLINE]}
     s["CharNavArrowArt"] = {"type": "shape", "graphics": arrow_shape()}
+    s["CharNavArrowBackArt"] = {"type": "shape", "graphics": arrow_shape(-1)}
     s["CharNavArrowMC"] = {"type": "sprite", "children": [
         {"symbol": "CharNavArrowBG", "name": "bg"},
         {"symbol": "CharNavArrowArt", "name": "bn", "x": 4}]}
+    s["CharNavArrowBackMC"] = {"type": "sprite", "children": [
+        {"symbol": "CharNavArrowBG", "name": "bg"},
+        {"symbol": "CharNavArrowBackArt", "name": "bn", "x": -4}]}
     (bs, fs), (bl, fl) = ARROWS["sff"], ARROWS["lff"]
     s["CharNavBarMC"] = {
         "type": "clip", "frames": 2,
         "labels": [{"name": "sff", "frame": 1}, {"name": "lff", "frame": 2}],
         "actions": [{"frame": 1, "do": ["stop"]}, {"frame": 2, "do": ["stop"]}],
         "children": [
-            {"symbol": "CharNavArrowMC", "name": "btn_back", "depth": 1, "x": bs[0], "y": bs[1], "scaleX": -1,
-             "keyframes": [{"frame": 2, "x": bl[0], "y": bl[1], "scaleX": -1}]},
+            {"symbol": "CharNavArrowBackMC", "name": "btn_back", "depth": 1, "x": bs[0], "y": bs[1],
+             "keyframes": [{"frame": 2, "x": bl[0], "y": bl[1]}]},
             {"symbol": "CharNavArrowMC", "name": "btn_fwd", "depth": 2, "x": fs[0], "y": fs[1],
              "keyframes": [{"frame": 2, "x": fl[0], "y": fl[1]}]}]}
     # The billboard's dot: 22 across, its box from the origin.
@@ -43,7 +48,7 @@ def charbar_symbols():
         {"symbol": "PromoIndicatorArt", "name": "dot"}]}
     s["PromoIndicatorArt"] = {"type": "shape", "graphics": [
         fill("#000000", 0.2), circle(12, 13, 10), END,
-        line(3, "#FFFFFF"), fill(SUN), circle(11, 11, 9), END, NOLINE]}
+        line(3, "#FFFFFF"), fill(SUN_EDGE), circle(11, 11, 9), END, NOLINE]}
     return s
 
 

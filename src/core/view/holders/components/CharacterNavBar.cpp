@@ -227,7 +227,10 @@ void CharacterNavBar::onCharLoaded() {
     _loader.reset();
     if (!loader || _charLoadingIndex >= static_cast<int>(_characters.size())) return;
     const auto& character = _characters[static_cast<std::size_t>(_charLoadingIndex)];
-    if (auto clip = loader->getLoadedSwf()) {
+    auto clip = loader->getLoadedSwf();
+    // Destroying the loader unloads what it shows: the clip moves out after.
+    loader->destroy();
+    if (clip) {
         auto box = runtime::Sprite::create();
         box->addChild(clip);
         auto click = std::make_shared<GenericDataEvent>(CHAR_CLICKED, nlohmann::ordered_json{{"slug", character->slug}});
@@ -236,7 +239,6 @@ void CharacterNavBar::onCharLoaded() {
                                  box);
         _pending.push_back(std::static_pointer_cast<CharacterSWF>(holder));
     }
-    loader->destroy();
     ++_charLoadingIndex;
     // One clip at a time, as the catalogue orders them; the next starts
     // from a fresh call, not from inside this loader's callback.
