@@ -76,6 +76,8 @@ void PromoScreen::onPictureLoaded() {
     auto fresh = scaledCopy(_loader->getLoadedBitmap(true));
     // Without a picture the old one stays, and nobody hears of a new one.
     if (!fresh) return;
+    // Named after its promotion, so a look at the tree tells which one shows.
+    if (_promo) fresh->setName(PICTURE_PREFIX + _promo->slug);
     auto old = _old ? _old : _bitmap;
     if (old) old->setX(0);
     fresh->setX(_direction * PICTURE_WIDTH);

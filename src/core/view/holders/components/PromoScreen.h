@@ -19,6 +19,7 @@ public:
     static constexpr double PICTURE_WIDTH = 200;
     static constexpr double PICTURE_HEIGHT = 150;
     static constexpr double SLIDE_SECONDS = 0.25;
+    static constexpr const char* PICTURE_PREFIX = "picture_";
 
     ~PromoScreen() override;
     std::string className() const override { return "PromoScreen"; }
