@@ -129,9 +129,14 @@ void PageView::initInteractivePrompts() {
 }
 
 bool PageView::applyDirective(MovieClip& clip, const std::string& directive, bool& noRender) const {
-    // Cached and uncached clips look the same here; the cache transform is the
-    // clip's own placement, which the raster cache follows already.
-    if (directive == "cacheAsBitmapMatrix" || directive == "cacheAsBitmap") {
+    if (directive == "cacheAsBitmapMatrix") {
+        // The picture is made once at the clip's whole transform in the page
+        // library (its own and its parents'), and then only moved and turned.
+        clip.setCacheAsBitmapMatrix(clip.concatenatedMatrix());
+        clip.setCacheAsBitmap(true);
+        return true;
+    }
+    if (directive == "cacheAsBitmap") {
         clip.setCacheAsBitmap(true);
         return true;
     }

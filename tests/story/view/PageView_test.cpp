@@ -70,6 +70,16 @@ TEST_F(Page, GraphicsEntriesAndTheirDirectives) {
     EXPECT_TRUE(logged("no clip missing"));
 }
 
+TEST_F(Page, ACacheTransformIsTheClipsWholeTransformInTheLibrary) {
+    build({{"plain"}, {"moved", {}, 120}}, Json{{"graphics", {"plain#cacheAsBitmap", "moved#cacheAsBitmapMatrix"}}});
+    ASSERT_EQ(page->placedClips().size(), 2u);
+    EXPECT_FALSE(page->placedClips()[0]->cacheAsBitmapMatrix());
+    const auto& cache = page->placedClips()[1]->cacheAsBitmapMatrix();
+    ASSERT_TRUE(cache);
+    EXPECT_DOUBLE_EQ(cache->tx, 120);
+    EXPECT_TRUE(page->placedClips()[1]->cacheAsBitmap());
+}
+
 TEST_F(Page, APageVariableClipShowsOnlyWhileItsValueIsSet) {
     StoryModel::getInstance().addPageVar("hat", "red");
     build({{"VAR_hat_red"}, {"VAR_hat_blue"}}, Json{{"graphics", {"VAR_hat_red", "VAR_hat_blue"}}});
