@@ -34,7 +34,7 @@ struct Recorder {
 };
 
 // One line per record: "collect appview SCREEN", "collect event SCREEN LABEL",
-// "mixpanel EVENT", "appsflyer CALL [EVENT]".
+// "mixpanel EVENT", "appsflyer CALL [EVENT]", "appboy CALL".
 std::vector<std::string> lines(const Json& records) {
     std::vector<std::string> out;
     for (const auto& r : records) {
@@ -44,8 +44,8 @@ std::vector<std::string> lines(const Json& records) {
             std::string line = "collect " + b.value("t", "") + " " + b.value("cd", "");
             if (b.contains("el")) line += " " + b.value("el", "");
             out.push_back(line);
-        } else if (tracker == "appsflyer") {
-            std::string line = "appsflyer " + b.value("call", "");
+        } else if (b.contains("call")) {
+            std::string line = tracker + " " + b.value("call", "");
             if (b.value("call", "") == "trackEvent") line += " " + b["args"][0].get<std::string>();
             out.push_back(line);
         } else {
