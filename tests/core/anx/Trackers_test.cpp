@@ -5,8 +5,10 @@
 #include "core/anx/trackers/AnxAdditionsController.h"
 #include "core/anx/trackers/FacebookTracker.h"
 #include "core/anx/trackers/MixpanelTracker.h"
+#include "core/anx/trackers/TrackerClient.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
+#include "core/models/data/KidInfo.h"
 #include "core/settings/AppConfig.h"
 #include "core/settings/UserSettings.h"
 #include "runtime/ext/FakeExtension.h"
@@ -230,7 +232,7 @@ TEST_F(TrackerTest, EveryEventCarriesTheSupplementalPropertiesAndOnlyTheCounters
 
     // The child's details never reach the social network.
     social.clear();
-    MixpanelTracker::getInstance().trackKidInfoSent({"5", "girl"});
+    MixpanelTracker::getInstance().trackKidInfoSent(KidInfo("5", "girl"));
     EXPECT_TRUE(social.empty());
     EXPECT_EQ(RecordingClient::lastProperties()["child_gender"], "girl");
 }
@@ -250,6 +252,28 @@ TEST(TrackerText, TheLastLoginDateReadsLikeTheRuntimesDefault) {
     EXPECT_EQ(text.substr(20, 3), "GMT") << text;
     EXPECT_TRUE(text[23] == '+' || text[23] == '-') << text;
     EXPECT_EQ(text.substr(29), "2023") << text;
+}
+
+TEST(TrackerEndpoint, OnlyAnHttpsEndpointTurnsAClientOn) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},
+        {"https://trackers.example.com/events", true},
+        {"HTTPS://trackers.example.com/events", true},
+        {"http://trackers.example.com/events", false},
+        {"file:///tmp/events", false},
+        {"https://", false},
+        {"trackers.example.com", false},
+    };
+    for (const auto& [url, on] : cases) {
+        Settings::set("trackers.test_url", url);
+        TrackerClient client("trackers.test_url");
+        EXPECT_EQ(client.enabled(), on) << url;
+        if (!on) {
+            client.post({{"event", "dropped"}});
+            EXPECT_EQ(client.waiting(), 0u) << url << ": an event for a client that is off is dropped";
+        }
+    }
+    Settings::clearAll();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/anx/trackers/AnxAdditionsController.h"
 #include "core/anx/trackers/FacebookTracker.h"
 #include "core/anx/trackers/HttpMixpanelClient.h"
+#include "core/models/data/KidInfo.h"
 #include "core/settings/UserSettings.h"
 
 namespace core {
@@ -48,9 +49,9 @@ void MixpanelTracker::trackScreenView(const std::string& screenName) {
     FacebookTracker::getInstance().trackEvent("Screen View", Json{{"screen_name", screenName}, {"referrer", referrer}});
 }
 
-void MixpanelTracker::trackKidInfoSent(const KidInfoRecord& kid) {
+void MixpanelTracker::trackKidInfoSent(const KidInfo& kid) {
     // Not mirrored: the child's details stay out of the social network.
-    Json properties{{"child_reported_age", kid.childReportedAge}, {"child_gender", kid.childGender}};
+    Json properties{{"child_reported_age", kid.child_reported_age}, {"child_gender", kid.child_gender}};
     AnxAdditionsController::getSupplementalData(properties);
     _client->track(KID_INFO_SUBMITTED, properties);
 }

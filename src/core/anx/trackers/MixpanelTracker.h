@@ -11,10 +11,7 @@
 
 namespace core {
 
-struct KidInfoRecord {
-    std::string childReportedAge;
-    std::string childGender;
-};
+class KidInfo;
 
 // Product analytics: events with the supplemental and super properties,
 // people properties and the identification of the user once per login.
@@ -41,7 +38,7 @@ public:
     // properties: an object, or none.
     void trackEvent(const std::string& name, const std::optional<Json>& properties = std::nullopt);
     void trackScreenView(const std::string& screenName);
-    void trackKidInfoSent(const KidInfoRecord& kid);
+    void trackKidInfoSent(const KidInfo& kid);
     void login();
     void logout() override;
     void peopleSet(const std::string& name, const Json& value);
