@@ -237,6 +237,45 @@ TEST_F(TrackerTest, EveryEventCarriesTheSupplementalPropertiesAndOnlyTheCounters
     EXPECT_EQ(RecordingClient::lastProperties()["child_gender"], "girl");
 }
 
+TEST_F(TrackerTest, EndPageChoicesReachProductAnalyticsAndTheReportsWithTheirSlug) {
+    AnxAdditionsController::getInstance();
+    catalogue.reporting = "https://reports.example.com/";
+    struct Case {
+        Json data;
+        const char* reportSlug;  // nullptr: no report
+        const char* recommended;
+    };
+    const Case cases[] = {
+        {{{"endscreen_action", "replay button"}, {"story_slug", "owl"}, {"related_story_array", {"a", "b"}}}, "owl", "a,b"},
+        {{{"endscreen_action", "related story"}, {"related_story_slug", "fox"}, {"related_story_array", {"fox"}}}, "fox", "fox"},
+        // A close before the related stories are known: the product event only.
+        {{{"endscreen_action", "close"}, {"related_story_array", Json::array()}}, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        sender.handed.clear();
+        CoreEventDispatcher::dispatch(AnxEvents::STORY_END_SCREEN_ACTION, c.data);
+        EXPECT_EQ(take(product), (std::vector<std::string>{"track Story End Screen Action"})) << c.data.dump();
+        EXPECT_EQ(RecordingClient::lastProperties()["endscreen_action"], c.data["endscreen_action"]);
+        if (!c.reportSlug) {
+            EXPECT_TRUE(sender.handed.empty()) << c.data.dump();
+            continue;
+        }
+        ASSERT_EQ(sender.handed.size(), 1u) << c.data.dump();
+        auto report = Json::parse(sender.handed[0])["data"];
+        EXPECT_EQ(report["eventLabel"], "End Screen Interacted");
+        EXPECT_EQ(report["storySlug"], c.reportSlug);
+        EXPECT_EQ(report["recommendedStories"], c.recommended);
+    }
+    // Once the related stories are known, a close reports them, without a slug.
+    sender.handed.clear();
+    CouchbaseTracker::getInstance().relatedStories = std::vector<std::string>{"x", "y"};
+    CoreEventDispatcher::dispatch(AnxEvents::STORY_END_SCREEN_ACTION, {{"endscreen_action", "close"}});
+    ASSERT_EQ(sender.handed.size(), 1u);
+    auto report = Json::parse(sender.handed[0])["data"];
+    EXPECT_EQ(report["recommendedStories"], "x,y");
+    EXPECT_FALSE(report.contains("storySlug"));
+}
+
 TEST(TrackerText, PropertyValuesBecomeParameterTexts) {
     const std::pair<Json, const char*> cases[] = {
         {Json("owl"), "owl"}, {Json(3), "3"},          {Json(true), "true"},
