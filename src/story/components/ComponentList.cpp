@@ -4,6 +4,12 @@
 #include <utility>
 
 #include "story/components/CounterComponent.h"
+#include "story/components/DraggableComponent.h"
+#include "story/components/DragWatcherComponent.h"
+#include "story/components/DropWatcherComponent.h"
+#include "story/components/GravityComponent.h"
+#include "story/components/PuzzleComponents.h"
+#include "story/components/TabComponent.h"
 #include "story/model/ComponentModel.h"
 
 namespace story {
@@ -26,22 +32,22 @@ struct Entry {
 
 // One line per component name.
 constexpr std::array<Entry, 21> TABLE{{
-    {ComponentList::DRAGGABLE_COMPONENT, "DraggableComponent", nullptr},
-    {ComponentList::STICKERCANVAS_COMPONENT, "StickerCanvasComponent", nullptr},
-    {ComponentList::STICKER_COMPONENT, "StickerComponent", nullptr},
-    {ComponentList::PUZZLECANVAS_COMPONENT, "PuzzleCanvasComponent", nullptr},
-    {ComponentList::PUZZLEPIECE_COMPONENT, "PuzzlePieceComponent", nullptr},
+    {ComponentList::DRAGGABLE_COMPONENT, "DraggableComponent", &make<DraggableComponent>},
+    {ComponentList::STICKERCANVAS_COMPONENT, "StickerCanvasComponent", &make<StickerCanvasComponent>},
+    {ComponentList::STICKER_COMPONENT, "StickerComponent", &make<StickerComponent>},
+    {ComponentList::PUZZLECANVAS_COMPONENT, "PuzzleCanvasComponent", &make<PuzzleCanvasComponent>},
+    {ComponentList::PUZZLEPIECE_COMPONENT, "PuzzlePieceComponent", &make<PuzzlePieceComponent>},
     {ComponentList::COUNTER_COMPONENT, "CounterComponent", &make<CounterComponent>},
     {ComponentList::COLLECTABLE_COMPONENT, "CollectableComponent", nullptr},
     {ComponentList::COLLECTABLEPAIR_COMPONENT, "CollectablePairComponent", nullptr},
-    {ComponentList::GRAVITY_COMPONENT, "GravityComponent", nullptr},
-    {ComponentList::RIGIDBODY_COMPONENT, "RigidBodyComponent", nullptr},
+    {ComponentList::GRAVITY_COMPONENT, "GravityComponent", &make<GravityComponent>},
+    {ComponentList::RIGIDBODY_COMPONENT, "RigidBodyComponent", &make<RigidBodyComponent>},
     {ComponentList::UNLOCKABLECHAIN_COMPONENT, "UnlockableChainComponent", nullptr},
     {ComponentList::QUIZMODAL_COMPONENT, "QuizModalComponent", nullptr},
     {ComponentList::COUNTWATCHER_COMPONENT, "CountWatcherComponent", nullptr},
-    {ComponentList::DROPWATCHER_COMPONENT, "DropWatcherComponent", nullptr},
-    {ComponentList::DRAGWATCHER_COMPONENT, "DragWatcherComponent", nullptr},
-    {ComponentList::TAB_COMPONENT, "TabComponent", nullptr},
+    {ComponentList::DROPWATCHER_COMPONENT, "DropWatcherComponent", &make<DropWatcherComponent>},
+    {ComponentList::DRAGWATCHER_COMPONENT, "DragWatcherComponent", &make<DragWatcherComponent>},
+    {ComponentList::TAB_COMPONENT, "TabComponent", &make<TabComponent>},
     {ComponentList::RESET_COMPONENT, "ResetComponent", nullptr},
     {ComponentList::SCREENCAPTURE_COMPONENT, "ScreenCaptureComponent", nullptr},
     {ComponentList::NARRATION_COMPONENT, "NarrationComponent", nullptr},
