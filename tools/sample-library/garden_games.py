@@ -120,8 +120,8 @@ def still(symbols, name, art):
 BOARD_AT = (470, 110)
 BOARD_W, BOARD_H = 660, 470
 # Each piece: its art's centre inside the board, and where it waits on the table.
-PIECES = [("sun", (130, 110), (210, 250)), ("cloud", (470, 105), (1390, 250)),
-          ("duck", (440, 330), (1380, 520)), ("lily", (200, 360), (200, 470))]
+PIECES = [("sun", (130, 110), (200, 200)), ("cloud", (470, 105), (1380, 200)),
+          ("duck", (440, 330), (1380, 450)), ("lily", (200, 360), (200, 420))]
 
 
 def sun_art():
@@ -191,7 +191,7 @@ def page1(text):
             {"name": "PuzzlePiece", "parameters": {
                 "onSuccess": block(clip, "pop", "popEnd", "p1_yes_say"),
                 "onFailure": block("hero", "no", "noEnd", "p1_oops_say")}}]})
-    children += [{"symbol": "Hero", "name": "hero", "x": 250, "y": 840},
+    children += [{"symbol": "Hero", "name": "hero", "x": 190, "y": 745},
                  {"symbol": "Sparkles", "name": "sparkles", "x": BOARD_AT[0], "y": BOARD_AT[1]}]
     graphics += ["hero", "sparkles"]
     return library(symbols, children), page_entry(1, text, graphics, components, "hero")
@@ -201,8 +201,9 @@ def page1(text):
 
 SKY_AT = (420, 70)
 SKY_W, SKY_H = 760, 440
-STICKERS = [("star1", "star", (560, 790)), ("moon", "moon", (760, 790)), ("star2", "star", (960, 790)),
-            ("rocket", "rocket", (1160, 790))]
+# On a shelf above the narration box.
+STICKERS = [("star1", "star", (560, 630)), ("moon", "moon", (760, 630)), ("star2", "star", (960, 630)),
+            ("rocket", "rocket", (1160, 630))]
 
 
 def sticker_art(kind):
@@ -227,7 +228,7 @@ def page2(text):
                               fill("#FFFFFF", 0.25), circle(120, 90, 4), circle(300, 200, 3), circle(520, 80, 4),
                               circle(660, 300, 3), circle(200, 360, 3), END)
     still(symbols, "Sky", "SkyArt")
-    symbols["ShelfArt"] = shape(fill("#8C5A33"), rrect(460, 840, 800, 30, 14), END)
+    symbols["ShelfArt"] = shape(fill("#8C5A33"), rrect(460, 690, 800, 30, 14), END)
     still(symbols, "Shelf", "ShelfArt")
     symbols["SparkleArt"] = shape(star(0, 0, 36, "#FFFFFF"))
     symbols["Sparkles"] = sparkles_clip([(80, 60), (380, 30), (680, 60), (120, 380), (640, 380), (380, 220)])
@@ -257,8 +258,9 @@ def page2(text):
 
 # --- page 3: falling apples -------------------------------------------------------
 
-GROUND_Y = 780
-APPLES = [(250, 470), (330, 400), (420, 480)]
+# Above the narration box, so what rests on it stays in sight.
+GROUND_Y = 700
+APPLES = [(250, 390), (330, 320), (420, 400)]
 
 
 def page3(text):
@@ -317,10 +319,10 @@ def page3(text):
                 {"symbol": "Sun", "name": "sun", "x": 1380, "y": 300},
                 {"symbol": "Ground", "name": "ground", "x": 0, "y": GROUND_Y},
                 {"symbol": "Tree", "name": "tree"},
-                {"symbol": "Flower", "name": "flower", "x": 760, "y": 640},
-                {"symbol": "Butterfly", "name": "butterfly", "x": 760, "y": 600},
-                {"symbol": "Basket", "name": "basket", "x": 1080, "y": 660},
-                {"symbol": "Hero", "name": "hero", "x": 620, "y": 860}]
+                {"symbol": "Flower", "name": "flower", "x": 760, "y": 580},
+                {"symbol": "Butterfly", "name": "butterfly", "x": 760, "y": 540},
+                {"symbol": "Basket", "name": "basket", "x": 1080, "y": 580},
+                {"symbol": "Hero", "name": "hero", "x": 170, "y": 860}]
     graphics = ["bg#cacheAsBitmap", "track", "sun", "ground", "tree", "flower", "butterfly", "basket", "hero"]
     components = [
         {"target": "ground", "components": [{"name": "RigidBody"}]},
