@@ -121,7 +121,7 @@ BOARD_AT = (470, 110)
 BOARD_W, BOARD_H = 660, 470
 # Each piece: its art's centre inside the board, and where it waits on the table.
 PIECES = [("sun", (130, 110), (200, 200)), ("cloud", (470, 105), (1380, 200)),
-          ("duck", (440, 330), (1380, 450)), ("lily", (200, 360), (200, 420))]
+          ("duck", (440, 330), (1380, 450)), ("lily", (200, 360), (210, 385))]
 
 
 def sun_art():
@@ -322,7 +322,7 @@ def page3(text):
                 {"symbol": "Flower", "name": "flower", "x": 760, "y": 580},
                 {"symbol": "Butterfly", "name": "butterfly", "x": 760, "y": 540},
                 {"symbol": "Basket", "name": "basket", "x": 1080, "y": 580},
-                {"symbol": "Hero", "name": "hero", "x": 170, "y": 860}]
+                {"symbol": "Hero", "name": "hero", "x": 170, "y": 790}]
     graphics = ["bg#cacheAsBitmap", "track", "sun", "ground", "tree", "flower", "butterfly", "basket", "hero"]
     components = [
         {"target": "ground", "components": [{"name": "RigidBody"}]},
