@@ -12,7 +12,11 @@
 #include "story/components/DragWatcherComponent.h"
 #include "story/components/GravityComponent.h"
 #include "story/components/PuzzleComponents.h"
+#include "story/events/CentralEventDispatcher.h"
+#include "story/events/NavigationEvent.h"
+#include "story/model/PveConfig.h"
 #include "story/model/enumerators/AppDimensions.h"
+#include "story/model/enumerators/StoryMode.h"
 
 using namespace story;
 using Json = nlohmann::ordered_json;
@@ -378,6 +382,20 @@ TEST_F(Board, ADroppedClipFallsOneUnitATickUntilItRestsOnARigidBody) {
         EXPECT_EQ(at("ball").y, c.rests ? 560 : 580);
         dropPage();
     }
+}
+
+TEST_F(Board, AQuickSideStrokeThatMovedAClipDoesNotTurnThePage) {
+    PveConfig::getInstance().setStoryMode(StoryMode::READ_IT_MYSELF);
+    page({{"bg", 0, 0, box(1600, 900), {}}, {"toy", 700, 400, box(100, 100), Json::array({draggable()})}});
+    PageTest::page->addTouchListenersToElements(true);
+    int turns = 0;
+    CentralEventDispatcher::getInstance().addEventListener(NavigationEvent::NEXT,
+                                                            runtime::Listener::lambda([&](runtime::Event&) { ++turns; }));
+    dragBy(750, 450, -400, 0);
+    EXPECT_EQ(at("toy"), (runtime::Point{300, 400}));
+    EXPECT_EQ(turns, 0);
+    dragBy(1200, 200, -400, 0);  // the same stroke on the page's picture turns it
+    EXPECT_GT(turns, 0);
 }
 
 }  // namespace
