@@ -48,7 +48,7 @@ void TabComponent::startDrag() {
     if (!clip || !host) return;
     const runtime::Rectangle rect = boundsRect();
     for (auto* c : host->getComponentsOfMovieClip(clip.get()))
-        if (c->getComponentName() == ComponentList::DRAGGABLE_COMPONENT) static_cast<DraggableComponent*>(c)->setBoundsRect(rect);
+        if (auto* draggable = dynamic_cast<DraggableComponent*>(c)) draggable->setBoundsRect(rect);
     clip->startDrag(false, rect);
 }
 
@@ -57,10 +57,8 @@ void TabComponent::out(runtime::Event& event) {
     ComponentManager* host = getComponentManager();
     if (!clip || !host) return;
     for (auto* c : host->getComponentsOfMovieClip(clip.get()))
-        if (c->getComponentName() == ComponentList::DRAGGABLE_COMPONENT) {
-            auto* draggable = static_cast<DraggableComponent*>(c);
-            if (!draggable->getIsInStickyMode()) draggable->drop(event);
-        }
+        if (auto* draggable = dynamic_cast<DraggableComponent*>(c); draggable && !draggable->getIsInStickyMode())
+            draggable->drop(event);
 }
 
 }  // namespace story
