@@ -115,6 +115,29 @@ def still(symbols, name, art):
     symbols[name] = {"type": "clip", "frames": 1, "children": [{"symbol": art, "name": "art"}]}
 
 
+def board_item(page, clip, art, centre, at, kind, n):
+    """A piece or sticker of page n: draggable, popping on its own success,
+    and the hero shaking its head at a failure."""
+    symbols, children, graphics, components = page
+    symbols[clip.capitalize()] = pop_clip(art, centre)
+    children.append({"symbol": clip.capitalize(), "name": clip, "x": at[0], "y": at[1]})
+    graphics.append(clip)
+    components.append({"target": clip, "components": [
+        {"name": "Draggable"},
+        {"name": kind, "parameters": {
+            "onSuccess": block(clip, "pop", "popEnd", "p%d_yes_say" % n),
+            "onFailure": block("hero", "no", "noEnd", "p%d_oops_say" % n)}}]})
+
+
+def finish_board(page, hero_at, board_at, n, text):
+    """The hero and the sparkles over the board go on top."""
+    symbols, children, graphics, components = page
+    children += [{"symbol": "Hero", "name": "hero", "x": hero_at[0], "y": hero_at[1]},
+                 {"symbol": "Sparkles", "name": "sparkles", "x": board_at[0], "y": board_at[1]}]
+    graphics += ["hero", "sparkles"]
+    return library(symbols, children), page_entry(n, text, graphics, components, "hero")
+
+
 # --- page 1: the puzzle board ---------------------------------------------------
 
 BOARD_AT = (470, 110)
@@ -181,20 +204,10 @@ def page1(text):
     for name, (x, y), (tx, ty) in PIECES:
         art = name.capitalize() + "Art"
         symbols[art] = PIECE_ART[name]()
-        clip = "piece_" + name
-        symbols[clip.capitalize()] = pop_clip(art, (x, y))
         # The piece's origin is the board's when it sits in place.
-        children.append({"symbol": clip.capitalize(), "name": clip, "x": tx - x, "y": ty - y})
-        graphics.append(clip)
-        components.append({"target": clip, "components": [
-            {"name": "Draggable"},
-            {"name": "PuzzlePiece", "parameters": {
-                "onSuccess": block(clip, "pop", "popEnd", "p1_yes_say"),
-                "onFailure": block("hero", "no", "noEnd", "p1_oops_say")}}]})
-    children += [{"symbol": "Hero", "name": "hero", "x": 190, "y": 745},
-                 {"symbol": "Sparkles", "name": "sparkles", "x": BOARD_AT[0], "y": BOARD_AT[1]}]
-    graphics += ["hero", "sparkles"]
-    return library(symbols, children), page_entry(1, text, graphics, components, "hero")
+        board_item((symbols, children, graphics, components), "piece_" + name, art, (x, y), (tx - x, ty - y),
+                   "PuzzlePiece", 1)
+    return finish_board((symbols, children, graphics, components), (190, 745), BOARD_AT, 1, text)
 
 
 # --- page 2: the sticker board ----------------------------------------------------
@@ -241,19 +254,8 @@ def page2(text):
     for name, kind, (x, y) in STICKERS:
         art = kind.capitalize() + "StickerArt"
         symbols[art] = sticker_art(kind)
-        clip = "sticker_" + name
-        symbols[clip.capitalize()] = pop_clip(art)
-        children.append({"symbol": clip.capitalize(), "name": clip, "x": x, "y": y})
-        graphics.append(clip)
-        components.append({"target": clip, "components": [
-            {"name": "Draggable"},
-            {"name": "Sticker", "parameters": {
-                "onSuccess": block(clip, "pop", "popEnd", "p2_yes_say"),
-                "onFailure": block("hero", "no", "noEnd", "p2_oops_say")}}]})
-    children += [{"symbol": "Hero", "name": "hero", "x": 220, "y": 760},
-                 {"symbol": "Sparkles", "name": "sparkles", "x": SKY_AT[0], "y": SKY_AT[1]}]
-    graphics += ["hero", "sparkles"]
-    return library(symbols, children), page_entry(2, text, graphics, components, "hero")
+        board_item((symbols, children, graphics, components), "sticker_" + name, art, (0, 0), (x, y), "Sticker", 2)
+    return finish_board((symbols, children, graphics, components), (220, 760), SKY_AT, 2, text)
 
 
 # --- page 3: falling apples -------------------------------------------------------

@@ -63,13 +63,7 @@ void DraggableComponent::updateCursor(runtime::Event& event) {
 }
 
 void DraggableComponent::listen(bool on) {
-    auto clip = getTargetMovieClip();
-    if (on == _listening) return;
-    _listening = on;
-    if (!clip) return;
-    auto listener = runtime::Listener::member(this, &DraggableComponent::onPress);
-    if (on) clip->addEventListener(runtime::MouseEvent::MOUSE_DOWN, listener);
-    else clip->removeEventListener(runtime::MouseEvent::MOUSE_DOWN, listener);
+    listenOnClip(*this, on, _listening, runtime::MouseEvent::MOUSE_DOWN, runtime::Listener::member(this, &DraggableComponent::onPress));
 }
 
 runtime::Point DraggableComponent::pointer() const {

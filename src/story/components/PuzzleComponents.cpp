@@ -29,13 +29,7 @@ BoardCanvas::~BoardCanvas() { destroy(); }
 void BoardCanvas::destroy() { listen(false); }
 
 void BoardCanvas::listen(bool on) {
-    if (on == _listening) return;
-    _listening = on;
-    auto clip = getTargetMovieClip();
-    if (!clip) return;
-    auto listener = runtime::Listener::member(this, &BoardCanvas::onRelease);
-    if (on) clip->addEventListener(runtime::MouseEvent::MOUSE_UP, listener);
-    else clip->removeEventListener(runtime::MouseEvent::MOUSE_UP, listener);
+    listenOnClip(*this, on, _listening, runtime::MouseEvent::MOUSE_UP, runtime::Listener::member(this, &BoardCanvas::onRelease));
 }
 
 void BoardCanvas::onRelease(runtime::Event& event) {

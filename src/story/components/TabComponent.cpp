@@ -25,13 +25,7 @@ TabComponent::~TabComponent() { destroy(); }
 void TabComponent::destroy() { listen(false); }
 
 void TabComponent::listen(bool on) {
-    if (on == _listening) return;
-    _listening = on;
-    auto clip = getTargetMovieClip();
-    if (!clip) return;
-    auto listener = runtime::Listener::member(this, &TabComponent::onOut);
-    if (on) clip->addEventListener(runtime::MouseEvent::MOUSE_OUT, listener);
-    else clip->removeEventListener(runtime::MouseEvent::MOUSE_OUT, listener);
+    listenOnClip(*this, on, _listening, runtime::MouseEvent::MOUSE_OUT, runtime::Listener::member(this, &TabComponent::onOut));
 }
 
 runtime::Rectangle TabComponent::boundsRect() const {
