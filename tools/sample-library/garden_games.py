@@ -1,6 +1,6 @@
 """The interactive story "Freddy's Garden Games": a puzzle board, a sticker
-board, and a page of falling apples with a basket, a butterfly and a sun
-that slides up and down. make_sample_library.py calls write_story().
+board, a page of falling apples with a basket, a butterfly and a sun that
+slides up and down, and a moon to slide up at bedtime. make_sample_library.py calls write_story().
 
 Every movable thing is a clip of its own on the page; the components of the
 page description (interactiveComponents) make them games. Successes and
@@ -22,6 +22,7 @@ TEXTS = [
     "Freddy's pond picture lost four pieces. Can you put them back?",
     "Ollie's night sky is empty. Put the stickers in the sky!",
     "Drop the apples in the basket, wake the butterfly and pull up the sun!",
+    "What a fun day! Slide the moon up and say good night, Freddy.",
 ]
 
 # Spoken lines of each page, by sound id.
@@ -31,6 +32,7 @@ LINES = [
     {"p2_yes_say": "Twinkle twinkle!", "p2_oops_say": "Put it up in the sky!", "p2_well_say": "The sky is getting brighter!",
      "p2_all_say": "What a beautiful night sky!"},
     {"p3_basket_say": "Into the basket!", "p3_wake_say": "The butterfly is awake!", "p3_sun_say": "Good morning, sun!"},
+    {"p4_moon_say": "Good night, Freddy. Sweet dreams!"},
 ]
 
 
@@ -347,6 +349,29 @@ def page3(text):
     return library(symbols, children), page_entry(3, text, graphics, components, "hero")
 
 
+# --- page 4: good night ---------------------------------------------------------------
+
+def page4(text):
+    symbols = {}
+    scene_clip(symbols, "night", lib.tree(1300, 760, 1.2))
+    symbols["HeroArt"] = lib.frog()
+    symbols["Hero"] = hero_clip("HeroArt", text)
+    symbols["TrackArt"] = shape(fill("#FFFFFF", 0.3), rrect(788, 130, 24, 360, 12), END)
+    still(symbols, "Track", "TrackArt")
+    symbols["MoonArt"] = shape(lib.moon(0, 0, 60))
+    symbols["Moon"] = pop_clip("MoonArt", (60, 60))
+    children = [{"symbol": "Scene", "name": "bg"}, {"symbol": "Track", "name": "track"},
+                {"symbol": "Moon", "name": "moon", "x": 740, "y": 400},
+                {"symbol": "Hero", "name": "hero", "x": 450, "y": 740}]
+    graphics = ["bg#cacheAsBitmap", "track", "moon", "hero"]
+    # The moon rises up to 240 units along its track; the first pull says good night.
+    components = [{"target": "moon", "components": [
+        {"name": "Draggable", "parameters": {
+            "onStartDrag": block("moon", "pop", "popEnd", "p4_moon_say", [("hero", "tap", "tapEnd")])}},
+        {"name": "Tab", "parameters": {"boundingRectangle": {"x": 0, "y": -240, "width": 0, "height": 240}}}]}]
+    return library(symbols, children), page_entry(4, text, graphics, components, "hero")
+
+
 def write_story(folder, sounds_of):
     """Writes the pages and the description; fills sounds_of with the spoken
     lines of each page."""
@@ -357,7 +382,7 @@ def write_story(folder, sounds_of):
             seen.add(name)
             files.append({"file_name": name, "file_size": 0})
 
-    for n, (make, text) in enumerate(zip((page1, page2, page3), TEXTS), 1):
+    for n, (make, text) in enumerate(zip((page1, page2, page3, page4), TEXTS), 1):
         library_json, entry = make(text)
         lib.write(os.path.join(folder, "pages", "page%d" % n, "library.json"), library_json)
         add("page%d.clip" % n)
