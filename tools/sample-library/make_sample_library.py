@@ -972,7 +972,8 @@ def main():
             "thumbnail": MEDIA + "/badges/icon-" + c["slug"] + ".png",
             "home_screen_navbar_icon": MEDIA + "/icons/icon-" + c["slug"] + ".swf",
             "story_screen_category_icon": MEDIA + "/badges/icon-" + c["slug"] + ".png",
-            "category_screen_text_color": "FFFFFF", "position": str(i), "category_type": "characters",
+            # Story titles on the friend's shelf in the colour of its name tag.
+            "category_screen_text_color": c["tag"].lstrip("#"), "position": str(i), "category_type": "characters",
             "story_slugs": c["stories"], "category_screen_bg_image": MEDIA + "/backgrounds/background.png",
             "category_title_audio": "", "category_sfx_audio": ""})
     promos = [{"slug": p["slug"], "type": p["type"], "position": i, "thumbnail": MEDIA + "/promos/" + p["slug"] + ".png"}
