@@ -41,12 +41,15 @@ private:
 };
 
 // One page clip of the fixture library: its instance name, frame labels,
-// x position, length and child clips.
+// x position and length, and optionally its y position, drawing commands
+// (clip-library "graphics"), for clips a pointer must hit, and child clips.
 struct ClipSpec {
     std::string name;
     nlohmann::ordered_json labels = nlohmann::ordered_json::array();  // [{"name", "frame"}]
     double x = 0;
     int frames = 10;
+    double y = 0;
+    nlohmann::ordered_json graphics = nullptr;
     std::vector<ClipSpec> children = {};
 };
 
@@ -73,9 +76,10 @@ protected:
             int depth = 1;
             for (const auto& c : specs) {
                 symbols["Clip_" + c.name] = {{"type", "clip"}, {"frames", c.frames}, {"labels", c.labels}};
+                if (c.graphics.is_array()) symbols["Clip_" + c.name]["graphics"] = c.graphics;
                 if (!c.children.empty()) symbols["Clip_" + c.name]["children"] = self(c.children, self);
                 children.push_back({{"symbol", "Clip_" + c.name}, {"name", c.name}, {"depth", depth++},
-                                    {"x", c.x}});
+                                    {"x", c.x}, {"y", c.y}});
             }
             return children;
         };

@@ -7,10 +7,16 @@
 #include "story/components/CollectablePairComponent.h"
 #include "story/components/CountWatcherComponent.h"
 #include "story/components/CounterComponent.h"
+#include "story/components/DragWatcherComponent.h"
+#include "story/components/DraggableComponent.h"
+#include "story/components/DropWatcherComponent.h"
+#include "story/components/GravityComponent.h"
 #include "story/components/NarrationComponent.h"
+#include "story/components/PuzzleComponents.h"
 #include "story/components/QuizModalComponent.h"
 #include "story/components/ResetComponent.h"
 #include "story/components/ScreenCaptureComponent.h"
+#include "story/components/TabComponent.h"
 #include "story/components/TextboxComponent.h"
 #include "story/components/UnlockableChainComponent.h"
 #include "story/components/VarComponent.h"
@@ -36,22 +42,22 @@ struct Entry {
 
 // One line per component name.
 constexpr std::array<Entry, 21> TABLE{{
-    {ComponentList::DRAGGABLE_COMPONENT, "DraggableComponent", nullptr},
-    {ComponentList::STICKERCANVAS_COMPONENT, "StickerCanvasComponent", nullptr},
-    {ComponentList::STICKER_COMPONENT, "StickerComponent", nullptr},
-    {ComponentList::PUZZLECANVAS_COMPONENT, "PuzzleCanvasComponent", nullptr},
-    {ComponentList::PUZZLEPIECE_COMPONENT, "PuzzlePieceComponent", nullptr},
+    {ComponentList::DRAGGABLE_COMPONENT, "DraggableComponent", &make<DraggableComponent>},
+    {ComponentList::STICKERCANVAS_COMPONENT, "StickerCanvasComponent", &make<StickerCanvasComponent>},
+    {ComponentList::STICKER_COMPONENT, "StickerComponent", &make<StickerComponent>},
+    {ComponentList::PUZZLECANVAS_COMPONENT, "PuzzleCanvasComponent", &make<PuzzleCanvasComponent>},
+    {ComponentList::PUZZLEPIECE_COMPONENT, "PuzzlePieceComponent", &make<PuzzlePieceComponent>},
     {ComponentList::COUNTER_COMPONENT, "CounterComponent", &make<CounterComponent>},
     {ComponentList::COLLECTABLE_COMPONENT, "CollectableComponent", &make<CollectableComponent>},
     {ComponentList::COLLECTABLEPAIR_COMPONENT, "CollectablePairComponent", &make<CollectablePairComponent>},
-    {ComponentList::GRAVITY_COMPONENT, "GravityComponent", nullptr},
-    {ComponentList::RIGIDBODY_COMPONENT, "RigidBodyComponent", nullptr},
+    {ComponentList::GRAVITY_COMPONENT, "GravityComponent", &make<GravityComponent>},
+    {ComponentList::RIGIDBODY_COMPONENT, "RigidBodyComponent", &make<RigidBodyComponent>},
     {ComponentList::UNLOCKABLECHAIN_COMPONENT, "UnlockableChainComponent", &make<UnlockableChainComponent>},
     {ComponentList::QUIZMODAL_COMPONENT, "QuizModalComponent", &make<QuizModalComponent>},
     {ComponentList::COUNTWATCHER_COMPONENT, "CountWatcherComponent", &make<CountWatcherComponent>},
-    {ComponentList::DROPWATCHER_COMPONENT, "DropWatcherComponent", nullptr},
-    {ComponentList::DRAGWATCHER_COMPONENT, "DragWatcherComponent", nullptr},
-    {ComponentList::TAB_COMPONENT, "TabComponent", nullptr},
+    {ComponentList::DROPWATCHER_COMPONENT, "DropWatcherComponent", &make<DropWatcherComponent>},
+    {ComponentList::DRAGWATCHER_COMPONENT, "DragWatcherComponent", &make<DragWatcherComponent>},
+    {ComponentList::TAB_COMPONENT, "TabComponent", &make<TabComponent>},
     {ComponentList::RESET_COMPONENT, "ResetComponent", &make<ResetComponent>},
     {ComponentList::SCREENCAPTURE_COMPONENT, "ScreenCaptureComponent", &make<ScreenCaptureComponent>},
     {ComponentList::NARRATION_COMPONENT, "NarrationComponent", &make<NarrationComponent>},

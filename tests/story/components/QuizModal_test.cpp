@@ -44,7 +44,7 @@ protected:
         dropPage();
         const Json done = Json::array({{{"name", "done"}, {"frame", 6}}});
         build({{"bg"}, {"closed"},
-               {"quiz", Json::array({{{"name", "open"}, {"frame", 2}}, {{"name", "openEnd"}, {"frame", 8}}}), 0, 12,
+               {"quiz", Json::array({{{"name", "open"}, {"frame", 2}}, {{"name", "openEnd"}, {"frame", 8}}}), 0, 12, 0, nullptr,
                 {{"a1", done}, {"a2", done}, {"a3", done}}},
                {"front"}},
               description);
