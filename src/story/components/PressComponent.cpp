@@ -2,6 +2,7 @@
 
 #include "runtime/events/Listener.h"
 #include "runtime/events/MouseEvent.h"
+#include "story/components/ComponentBlocks.h"
 #include "story/components/ComponentManager.h"
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/StoryEvent.h"
@@ -34,10 +35,8 @@ void PressComponent::listen(bool on) {
 }
 
 const Json* PressComponent::parameter(const char* key) const {
-    const auto& model = getComponentModel();
-    if (!model || !model->parameters || !model->parameters->is_object()) return nullptr;
-    auto it = model->parameters->find(key);
-    return it != model->parameters->end() && it->is_object() ? &*it : nullptr;
+    const Json* value = ComponentBlocks(*this).parameter(key);
+    return value && value->is_object() ? value : nullptr;
 }
 
 std::string PressComponent::parameterText(const char* key, const char* field) const {
