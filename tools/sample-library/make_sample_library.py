@@ -17,6 +17,7 @@ import json
 import math
 import os
 import re
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SAMPLE = os.path.join(ROOT, "content", "sample")
@@ -774,6 +775,12 @@ def main():
                 {"symbol": "Title", "x": 50, "y": 40, "to": 72}]}}})
     story_order.append(v["slug"])
 
+    # Stories kept in generator files of their own, each handed this module.
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import garden_games
+    extra = [garden_games.write(sys.modules[__name__], SAMPLE)]
+    story_order += [s["slug"] for s in extra]
+
     for c in CATEGORIES:
         write(os.path.join(SAMPLE, "art", "icon-" + c["slug"], "library.json"), icon_library(c["icon"], "#" + c["colour"]))
     for c in CHARACTER_BAR:
@@ -802,7 +809,8 @@ def main():
 
     on_book = []
     for i, c in enumerate(CATEGORIES, 1):
-        slugs = [s for s in story_order if c["slug"] in (next((x for x in STORIES if x["slug"] == s), VIDEO)["categories"])]
+        slugs = [s for s in story_order
+                 if c["slug"] in (next((x for x in STORIES + extra if x["slug"] == s), VIDEO)["categories"])]
         on_book.append({
             "slug": c["slug"], "title": c["title"], "short_title": c["short_title"],
             "thumbnail": MEDIA + "/badges/icon-" + c["slug"] + ".png",
