@@ -169,7 +169,7 @@ def apple_tree(lib):
 # --- page 1: pick the apples into the basket -------------------------------
 
 APPLES = [(1010, 400), (1150, 300), (1260, 450)]
-BASKET = (520, 760)
+BASKET = (620, 670)
 
 
 def apples_page(lib):
@@ -231,7 +231,7 @@ def apples_page(lib):
     add_hero(lib, page, sentence, (260, 790), 1.3)
     for i, (x, y) in enumerate(APPLES, 1):
         page.place("apple%d" % i, "Apple%d" % i, x, y)
-    page.place("again", "Again", 1480, 800)
+    page.place("again", "Again", 1490, 230)
 
     for i in range(1, 4):
         page.component("apple%d" % i, ("Collectable", {
@@ -250,7 +250,7 @@ def apples_page(lib):
 
 # --- page 2: the buds open one after another -------------------------------
 
-BUDS = [(470, 700, "#E4574C"), (800, 700, "#9B59B6"), (1130, 700, "#F4A236")]
+BUDS = [(470, 610, "#E4574C"), (800, 610, "#9B59B6"), (1130, 610, "#F4A236")]
 
 
 def buds_page(lib):
@@ -374,7 +374,7 @@ def quiz_page(lib):
 # --- page 4: choose a friend; read, hide and show the words ----------------
 
 def friends_page(lib):
-    page = Page(lib, 4, "day", [lib.sun(1350, 140)] + lib.tree(180, 780) + lib.cloud(600, 120))
+    page = Page(lib, 4, "day", lib.tree(180, 780) + lib.cloud(300, 150) + lib.cloud(650, 110, 0.8))
     ask = "Who will come to the picnic? Tap a friend to choose."
     entry = {}
     narrated(page, entry, ask)
@@ -406,8 +406,8 @@ def friends_page(lib):
     speaker = [lib.fill("#FFFFFF")] + lib.poly([(-26, -12), (-10, -12), (10, -30), (10, 30), (-10, 12), (-26, 12)]) + [
         lib.END, lib.line(6, "#FFFFFF"), {"op": "moveTo", "x": 20, "y": -16},
         {"op": "curveTo", "cx": 34, "cy": 0, "x": 20, "y": 16}, lib.NOLINE]
-    for name, icon, color, x in [("hear", speaker, "#3A8FD6", 1200), ("hide_words", eye(False), "#9B59B6", 1340),
-                                 ("show_words", eye(True), "#5FB85A", 1480)]:
+    for name, icon, color, x in [("hear", speaker, "#3A8FD6", 1060), ("hide_words", eye(False), "#9B59B6", 1200),
+                                 ("show_words", eye(True), "#5FB85A", 1340)]:
         page.symbols["Btn_" + name] = lib.shape(lib.fill("#FFFFFF"), lib.circle(0, 0, 52), lib.END, lib.fill(color),
                                                 lib.circle(0, 0, 45), lib.END, icon)
         page.symbols["Button_" + name] = anim(11, [("idle", 1), ("press", 2), ("pressEnd", 11)], [
@@ -446,7 +446,7 @@ def picnic_page(lib):
         page.symbols["Art_" + animal] = lib.CHARACTERS[animal]()
         page.symbols["Friend_" + animal] = anim(1, [], [{"symbol": "Art_" + animal, "name": "art", "scaleX": 1.3,
                                                          "scaleY": 1.3}])
-        page.place("friend_VAR_friend_" + animal, "Friend_" + animal, 1020, 800)
+        page.place("VAR_friend_" + animal, "Friend_" + animal, 1020, 800)
     lens = [lib.fill("#FFFFFF"), lib.rrect(-44, -28, 88, 60, 16), lib.END, lib.fill("#2B2B2B"), lib.circle(0, 2, 20),
             lib.END, lib.fill("#FFFFFF"), lib.circle(0, 2, 10), lib.rect(-30, -40, 26, 14), lib.END]
     page.symbols["CameraArt"] = lib.shape(lib.fill("#FFFFFF"), lib.circle(0, 0, 62), lib.END, lib.fill("#E4574C"),
@@ -459,6 +459,6 @@ def picnic_page(lib):
                        {"frame": 13, "scaleX": 1, "scaleY": 1}]},
         {"symbol": "Flash", "name": "flash", "from": 3, "to": 12, "alpha": 0.9, "scaleX": 0.3, "scaleY": 0.3,
          "tween": True, "keyframes": [{"frame": 12, "alpha": 0, "scaleX": 1.6, "scaleY": 1.6}]}], stops=(13,))
-    page.place("camera", "Camera", 1460, 130)
+    page.place("camera", "Camera", 1400, 170)
     page.component("camera", ("ScreenCapture", {"onSuccess": block(seq("camera", "flash", "flashEnd"))}))
     return page, entry
