@@ -21,14 +21,7 @@ TEST(EndToEnd, GardenGamesPlaysEveryPageAndItsCameraSavesThePage) {
     e2e::Service service;
     ASSERT_GT(service.port, 0) << "the content service did not start";
     testsupport::TempFolder data("pivvora-e2e-garden");
-    std::ifstream in(PIVVORA_SOURCE_DIR "/tests/e2e/interactive/garden-games.script");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string script = text.str();
-    const std::string out = data.path().string() + "/";
-    for (std::size_t at; (at = script.find("OUT/")) != std::string::npos;) script.replace(at, 4, out);
-    const std::string file = (data / "run.script").string();
-    std::ofstream(file) << script;
+    const auto [script, file] = e2e::prepareScript(PIVVORA_SOURCE_DIR "/tests/e2e/interactive/garden-games.script", data.path());
     std::vector<std::string> argv{PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
                                   "--script", file, "--deeplink", "pivvora://open?story_slug=garden-games"};
     for (const auto& s : service.settings()) argv.push_back(s);
