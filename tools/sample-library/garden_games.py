@@ -427,15 +427,15 @@ def friends_page(lib):
 
 def picnic_page(lib):
     page = Page(lib, 5, "dusk", lib.tree(1400, 780, 1.2) + [
-        lib.fill("#E4574C"), lib.rrect(420, 760, 760, 90, 30), lib.END,
-        lib.fill("#FFFFFF", 0.6), lib.rect(520, 760, 60, 90), lib.rect(700, 760, 60, 90), lib.rect(880, 760, 60, 90),
-        lib.rect(1060, 760, 60, 90), lib.END])
+        lib.fill("#E4574C"), lib.rrect(420, 680, 760, 80, 30), lib.END,
+        lib.fill("#FFFFFF", 0.6), lib.rect(520, 680, 60, 80), lib.rect(700, 680, 60, 80), lib.rect(880, 680, 60, 80),
+        lib.rect(1060, 680, 60, 80), lib.END])
     entry = {}
     boxes = []
     plain = "Fern had a picnic with her friends. Say cheese!"
     frog = "Fern and the frog shared lemonade. Say cheese!"
     bunny = "Fern and the bunny shared carrots. Say cheese!"
-    add_hero(lib, page, max(plain, frog, bunny, key=len), (560, 800), 1.2)
+    add_hero(lib, page, max(plain, frog, bunny, key=len), (560, 730), 1.2)
     # Without a choice the page reads its plain text in either mode.
     boxes.append(textbox(page, "VAR_friend_frog", "p5_NAR_frog", frog))
     boxes.append(textbox(page, "VAR_friend_bunny", "p5_NAR_bunny", bunny))
@@ -446,7 +446,7 @@ def picnic_page(lib):
         page.symbols["Art_" + animal] = lib.CHARACTERS[animal]()
         page.symbols["Friend_" + animal] = anim(1, [], [{"symbol": "Art_" + animal, "name": "art", "scaleX": 1.3,
                                                          "scaleY": 1.3}])
-        page.place("VAR_friend_" + animal, "Friend_" + animal, 1020, 800)
+        page.place("VAR_friend_" + animal, "Friend_" + animal, 1020, 730)
     lens = [lib.fill("#FFFFFF"), lib.rrect(-44, -28, 88, 60, 16), lib.END, lib.fill("#2B2B2B"), lib.circle(0, 2, 20),
             lib.END, lib.fill("#FFFFFF"), lib.circle(0, 2, 10), lib.rect(-30, -40, 26, 14), lib.END]
     page.symbols["CameraArt"] = lib.shape(lib.fill("#FFFFFF"), lib.circle(0, 0, 62), lib.END, lib.fill("#E4574C"),
