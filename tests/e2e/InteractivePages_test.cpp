@@ -1,5 +1,5 @@
 // The interactive pages' road on the whole program: the sample story
-// "Garden Games" in read-and-play, page by page (collecting, a chain of
+// "Fern's Picnic" in read-and-play, page by page (collecting, a chain of
 // buds, the quiz card, a friend chosen by a variable, the camera), against
 // the local content service. The camera's picture lands in the photo roll.
 #include <gtest/gtest.h>
@@ -17,13 +17,13 @@
 
 namespace {
 
-TEST(EndToEnd, GardenGamesPlaysEveryPageAndItsCameraSavesThePage) {
+TEST(EndToEnd, FernsPicnicPlaysEveryPageAndItsCameraSavesThePage) {
     e2e::Service service;
     ASSERT_GT(service.port, 0) << "the content service did not start";
-    testsupport::TempFolder data("pivvora-e2e-garden");
-    const auto [script, file] = e2e::prepareScript(PIVVORA_SOURCE_DIR "/tests/e2e/interactive/garden-games.script", data.path());
+    testsupport::TempFolder data("pivvora-e2e-picnic");
+    const auto [script, file] = e2e::prepareScript(PIVVORA_SOURCE_DIR "/tests/e2e/interactive/ferns-picnic.script", data.path());
     std::vector<std::string> argv{PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
-                                  "--script", file, "--deeplink", "pivvora://open?story_slug=garden-games"};
+                                  "--script", file, "--deeplink", "pivvora://open?story_slug=ferns-picnic"};
     for (const auto& s : service.settings()) argv.push_back(s);
     testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}}, true);
     const std::string output = app.readAll(240000);

@@ -777,8 +777,8 @@ def main():
 
     # Stories kept in generator files of their own, each handed this module.
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    import garden_games
-    extra = [garden_games.write(sys.modules[__name__], SAMPLE)]
+    import ferns_picnic
+    extra = [ferns_picnic.write(sys.modules[__name__], SAMPLE)]
     story_order += [s["slug"] for s in extra]
 
     for c in CATEGORIES:

@@ -1,4 +1,4 @@
-"""The sample story "Garden Games": five interactive pages that play with
+"""The sample story "Fern's Picnic": five interactive pages that play with
 the page components a child taps: apples to collect into a basket (with a
 basket that tells how far the picking has come, and a start-again button),
 flower buds that open only in order, a quiz card, a friend to choose (which
@@ -10,8 +10,8 @@ the drawing helpers and the common record.
 """
 import os
 
-SLUG = "garden-games"
-STORY = {"slug": SLUG, "title": "Garden Games", "short": "Garden Games", "colour": "5FB85A",
+SLUG = "ferns-picnic"
+STORY = {"slug": SLUG, "title": "Fern's Picnic", "short": "Fern's Picnic", "colour": "5FB85A",
          "byline": "Written by Ines Okafor", "categories": ["outdoors"], "modes": ["1", "2"], "hero": ("fox",)}
 FRAME_RATE = 24
 
