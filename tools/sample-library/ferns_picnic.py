@@ -5,14 +5,18 @@ flower buds that open only in order, a quiz card, a friend to choose (which
 changes what the last page reads) with buttons that read, hide and show the
 words, and a camera that saves a picture of the page.
 
-Written by make_sample_library.py, which hands in its own module `lib` for
-the drawing helpers and the common record.
+Written by make_sample_library.py, whose drawing helpers it uses.
 """
 import os
 
+import make_sample_library as lib
+
 SLUG = "ferns-picnic"
 STORY = {"slug": SLUG, "title": "Fern's Picnic", "short": "Fern's Picnic", "colour": "5FB85A",
-         "byline": "Written by Ines Okafor", "categories": ["outdoors"], "modes": ["1", "2"], "hero": ("fox",)}
+         "byline": "Written by Ines Okafor", "categories": ["outdoors"], "modes": ["1", "2"], "hero": ("fox",),
+         # The cover: Fern under the apple tree.
+         "pages": [{"scene": "day", "hero": ("fox",),
+                    "props": [lib.sun(1320, 150)] + lib.tree(1120, 780, 2.1, "#4FA34A")}]}
 FRAME_RATE = 24
 
 
@@ -90,11 +94,11 @@ def hero_clip(lib, hold, scale):
                          ("partyEnd", c + 54)], [art] + sparkles, stops=(c, c + 16, c + 54))
 
 
-def write(lib, sample):
-    """Writes the story's folder and cover; answers the story's record entry."""
-    folder = os.path.join(sample, "stories", SLUG)
-    pages = [apples_page(lib), buds_page(lib), quiz_page(lib), friends_page(lib), picnic_page(lib)]
-    files, book, speech, seen = [], [], {}, set()
+def write_story(folder, sounds_of):
+    """Writes the pages and the description; fills sounds_of with the spoken
+    lines of each page."""
+    pages = [apples_page(), buds_page(), quiz_page(), friends_page(), picnic_page()]
+    files, book, seen = [], [], set()
 
     def add(name):
         if name not in seen:
@@ -118,7 +122,7 @@ def write(lib, sample):
             add(sound + ".mp3")
         # The page's own narration goes last: the speech maker keeps the
         # word times of a page's last narration for the page.
-        speech[str(n)] = dict(sorted(page.sounds.items(), key=lambda kv: kv[0].endswith("_NAR_text")))
+        sounds_of[str(n)] = dict(sorted(page.sounds.items(), key=lambda kv: kv[0].endswith("_NAR_text")))
         book.append(entry)
     book[0]["pageBack"] = "HIDE"
     book[-1]["pageForward"] = "end"
@@ -127,13 +131,6 @@ def write(lib, sample):
                    "readToMeLastPage": str(len(book)), "pve_version": "4.04.00", "version": "1",
                    "audio": [], "files": {"book": files}, "book": book}
     lib.write(os.path.join(folder, "story.json"), description)
-    record = lib.record(STORY, "interactive-story")
-    record["storyTitleAudio"] = {"url": lib.MEDIA + "/titles/" + SLUG + ".mp3", "file_size": 0}
-    lib.write(os.path.join(folder, "record.json"), record)
-    lib.write(os.path.join(folder, "speech.json"), {"voice": "en-gb", "pages": speech})
-    lib.write(os.path.join(sample, "art", "cover-" + SLUG, "library.json"),
-              lib.cover_library(STORY, "day", ("fox",), [lib.sun(1320, 150)] + apple_tree(lib)))
-    return STORY
 
 
 def times(sentence):
@@ -172,7 +169,7 @@ APPLES = [(1010, 400), (1150, 300), (1260, 450)]
 BASKET = (620, 670)
 
 
-def apples_page(lib):
+def apples_page():
     page = Page(lib, 1, "day", [lib.sun(220, 140)] + apple_tree(lib) + lib.flower(760, 800, "#E4574C"))
     sentence = "Fern wants apples for the picnic. Tap each apple to pick it."
     entry = {}
@@ -253,7 +250,7 @@ def apples_page(lib):
 BUDS = [(470, 610, "#E4574C"), (800, 610, "#9B59B6"), (1130, 610, "#F4A236")]
 
 
-def buds_page(lib):
+def buds_page():
     page = Page(lib, 2, "day", [lib.sun(1350, 140)] + lib.cloud(200, 150) + lib.cloud(900, 110, 1.2))
     sentence = "Three sleepy flowers. Wake them up one, two, three!"
     entry = {}
@@ -303,7 +300,7 @@ def buds_page(lib):
 
 # --- page 3: the quiz card --------------------------------------------------
 
-def quiz_page(lib):
+def quiz_page():
     page = Page(lib, 3, "day", lib.tree(200, 780, 1.2) + lib.flower(1450, 790, "#9B59B6") + [lib.sun(1380, 130)])
     sentence = "Fern has a question for you. Tap the card to see it."
     entry = {}
@@ -373,7 +370,7 @@ def quiz_page(lib):
 
 # --- page 4: choose a friend; read, hide and show the words ----------------
 
-def friends_page(lib):
+def friends_page():
     page = Page(lib, 4, "day", lib.tree(180, 780) + lib.cloud(300, 150) + lib.cloud(650, 110, 0.8))
     ask = "Who will come to the picnic? Tap a friend to choose."
     entry = {}
@@ -425,7 +422,7 @@ def friends_page(lib):
 
 # --- page 5: the picnic, read for the friend chosen, and a photo -----------
 
-def picnic_page(lib):
+def picnic_page():
     page = Page(lib, 5, "dusk", lib.tree(1400, 780, 1.2) + [
         lib.fill("#E4574C"), lib.rrect(420, 680, 760, 80, 30), lib.END,
         lib.fill("#FFFFFF", 0.6), lib.rect(520, 680, 60, 80), lib.rect(700, 680, 60, 80), lib.rect(880, 680, 60, 80),

@@ -513,6 +513,15 @@ for s in STORIES:
     if s["slug"] in ("sleepy-owl", "fox-finds-a-hat", "counting-stars", "garden-band"):
         s["categories"].append("tiny-tales")
 
+def add_own_stories():
+    """Stories whose pages are made by a module of their own."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import garden_games
+    STORIES.append(dict(garden_games.STORY, write_story=garden_games.write_story))
+    import ferns_picnic
+    STORIES.append(dict(ferns_picnic.STORY, write_story=ferns_picnic.write_story))
+
+
 VIDEO = {"slug": "sea-song", "title": "The Sea Song", "short": "Sea Song", "colour": "3A8FD6",
          "byline": "Sung by the Pivvora friends", "categories": ["adventures", "bedtime", "music-time"]}
 
@@ -725,17 +734,21 @@ def dialog_copy():
     return rows
 
 def main():
+    add_own_stories()
     story_order, all_sounds = [], {}
     for s in STORIES:
         slug = s["slug"]
         folder = os.path.join(SAMPLE, "stories", slug)
         sounds = {}
-        for n, page in enumerate(s["pages"], 1):
-            page.setdefault("hero", s["hero"])
-            write(os.path.join(folder, "pages", "page%d" % n, "library.json"),
-                  page_library(page["scene"], page["props"], page["hero"], page["hero_at"],
-                               page.get("friend"), page.get("friend_at"), page["text"]))
-        write(os.path.join(folder, "story.json"), description(slug, s["title"], s["pages"], sounds))
+        if "write_story" in s:  # a story with pages of its own making
+            s["write_story"](folder, sounds)
+        else:
+            for n, page in enumerate(s["pages"], 1):
+                page.setdefault("hero", s["hero"])
+                write(os.path.join(folder, "pages", "page%d" % n, "library.json"),
+                      page_library(page["scene"], page["props"], page["hero"], page["hero_at"],
+                                   page.get("friend"), page.get("friend_at"), page["text"]))
+            write(os.path.join(folder, "story.json"), description(slug, s["title"], s["pages"], sounds))
         write(os.path.join(folder, "record.json"), record(s, "interactive-story"))
         write(os.path.join(folder, "speech.json"), {"voice": "en-gb", "pages": sounds})
         first = s["pages"][0]
@@ -775,12 +788,6 @@ def main():
                 {"symbol": "Title", "x": 50, "y": 40, "to": 72}]}}})
     story_order.append(v["slug"])
 
-    # Stories kept in generator files of their own, each handed this module.
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    import ferns_picnic
-    extra = [ferns_picnic.write(sys.modules[__name__], SAMPLE)]
-    story_order += [s["slug"] for s in extra]
-
     for c in CATEGORIES:
         write(os.path.join(SAMPLE, "art", "icon-" + c["slug"], "library.json"), icon_library(c["icon"], "#" + c["colour"]))
     for c in CHARACTER_BAR:
@@ -809,8 +816,7 @@ def main():
 
     on_book = []
     for i, c in enumerate(CATEGORIES, 1):
-        slugs = [s for s in story_order
-                 if c["slug"] in (next((x for x in STORIES + extra if x["slug"] == s), VIDEO)["categories"])]
+        slugs = [s for s in story_order if c["slug"] in (next((x for x in STORIES if x["slug"] == s), VIDEO)["categories"])]
         on_book.append({
             "slug": c["slug"], "title": c["title"], "short_title": c["short_title"],
             "thumbnail": MEDIA + "/badges/icon-" + c["slug"] + ".png",

@@ -23,6 +23,16 @@ namespace {
 constexpr int MAX_TEST_SIDE = 4096;
 }  // namespace
 
+void listenOnClip(const ComponentBase& component, bool on, bool& listening, const char* type,
+                  const runtime::Listener& listener) {
+    if (on == listening) return;
+    listening = on;
+    auto clip = component.getTargetMovieClip();
+    if (!clip) return;
+    if (on) clip->addEventListener(type, listener);
+    else clip->removeEventListener(type, listener);
+}
+
 const Json* member(const Json* object, std::string_view key) {
     if (!object || !object->is_object()) return nullptr;
     auto it = object->find(std::string(key));

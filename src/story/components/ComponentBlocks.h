@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/events/Listener.h"
 #include "runtime/geom/Geom.h"
 
 namespace runtime {
@@ -38,6 +39,11 @@ private:
     const ComponentBase& _owner;
     std::map<std::string, std::shared_ptr<InteractiveSequencesModel>> _blocks;
 };
+
+// Adds (on) or removes a listener of the component's clip, once either
+// way; `listening` keeps which it last did.
+void listenOnClip(const ComponentBase& component, bool on, bool& listening, const char* type,
+                  const runtime::Listener& listener);
 
 // A number or a text that reads as one, cut to a whole number; 0 otherwise.
 int wholeNumber(const nlohmann::ordered_json* value);

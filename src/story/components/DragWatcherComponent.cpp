@@ -18,8 +18,8 @@ void DragWatcherComponent::update() {
     ComponentManager* host = getComponentManager();
     if (_succeeded || !host || !host->getIsUserDragging()) return;
     for (auto* c : host->getComponentsOfName(ComponentList::DRAGGABLE_COMPONENT)) {
-        auto* draggable = static_cast<DraggableComponent*>(c);
-        if (!draggable->getIsDragging()) continue;
+        auto* draggable = dynamic_cast<DraggableComponent*>(c);
+        if (!draggable || !draggable->getIsDragging()) continue;
         checkCollision(draggable->getMousePoint());
         return;
     }

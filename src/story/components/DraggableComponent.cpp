@@ -11,7 +11,11 @@
 #include "story/components/DragPartner.h"
 #include "story/components/IntroPlayerComponent.h"
 #include "story/components/TabComponent.h"
+#include "story/events/CentralEventDispatcher.h"
+#include "story/events/StoryEvent.h"
 #include "story/model/ComponentModel.h"
+#include "story/model/PveConfig.h"
+#include "story/model/enumerators/PartnerId.h"
 #include "story/utils/ObjectUtils.h"
 #include "story/view/PageView.h"
 
@@ -37,22 +41,33 @@ DraggableComponent::DraggableComponent(ComponentManager* host, std::shared_ptr<C
         _snapPoint = runtime::Point{double(wholeNumber(member(snap, "x"))), double(wholeNumber(member(snap, "y")))};
     if (const Json* start = _blocks.parameter("onStartDrag"); start && start->is_object())
         _triggerAlways = ObjectUtils::toLowerCase(ObjectUtils::givenText(*start, "triggerAlways")) == "true";
+    _cursorEdition = PveConfig::getInstance().partnerId() == PartnerId::BRANNOW_QUESK;
     listen(true);
+    listenForCursor(_cursorEdition);
 }
 
 DraggableComponent::~DraggableComponent() { destroy(); }
 
+void DraggableComponent::listenForCursor(bool on) {
+    if (on == _cursorListening) return;
+    _cursorListening = on;
+    auto listener = runtime::Listener::member(this, &DraggableComponent::updateCursor);
+    if (on) CentralEventDispatcher::getInstance().addEventListener(StoryEvent::CURSOR_UPDATE, listener);
+    else if (auto bus = CentralEventDispatcher::handle().lock()) bus->removeEventListener(StoryEvent::CURSOR_UPDATE, listener);
+}
+
+void DraggableComponent::updateCursor(runtime::Event& event) {
+    auto* update = event.as<StoryEvent>();
+    if (!update || !update->infoObj.is_object()) return;
+    _cursor = {double(wholeNumber(member(&update->infoObj, "x"))), double(wholeNumber(member(&update->infoObj, "y")))};
+}
+
 void DraggableComponent::listen(bool on) {
-    auto clip = getTargetMovieClip();
-    if (on == _listening) return;
-    _listening = on;
-    if (!clip) return;
-    auto listener = runtime::Listener::member(this, &DraggableComponent::onPress);
-    if (on) clip->addEventListener(runtime::MouseEvent::MOUSE_DOWN, listener);
-    else clip->removeEventListener(runtime::MouseEvent::MOUSE_DOWN, listener);
+    listenOnClip(*this, on, _listening, runtime::MouseEvent::MOUSE_DOWN, runtime::Listener::member(this, &DraggableComponent::onPress));
 }
 
 runtime::Point DraggableComponent::pointer() const {
+    if (_cursorEdition) return _cursor;
     auto clip = getTargetMovieClip();
     const runtime::Stage* stage = clip ? clip->stage() : nullptr;
     return stage ? runtime::Point{stage->mouseX(), stage->mouseY()} : runtime::Point{};
@@ -76,7 +91,7 @@ void DraggableComponent::onPress(runtime::Event& event) {
     _dragging = true;
     host->setIsUserDragging(true);
     auto* mouse = dynamic_cast<runtime::MouseEvent*>(&event);
-    _pressPoint = mouse ? runtime::Point{mouse->stageX, mouse->stageY} : pointer();
+    _pressPoint = mouse && !_cursorEdition ? runtime::Point{mouse->stageX, mouse->stageY} : pointer();
     if (_snapPoint) {
         const runtime::Point p = storyPointer();
         clip->setX(whole(p.x) - _snapPoint->x);
@@ -84,10 +99,7 @@ void DraggableComponent::onPress(runtime::Event& event) {
     }
     TabComponent* tab = nullptr;
     for (auto* c : host->getComponentsOfMovieClip(clip.get()))
-        if (c->getComponentName() == ComponentList::TAB_COMPONENT) {
-            tab = static_cast<TabComponent*>(c);
-            break;
-        }
+        if (c->getComponentName() == ComponentList::TAB_COMPONENT && (tab = dynamic_cast<TabComponent*>(c))) break;
     if (tab) tab->startDrag();
     else clip->startDrag();
 
@@ -136,10 +148,11 @@ void DraggableComponent::drop(runtime::Event& event) {
     auto clip = getTargetMovieClip();
     ComponentManager* host = getComponentManager();
     auto* mouse = dynamic_cast<runtime::MouseEvent*>(&event);
-    const runtime::Point at = mouse ? runtime::Point{mouse->stageX, mouse->stageY} : pointer();
+    const runtime::Point at = mouse && !_cursorEdition ? runtime::Point{mouse->stageX, mouse->stageY} : pointer();
     if (_sticky) {
         _sticky = false;
-    } else if (std::abs(at.x - _pressPoint.x) <= STICKY_DISTANCE && std::abs(at.y - _pressPoint.y) <= STICKY_DISTANCE) {
+    } else if (_cursorEdition ||
+               (std::abs(at.x - _pressPoint.x) <= STICKY_DISTANCE && std::abs(at.y - _pressPoint.y) <= STICKY_DISTANCE)) {
         endPlatformDrag();
         _sticky = true;
         _stickPoint = clip ? clip->globalToLocal(at) : runtime::Point{};
@@ -193,6 +206,7 @@ void DraggableComponent::reset() {
 
 void DraggableComponent::destroy() {
     listen(false);
+    listenForCursor(false);
     _zOrder.clear();
     if (_dragging) endPlatformDrag();
 }

@@ -38,10 +38,14 @@ public:
     void setBoundsRect(const runtime::Rectangle& bounds) { _bounds = bounds; }
     // The pointer's stage point while dragging, (-1, -1) otherwise.
     runtime::Point getMousePoint() const;
+    // The edition whose host sends the cursor: keeps its position, which
+    // then stands for the pointer everywhere.
+    void updateCursor(runtime::Event& event);
 
 private:
     void onPress(runtime::Event& event);
     void listen(bool on);
+    void listenForCursor(bool on);
     runtime::Point pointer() const;
     runtime::Point storyPointer() const;
     void restoreZOrder();
@@ -54,6 +58,9 @@ private:
     bool _dragging = false;
     bool _sticky = false;
     bool _listening = false;
+    bool _cursorEdition = false;
+    bool _cursorListening = false;
+    runtime::Point _cursor;
     runtime::Point _pressPoint;
     runtime::Point _stickPoint;
     runtime::Point _dropPoint;

@@ -29,13 +29,7 @@ BoardCanvas::~BoardCanvas() { destroy(); }
 void BoardCanvas::destroy() { listen(false); }
 
 void BoardCanvas::listen(bool on) {
-    if (on == _listening) return;
-    _listening = on;
-    auto clip = getTargetMovieClip();
-    if (!clip) return;
-    auto listener = runtime::Listener::member(this, &BoardCanvas::onRelease);
-    if (on) clip->addEventListener(runtime::MouseEvent::MOUSE_UP, listener);
-    else clip->removeEventListener(runtime::MouseEvent::MOUSE_UP, listener);
+    listenOnClip(*this, on, _listening, runtime::MouseEvent::MOUSE_UP, runtime::Listener::member(this, &BoardCanvas::onRelease));
 }
 
 void BoardCanvas::onRelease(runtime::Event& event) {
@@ -43,7 +37,7 @@ void BoardCanvas::onRelease(runtime::Event& event) {
     if (!host) return;
     std::vector<DraggableComponent*> dragging;
     for (auto* c : host->getComponentsOfName(ComponentList::DRAGGABLE_COMPONENT))
-        if (static_cast<DraggableComponent*>(c)->getIsDragging()) dragging.push_back(static_cast<DraggableComponent*>(c));
+        if (auto* d = dynamic_cast<DraggableComponent*>(c); d && d->getIsDragging()) dragging.push_back(d);
     // A drop may remove the draggable it reaches; each is reached at most once.
     for (auto* d : dragging) {
         const auto still = host->getComponentsOfName(ComponentList::DRAGGABLE_COMPONENT);
@@ -149,7 +143,8 @@ void PuzzlePieceComponent::drop(runtime::Event&, const runtime::Point&) {
     PuzzleCanvasComponent* last = nullptr;
     bool placed = false;
     for (auto* c : host->getComponentsOfName(ComponentList::PUZZLECANVAS_COMPONENT)) {
-        auto* canvas = static_cast<PuzzleCanvasComponent*>(c);
+        auto* canvas = dynamic_cast<PuzzleCanvasComponent*>(c);
+        if (!canvas) continue;
         last = canvas;
         auto slot = canvas->getTargetMovieClip();
         if (!slot) continue;
@@ -181,7 +176,8 @@ void StickerComponent::drop(runtime::Event&, const runtime::Point& dropPoint) {
     if (!host) return;
     bool placed = false;
     for (auto* c : host->getComponentsOfName(ComponentList::STICKERCANVAS_COMPONENT)) {
-        auto* canvas = static_cast<StickerCanvasComponent*>(c);
+        auto* canvas = dynamic_cast<StickerCanvasComponent*>(c);
+        if (!canvas) continue;
         auto zone = canvas->getTargetMovieClip();
         const bool hit = zone && (canvas->getTolerance() ? preciseHit(*zone, dropPoint) : boxHit(*zone, dropPoint));
         if (hit) {

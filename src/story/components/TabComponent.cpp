@@ -25,13 +25,7 @@ TabComponent::~TabComponent() { destroy(); }
 void TabComponent::destroy() { listen(false); }
 
 void TabComponent::listen(bool on) {
-    if (on == _listening) return;
-    _listening = on;
-    auto clip = getTargetMovieClip();
-    if (!clip) return;
-    auto listener = runtime::Listener::member(this, &TabComponent::onOut);
-    if (on) clip->addEventListener(runtime::MouseEvent::MOUSE_OUT, listener);
-    else clip->removeEventListener(runtime::MouseEvent::MOUSE_OUT, listener);
+    listenOnClip(*this, on, _listening, runtime::MouseEvent::MOUSE_OUT, runtime::Listener::member(this, &TabComponent::onOut));
 }
 
 runtime::Rectangle TabComponent::boundsRect() const {
@@ -48,7 +42,7 @@ void TabComponent::startDrag() {
     if (!clip || !host) return;
     const runtime::Rectangle rect = boundsRect();
     for (auto* c : host->getComponentsOfMovieClip(clip.get()))
-        if (c->getComponentName() == ComponentList::DRAGGABLE_COMPONENT) static_cast<DraggableComponent*>(c)->setBoundsRect(rect);
+        if (auto* draggable = dynamic_cast<DraggableComponent*>(c)) draggable->setBoundsRect(rect);
     clip->startDrag(false, rect);
 }
 
@@ -57,10 +51,8 @@ void TabComponent::out(runtime::Event& event) {
     ComponentManager* host = getComponentManager();
     if (!clip || !host) return;
     for (auto* c : host->getComponentsOfMovieClip(clip.get()))
-        if (c->getComponentName() == ComponentList::DRAGGABLE_COMPONENT) {
-            auto* draggable = static_cast<DraggableComponent*>(c);
-            if (!draggable->getIsInStickyMode()) draggable->drop(event);
-        }
+        if (auto* draggable = dynamic_cast<DraggableComponent*>(c); draggable && !draggable->getIsInStickyMode())
+            draggable->drop(event);
 }
 
 }  // namespace story

@@ -12,7 +12,12 @@
 #include "story/components/DragWatcherComponent.h"
 #include "story/components/GravityComponent.h"
 #include "story/components/PuzzleComponents.h"
+#include "story/events/CentralEventDispatcher.h"
+#include "story/events/NavigationEvent.h"
+#include "story/events/StoryEvent.h"
+#include "story/model/PveConfig.h"
 #include "story/model/enumerators/AppDimensions.h"
+#include "story/model/enumerators/StoryMode.h"
 
 using namespace story;
 using Json = nlohmann::ordered_json;
@@ -378,6 +383,45 @@ TEST_F(Board, ADroppedClipFallsOneUnitATickUntilItRestsOnARigidBody) {
         EXPECT_EQ(at("ball").y, c.rests ? 560 : 580);
         dropPage();
     }
+}
+
+TEST_F(Board, TheCursorEditionTakesThePointerFromCursorUpdatesAndEveryReleaseSticks) {
+    PveConfig::getInstance().setPartnerId(6);
+    page({{"bg", 0, 0, box(1600, 900), {}}, {"toy", 200, 200, box(100, 100), Json::array({draggable()})}});
+    auto cursor = [](double x, double y) {
+        StoryEvent update(StoryEvent::CURSOR_UPDATE, Json{{"x", x + 0.6}, {"y", y}});
+        CentralEventDispatcher::getInstance().dispatchEvent(update);
+    };
+    cursor(250, 250);
+    down(250, 250);
+    cursor(600, 400);
+    move(600, 400);
+    up(600, 400);  // far from the press, yet sticky
+    auto* d = draggableOf("toy");
+    ASSERT_TRUE(d->getIsInStickyMode());
+    cursor(900, 700);
+    ticks(1);
+    EXPECT_EQ(at("toy"), (runtime::Point{850, 650}));
+    EXPECT_EQ(d->getMousePoint(), (runtime::Point{900, 700}));
+    down(900, 700);
+    up(900, 700);
+    EXPECT_FALSE(d->getIsDragging());
+    dropPage();
+    PveConfig::getInstance().setPartnerId(0);
+}
+
+TEST_F(Board, AQuickSideStrokeThatMovedAClipDoesNotTurnThePage) {
+    PveConfig::getInstance().setStoryMode(StoryMode::READ_IT_MYSELF);
+    page({{"bg", 0, 0, box(1600, 900), {}}, {"toy", 700, 400, box(100, 100), Json::array({draggable()})}});
+    PageTest::page->addTouchListenersToElements(true);
+    int turns = 0;
+    CentralEventDispatcher::getInstance().addEventListener(NavigationEvent::NEXT,
+                                                            runtime::Listener::lambda([&](runtime::Event&) { ++turns; }));
+    dragBy(750, 450, -400, 0);
+    EXPECT_EQ(at("toy"), (runtime::Point{300, 400}));
+    EXPECT_EQ(turns, 0);
+    dragBy(1200, 200, -400, 0);  // the same stroke on the page's picture turns it
+    EXPECT_GT(turns, 0);
 }
 
 }  // namespace
