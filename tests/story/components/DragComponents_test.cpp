@@ -139,6 +139,18 @@ TEST_F(Board, ADragFollowsThePointerAndATapTurnsSticky) {
     EXPECT_EQ(at("toy"), (runtime::Point{750, 550}));
 }
 
+TEST_F(Board, APressDuringTheIntroPauseMovesNothingAndPlaysNothing) {
+    PveConfig::getInstance().setStoryMode(StoryMode::READ_TO_ME);
+    page({{"toy", 200, 200, box(100, 100), Json::array({draggable({{"onStartDrag", plays("m")}, {"snapPoint", {{"x", 0}, {"y", 0}}}})})}},
+         {"m"});
+    PageTest::page->appear();
+    ASSERT_TRUE(PageTest::page->getIsIntroPauseActive());
+    dragBy(250, 250, 100, 0);
+    EXPECT_EQ(at("toy"), (runtime::Point{200, 200}));
+    EXPECT_FALSE(draggableOf("toy")->getIsDragging());
+    EXPECT_FALSE(played("m"));
+}
+
 TEST_F(Board, ASnapPointPutsThatPointUnderThePointer) {
     page({{"toy", 200, 200, box(100, 100), Json::array({draggable({{"snapPoint", {{"x", "40.7"}, {"y", 40}}}})})}});
     down(250, 270);
