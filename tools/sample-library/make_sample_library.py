@@ -518,6 +518,8 @@ def add_own_stories():
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import garden_games
     STORIES.append(dict(garden_games.STORY, write_story=garden_games.write_story))
+    import ferns_picnic
+    STORIES.append(dict(ferns_picnic.STORY, write_story=ferns_picnic.write_story))
 
 
 VIDEO = {"slug": "sea-song", "title": "The Sea Song", "short": "Sea Song", "colour": "3A8FD6",
