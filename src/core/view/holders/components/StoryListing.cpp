@@ -10,6 +10,7 @@
 #include "core/models/data/Story.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/utils/BitmapUtils.h"
+#include "runtime/core/Log.h"
 #include "core/utils/MovieClipUtils.h"
 #include "core/view/loaders/CacheLoader.h"
 #include "runtime/core/Application.h"
@@ -62,7 +63,11 @@ void StoryListing::onAddedToStage(runtime::Event* event) {
     auto done = [weak] {
         if (auto self = std::static_pointer_cast<StoryListing>(weak.lock())) self->onPictureLoaded();
     };
-    _cacheLoader->loadUrl(_story->storyIcon, done, [done](const std::string&) { done(); });
+    const std::string icon = _story->storyIcon;
+    _cacheLoader->loadUrl(icon, done, [done, icon](const std::string& error) {
+        runtime::logLine("[StoryListing] no picture from " + icon + ": " + error);
+        done();
+    });
 }
 
 void StoryListing::onPictureLoaded() {
