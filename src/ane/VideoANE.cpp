@@ -1,5 +1,7 @@
 #include "ane/VideoANE.h"
 
+#include "runtime/ext/VideoPlayerExtension.h"
+
 namespace ane {
 
 VideoANE::VideoANE(core::SingletonKey<VideoANE>)
@@ -10,6 +12,8 @@ VideoANE& VideoANE::getInstance() {
     if (!s) s = std::make_unique<VideoANE>(core::SingletonKey<VideoANE>{});
     return *s;
 }
+
+void VideoANE::registerDesktopImplementation() { runtime::VideoPlayerExtension::registerAs(EXTENSION_ID); }
 
 std::optional<std::string> VideoANE::init() { return callNative("init"); }
 

@@ -13,22 +13,24 @@ namespace {
 double halfFrame(const VideoDecoder::Metadata& m) { return m.frameRate > 0 ? 0.5 / m.frameRate : 1.0 / 48; }
 }  // namespace
 
-NetStream::NetStream() { _app = Application::current(); }
+NetStream::NetStream() {
+    if (auto* current = Application::current()) _loop = current->postHandle();
+}
 
 NetStream::~NetStream() {
     close();
-    if (_hook && _app) _app->removeFrameHook(_hook);
+    if (_hook && app()) app()->removeFrameHook(_hook);
 }
 
 void NetStream::bindLoop() {
-    if (_hook || !_app) return;
+    if (_hook || !app()) return;
     // Pictures are picked before the frame's timelines and render.
-    _hook = _app->addFrameHook(FramePhase::Timers, [this] { tick(); });
+    _hook = app()->addFrameHook(FramePhase::Timers, [this] { tick(); });
 }
 
 double NetStream::clock() const {
-    if (!_clockRunning || !_app) return _clockAt;
-    return _clockAt + (_app->clock().nowMs() - _clockSince) / 1000.0;
+    if (!_clockRunning || !app()) return _clockAt;
+    return _clockAt + (app()->clock().nowMs() - _clockSince) / 1000.0;
 }
 
 void NetStream::freezeClock(double at) {
@@ -39,7 +41,7 @@ void NetStream::freezeClock(double at) {
 
 void NetStream::runClock() {
     if (_clockRunning) return;
-    _clockSince = _app ? _app->clock().nowMs() : 0;
+    _clockSince = app() ? app()->clock().nowMs() : 0;
     _clockRunning = true;
     if (_audio) {
         _audio->reset();
@@ -52,7 +54,7 @@ void NetStream::play(const std::string& path, VideoDecoder::Source source) {
     bindLoop();
     const std::uint64_t generation = ++_generation;
     std::weak_ptr<int> alive = _alive;
-    PostHandle post = _app ? _app->postHandle() : PostHandle();
+    PostHandle post = _loop;
     _decoder = std::make_unique<VideoDecoder>(path, source, [this, alive, post, generation](VideoDecoder::Report r, double v) {
         post.post([this, alive, generation, r, v] {
             if (!alive.expired()) onReport(generation, r, v);
@@ -60,7 +62,7 @@ void NetStream::play(const std::string& path, VideoDecoder::Source source) {
     });
     // With the loop's hand-stepped clock (tests) the film keeps that clock,
     // so it plays without sound.
-    const bool manual = _app && _app->manualClock();
+    const bool manual = app() && app()->manualClock();
     if (!manual) _audio = VideoAudioOutput::open(*_decoder);
     if (_audio) {
         _decoder->setAudioFormat(_audio->format());
@@ -234,7 +236,7 @@ void NetStream::tick() {
         double at = 0;
         if (_audio->position(&at) && at >= 0) {
             _clockAt = at;
-            _clockSince = _app ? _app->clock().nowMs() : 0;
+            _clockSince = app() ? app()->clock().nowMs() : 0;
         }
     }
     const double now = clock();

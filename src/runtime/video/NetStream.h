@@ -117,8 +117,9 @@ private:
     std::uint64_t _nextListener = 1;
     Stats _stats;
 
+    Application* app() const { return _loop.application(); }
     HookId _hook = 0;
-    Application* _app = nullptr;
+    PostHandle _loop;  // the loop's, answering nullptr once it has ended
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
