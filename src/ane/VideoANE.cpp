@@ -1,6 +1,7 @@
 #include "ane/VideoANE.h"
 
 #include "runtime/ext/VideoPlayerExtension.h"
+#include "story/loading/RemoteFilePolicy.h"
 
 namespace ane {
 
@@ -13,7 +14,13 @@ VideoANE& VideoANE::getInstance() {
     return *s;
 }
 
-void VideoANE::registerDesktopImplementation() { runtime::VideoPlayerExtension::registerAs(EXTENSION_ID); }
+void VideoANE::registerDesktopImplementation() {
+    // A film's address is held to what story downloads may fetch.
+    runtime::VideoPlayerExtension::registerAs(EXTENSION_ID, [](const std::string& url) -> std::optional<runtime::URLRequest> {
+        if (!story::RemoteFilePolicy::allows(url)) return std::nullopt;
+        return story::RemoteFilePolicy::request(url);
+    });
+}
 
 std::optional<std::string> VideoANE::init() { return callNative("init"); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <variant>
 
 #include "runtime/core/Log.h"
@@ -24,9 +25,9 @@ constexpr std::uint32_t CORAL = 0xE4574C;
 bool inside(const Rectangle& r, double x, double y) { return r.contains(x, y); }
 }  // namespace
 
-void VideoPlayerExtension::registerAs(const std::string& extensionID) {
-    ExtensionRegistry::getInstance().registerExtension(extensionID, [](const std::string&) {
-        return std::shared_ptr<ExtensionContext>(new VideoPlayerExtension());
+void VideoPlayerExtension::registerAs(const std::string& extensionID, RequestMaker makeRequest) {
+    ExtensionRegistry::getInstance().registerExtension(extensionID, [makeRequest](const std::string&) {
+        return std::shared_ptr<ExtensionContext>(new VideoPlayerExtension(makeRequest));
     });
 }
 
@@ -85,14 +86,23 @@ void VideoPlayerExtension::play(bool saved, const std::vector<std::string>& whic
             status("connection_error");
         }
     }));
+    const auto request = _makeRequest ? _makeRequest(which[2] + which[3]) : std::optional<URLRequest>();
+    if (!request) {
+        logLine("[ VideoPlayerExtension ] refused the address " + which[2] + which[3]);
+        hide();
+        status("connection_error");
+        return;
+    }
     try {
-        _download->load(URLRequest(which[2] + which[3]), _partial);
+        _download->load(*request, _partial);
     } catch (const std::exception& e) {
         logLine(std::string("[ VideoPlayerExtension ] cannot fetch the video: ") + e.what());
         hide();
         status("connection_error");
         return;
     }
+    // The stream opens the file before the first bytes arrive.
+    if (!_partial.exists()) std::ofstream(_partial.nativePath(), std::ios::binary);
     _stream->play(_partial.nativePath(), VideoDecoder::Source::Growing);
 }
 

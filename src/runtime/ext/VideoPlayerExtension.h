@@ -7,11 +7,16 @@
 #include "runtime/ext/ExtensionContext.h"
 #include "runtime/fs/File.h"
 #include "runtime/input/InputEvent.h"
+#include "runtime/net/URLDownload.h"
+#include "runtime/net/URLRequest.h"
+
+#include <functional>
+#include <optional>
 
 namespace runtime {
 
 class NetStream;
-class URLDownload;
+
 class Video;
 
 // A desktop native side for a full-screen video player extension: "init",
@@ -26,7 +31,10 @@ class Video;
 // "video_controls-off" and "complete5" ... "complete95".
 class VideoPlayerExtension : public ExtensionContext {
 public:
-    static void registerAs(const std::string& extensionID);
+    // The request for a film's address, or none when the app refuses the
+    // address (its schemes, its trust).
+    using RequestMaker = std::function<std::optional<URLRequest>(const std::string& url)>;
+    static void registerAs(const std::string& extensionID, RequestMaker makeRequest);
     ~VideoPlayerExtension() override;
 
     bool showing() const { return _root != nullptr; }
@@ -47,6 +55,8 @@ private:
     void drawControls();
     void status(const std::string& level) { dispatchStatus("STATUS", level); }
 
+    explicit VideoPlayerExtension(RequestMaker makeRequest) : _makeRequest(std::move(makeRequest)) {}
+    RequestMaker _makeRequest;
     std::shared_ptr<Sprite> _root;
     std::shared_ptr<Video> _video;
     std::shared_ptr<Sprite> _controls;
