@@ -205,7 +205,10 @@ void NetStream::onReport(std::uint64_t generation, VideoDecoder::Report report, 
 }
 
 void NetStream::showFrame(std::shared_ptr<VideoFrame> frame) {
-    const double lag = std::abs(clock() - frame->pts);
+    // Measured against the sound where it plays: that is what lips follow.
+    double heard = clock();
+    if (_audio && _clockRunning) _audio->position(&heard);
+    const double lag = std::abs(heard - frame->pts);
     if (_decoder) _decoder->recycle(std::move(_current));
     _current = std::move(frame);
     ++_frameSerial;
@@ -232,10 +235,13 @@ void NetStream::tick() {
     }
     if (_state != State::Playing) return;
     if (_audio && _clockRunning) {
-        // The sound leads: the wall clock follows each of its readings.
+        // The sound leads. The loop's clock follows its readings gently, so
+        // pictures keep an even pace against the loop's frames; a reading
+        // far off (a start, a stall) is taken as it is.
         double at = 0;
         if (_audio->position(&at) && at >= 0) {
-            _clockAt = at;
+            const double off = at - clock();
+            _clockAt = clock() + (std::abs(off) > 0.25 ? off : off * 0.05);
             _clockSince = app() ? app()->clock().nowMs() : 0;
         }
     }

@@ -254,7 +254,11 @@ bool VideoDecoder::open(Ffmpeg& ff) {
         return false;
     }
     ff.videoBase = vs->time_base;
-    ff.videoStart = vs->start_time;
+    // Both streams count from the file's start, so sound and pictures keep
+    // the offset the file gives them.
+    ff.videoStart = ff.format->start_time == AV_NOPTS_VALUE
+                        ? AV_NOPTS_VALUE
+                        : av_rescale_q(ff.format->start_time, AVRational{1, AV_TIME_BASE}, vs->time_base);
     AVRational rate = av_guess_frame_rate(ff.format, vs, nullptr);
     double fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
     if (fps > 0) ff.frameDuration = 1.0 / fps;
@@ -276,7 +280,9 @@ bool VideoDecoder::open(Ffmpeg& ff) {
             av_channel_layout_uninit(&outLayout);
             if (ok) {
                 ff.audioBase = as->time_base;
-                ff.audioStart = as->start_time;
+                ff.audioStart = ff.format->start_time == AV_NOPTS_VALUE
+                                    ? AV_NOPTS_VALUE
+                                    : av_rescale_q(ff.format->start_time, AVRational{1, AV_TIME_BASE}, as->time_base);
             } else {
                 // A film whose sound cannot be decoded still shows its pictures.
                 logLine("[ VideoDecoder ] the sound of " + _path + " cannot be decoded; playing it silent");

@@ -239,14 +239,18 @@ void StoryController::onStartStory(const std::string& mode) {
     if (mode == "0") AnalyticsUtils::setCurrentEventMode("read-to-me");
     else if (mode == "2") AnalyticsUtils::setCurrentEventMode("read-it-myself");
     else if (mode == "1") AnalyticsUtils::setCurrentEventMode("read-and-play");
+    createPagesView();
+    const auto& model = StoryModel::getInstance();
+    const std::string first = model.sections().empty() ? std::string("end") : model.getPageIdFromIndex(0);
+    bus().dispatch<NavigationEvent>(NavigationEvent::GO_TO, first);
+}
+
+void StoryController::createPagesView() {
     destroyPagesView();
     auto pages = std::make_shared<StoryPagesView>(*this);
     _storyPages = pages;
     pages->init(false);
     addChild(pages);
-    const auto& model = StoryModel::getInstance();
-    const std::string first = model.sections().empty() ? std::string("end") : model.getPageIdFromIndex(0);
-    bus().dispatch<NavigationEvent>(NavigationEvent::GO_TO, first);
 }
 
 // --- the video hand-off ---------------------------------------------------------------------------
@@ -393,11 +397,7 @@ void StoryController::onDisplayScreenAfterVideo(StoryEvent&) {
     if (!song) return;
     // The song's pages follow its video, from the page after the one that stands for it.
     clearVideoPlayers();
-    destroyPagesView();
-    auto pages = std::make_shared<StoryPagesView>(*this);
-    _storyPages = pages;
-    pages->init(false);
-    addChild(pages);
+    createPagesView();
     const auto& model = StoryModel::getInstance();
     const std::string second = model.sections().size() > 1 ? model.getPageIdFromIndex(1) : std::string("end");
     bus().dispatch<NavigationEvent>(NavigationEvent::GO_TO, second);

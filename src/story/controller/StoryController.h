@@ -120,6 +120,7 @@ private:
     void onServiceError(runtime::Event& event);
     void onAddedToStage(runtime::Event& event);
     void destroyPagesView();
+    void createPagesView();
     void onNext(NavigationEvent& event);
     void onDisplayEndScreen(StoryEvent& event);
     void onDisplayScreenAfterVideo(StoryEvent& event);

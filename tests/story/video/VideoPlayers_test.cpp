@@ -396,3 +396,12 @@ TEST_F(VideoTest, ATapOnTheFilmShowsTheControlsAndHidesThemAgain) {
     EXPECT_FALSE(controls->controlsAreVisible()) << "hidden 5 s later";
     controls->destroy();
 }
+
+TEST_F(VideoTest, AFilmThatCannotPlayLeavesThePlayerForTheTitlePage) {
+    const auto& player = PVEVideoPlayer::getInstance();
+    player->play("file:///no/such/film.mp4");
+    ASSERT_TRUE(runUntil([&] { return count(bus, StoryEvent::STREAM_ERROR) > 0; }));
+    EXPECT_EQ(count(bus, StoryEvent::RETURN_TO_TITLE_SCREEN), 1);
+    EXPECT_FALSE(player->getIsPlaying());
+    EXPECT_FALSE(player->core()->stream());
+}

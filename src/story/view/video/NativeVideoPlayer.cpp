@@ -31,8 +31,7 @@ std::shared_ptr<NativeVideoPlayer>& slot() {
 }
 CentralEventDispatcher& bus() { return CentralEventDispatcher::getInstance(); }
 
-// The extension's status texts.
-constexpr const char* LOG_EVENT = "LOGGING";
+// The code of the extension's status reports; its log lines ("LOGGING") change nothing.
 constexpr const char* STATUS_EVENT = "STATUS";
 
 const char* percentLabel(const std::string& level) {

@@ -61,6 +61,7 @@ PVEVideoPlayer::PVEVideoPlayer(runtime::SingletonKey<PVEVideoPlayer>) {
 }
 
 PVEVideoPlayer::~PVEVideoPlayer() {
+    bus().removeEventListener(StoryEvent::STREAM_ERROR, Listener::member(this, &PVEVideoPlayer::onStreamError));
     if (_videoCore) _videoCore->removeEventListenersOf(this);
     if (_controls) {
         _controls->removeEventListenersOf(this);
@@ -99,6 +100,7 @@ void PVEVideoPlayer::play(const std::string& location, bool external, double off
     _controls->addEventListener(VideoPlayerEvent::PAUSE, Listener::member(this, &PVEVideoPlayer::onControlsPause));
     _controls->addEventListener(StoryEvent::VIDEO_CLOSE_BUTTON, Listener::member(this, &PVEVideoPlayer::onExternalClose));
     _controls->addEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN, Listener::member(this, &PVEVideoPlayer::onExit));
+    bus().addEventListener(StoryEvent::STREAM_ERROR, Listener::member(this, &PVEVideoPlayer::onStreamError));
     _external = external;
     _eventScreen = external ? AnalyticsEvent::EVENT_SCREEN_WELCOME_VIDEO : AnalyticsEvent::EVENT_SCREEN_VIDEO;
     AnalyticsUtils::DispatchAnalytic(_eventScreen);
@@ -231,6 +233,21 @@ void PVEVideoPlayer::onExit(Event& event) {
     else bus().dispatch<StoryEvent>(StoryEvent::RETURN_TO_TITLE_SCREEN);
 }
 
+void PVEVideoPlayer::onStreamError(Event&) {
+    // A film that cannot play leaves the player, so the error dialog the
+    // book screen shows is not hidden under it; the reader is back on the
+    // title page.
+    bus().removeEventListener(StoryEvent::STREAM_ERROR, Listener::member(this, &PVEVideoPlayer::onStreamError));
+    _videoCore->stop();
+    _controls->stopPlay();
+    _isPlaying = false;
+    if (wrapperPlaying()) {
+        VideoPlayer::getInstance()->notifyVideoEnded();
+        return;
+    }
+    bus().dispatch<StoryEvent>(StoryEvent::RETURN_TO_TITLE_SCREEN, nlohmann::ordered_json{{"fromStory", true}});
+}
+
 void PVEVideoPlayer::onExternalClose(Event&) {
     if (wrapperPlaying()) VideoPlayer::getInstance()->notifyVideoEnded();
     _videoCore->stop();
@@ -262,6 +279,7 @@ void PVEVideoPlayer::stop(bool playing) {
 }
 
 void PVEVideoPlayer::clear() {
+    bus().removeEventListener(StoryEvent::STREAM_ERROR, Listener::member(this, &PVEVideoPlayer::onStreamError));
     removeDarkScreen();
     stop();
     _videoCore->stop();

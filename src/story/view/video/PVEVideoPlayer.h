@@ -58,6 +58,7 @@ private:
     void onControlsPause(runtime::Event& event);
     void onExit(runtime::Event& event);
     void onExternalClose(runtime::Event& event);
+    void onStreamError(runtime::Event& event);
     void removeDarkScreen();
 
     int _areaWidth = 0, _areaHeight = 0;
