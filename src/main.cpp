@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ane/AndroidANE.h"
+#include "core/anx/trackers/TrackerExtension.h"
 #include "core/Main.h"
 #include "core/debug/AutomationScript.h"
 #include "core/settings/AppConfig.h"
@@ -58,9 +59,12 @@ int main(int argc, char** argv) {
     }
     runtime::AppIdentity::set(core::AppConfig::identity());
     runtime::Application app(options);
-    // The Android helper's keep-awake calls have a desktop side; the other
-    // extensions have none here and report themselves unsupported.
+    // The Android helper's keep-awake calls have a desktop side, and so do
+    // the attribution and engagement extensions (posts to endpoints the
+    // settings name); the other extensions have none here and report
+    // themselves unsupported.
     ane::AndroidANE::registerDesktopImplementation();
+    core::TrackerExtension::registerAppExtensions();
     // The video extension's desktop side plays story videos full screen;
     // "video.player=in-app" leaves it out, so the in-app player plays them.
     if (core::Settings::get("video.player", "native") != "in-app") ane::VideoANE::registerDesktopImplementation();
