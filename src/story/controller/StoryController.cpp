@@ -434,11 +434,19 @@ void StoryController::onReturnToTitle(StoryEvent&) {
 void StoryController::onGoToBackground(StoryEvent&) {
     DurationUtil::getInstance().onGoToBackground();
     if (auto* pages = storyPagesView()) pages->onGoToBackground();
+    // A player taken off the stage has no video to pause or close.
+    if (SystemUtils::isAndroidDevice() && PVEVideoPlayer::instantiated() && PVEVideoPlayer::getInstance()->parent()) {
+        if (PveConfig::getInstance().partnerId() == PartnerId::LUMBREL) PVEVideoPlayer::getInstance()->closeOnAppInBackground();
+        else PVEVideoPlayer::getInstance()->pauseOnAppInBackground();
+    }
 }
 
 void StoryController::onReturnFromBackground(StoryEvent&) {
     DurationUtil::getInstance().onReturnFromBackground();
     if (auto* pages = storyPagesView()) pages->onReturnFromBackground();
+    if (SystemUtils::isAndroidDevice() && PVEVideoPlayer::instantiated() && PVEVideoPlayer::getInstance()->parent() &&
+        PveConfig::getInstance().partnerId() != PartnerId::LUMBREL)
+        PVEVideoPlayer::getInstance()->resumeOnAppInBackground();
     bus().dispatch<StoryEvent>(StoryEvent::NARRATION_END);
 }
 
