@@ -16,6 +16,8 @@
 #include "core/debug/AutomationScript.h"
 #include "core/settings/AppConfig.h"
 #include "core/settings/Settings.h"
+#include "ane/VideoANE.h"
+#include "story/view/video/NativeVideoPlayer.h"
 #include "runtime/core/AppIdentity.h"
 #include "runtime/core/Application.h"
 #include "runtime/render/Window.h"
@@ -63,6 +65,10 @@ int main(int argc, char** argv) {
     // themselves unsupported.
     ane::AndroidANE::registerDesktopImplementation();
     core::TrackerExtension::registerAppExtensions();
+    // The video extension's desktop side plays story videos full screen;
+    // "video.player=in-app" leaves it out, so the in-app player plays them.
+    if (core::Settings::get("video.player", "native") != "in-app") ane::VideoANE::registerDesktopImplementation();
+    story::NativeVideoPlayer::setBridge(&ane::VideoANE::getInstance());
     try {
         runtime::Window window(app);
         // The script watches the bus from before the first start-up event.

@@ -1,5 +1,8 @@
 #include "ane/VideoANE.h"
 
+#include "runtime/ext/VideoPlayerExtension.h"
+#include "story/loading/RemoteFilePolicy.h"
+
 namespace ane {
 
 VideoANE::VideoANE(core::SingletonKey<VideoANE>)
@@ -9,6 +12,14 @@ VideoANE& VideoANE::getInstance() {
     auto& s = slot();
     if (!s) s = std::make_unique<VideoANE>(core::SingletonKey<VideoANE>{});
     return *s;
+}
+
+void VideoANE::registerDesktopImplementation() {
+    // A film's address is held to what story downloads may fetch.
+    runtime::VideoPlayerExtension::registerAs(EXTENSION_ID, [](const std::string& url) -> std::optional<runtime::URLRequest> {
+        if (!story::RemoteFilePolicy::allows(url)) return std::nullopt;
+        return story::RemoteFilePolicy::request(url);
+    });
 }
 
 std::optional<std::string> VideoANE::init() { return callNative("init"); }

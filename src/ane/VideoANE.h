@@ -5,13 +5,14 @@
 
 #include "ane/ExtensionBridge.h"
 #include "core/utils/Singleton.h"
+#include "story/view/video/NativeVideoBridge.h"
 
 namespace ane {
 
 // The bridge to the device's full-screen video player, which streams a story
 // video, saves it into a local folder as it goes and reports what happens as
 // "STATUS" events whose level is one of the statuses below.
-class VideoANE final : public SingletonBridge<VideoANE> {
+class VideoANE final : public SingletonBridge<VideoANE>, public story::NativeVideoBridge {
 public:
     static constexpr const char* EXTENSION_ID = "com.pivvora.ane.VideoANE";
     static constexpr const char* LOG_EVENT = "LOGGING";
@@ -44,6 +45,17 @@ public:
     std::optional<std::string> init();
     // A list of another length than four is refused (logged, nothing sent).
     std::optional<std::string> playVideo(bool isSaved, const std::vector<std::string>& whichVideo, bool isBundled = false);
+
+    // Makes the desktop player (runtime::VideoPlayerExtension) this extension's native side.
+    static void registerDesktopImplementation();
+
+    // What the story engine's native video player asks of it.
+    bool nativeSupported() const override { return isSupported(); }
+    std::shared_ptr<runtime::EventDispatcher> statusSource() const override { return getContext(); }
+    void initNative() override { init(); }
+    void playNativeVideo(bool saved, const std::vector<std::string>& whichVideo, bool bundled) override {
+        playVideo(saved, whichVideo, bundled);
+    }
 };
 
 }  // namespace ane

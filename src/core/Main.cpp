@@ -1,5 +1,8 @@
 #include "core/Main.h"
 
+#include "story/view/video/NativeVideoPlayer.h"
+#include "story/view/video/PVEVideoPlayer.h"
+
 #include "core/AppRoot.h"
 #include "core/controller/StartupController.h"
 #include "core/controller/StartupServices.h"
@@ -36,6 +39,11 @@ Main::~Main() {
     // The book's animated icons are watched by the animation player; it lets
     // them go while the services its monitors call are still there.
     story::AnimationPlayer::destroySingleton();
+    // The video players hold streams and listen on the story bus: they go
+    // while the loop and the bus are still there.
+    story::PVEVideoPlayer::destroySingleton();
+    story::VideoPlayer::destroySingleton();
+    story::NativeVideoPlayer::destroySingleton();
     mainstage = nullptr;
     CoreEventDispatcher::destroy();
 }

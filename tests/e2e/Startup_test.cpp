@@ -77,12 +77,11 @@ TEST(EndToEnd, StartUpReachesTheSameStepOffline) {
     runStartUp({"service.host=127.0.0.1:9", "images.host=127.0.0.1:9"});
 }
 
-// Every script in tests/e2e/scripts drives the app against the content
+// Every script in a folder of tests/e2e drives the app against the content
 // service; "OUT/" in a script stands for the run's own folder, and a first
 // line "#! ARGS" adds arguments for the app. A script
 // passes when it ends with status 0 and writes every picture it names.
-TEST(EndToEnd, TheScriptsOfTheAppsRoadsRunToTheirEnd) {
-    const std::filesystem::path folder = PIVVORA_SOURCE_DIR "/tests/e2e/scripts";
+void runTheScriptsIn(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> scripts;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".script") scripts.push_back(entry.path());
@@ -119,6 +118,11 @@ TEST(EndToEnd, TheScriptsOfTheAppsRoadsRunToTheirEnd) {
         EXPECT_EQ(service.process.stop(10000), 0);
     }
 }
+
+TEST(EndToEnd, TheScriptsOfTheAppsRoadsRunToTheirEnd) { runTheScriptsIn(PIVVORA_SOURCE_DIR "/tests/e2e/scripts"); }
+
+// The video stories' roads, apart: each plays a film for a while.
+TEST(EndToEnd, TheVideoRoadsRunToTheirEnd) { runTheScriptsIn(PIVVORA_SOURCE_DIR "/tests/e2e/video-scripts"); }
 
 // Runs the app headless on the data folder until the book opens and gives
 // what it printed.

@@ -284,6 +284,8 @@ void story(const fs::path& source, const fs::path& folder, const Tools& tools, c
         if (sung) args.insert(args.end(), {"-i", song.string()});
         args.insert(args.end(), {"-vf", "scale=" + std::regex_replace(size, std::regex("x"), ":") + ",format=yuv420p",
                                  "-c:v", "libx264", "-r", "24", "-t", seconds});
+        // The index goes first, so the film plays while it downloads.
+        args.insert(args.end(), {"-movflags", "+faststart"});
         if (sung) args.insert(args.end(), {"-c:a", "aac"});
         args.push_back((folder / "sea-song.mp4").string());
         fs::create_directories(folder);

@@ -340,6 +340,8 @@ def ui_library():
     symbols.update(story_screen_symbols())
     from pages_art import pages_symbols  # the story pages' controls and the narration box
     symbols.update(pages_symbols())
+    from video_art import video_symbols  # the in-app video player's strip and scrub bar
+    symbols.update(video_symbols())
     from dialog_art import dialog_symbols
     symbols.update(dialog_symbols())
     from listing_art import listing_sounds, listing_symbols  # the tiles of the listing pages

@@ -1,4 +1,5 @@
 #include "runtime/display/Stage.h"
+#include "runtime/video/StageVideo.h"
 
 #include <algorithm>
 #include <exception>
@@ -28,7 +29,15 @@ std::string toString(StageQuality q) {
 }
 
 Stage::Stage(Application* app) : _app(app) { _stage = this; }
-Stage::~Stage() = default;
+Stage::~Stage() {
+    for (auto& plane : _stageVideos) plane->detachStage();
+}
+
+void Stage::setStageVideos(std::vector<std::shared_ptr<StageVideo>> planes) {
+    for (auto& plane : _stageVideos) plane->detachStage();
+    _stageVideos = std::move(planes);
+    invalidate();
+}
 
 void Stage::setStageSize(int width, int height) {
     if (width == _stageWidth && height == _stageHeight) return;

@@ -12,6 +12,7 @@
 namespace runtime {
 
 class Application;
+class StageVideo;
 
 enum class StageQuality { Low, Medium, High, Best };
 StageQuality stageQualityFromString(const std::string& s);  // unknown texts give High
@@ -77,6 +78,11 @@ public:
     void removeOverlay(const DisplayObject* overlay);
     const std::vector<DisplayObjectPtr>& overlays() const { return _overlays; }
 
+    // The video planes beneath the display list (see StageVideo), drawn
+    // by the window before the stage; empty where nothing draws them.
+    const std::vector<std::shared_ptr<StageVideo>>& stageVideos() const { return _stageVideos; }
+    void setStageVideos(std::vector<std::shared_ptr<StageVideo>> planes);
+
     // Device input reaches these filters, in the order added, before the
     // display list; a filter that returns true has taken the record, and
     // the display list never sees it. Native text inputs use this to take
@@ -96,6 +102,7 @@ private:
     };
     bool filterInput(const input::InputEvent& ev);
     std::vector<DisplayObjectPtr> _overlays;
+    std::vector<std::shared_ptr<StageVideo>> _stageVideos;
     std::vector<std::shared_ptr<FilterEntry>> _filters;
     std::uint64_t _nextFilter = 1;
     int _filtering = 0;  // nesting depth of filterInput

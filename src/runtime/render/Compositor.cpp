@@ -11,6 +11,7 @@
 #include "runtime/display/Sprite.h"
 #include "runtime/render/FilterRenderer.h"
 #include "runtime/render/Pixels.h"
+#include "runtime/video/Video.h"
 
 namespace runtime {
 
@@ -222,6 +223,14 @@ void Compositor::sweep(bool everything) {
             ++it;
         }
     }
+    for (auto it = _videos.begin(); it != _videos.end();) {
+        VideoEntry& v = *it->second;
+        if (everything || v.owner.expired() || _frame - v.lastUsed > static_cast<std::uint64_t>(_idleFrames)) {
+            it = _videos.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = _targets.begin(); it != _targets.end();) {
         if (!it->inUse && (everything || _frame - it->lastUsed > static_cast<std::uint64_t>(_idleFrames))) {
             SDL_DestroyTexture(it->texture);
@@ -340,7 +349,9 @@ void Compositor::drawContent(DisplayObject& o, const Matrix& m, const ColorTrans
         }
     }
     double scale = scaleOf(cm);
-    if (ctx.coverage && dynamic_cast<Bitmap*>(&o)) {
+    if (auto* video = dynamic_cast<Video*>(&o)) {
+        if (!ctx.coverage) drawVideo(*video, cm, ct, *use);
+    } else if (ctx.coverage && dynamic_cast<Bitmap*>(&o)) {
         // As a vector mask a bitmap counts by its rectangle, not its alpha.
         Rectangle r = o.contentBounds();
         if (!r.isEmpty()) fillQuad(r, cm, use->clip);
@@ -834,6 +845,56 @@ cairo_surface_t* Compositor::layer(int w, int h, cairo_surface_t* into, const Ct
     releaseTarget(target);
     ++_stats.layers;
     return s;
+}
+
+}  // namespace runtime
+
+namespace runtime {
+
+void Compositor::drawVideo(Video& video, const Matrix& m, const ColorTransform& ct, const Ctx& ctx) {
+    const VideoFrame* frame = video.frame();
+    if (!frame || frame->width <= 0 || frame->height <= 0) return;
+    auto& slot = _videos[&video];
+    if (!slot || slot->owner.expired()) {
+        slot = std::make_unique<VideoEntry>();
+        slot->owner = video.weak_from_this();
+    }
+    VideoEntry& e = *slot;
+    e.lastUsed = _frame;
+    if (e.texture.update(_renderer, *frame, video.frameSerial())) {
+        ++_stats.uploads;
+        _stats.uploadedPixels += static_cast<std::uint64_t>(frame->width) * frame->height;
+    }
+    if (!e.texture.texture()) return;
+    if (e.quad.texture != e.texture.texture()) {
+        e.quad.texture = e.texture.texture();
+        e.quad.state = TexState{};
+    }
+    SDL_Color color{unitByte(ct.redMultiplier), unitByte(ct.greenMultiplier), unitByte(ct.blueMultiplier),
+                    unitByte(ct.alphaMultiplier)};
+    if (color.a == 0) return;
+    const SDL_BlendMode blend = color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    const SDL_ScaleMode scale = (video.smoothing() || _params.smoothing) && _params.quality != StageQuality::Low
+                                    ? SDL_ScaleModeLinear
+                                    : SDL_ScaleModeNearest;
+    emitQuad(e.quad, false, video.contentBounds(), m, color, blend, scale, ctx.clip);
+}
+
+void Compositor::drawVideoPlane(VideoTexture& texture, const VideoFrame& frame, std::uint64_t serial,
+                                const Rectangle& target) {
+    if (target.width <= 0 || target.height <= 0) return;
+    if (texture.update(_renderer, frame, serial)) {
+        ++_stats.uploads;
+        _stats.uploadedPixels += static_cast<std::uint64_t>(frame.width) * frame.height;
+    }
+    if (!texture.texture()) return;
+    SDL_SetTextureBlendMode(texture.texture(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture.texture(), SDL_ScaleModeLinear);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    _clipDirty = true;
+    SDL_FRect dst{float(target.x), float(target.y), float(target.width), float(target.height)};
+    SDL_RenderCopyF(_renderer, texture.texture(), nullptr, &dst);
+    ++_stats.quads;
 }
 
 }  // namespace runtime

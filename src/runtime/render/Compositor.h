@@ -11,6 +11,7 @@
 #include "runtime/display/GraphicsRaster.h"
 #include "runtime/display/Stage.h"
 #include "runtime/geom/Geom.h"
+#include "runtime/render/VideoTexture.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -60,6 +61,9 @@ public:
 
     // Draws root and its subtree on the renderer's current target.
     void render(DisplayObject& root, const RenderParams& params = {});
+    // Draws a picture of a video stream into a rectangle of target pixels
+    // (the stage video plane); uploads it only when it is a new one.
+    void drawVideoPlane(VideoTexture& texture, const VideoFrame& frame, std::uint64_t serial, const Rectangle& target);
     // Draws into a new premultiplied ARGB32 cairo surface of width x height
     // (the caller owns it) through a render target; nullptr when the renderer
     // cannot make one.
@@ -168,6 +172,7 @@ private:
     void emitQuad(TextureEntry& e, bool silhouette, const Rectangle& local, const Matrix& m, SDL_Color color,
                   SDL_BlendMode blend, SDL_ScaleMode scale, const SDL_Rect& clip);
     void fillQuad(const Rectangle& local, const Matrix& m, const SDL_Rect& clip);
+    void drawVideo(class Video& video, const Matrix& m, const ColorTransform& ct, const Ctx& ctx);
 
     TextureEntry* textureFor(const RasterContent& rc);
     bool upload(TextureEntry& e, cairo_surface_t* s, bool silhouette);
@@ -197,6 +202,14 @@ private:
     RenderStats _stats;
     std::unordered_map<cairo_surface_t*, TextureEntry> _textures;
     std::unordered_map<const DisplayObject*, ObjectCache> _objects;
+    // One streaming texture per video object on show.
+    struct VideoEntry {
+        std::weak_ptr<EventDispatcher> owner;
+        VideoTexture texture;
+        TextureEntry quad;  // emitQuad's view of the texture
+        std::uint64_t lastUsed = 0;
+    };
+    std::unordered_map<const DisplayObject*, std::unique_ptr<VideoEntry>> _videos;
     std::vector<Target> _targets;
     std::vector<std::uint32_t> _staging;
     std::vector<DrawRecord>* _recorder = nullptr;

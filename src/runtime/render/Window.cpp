@@ -1,5 +1,6 @@
 #include "runtime/core/AppIdentity.h"
 #include "runtime/render/Window.h"
+#include "runtime/video/StageVideo.h"
 
 #include <SDL_image.h>
 
@@ -51,6 +52,8 @@ Window::Window(Application& app) : _app(app), _headless(app.options().headless) 
         throw std::runtime_error("Window: cannot make a renderer: " + why);
     }
     _compositor = std::make_unique<Compositor>(_renderer);
+    // One video plane under the stage, as a device with one hardware plane offers.
+    _app.stage()->setStageVideos({std::make_shared<StageVideo>(*_app.stage())});
     _input.attach(_window, _renderer);
     updateOutputSize();
     _app.stage()->setStageSize(_pixelW, _pixelH);
@@ -82,6 +85,8 @@ Window::~Window() {
     }
     _app.removeFrameHook(_inputHook);
     _app.removeFrameHook(_renderHook);
+    if (_app.stage()) _app.stage()->setStageVideos({});
+    _planeTexture.release();
     _compositor.reset();
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_window) SDL_DestroyWindow(_window);
@@ -132,6 +137,10 @@ bool Window::draw(bool force) {
     SDL_RenderClear(_renderer);
     RenderParams params;
     params.quality = stage.quality();
+    // Video planes lie beneath the display list.
+    for (const auto& plane : stage.stageVideos())
+        if (const VideoFrame* frame = plane->frame())
+            _compositor->drawVideoPlane(_planeTexture, *frame, plane->frameSerial(), plane->viewPort());
     _compositor->render(stage, params);
     // Native overlays (text inputs) go over everything, in stage pixels.
     for (const auto& overlay : stage.overlays()) _compositor->render(*overlay, params);

@@ -10,6 +10,7 @@
 #include "runtime/input/InputEvent.h"
 #include "runtime/input/SdlInput.h"
 #include "runtime/render/Compositor.h"
+#include "runtime/render/VideoTexture.h"
 
 namespace runtime {
 
@@ -66,6 +67,8 @@ private:
     bool _screenshotWritten = false;
     std::uint64_t _framesDrawn = 0;
     bool _ownsVideo = false;
+    // The stage video plane's picture.
+    VideoTexture _planeTexture;
 };
 
 }  // namespace runtime

@@ -27,11 +27,14 @@
 #include "story/utils/SystemUtils.h"
 #include "story/view/PageView.h"
 #include "story/view/StoryPagesView.h"
+#include "story/view/video/NativeVideoPlayer.h"
+#include "story/view/video/PVEVideoPlayer.h"
 #include "story/events/AnalyticsEvent.h"
 #include "story/model/enumerators/StoryMode.h"
 #include "story/model/enumerators/StoryType.h"
 #include "story/utils/DurationUtil.h"
 #include "runtime/core/Application.h"
+#include "runtime/display/Stage.h"
 
 namespace story {
 
@@ -69,10 +72,10 @@ StoryController::StoryController(const Settings& settings) {
     AudioPlayer::getInstance();
     AnimationPlayer::getInstance();
 
-    // No native video extension exists on this platform, so video stories
-    // are never progressive here.
-    config.setIsProgressiveVideoSupported(false);
-    _isVideoProgressive = false;
+    // Story videos go to the device's own player where its extension opens,
+    // else to the in-app player; decided once.
+    _isVideoProgressive = NativeVideoPlayer::getInstance()->isSupported();
+    config.setIsProgressiveVideoSupported(_isVideoProgressive);
 
     config.setSlug("no-slug");
     config.setPartnerId(PartnerId::PIVVORA);
@@ -90,7 +93,10 @@ StoryController::StoryController(const Settings& settings) {
         [this](std::int32_t page) { finishedLoadingUncompressedPageFromApp(page); });
     bus().addEventListener(StoryEvent::LOAD_SAVED_ASSETS, Listener::member(this, &StoryController::onLoadSavedAssets));
     bus().addEventListener(NavigationEvent::NEXT, Listener::member(this, &StoryController::onNext));
+    bus().addEventListener(NavigationEvent::GO_TO, Listener::member(this, &StoryController::onGoTo));
     bus().addEventListener(StoryEvent::DISPLAY_END_SCREEN, Listener::member(this, &StoryController::onDisplayEndScreen));
+    bus().addEventListener(StoryEvent::DISPLAY_SCREEN_AFTER_VIDEO,
+                           Listener::member(this, &StoryController::onDisplayScreenAfterVideo));
     bus().addEventListener(StoryEvent::RETURN_TO_LAST_STORY_PAGE,
                            Listener::member(this, &StoryController::onReturnToLastPage));
     bus().addEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN, Listener::member(this, &StoryController::onReturnToTitle));
@@ -134,6 +140,8 @@ void StoryController::onStoryRequest(const StoryRequestVO& request, RequestCallb
 
     _reloadingSavedStory = request.saved;
     _isNewStoryVersion = request.isNewVersion;
+    NativeVideoPlayer::getInstance()->setVideoWasSaved(request.saved);
+    NativeVideoPlayer::getInstance()->setVideoIsBundled(request.isBundled);
     auto& config = PveConfig::getInstance();
     config.setStoryType(request.storyType);
     _storyIsVideo = config.storyIsVideo();
@@ -224,21 +232,139 @@ void StoryController::onStartStory(const std::string& mode) {
     auto& config = PveConfig::getInstance();
     if (!config.storyIsInteractive()) {
         config.setStoryMode(mode);
-        AppDebugger::getInstance().error("no video player in this build for " + config.slug(), ORIGIN);
+        startStoryVideo();
         return;
     }
     if (!mode.empty()) config.setStoryMode(mode);
     if (mode == "0") AnalyticsUtils::setCurrentEventMode("read-to-me");
     else if (mode == "2") AnalyticsUtils::setCurrentEventMode("read-it-myself");
     else if (mode == "1") AnalyticsUtils::setCurrentEventMode("read-and-play");
+    createPagesView();
+    const auto& model = StoryModel::getInstance();
+    const std::string first = model.sections().empty() ? std::string("end") : model.getPageIdFromIndex(0);
+    bus().dispatch<NavigationEvent>(NavigationEvent::GO_TO, first);
+}
+
+void StoryController::createPagesView() {
     destroyPagesView();
     auto pages = std::make_shared<StoryPagesView>(*this);
     _storyPages = pages;
     pages->init(false);
     addChild(pages);
+}
+
+// --- the video hand-off ---------------------------------------------------------------------------
+
+void StoryController::onGoTo(NavigationEvent& event) {
+    const auto& type = PveConfig::getInstance().storyType();
+    if (type != StoryType::VIDEO && type != StoryType::VIDEO_SONG && type != StoryType::INTERACTIVE_SONG) return;
+    if (type == StoryType::INTERACTIVE_SONG) {
+        // A song's page "1" stands for its video; the pages after it are shown by the pages view.
+        int page = 0;
+        if (event.infoObj.is_string()) {
+            try {
+                page = std::stoi(event.infoObj.get<std::string>());
+            } catch (const std::exception&) {
+                page = 0;
+            }
+        } else if (event.infoObj.is_number()) {
+            page = event.infoObj.get<int>();
+        }
+        if (page > 1) return;
+    }
+    startStoryVideo();
+}
+
+void StoryController::startStoryVideo() {
+    if (_isVideoProgressive) playNativeVideo(_reloadingSavedStory);
+    else startInAppVideo();
+}
+
+void StoryController::playNativeVideo(bool saved) {
+    const auto& native = NativeVideoPlayer::getInstance();
+    saved = saved || native->videoWasSaved();
+    native->suppressStoryContextEvents(false);
     const auto& model = StoryModel::getInstance();
-    const std::string first = model.sections().empty() ? std::string("end") : model.getPageIdFromIndex(0);
-    bus().dispatch<NavigationEvent>(NavigationEvent::GO_TO, first);
+    std::string stories = FileUtils::getStoriesDir().nativePath();
+    if (native->videoIsBundled()) {
+        const std::string url = FileUtils::getStoriesDir().url();
+        const auto slash = url.find('/');
+        stories = slash == std::string::npos ? url : url.substr(slash + 1);
+    }
+    const std::string& assets = model.assets();
+    const auto cut = assets.rfind('/');
+    const std::string base = cut == std::string::npos ? std::string() : assets.substr(0, cut + 1);
+    const std::string file = cut == std::string::npos ? assets : assets.substr(cut + 1);
+    native->addEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN, Listener::member(this, &StoryController::onNativeReturnToTitle));
+    if (auto* s = stage()) s->addChild(native);
+    native->startVideo(saved, {model.storyName(), stories, base, file});
+}
+
+void StoryController::onNativeReturnToTitle(StoryEvent& event) { onReturnToTitle(event); }
+
+void StoryController::clearNativeVideo() {
+    if (!NativeVideoPlayer::instantiated()) return;
+    const auto& native = NativeVideoPlayer::getInstance();
+    native->removeEventListenersOf(this);
+    if (auto* parent = native->parent()) parent->removeChild(native.get());
+}
+
+void StoryController::startInAppVideo() {
+    const auto& player = PVEVideoPlayer::getInstance();
+    if (player->getIsPlaying()) return;
+    const double offset = std::max(0.0, localToGlobal({0, 0}).x);
+    if (auto* s = stage()) s->addChild(player);
+    player->play(StoryModel::getInstance().storedVideoLocation(), false, offset);
+}
+
+void StoryController::clearInAppVideo() {
+    if (!PVEVideoPlayer::instantiated()) return;
+    const auto& player = PVEVideoPlayer::getInstance();
+    player->clear();
+    if (auto* parent = player->parent()) parent->removeChild(player.get());
+}
+
+void StoryController::clearVideoPlayers() {
+    clearInAppVideo();
+    clearNativeVideo();
+}
+
+void StoryController::playSimpleVideo(const std::string& slug, const std::string& url, bool) {
+    auto& config = PveConfig::getInstance();
+    config.setSlug(slug);
+    config.setStoryType(StoryType::VIDEO_PROMOTIONAL);
+    auto media = FileUtils::getCacheDir(true, "content/misc_media");
+    if (!media) throw std::runtime_error("Simple Video ERROR - no folder for promotional videos");
+    std::optional<runtime::File> folder;
+    try {
+        // The slug names a folder: a single plain name only.
+        runtime::File::checkPlainName(slug);
+        folder = media->resolveName(slug);
+        if (!folder->exists()) folder->createDirectory();
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("Simple Video ERROR - ") + e.what());
+    }
+    const auto cut = url.rfind('/');
+    const std::string base = cut == std::string::npos ? std::string() : url.substr(0, cut + 1);
+    const std::string file = cut == std::string::npos ? url : url.substr(cut + 1);
+    bool saved = false;
+    try {
+        saved = !file.empty() && folder->resolveName(file).exists();
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (url.rfind("file", 0) == 0 && !saved)
+        throw std::runtime_error("Simple Video ERROR - the file " + file + " cannot be found!");
+    const auto& native = NativeVideoPlayer::getInstance();
+    native->addEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN, Listener::member(this, &StoryController::onPromotionEnded));
+    native->suppressStoryContextEvents(true);
+    native->startVideo(saved, {slug, media->nativePath(), base, file});
+}
+
+void StoryController::onPromotionEnded(StoryEvent&) {
+    NativeVideoPlayer::getInstance()->removeEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN,
+                                                         Listener::member(this, &StoryController::onPromotionEnded));
+    bus().dispatch<StoryEvent>(StoryEvent::RETURN_TO_TITLE_SCREEN, nlohmann::ordered_json{{"fromStory", true}});
 }
 
 StoryPagesView* StoryController::storyPagesView() const { return dynamic_cast<StoryPagesView*>(_storyPages.get()); }
@@ -256,7 +382,30 @@ void StoryController::onDisplayEndScreen(StoryEvent&) {
         pages->slideLastPage(true);
         return;
     }
+    showVideoEnd();
+}
+
+void StoryController::onDisplayScreenAfterVideo(StoryEvent&) {
+    const auto& config = PveConfig::getInstance();
+    const auto& type = config.storyType();
+    const bool song = type == StoryType::INTERACTIVE_SONG;
+    if (type == StoryType::VIDEO || type == StoryType::VIDEO_SONG || (song && config.storyMode() == StoryMode::READ_TO_ME)) {
+        // The story screen shows its end page in place on the same event.
+        showVideoEnd();
+        return;
+    }
+    if (!song) return;
+    // The song's pages follow its video, from the page after the one that stands for it.
+    clearVideoPlayers();
+    createPagesView();
+    const auto& model = StoryModel::getInstance();
+    const std::string second = model.sections().size() > 1 ? model.getPageIdFromIndex(1) : std::string("end");
+    bus().dispatch<NavigationEvent>(NavigationEvent::GO_TO, second);
+}
+
+void StoryController::showVideoEnd() {
     AnalyticsUtils::DispatchAnalytic(AnalyticsEvent::EVENT_SCREEN_END);
+    clearVideoPlayers();
 }
 
 void StoryController::onReturnToLastPage(StoryEvent&) {
@@ -268,6 +417,7 @@ void StoryController::onReturnToLastPage(StoryEvent&) {
 
 void StoryController::onReturnToTitle(StoryEvent&) {
     // The view may be the sender: it goes once its own dispatch is over.
+    if (PveConfig::getInstance().storyIsVideo()) clearVideoPlayers();
     SystemSleepUtils::getInstance().setNormal();
     if (!_storyPages) return;
     std::weak_ptr<int> alive = _alive;
@@ -284,11 +434,19 @@ void StoryController::onReturnToTitle(StoryEvent&) {
 void StoryController::onGoToBackground(StoryEvent&) {
     DurationUtil::getInstance().onGoToBackground();
     if (auto* pages = storyPagesView()) pages->onGoToBackground();
+    // A player taken off the stage has no video to pause or close.
+    if (SystemUtils::isAndroidDevice() && PVEVideoPlayer::instantiated() && PVEVideoPlayer::getInstance()->parent()) {
+        if (PveConfig::getInstance().partnerId() == PartnerId::LUMBREL) PVEVideoPlayer::getInstance()->closeOnAppInBackground();
+        else PVEVideoPlayer::getInstance()->pauseOnAppInBackground();
+    }
 }
 
 void StoryController::onReturnFromBackground(StoryEvent&) {
     DurationUtil::getInstance().onReturnFromBackground();
     if (auto* pages = storyPagesView()) pages->onReturnFromBackground();
+    if (SystemUtils::isAndroidDevice() && PVEVideoPlayer::instantiated() && PVEVideoPlayer::getInstance()->parent() &&
+        PveConfig::getInstance().partnerId() != PartnerId::LUMBREL)
+        PVEVideoPlayer::getInstance()->resumeOnAppInBackground();
     bus().dispatch<StoryEvent>(StoryEvent::NARRATION_END);
 }
 
@@ -419,6 +577,8 @@ void StoryController::destroyPagesView() {
 
 void StoryController::reset() {
     SystemSleepUtils::getInstance().setNormal(SystemSleepUtils::Release::Now);
+    clearVideoPlayers();
+    if (NativeVideoPlayer::instantiated()) NativeVideoPlayer::getInstance()->setVideoWasSaved(false);
     SoundController::getInstance().reset();
     _archiveLoader->destroy();
     destroyPagesView();

@@ -76,6 +76,10 @@ public:
     void reset();
     void destroy() { reset(); }
 
+    // A promotional video in the native player, outside any story.
+    // Throws when a file address names a file that is not in its folder.
+    void playSimpleVideo(const std::string& slug, const std::string& url, bool save = true);
+
     // A page of the open story, with this controller as its host.
     std::shared_ptr<PageView> buildPage(std::shared_ptr<PageModel> model, bool buildNow = false);
 
@@ -116,13 +120,26 @@ private:
     void onServiceError(runtime::Event& event);
     void onAddedToStage(runtime::Event& event);
     void destroyPagesView();
+    void createPagesView();
     void onNext(NavigationEvent& event);
     void onDisplayEndScreen(StoryEvent& event);
+    void onDisplayScreenAfterVideo(StoryEvent& event);
+    void showVideoEnd();
     void onReturnToLastPage(StoryEvent& event);
     void onReturnToTitle(StoryEvent& event);
     void onGoToBackground(StoryEvent& event);
     void onReturnFromBackground(StoryEvent& event);
     void dropModelLoader();
+    // --- the video hand-off
+    void onGoTo(NavigationEvent& event);
+    void startStoryVideo();
+    void playNativeVideo(bool saved);
+    void clearNativeVideo();
+    void startInAppVideo();
+    void clearInAppVideo();
+    void clearVideoPlayers();
+    void onNativeReturnToTitle(StoryEvent& event);
+    void onPromotionEnded(StoryEvent& event);
 
     RequestCallback _onStoryRequestCallback;
     ModelCallback _getStoryModelCallback;
