@@ -2,6 +2,7 @@
 
 #include "core/anx/AnxController.h"
 #include "core/controller/AppController.h"
+#include "core/models/impl/OnboardingInfo.h"
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/models/services/NetworkMonitor.h"
 #include "core/models/services/PivvoraService.h"
@@ -39,7 +40,7 @@ AppRoot::~AppRoot() {
 AppRoot* AppRoot::current() { return currentRoot; }
 
 std::vector<std::string> AppRoot::missingParts() {
-    return {"page switcher", "product-analytics tracker", "install-attribution service", "extra trackers' hub", "onboarding dialog sequence"};
+    return {"page switcher", "product-analytics tracker", "install-attribution service", "extra trackers' hub"};
 }
 
 void AppRoot::logMissingParts() const {
@@ -69,7 +70,7 @@ Roles roles() {
     out.productAnalytics = fakes.productAnalytics;
     out.attribution = fakes.attribution;
     out.trackerHub = fakes.trackerHub;
-    out.onboarding = fakes.onboarding;
+    out.onboarding = fakes.onboarding ? fakes.onboarding : &OnboardingSequenceSource::instance();
     return out;
 }
 

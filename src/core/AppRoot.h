@@ -39,6 +39,7 @@ struct Roles {
     Analytics* analytics = nullptr;          // AnxController
     story::InterfaceSounds* sounds = nullptr;  // AudioPlayer
     ReportSender* reports = nullptr;         // AndroidService
+    OnboardingSequence* onboarding = nullptr;  // the copy store's onboarding sequence
     runtime::Clock* clock = nullptr;         // the loop's clock
     // Parts the app does not have yet: none implements these, so they stay
     // nullptr outside tests.
@@ -46,7 +47,6 @@ struct Roles {
     ProductAnalytics* productAnalytics = nullptr;  // the product-analytics tracker
     Attribution* attribution = nullptr;            // the install-attribution service
     TrackerHub* trackerHub = nullptr;              // the extra trackers' hub
-    OnboardingSequence* onboarding = nullptr;      // the onboarding dialog sequence
 };
 
 // The one composition root, owned by Main: it hands out the roles of the
