@@ -33,13 +33,15 @@ using e2e::Service;
 
 // Runs the app headless with the settings given; the start-up events must
 // come in order, the script must reach its end and its screenshot be written.
-void runStartUp(const std::vector<std::string>& settings) {
+void runStartUp(const std::vector<std::string>& settings, bool online) {
     testsupport::TempFolder data("pivvora-e2e");
     const std::string script = (data / "startup.script").string();
     const std::string shot = (data / "startup.png").string();
     {
         std::ofstream out(script);
         out << "trace-events\n";
+        // Online, a first launch shows the onboarding screens, which the reader closes.
+        if (online) out << e2e::kPassOnboarding;
         for (const char* step : kCompletedSteps) out << "wait-event " << step << " 1200\n";
         out << "wait-frames 12\nscreenshot " << shot << "\nquit 0\n";
     }
@@ -68,13 +70,14 @@ TEST(EndToEnd, StartUpReachesItsFurthestStepAgainstTheContentService) {
     Service service;
     ASSERT_GT(service.port, 0) << "the content service did not start";
     runStartUp({"service.host=127.0.0.1:" + std::to_string(service.port), "service.ca_file=" + service.caFile,
-                "images.host=127.0.0.1:" + std::to_string(service.plainPort)});
+                "images.host=127.0.0.1:" + std::to_string(service.plainPort)},
+               true);
     EXPECT_EQ(service.process.stop(10000), 0);
 }
 
 // Nothing listens on port 9: the app runs on its package alone.
 TEST(EndToEnd, StartUpReachesTheSameStepOffline) {
-    runStartUp({"service.host=127.0.0.1:9", "images.host=127.0.0.1:9"});
+    runStartUp({"service.host=127.0.0.1:9", "images.host=127.0.0.1:9"}, false);
 }
 
 // Every script in tests/e2e/scripts drives the app against the content
@@ -132,7 +135,10 @@ TEST(EndToEnd, TheScriptsOfTheAppsRoadsRunToTheirEnd) {
 std::string runToTheBook(const std::filesystem::path& folder, const std::vector<std::string>& flags,
                          const std::string& port) {
     const std::string script = (folder / "book.script").string();
-    std::ofstream(script) << "trace-events\nwait-event OPEN_BOOK_COMPLETED 1500\nquit 0\n";
+    // Against the service (any port but 9), a first launch shows the onboarding screens.
+    std::ofstream(script) << "trace-events\n"
+                          << (port != "9" && !std::filesystem::exists(folder / "root") ? e2e::kPassOnboarding : "")
+                          << "wait-event OPEN_BOOK_COMPLETED 1500\nquit 0\n";
     std::vector<std::string> argv = {PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (folder / "root").string(),
                                      "--script", script, "--set", "service.host=127.0.0.1:" + port,
                                      "--set", "images.host=127.0.0.1:9"};
@@ -146,18 +152,20 @@ std::string runToTheBook(const std::filesystem::path& folder, const std::vector<
 }
 
 // The first run on an empty data folder is the first launch: it counts one
-// launch and starts the onboarding sequence (or names the part that builds
-// it as missing); the second run on the same folder does neither.
+// launch and shows the onboarding screens; the second run on the same folder
+// does neither.
 TEST(EndToEnd, OnlyTheFirstRunOnAnEmptyDataFolderIsAFirstLaunch) {
+    Service service;
+    ASSERT_GT(service.port, 0) << "the content service did not start";
+    const std::vector<std::string> trust = {"--set", "service.ca_file=" + service.caFile};
     testsupport::TempFolder data("pivvora-e2e-launch");
-    const std::string first = runToTheBook(data.path(), {}, "9");
+    const std::string first = runToTheBook(data.path(), trust, std::to_string(service.port));
     EXPECT_NE(first.find("[UserSettings] app launch 1\n"), std::string::npos) << first;
-    const bool onboardingStarted = first.find("automation: event START_MODAL_SEQUENCE") != std::string::npos;
-    const bool onboardingMissing = first.find("onboarding dialog sequence") != std::string::npos;
-    EXPECT_TRUE(onboardingStarted || onboardingMissing) << first;
-    const std::string second = runToTheBook(data.path(), {}, "9");
+    EXPECT_NE(first.find("automation: event START_MODAL_SEQUENCE"), std::string::npos) << first;
+    const std::string second = runToTheBook(data.path(), trust, std::to_string(service.port));
     EXPECT_NE(second.find("[UserSettings] app launch 2\n"), std::string::npos) << second;
     EXPECT_EQ(second.find("automation: event START_MODAL_SEQUENCE"), std::string::npos) << second;
+    EXPECT_EQ(service.process.stop(10000), 0);
 }
 
 // A phone's screen takes the small form factor's layouts; the desktop window

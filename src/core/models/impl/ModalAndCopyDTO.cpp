@@ -107,7 +107,7 @@ void ModalAndCopyDTO::setModalInfo(const Json& copy) {
     store(copy);
 }
 
-std::optional<ModalData> ModalAndCopyDTO::getModalData(const std::string& id) {
+void ModalAndCopyDTO::rebuildCheck() {
     auto& s = state();
     if (auto page = CacheDataService::getPreloadedData(Methods::GET_GENERIC_CONTENT, CacheDataService::TEXT_INFO_SLUG);
         page && page->is_object()) {
@@ -125,6 +125,11 @@ std::optional<ModalData> ModalAndCopyDTO::getModalData(const std::string& id) {
             if (config && s.table) s.sequence = OnboardingInfo::setData(*s.table, *config);
         }
     }
+}
+
+std::optional<ModalData> ModalAndCopyDTO::getModalData(const std::string& id) {
+    rebuildCheck();
+    auto& s = state();
     if (!s.table) return std::nullopt;
     auto row = s.table->find(id);
     return ModalData(row != s.table->end() ? *row : Json());

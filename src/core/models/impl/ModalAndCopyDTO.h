@@ -44,6 +44,9 @@ public:
     // index with null kept as the built-in entry).
     static void merge(Json& target, const Json& source);
 
+    // Rebuilds the table when the cached copy or the chosen onboarding configuration changed.
+    static void rebuildCheck();
+
     // Forgets the table and copy (tests).
     static void clear();
 

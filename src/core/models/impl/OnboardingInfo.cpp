@@ -215,6 +215,10 @@ OnboardingSequenceSource& OnboardingSequenceSource::instance() {
     return source;
 }
 
-ModalItemList OnboardingSequenceSource::onboardingSequence() { return ModalAndCopyDTO::onboadingModalIdSequence(); }
+ModalItemList OnboardingSequenceSource::onboardingSequence() {
+    // The configuration may have arrived since the last dialog lookup; start-up must not miss it.
+    ModalAndCopyDTO::rebuildCheck();
+    return ModalAndCopyDTO::onboadingModalIdSequence();
+}
 
 }  // namespace core

@@ -213,10 +213,11 @@ TEST_F(Onboarding, TheCopyStoreRebuildsWithTheConfiguration) {
     EXPECT_TRUE(ModalAndCopyDTO::getModalData(ModalIds::OK_BTTN_ID).has_value());
     EXPECT_TRUE(ModalAndCopyDTO::onboadingModalIdSequence().empty());
     cache("", config("c", Json::array({feature("A", "One"), feature("B", "Two")})));
+    // Start-up asks before any dialog has looked its row up since the configuration came.
+    EXPECT_EQ(core::roles().onboarding->onboardingSequence().size(), 2u);
     auto row = ModalAndCopyDTO::getModalData("OB_B");
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->raw()[2], "<p>Two</p>");
-    EXPECT_EQ(core::roles().onboarding->onboardingSequence().size(), 2u);
     // The welcome step's store drops the rows; the next lookup brings them back.
     ModalAndCopyDTO::setModalInfo({{"MISC_NONMODAL_TEXT", Json::object()}});
     EXPECT_EQ(ModalAndCopyDTO::getModalData("OB_A")->raw()[2], "<p>One</p>");
