@@ -61,8 +61,10 @@ void StoryInfo::dohInit() {
     }
 }
 
-std::shared_ptr<CacheLoader> StoryInfo::startLoad(const std::string& url, bool countsAsLogo) {
-    auto loader = CacheLoader::create();
+void StoryInfo::startLoad(std::shared_ptr<CacheLoader>& slot, const std::string& url, bool countsAsLogo) {
+    // Kept before loading: a cached picture calls back within loadUrl.
+    slot = CacheLoader::create();
+    auto loader = slot;
     std::weak_ptr<CoreDisplayObjectHolder> weak = weak_from_this();
     auto done = [weak, countsAsLogo] {
         auto self = std::static_pointer_cast<StoryInfo>(weak.lock());
@@ -71,7 +73,6 @@ std::shared_ptr<CacheLoader> StoryInfo::startLoad(const std::string& url, bool c
         else self->iconLoaded();
     };
     loader->loadUrl(url, done, [done](const std::string&) { done(); });
-    return loader;
 }
 
 void StoryInfo::init() {
@@ -89,7 +90,7 @@ void StoryInfo::init() {
     _logoColumn = runtime::Sprite::create();
     if (auto dialog = parentModal()) dialog->setTitleText(_story->shortTitle.empty() ? _story->title : _story->shortTitle);
 
-    if (!_story->storyIcon.empty()) _storyIcon = startLoad(_story->storyIcon, false);
+    if (!_story->storyIcon.empty()) startLoad(_storyIcon, _story->storyIcon, false);
     _logoColumn->setScaleX(COLUMN_SCALE);
     _logoColumn->setScaleY(COLUMN_SCALE);
     // Room for the icon, which comes whenever its load ends.
@@ -102,8 +103,8 @@ void StoryInfo::init() {
 
     const std::string licensorUrl = _moreInfo.licensor.logo, partnerUrl = _moreInfo.coproductionPartner.logo;
     _logosToLoad = (licensorUrl.empty() ? 0 : 1) + (partnerUrl.empty() ? 0 : 1);
-    if (!licensorUrl.empty()) _licensorLogo = startLoad(licensorUrl, true);
-    if (!partnerUrl.empty()) _partnerLogo = startLoad(partnerUrl, true);
+    if (!licensorUrl.empty()) startLoad(_licensorLogo, licensorUrl, true);
+    if (!partnerUrl.empty()) startLoad(_partnerLogo, partnerUrl, true);
     if (_logosToLoad == 0) buildRemainder();
 
     auto& domain = runtime::ApplicationDomain::current();

@@ -46,11 +46,11 @@ private:
     void addLogo(const std::shared_ptr<CacheLoader>& loader, double gapAfter);
     void buildRemainder();
     void iconLoaded();
-    std::shared_ptr<CacheLoader> startLoad(const std::string& url, bool countsAsLogo);
+    void startLoad(std::shared_ptr<CacheLoader>& slot, const std::string& url, bool countsAsLogo);
 
     std::shared_ptr<ClipScroller> _scroller;
     runtime::DisplayObjectPtr _logoCenter;
-    StoryPtr _story;
+    std::shared_ptr<Story> _story;
     StoryMoreInfo _moreInfo;
     std::shared_ptr<runtime::DisplayObjectContainer> _logoColumn;
     double _logoColumnCurY = 0;
