@@ -686,7 +686,8 @@ def dialog_copy():
             ["Sales", "Billing", "Help with the app", "Say hello", "Press", "Partners", "Jobs"]]),
         "KEEP_IN_TOUCH_ID": row("Keep in touch", ["Come and say hello!"], menus=[
             ["Facebook", "Twitter", "Google+", "Instagram", "YouTube", "Pinterest", "Our web site"]]),
-        "MANAGE_STORIES_ID": row("Saved stories", ["Stories saved on this device: #saved_story_count#"], ["Remove all"]),
+        "MANAGE_STORIES_ID": row("Saved stories", ["Stories saved on this device: #saved_story_count#"], ["Remove all"],
+                                 custom={"bttnInfo": {"text": "Remove"}}),
         "REMOVE_STORY_ID": row("Remove this story?", [
             "#story_name# will be removed from this device. You can save it again any time."], ["Keep it", "Remove"]),
         "REMOVE_ALL_STORIES_ID": row("Remove all stories?", [

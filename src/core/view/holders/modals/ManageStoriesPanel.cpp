@@ -93,8 +93,8 @@ void ListingsItem::dohInit() {
     _delete = std::dynamic_pointer_cast<ModalBttn>(getHolderFromChild("bttn_delete"));
 }
 
+// The entry is the panel's: only its row-button part applies to a row (its "id" names the panel).
 void ListingsItem::setInfo(const Json& info) {
-    ListingsItemBase::setInfo(info);
     auto bttn = info.is_object() ? info.find("bttnInfo") : info.end();
     if (!info.is_object() || bttn == info.end() || !bttn->is_object()) return;
     if (bttn->contains("id") && (*bttn)["id"].is_string()) _deleteId = (*bttn)["id"].get<std::string>();
