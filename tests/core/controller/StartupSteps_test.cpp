@@ -374,6 +374,8 @@ TEST_F(Steps, OnboardingShowsTheDialogsOnlyToANewUserOnline) {
         fake.onboardingLength = c.length;
         core::Main::previouslyStarted = c.restarted;
         auto step = make<core::OnboardingScreensSI>();
+        // Start-up marks the run as started before the steps run; the step keeps what it saw when made.
+        core::Main::previouslyStarted = true;
         step->start();
         ASSERT_GE(bus.size(), 2u);
         EXPECT_EQ(bus[0], "CHECK_ONLINE_STATE {\"doAppUpdate\":false}");

@@ -10,7 +10,7 @@
 
 namespace core {
 
-OnboardingScreensSI::OnboardingScreensSI() : SequenceItem(ID) {}
+OnboardingScreensSI::OnboardingScreensSI() : SequenceItem(ID), _restarted(Main::previouslyStarted) {}
 
 void OnboardingScreensSI::start() {
     SequenceItem::start();
@@ -23,7 +23,7 @@ void OnboardingScreensSI::start() {
     const bool deepLink = services.deepLinkPending();
     // The feature screens greet a new reader once: later launches, and runs after a full reset, go
     // straight to the intro.
-    const bool firstLaunch = UserSettings::appLaunches() <= 1 && !Main::previouslyStarted;
+    const bool firstLaunch = UserSettings::appLaunches() <= 1 && !_restarted;
     if (firstLaunch && !services.inOfflineMode() && services.userUnknown() && services.onboardingSequenceLength() > 0 &&
         !deepLink) {
         GenericDataEvent event(ModalEvents::START_MODAL_SEQUENCE);
