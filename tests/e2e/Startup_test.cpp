@@ -157,7 +157,7 @@ std::string runToTheBook(const std::filesystem::path& folder, const std::vector<
 TEST(EndToEnd, OnlyTheFirstRunOnAnEmptyDataFolderIsAFirstLaunch) {
     Service service;
     ASSERT_GT(service.port, 0) << "the content service did not start";
-    const std::vector<std::string> trust = {"--set", "service.ca_file=" + service.caFile};
+    const std::vector<std::string> trust = service.settings();
     testsupport::TempFolder data("pivvora-e2e-launch");
     const std::string first = runToTheBook(data.path(), trust, std::to_string(service.port));
     EXPECT_NE(first.find("[UserSettings] app launch 1\n"), std::string::npos) << first;
@@ -173,7 +173,7 @@ TEST(EndToEnd, OnlyTheFirstRunOnAnEmptyDataFolderIsAFirstLaunch) {
 TEST(EndToEnd, APhoneScreenTakesTheSmallLayouts) {
     Service service;
     ASSERT_GT(service.port, 0) << "the content service did not start";
-    const std::vector<std::string> trust = {"--set", "service.ca_file=" + service.caFile};
+    const std::vector<std::string> trust = service.settings();
     testsupport::TempFolder phone("pivvora-e2e-phone");
     std::vector<std::string> phoneFlags = {"--screen", "1334x750", "--dpi", "326"};
     phoneFlags.insert(phoneFlags.end(), trust.begin(), trust.end());
