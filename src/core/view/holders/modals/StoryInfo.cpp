@@ -76,9 +76,12 @@ void StoryInfo::startLoad(std::shared_ptr<CacheLoader>& slot, const std::string&
 }
 
 void StoryInfo::init() {
-    if (_destroyed || _logoColumn) return;
-    if (PivvoraService::instantiated()) _story = PivvoraService::getInstance().getStorySyncSaved();
-    if (!_story) return;
+    init(PivvoraService::instantiated() ? PivvoraService::getInstance().getStorySyncSaved() : nullptr);
+}
+
+void StoryInfo::init(const std::shared_ptr<Story>& story) {
+    if (_destroyed || _logoColumn || !story) return;
+    _story = story;
     auto sheet = HtmlTextUtil::getSheet(HtmlTextUtil::CSS_INDEX_STORYINFO);
     _textSize1 = sheetSize(sheet, "h1", _textSize1);
     _textSize2 = sheetSize(sheet, "h2", _textSize2);

@@ -28,6 +28,8 @@ public:
     std::string className() const override { return "StoryInfo"; }
     // The set-up that runs 0.1 s after the body is made.
     void init();
+    // The set-up for the story given (the current story's, from init()).
+    void init(const std::shared_ptr<Story>& story);
     void destroy() override;
 
     // The information column and its running height (tests).
