@@ -39,14 +39,14 @@ struct Roles {
     Analytics* analytics = nullptr;          // AnxController
     story::InterfaceSounds* sounds = nullptr;  // AudioPlayer
     ReportSender* reports = nullptr;         // AndroidService
-    OnboardingSequence* onboarding = nullptr;  // the copy store's onboarding sequence
     runtime::Clock* clock = nullptr;         // the loop's clock
-    // Parts the app does not have yet: none implements these, so they stay
+    // The page switcher is a part the app does not have yet: it stays
     // nullptr outside tests.
     PageSwitcher* pages = nullptr;                 // the book's page switcher
-    ProductAnalytics* productAnalytics = nullptr;  // the product-analytics tracker
-    Attribution* attribution = nullptr;            // the install-attribution service
-    TrackerHub* trackerHub = nullptr;              // the extra trackers' hub
+    ProductAnalytics* productAnalytics = nullptr;  // MixpanelTracker
+    Attribution* attribution = nullptr;            // AppsFlyerService
+    TrackerHub* trackerHub = nullptr;              // AnxAdditionsController
+    OnboardingSequence* onboarding = nullptr;      // the copy store's onboarding sequence
 };
 
 // The one composition root, owned by Main: it hands out the roles of the
