@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -84,51 +85,62 @@ TEST(EndToEnd, StartUpReachesTheSameStepOffline) {
 // service; "OUT/" in a script stands for the run's own folder, and a first
 // line "#! ARGS" adds arguments for the app. A script
 // passes when it ends with status 0 and writes every picture it names.
-TEST(EndToEnd, TheScriptsOfTheAppsRoadsRunToTheirEnd) {
-    const std::filesystem::path folder = PIVVORA_SOURCE_DIR "/tests/e2e/scripts";
-    std::vector<std::filesystem::path> scripts;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".script") scripts.push_back(entry.path());
-    std::sort(scripts.begin(), scripts.end());
-    ASSERT_FALSE(scripts.empty());
-    for (const auto& path : scripts) {
-        SCOPED_TRACE(path.filename().string());
-        Service service;
-        ASSERT_GT(service.port, 0) << "the content service did not start";
-        testsupport::TempFolder data("pivvora-e2e-script");
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string script = text.str();
-        const std::string out = data.path().string() + "/";
-        for (std::size_t at; (at = script.find("OUT/")) != std::string::npos;) script.replace(at, 4, out);
-        const std::string file = (data / "run.script").string();
-        std::ofstream(file) << script;
-        std::vector<std::string> argv{PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
-                                      "--script", file, "--set", "service.host=127.0.0.1:" + std::to_string(service.port),
-                                      "--set", "service.ca_file=" + service.caFile, "--set",
-                                      "images.host=127.0.0.1:" + std::to_string(service.plainPort)};
-        // A first line "#! ARGS" gives the app more arguments (a form factor, settings).
-        if (script.rfind("#!", 0) == 0) {
-            std::istringstream extra(script.substr(2, script.find('\n') - 2));
-            for (std::string word; extra >> word;) argv.push_back(word);
-        }
-        testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
-        const std::string output = app.readAll(200000);
-        const auto status = app.wait(30000);
-        ASSERT_TRUE(status) << "the app did not end\n" << output;
-        EXPECT_EQ(*status, 0) << output;
-        std::istringstream lines(script);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("screenshot ", 0) != 0) continue;
-            std::ifstream png(line.substr(11), std::ios::binary);
-            char magic[4] = {};
-            png.read(magic, 4);
-            EXPECT_EQ(std::string(magic + 1, 3), "PNG") << line;
-        }
-        EXPECT_EQ(service.process.stop(10000), 0);
-    }
+std::vector<std::string> roadScripts() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(PIVVORA_SOURCE_DIR "/tests/e2e/scripts"))
+        if (entry.path().extension() == ".script") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
+
+// One test per script, so the roads run side by side and each has its own time limit.
+class TheScriptsOfTheAppsRoads : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TheScriptsOfTheAppsRoads, RunToTheirEnd) {
+    const std::filesystem::path path = std::filesystem::path(PIVVORA_SOURCE_DIR "/tests/e2e/scripts") / GetParam();
+    Service service;
+    ASSERT_GT(service.port, 0) << "the content service did not start";
+    testsupport::TempFolder data("pivvora-e2e-script");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string script = text.str();
+    const std::string out = data.path().string() + "/";
+    for (std::size_t at; (at = script.find("OUT/")) != std::string::npos;) script.replace(at, 4, out);
+    const std::string file = (data / "run.script").string();
+    std::ofstream(file) << script;
+    std::vector<std::string> argv{PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
+                                  "--script", file, "--set", "service.host=127.0.0.1:" + std::to_string(service.port),
+                                  "--set", "service.ca_file=" + service.caFile, "--set",
+                                  "images.host=127.0.0.1:" + std::to_string(service.plainPort)};
+    // A first line "#! ARGS" gives the app more arguments (a form factor, settings).
+    if (script.rfind("#!", 0) == 0) {
+        std::istringstream extra(script.substr(2, script.find('\n') - 2));
+        for (std::string word; extra >> word;) argv.push_back(word);
+    }
+    testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+    const std::string output = app.readAll(200000);
+    const auto status = app.wait(30000);
+    ASSERT_TRUE(status) << "the app did not end\n" << output;
+    EXPECT_EQ(*status, 0) << output;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("screenshot ", 0) != 0) continue;
+        std::ifstream png(line.substr(11), std::ios::binary);
+        char magic[4] = {};
+        png.read(magic, 4);
+        EXPECT_EQ(std::string(magic + 1, 3), "PNG") << line;
+    }
+    EXPECT_EQ(service.process.stop(10000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, TheScriptsOfTheAppsRoads, ::testing::ValuesIn(roadScripts()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param.substr(0, info.param.rfind('.'));
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 // Runs the app headless on the data folder until the book opens and gives
 // what it printed.
