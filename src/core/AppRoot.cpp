@@ -6,6 +6,7 @@
 #include "core/anx/trackers/MixpanelTracker.h"
 #include "core/settings/UserSettings.h"
 #include "core/controller/AppController.h"
+#include "core/models/impl/OnboardingInfo.h"
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/models/services/NetworkMonitor.h"
 #include "core/models/services/PivvoraService.h"
@@ -47,7 +48,7 @@ AppRoot::~AppRoot() {
 AppRoot* AppRoot::current() { return currentRoot; }
 
 std::vector<std::string> AppRoot::missingParts() {
-    return {"page switcher", "onboarding dialog sequence"};
+    return {"page switcher"};
 }
 
 void AppRoot::logMissingParts() const {
@@ -80,7 +81,7 @@ Roles roles() {
         pick<Attribution>(fakes.attribution, AppsFlyerService::instantiated() ? &AppsFlyerService::getInstance() : nullptr);
     out.trackerHub = pick<TrackerHub>(fakes.trackerHub,
                                       AnxAdditionsController::instantiated() ? &AnxAdditionsController::getInstance() : nullptr);
-    out.onboarding = fakes.onboarding;
+    out.onboarding = fakes.onboarding ? fakes.onboarding : &OnboardingSequenceSource::instance();
     return out;
 }
 

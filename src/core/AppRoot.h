@@ -40,13 +40,13 @@ struct Roles {
     story::InterfaceSounds* sounds = nullptr;  // AudioPlayer
     ReportSender* reports = nullptr;         // AndroidService
     runtime::Clock* clock = nullptr;         // the loop's clock
-    // The page switcher and the onboarding sequence are parts the app does
-    // not have yet: they stay nullptr outside tests.
+    // The page switcher is a part the app does not have yet: it stays
+    // nullptr outside tests.
     PageSwitcher* pages = nullptr;                 // the book's page switcher
     ProductAnalytics* productAnalytics = nullptr;  // MixpanelTracker
     Attribution* attribution = nullptr;            // AppsFlyerService
     TrackerHub* trackerHub = nullptr;              // AnxAdditionsController
-    OnboardingSequence* onboarding = nullptr;      // the onboarding dialog sequence
+    OnboardingSequence* onboarding = nullptr;      // the copy store's onboarding sequence
 };
 
 // The one composition root, owned by Main: it hands out the roles of the

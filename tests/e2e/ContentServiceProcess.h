@@ -12,6 +12,13 @@
 
 namespace e2e {
 
+// Script lines of a new reader who closes the onboarding screens that a first
+// launch online shows before the intro.
+inline constexpr const char* kPassOnboarding =
+    "wait-event START_MODAL_SEQUENCE 2400\n"
+    "wait-object **/modals_0/modal_0/BTTN_CLOSE 600\n"
+    "tap **/modals_0/modal_0/BTTN_CLOSE\n";
+
 struct Service {
     testsupport::ChildProcess process{{PIVVORA_BINARY_DIR "/content-service", "--root", PIVVORA_SOURCE_DIR "/content/sample",
                                        "--media", PIVVORA_BINARY_DIR "/content", "--port", "0", "--plain-port", "0",

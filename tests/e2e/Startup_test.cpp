@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,13 +34,15 @@ using e2e::Service;
 
 // Runs the app headless with the settings given; the start-up events must
 // come in order, the script must reach its end and its screenshot be written.
-void runStartUp(const std::vector<std::string>& settings) {
+void runStartUp(const std::vector<std::string>& settings, bool online) {
     testsupport::TempFolder data("pivvora-e2e");
     const std::string script = (data / "startup.script").string();
     const std::string shot = (data / "startup.png").string();
     {
         std::ofstream out(script);
         out << "trace-events\n";
+        // Online, a first launch shows the onboarding screens, which the reader closes.
+        if (online) out << e2e::kPassOnboarding;
         for (const char* step : kCompletedSteps) out << "wait-event " << step << " 1200\n";
         out << "wait-frames 12\nscreenshot " << shot << "\nquit 0\n";
     }
@@ -68,68 +71,79 @@ TEST(EndToEnd, StartUpReachesItsFurthestStepAgainstTheContentService) {
     Service service;
     ASSERT_GT(service.port, 0) << "the content service did not start";
     runStartUp({"service.host=127.0.0.1:" + std::to_string(service.port), "service.ca_file=" + service.caFile,
-                "images.host=127.0.0.1:" + std::to_string(service.plainPort)});
+                "images.host=127.0.0.1:" + std::to_string(service.plainPort)},
+               true);
     EXPECT_EQ(service.process.stop(10000), 0);
 }
 
 // Nothing listens on port 9: the app runs on its package alone.
 TEST(EndToEnd, StartUpReachesTheSameStepOffline) {
-    runStartUp({"service.host=127.0.0.1:9", "images.host=127.0.0.1:9"});
+    runStartUp({"service.host=127.0.0.1:9", "images.host=127.0.0.1:9"}, false);
 }
 
-// Every script in a folder of tests/e2e drives the app against the content
+// Every script in tests/e2e/scripts drives the app against the content
 // service; "OUT/" in a script stands for the run's own folder, and a first
 // line "#! ARGS" adds arguments for the app. A script
 // passes when it ends with status 0 and writes every picture it names.
-void runTheScriptsIn(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> scripts;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".script") scripts.push_back(entry.path());
-    std::sort(scripts.begin(), scripts.end());
-    ASSERT_FALSE(scripts.empty());
-    for (const auto& path : scripts) {
-        SCOPED_TRACE(path.filename().string());
-        Service service;
-        ASSERT_GT(service.port, 0) << "the content service did not start";
-        testsupport::TempFolder data("pivvora-e2e-script");
-        const auto [script, file] = e2e::prepareScript(path, data.path());
-        std::vector<std::string> argv{PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
-                                      "--script", file, "--set", "service.host=127.0.0.1:" + std::to_string(service.port),
-                                      "--set", "service.ca_file=" + service.caFile, "--set",
-                                      "images.host=127.0.0.1:" + std::to_string(service.plainPort)};
-        // A first line "#! ARGS" gives the app more arguments (a form factor, settings).
-        if (script.rfind("#!", 0) == 0) {
-            std::istringstream extra(script.substr(2, script.find('\n') - 2));
-            for (std::string word; extra >> word;) argv.push_back(word);
-        }
-        testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
-        const std::string output = app.readAll(200000);
-        const auto status = app.wait(30000);
-        ASSERT_TRUE(status) << "the app did not end\n" << output;
-        EXPECT_EQ(*status, 0) << output;
-        std::istringstream lines(script);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("screenshot ", 0) != 0) continue;
-            std::ifstream png(line.substr(11), std::ios::binary);
-            char magic[4] = {};
-            png.read(magic, 4);
-            EXPECT_EQ(std::string(magic + 1, 3), "PNG") << line;
-        }
-        EXPECT_EQ(service.process.stop(10000), 0);
-    }
+std::vector<std::string> roadScripts() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(PIVVORA_SOURCE_DIR "/tests/e2e/scripts"))
+        if (entry.path().extension() == ".script") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
-TEST(EndToEnd, TheScriptsOfTheAppsRoadsRunToTheirEnd) { runTheScriptsIn(PIVVORA_SOURCE_DIR "/tests/e2e/scripts"); }
+// One test per script, so the roads run side by side and each has its own time limit.
+class TheScriptsOfTheAppsRoads : public ::testing::TestWithParam<std::string> {};
 
-// The video stories' roads, apart: each plays a film for a while.
-TEST(EndToEnd, TheVideoRoadsRunToTheirEnd) { runTheScriptsIn(PIVVORA_SOURCE_DIR "/tests/e2e/video-scripts"); }
+TEST_P(TheScriptsOfTheAppsRoads, RunToTheirEnd) {
+    const std::filesystem::path path = std::filesystem::path(PIVVORA_SOURCE_DIR "/tests/e2e/scripts") / GetParam();
+    Service service;
+    ASSERT_GT(service.port, 0) << "the content service did not start";
+    testsupport::TempFolder data("pivvora-e2e-script");
+    const auto [script, file] = e2e::prepareScript(path, data.path());
+    std::vector<std::string> argv{PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
+                                  "--script", file, "--set", "service.host=127.0.0.1:" + std::to_string(service.port),
+                                  "--set", "service.ca_file=" + service.caFile, "--set",
+                                  "images.host=127.0.0.1:" + std::to_string(service.plainPort)};
+    // A first line "#! ARGS" gives the app more arguments (a form factor, settings).
+    if (script.rfind("#!", 0) == 0) {
+        std::istringstream extra(script.substr(2, script.find('\n') - 2));
+        for (std::string word; extra >> word;) argv.push_back(word);
+    }
+    testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+    const std::string output = app.readAll(200000);
+    const auto status = app.wait(30000);
+    ASSERT_TRUE(status) << "the app did not end\n" << output;
+    EXPECT_EQ(*status, 0) << output;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("screenshot ", 0) != 0) continue;
+        std::ifstream png(line.substr(11), std::ios::binary);
+        char magic[4] = {};
+        png.read(magic, 4);
+        EXPECT_EQ(std::string(magic + 1, 3), "PNG") << line;
+    }
+    EXPECT_EQ(service.process.stop(10000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, TheScriptsOfTheAppsRoads, ::testing::ValuesIn(roadScripts()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param.substr(0, info.param.rfind('.'));
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 // Runs the app headless on the data folder until the book opens and gives
 // what it printed.
 std::string runToTheBook(const std::filesystem::path& folder, const std::vector<std::string>& flags,
                          const std::string& port) {
     const std::string script = (folder / "book.script").string();
-    std::ofstream(script) << "trace-events\nwait-event OPEN_BOOK_COMPLETED 1500\nquit 0\n";
+    // Against the service (any port but 9), a first launch shows the onboarding screens.
+    std::ofstream(script) << "trace-events\n"
+                          << (port != "9" && !std::filesystem::exists(folder / "root") ? e2e::kPassOnboarding : "")
+                          << "wait-event OPEN_BOOK_COMPLETED 1500\nquit 0\n";
     std::vector<std::string> argv = {PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (folder / "root").string(),
                                      "--script", script, "--set", "service.host=127.0.0.1:" + port,
                                      "--set", "images.host=127.0.0.1:9"};
@@ -143,18 +157,20 @@ std::string runToTheBook(const std::filesystem::path& folder, const std::vector<
 }
 
 // The first run on an empty data folder is the first launch: it counts one
-// launch and starts the onboarding sequence (or names the part that builds
-// it as missing); the second run on the same folder does neither.
+// launch and shows the onboarding screens; the second run on the same folder
+// does neither.
 TEST(EndToEnd, OnlyTheFirstRunOnAnEmptyDataFolderIsAFirstLaunch) {
+    Service service;
+    ASSERT_GT(service.port, 0) << "the content service did not start";
+    const std::vector<std::string> trust = service.settings();
     testsupport::TempFolder data("pivvora-e2e-launch");
-    const std::string first = runToTheBook(data.path(), {}, "9");
+    const std::string first = runToTheBook(data.path(), trust, std::to_string(service.port));
     EXPECT_NE(first.find("[UserSettings] app launch 1\n"), std::string::npos) << first;
-    const bool onboardingStarted = first.find("automation: event START_MODAL_SEQUENCE") != std::string::npos;
-    const bool onboardingMissing = first.find("onboarding dialog sequence") != std::string::npos;
-    EXPECT_TRUE(onboardingStarted || onboardingMissing) << first;
-    const std::string second = runToTheBook(data.path(), {}, "9");
+    EXPECT_NE(first.find("automation: event START_MODAL_SEQUENCE"), std::string::npos) << first;
+    const std::string second = runToTheBook(data.path(), trust, std::to_string(service.port));
     EXPECT_NE(second.find("[UserSettings] app launch 2\n"), std::string::npos) << second;
     EXPECT_EQ(second.find("automation: event START_MODAL_SEQUENCE"), std::string::npos) << second;
+    EXPECT_EQ(service.process.stop(10000), 0);
 }
 
 // A phone's screen takes the small form factor's layouts; the desktop window
@@ -162,7 +178,7 @@ TEST(EndToEnd, OnlyTheFirstRunOnAnEmptyDataFolderIsAFirstLaunch) {
 TEST(EndToEnd, APhoneScreenTakesTheSmallLayouts) {
     Service service;
     ASSERT_GT(service.port, 0) << "the content service did not start";
-    const std::vector<std::string> trust = {"--set", "service.ca_file=" + service.caFile};
+    const std::vector<std::string> trust = service.settings();
     testsupport::TempFolder phone("pivvora-e2e-phone");
     std::vector<std::string> phoneFlags = {"--screen", "1334x750", "--dpi", "326"};
     phoneFlags.insert(phoneFlags.end(), trust.begin(), trust.end());

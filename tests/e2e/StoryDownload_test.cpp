@@ -73,7 +73,7 @@ TEST(EndToEnd, StartUpStoresTheSignedInUser) {
     const std::string script = (data / "user.script").string();
     {
         std::ofstream out(script);
-        out << "wait-event OPEN_BOOK_COMPLETED 2400\nwait-frames 60\nquit 0\n";
+        out << e2e::kPassOnboarding << "wait-event OPEN_BOOK_COMPLETED 2400\nwait-frames 60\nquit 0\n";
     }
     testsupport::ChildProcess app({PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
                                    "--script", script, "--set", "service.host=127.0.0.1:" + std::to_string(service.port),

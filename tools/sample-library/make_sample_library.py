@@ -839,7 +839,8 @@ def dialog_copy():
             ["Sales", "Billing", "Help with the app", "Say hello", "Press", "Partners", "Jobs"]]),
         "KEEP_IN_TOUCH_ID": row("Keep in touch", ["Come and say hello!"], menus=[
             ["Facebook", "Twitter", "Google+", "Instagram", "YouTube", "Pinterest", "Our web site"]]),
-        "MANAGE_STORIES_ID": row("Saved stories", ["Stories saved on this device: #saved_story_count#"], ["Remove all"]),
+        "MANAGE_STORIES_ID": row("Saved stories", ["Stories saved on this device: #saved_story_count#"], ["Remove all"],
+                                 custom={"bttnInfo": {"text": "Remove"}}),
         "REMOVE_STORY_ID": row("Remove this story?", [
             "#story_name# will be removed from this device. You can save it again any time."], ["Keep it", "Remove"]),
         "REMOVE_ALL_STORIES_ID": row("Remove all stories?", [
@@ -1038,7 +1039,7 @@ def main():
         "BUTTON_TEXT_ABOUT": "About", "COLOR_bg_default": "FFF8EA", "COLOR_button_bg_low": "FFFFFF",
         "COLOR_button_ol_low": "6A3FA0", "COLOR_button_bg_mid": "8E6CC0", "COLOR_button_bg_high": "E4574C",
         "COLOR_button_bg_special": "3B5998", "COLOR_button_bg_dark": "4B2A7B", "COLOR_button_bg_transparent": "FFFFFF",
-        "COLOR_text_default": "4B2A7B", "COLOR_text_light": "FFFFFF",
+        "COLOR_text_default": "4B2A7B", "COLOR_text_light": "7A5CA8",
         "NUMBERS_TO_WORDS": "zero,one,two,three,four,five,six,seven,eight,nine,ten,eleven,twelve"}
     # One sheet per style index: title, button, body, badge, loaded page, story information.
     def sheets(sizes):

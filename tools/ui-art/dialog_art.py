@@ -247,6 +247,41 @@ def welcome_art(s):
     s["DlgWelcomeArt"] = {"type": "shape", "graphics": g}
 
 
+def story_info(s):
+    """The story information body: the scrolling column ("rightColumnScroller",
+    sized by its "panelMask", drawn over a soft card) and the app logo's centre
+    "logoCenter" beneath it. LogoPivvoraMC is the logo it places there."""
+    s["DlgInfoCard"] = {"type": "shape", "graphics": [fill("#FFFFFF", 0.7), rrect(0, 0, 1140, 640, 40), END]}
+    s["DlgInfoMask"] = {"type": "shape", "graphics": [fill("#FFFFFF"), rect(0, 0, 1120, 620), END]}
+    s["DlgInfoScroller"] = {"type": "sprite", "children": [{"symbol": "DlgInfoMask", "name": "panelMask"}]}
+    s["DlgMarker"] = {"type": "sprite"}
+    s["DlgStoryInfoGroup"] = {"type": "sprite", "children": [
+        {"symbol": "DlgInfoCard", "name": "card", "x": 230, "y": 150},
+        {"symbol": "DlgInfoScroller", "name": "rightColumnScroller", "x": 240, "y": 160},
+        {"symbol": "DlgMarker", "name": "logoCenter", "x": 800, "y": 845}]}
+    s["LogoPivvoraMC"] = {"type": "sprite", "children": [{"symbol": "DlgLogoArt", "name": "mark"},
+                                                         {"symbol": "DlgLogoText", "name": "word", "x": 58, "y": 4}]}
+
+
+def manage_stories(s):
+    """The saved-stories list ("scrolling", sized by its "panelMask") and one
+    row of it, StoryListingItemMC: two alternating backgrounds, the thumbnail's
+    "container", the "title" and the delete button "bttn_delete"."""
+    s["DlgListMask"] = {"type": "shape", "graphics": [fill("#FFFFFF"), rect(0, 0, 1060, 470), END]}
+    s["DlgListCard"] = {"type": "shape", "graphics": [fill("#FFFFFF", 0.6), rrect(-10, -10, 1080, 490, 30), END]}
+    s["DlgStoriesScroller"] = {"type": "sprite", "children": [{"symbol": "DlgListCard", "name": "card"},
+                                                             {"symbol": "DlgListMask", "name": "panelMask"}]}
+    s["DlgRowBg0"] = {"type": "shape", "graphics": [fill("#FFFFFF"), rrect(0, 4, 1060, 102, 24), END]}
+    s["DlgRowBg1"] = {"type": "shape", "graphics": [fill(LAVENDER), rrect(0, 4, 1060, 102, 24), END]}
+    s["DlgRowTitle"] = text(32, INK, 620, 50, align="left")
+    s["StoryListingItemMC"] = {"type": "sprite", "children": [
+        {"symbol": "DlgRowBg0", "name": "bg_0"},
+        {"symbol": "DlgRowBg1", "name": "bg_1"},
+        {"symbol": "DlgImageSlot", "name": "container", "x": 20, "y": 17},
+        {"symbol": "DlgRowTitle", "name": "title", "x": 165, "y": 30},
+        {"symbol": "DlgSmallButtonMC", "name": "bttn_delete", "x": 890, "y": 55, "scaleX": 0.7, "scaleY": 0.7}]}
+
+
 def dialog_symbols():
     s = {}
     decorations(s)
@@ -278,6 +313,9 @@ def dialog_symbols():
     s["DlgImageLoader2"] = {"type": "sprite", "children": [
         {"symbol": "DlgImageSlot", "name": "image_0", "x": 560, "y": 420},
         {"symbol": "DlgImageSlot", "name": "image_1", "x": 1040, "y": 420}]}
+
+    story_info(s)
+    manage_stories(s)
 
     main = []  # (label, children)
 
@@ -313,9 +351,9 @@ def dialog_symbols():
             for i in range(8)]
     main.append(("social", [title, body(0, 150)] + grid))
     main.append(("contact_us", [title, body(0, 150)] + grid))
-    main.append(("manage_stories", [title, body(0, 150), {"symbol": "DlgEmpty", "name": "scrolling", "x": 270, "y": 250},
+    main.append(("manage_stories", [title, body(0, 150), {"symbol": "DlgStoriesScroller", "name": "scrolling", "x": 270, "y": 240},
                                     big(0, 800, 760)]))
-    main.append(("more_info", [title, {"symbol": "DlgEmpty", "name": "storyInfoGroup", "x": 0, "y": 0}]))
+    main.append(("more_info", [title, {"symbol": "DlgStoryInfoGroup", "name": "storyInfoGroup", "x": 0, "y": 0}]))
     main.append(("ob_sign_in", [title, body(0, 145), {"symbol": "DlgForm2", "name": "entry", "x": 0, "y": 245},
                                 big(0, 560, 640), big(1, 1040, 640),
                                 {"symbol": "DlgTextButtonMC", "name": "bttn_2", "x": 800, "y": 770}]))
@@ -331,7 +369,7 @@ def dialog_symbols():
     img1 = {"symbol": "DlgImageLoader1", "name": "imageLoader"}
     welcome = {"symbol": "DlgWelcomeArt", "name": "art"}
     main.append(("ob_welcome", [title, body(0, 160), welcome, img1] + page))
-    main.append(("ob_loaded", [title, body(0, 160), img1, big(0, 800, 760)] + page))
+    main.append(("ob_loaded", [title, body(0, 160), welcome, img1, big(0, 800, 760)] + page))
     main.append(("ob_feature", [title, body(0, 160), img1, big(0, 800, 760)] + page))
     main.append(("ob_congrats", [title, body(0, 160), body(1, 250), img1, big(0, 800, 760)] + page))
     main.append(("ob_2_image_choice", [title, body(0, 150), {"symbol": "DlgImageLoader2", "name": "imageLoader"},

@@ -110,9 +110,13 @@ def intro_symbols():
                                                         {"frame": 72, "y": BOOK_Y}]},
         {"symbol": "IntroTitle", "name": "title", "depth": 10, "y": -330, "scaleX": 0.2, "scaleY": 0.2, "alpha": 0,
          "tween": True, "keyframes": [{"frame": 16, "scaleX": 1.12, "scaleY": 1.12, "alpha": 1, "tween": True},
-                                      {"frame": 22, "scaleX": 1, "scaleY": 1}]},
+                                      {"frame": 22, "scaleX": 1, "scaleY": 1},
+                                      # While the book rises the title shrinks into the band above the
+                                      # open book, so the book's top edge never cuts it.
+                                      {"frame": 54, "scaleX": 1, "scaleY": 1, "y": -330, "tween": True},
+                                      {"frame": 70, "scaleX": 0.42, "scaleY": 0.42, "y": -398}]},
         {"symbol": "IntroTagline", "name": "tagline", "depth": 11, "from": 24, "y": -205, "alpha": 0, "tween": True,
-         "keyframes": [{"frame": 38, "alpha": 1}]},
+         "keyframes": [{"frame": 38, "alpha": 1}, {"frame": 54, "alpha": 1, "tween": True}, {"frame": 64, "alpha": 0}]},
     ]
     depth = 20
     for i, (x, y, sc, start) in enumerate([(-330, -50, 1.1, 8), (340, -70, 0.9, 12), (-150, -120, 0.75, 16),

@@ -238,8 +238,10 @@ void ViewManager::layout() {
         btn_preferences->setScaleX(scale);
         btn_preferences->setScaleY(scale);
         const auto bounds = btn_preferences->view->getBounds(btn_preferences->view.get());
-        btn_preferences->setX(_xMax - (bounds.x + bounds.width) * scale);
-        btn_preferences->setY(18);
+        // The whole disc stays inside the window, a margin from its top and right edges.
+        constexpr double margin = 14;
+        btn_preferences->setX(_xMax - margin - (bounds.x + bounds.width) * scale);
+        btn_preferences->setY(margin - bounds.y * scale);
     }
     setStageQuality("medium");
 }

@@ -15,10 +15,10 @@ TEST(AppRootTest, StartUpNamesThePartsNobodyImplementsInOneLine) {
     root.logMissingParts();
     ASSERT_EQ(log.lines().size(), 1u);
     for (const auto& part : core::AppRoot::missingParts()) EXPECT_TRUE(log.contains(part)) << part;
-    EXPECT_TRUE(log.contains("onboarding dialog sequence"));
     // Outside tests nothing stands in for them.
     EXPECT_EQ(core::roles().pages, nullptr);
-    EXPECT_EQ(core::roles().onboarding, nullptr);
+    // The copy store gives the onboarding sequence.
+    EXPECT_NE(core::roles().onboarding, nullptr);
 }
 
 TEST(AppRootTest, WithoutTheirClassesTheRolesAreAbsentAndMeanNoUserOfflineNotStarted) {

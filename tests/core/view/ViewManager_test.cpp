@@ -125,12 +125,12 @@ TEST_F(Manager, TheDesignStageIsScaledToTheHeightAndCentred) {
         EXPECT_NEAR(manager->view->scaleX(), c.scale, 1e-9);
         EXPECT_NEAR(manager->view->scaleY(), c.scale, 1e-9);
         EXPECT_EQ(app.stage()->quality(), runtime::StageQuality::Medium);
-        // The grown-ups button sits at the top right of the visible area.
+        // The grown-ups button sits whole at the top right of the visible area, a margin inside it.
         ASSERT_NE(manager->btn_preferences, nullptr);
         auto& button = *manager->btn_preferences->view;
         const auto own = button.getBounds(&button);
-        EXPECT_NEAR(button.x() + (own.x + own.width) * button.scaleX(), c.xMax, 1e-6);
-        EXPECT_EQ(button.y(), 18);
+        EXPECT_NEAR(button.x() + (own.x + own.width) * button.scaleX(), c.xMax - 14, 1e-6);
+        EXPECT_NEAR(button.y() + own.y * button.scaleY(), 14, 1e-6);
     }
 }
 

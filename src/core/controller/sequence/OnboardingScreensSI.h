@@ -20,6 +20,10 @@ private:
     void transition();
     void finish();
     void stopListening();
+
+    // Whether this run comes after a full reset, read when the steps are made (the start-up sets
+    // the flag before the steps run).
+    bool _restarted = false;
 };
 
 }  // namespace core

@@ -3,6 +3,7 @@
 #include "core/models/enum/MiscTextIds.h"
 #include "core/models/enum/ModalIds.h"
 #include "core/models/impl/ModalsInfo.h"
+#include "core/models/impl/OnboardingInfo.h"
 #include "core/models/services/CacheDataService.h"
 #include "core/models/services/enum/Methods.h"
 #include "core/settings/AppConfig.h"
@@ -19,6 +20,7 @@ struct Store {
     std::optional<Json> table;
     Json nonModal = Json::object();
     std::string builtFrom;
+    ModalItemList sequence;
 };
 
 Store& state() {
@@ -105,7 +107,7 @@ void ModalAndCopyDTO::setModalInfo(const Json& copy) {
     store(copy);
 }
 
-std::optional<ModalData> ModalAndCopyDTO::getModalData(const std::string& id) {
+void ModalAndCopyDTO::rebuildCheck() {
     auto& s = state();
     if (auto page = CacheDataService::getPreloadedData(Methods::GET_GENERIC_CONTENT, CacheDataService::TEXT_INFO_SLUG);
         page && page->is_object()) {
@@ -113,13 +115,21 @@ std::optional<ModalData> ModalAndCopyDTO::getModalData(const std::string& id) {
         std::string text;
         if (content != page->end() && content->is_string()) text = content->get<std::string>();
         else if (content != page->end() && content->is_object()) text = content->dump();
-        // No onboarding configuration is chosen yet, so its part of the combined text is "null".
-        const std::string combined = text + "null";
+        const auto config = OnboardingInfo::getOnboardingInfo();
+        const std::string combined = text + (config ? config->dump() : std::string("null"));
         if (combined != s.builtFrom) {
             s.builtFrom = combined;
-            if (auto parsed = parseCopyText(text)) store(*parsed);
+            auto parsed = parseCopyText(text);
+            if (parsed) store(*parsed);
+            // Without a configuration the sequence of the last rebuild stays.
+            if (config && s.table) s.sequence = OnboardingInfo::setData(*s.table, *config);
         }
     }
+}
+
+std::optional<ModalData> ModalAndCopyDTO::getModalData(const std::string& id) {
+    rebuildCheck();
+    auto& s = state();
     if (!s.table) return std::nullopt;
     auto row = s.table->find(id);
     return ModalData(row != s.table->end() ? *row : Json());
@@ -130,6 +140,10 @@ std::string ModalAndCopyDTO::getNonModalData(const std::string& key) {
     auto it = copy.find(key);
     return it != copy.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
+
+ModalItemList ModalAndCopyDTO::onboadingModalIdSequence() { return state().sequence; }
+
+std::optional<ModalAndCopyDTO::Json> ModalAndCopyDTO::getOnboardingInfo() { return OnboardingInfo::getOnboardingInfo(); }
 
 bool ModalAndCopyDTO::dataSet() { return state().table.has_value(); }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/models/data/ModalData.h"
+#include "core/models/data/ModalGroupItem.h"
 
 namespace core {
 
@@ -29,6 +30,10 @@ public:
     // The text under the key, or "" for a missing, empty or non-text value.
     static std::string getNonModalData(const std::string& key);
     static bool dataSet();
+    // The onboarding feature screens of the last rebuild with a configuration; reading does not rebuild.
+    static ModalItemList onboadingModalIdSequence();
+    // The onboarding configuration that applies now (see OnboardingInfo).
+    static std::optional<Json> getOnboardingInfo();
     // True when the analytics screen name, after its leading non-letters, begins with "ob-".
     static bool isOnboardingScreen(const std::string& name);
 
@@ -38,6 +43,9 @@ public:
     // Merges a server value into a table value by the copy rules (objects key by key, lists index by
     // index with null kept as the built-in entry).
     static void merge(Json& target, const Json& source);
+
+    // Rebuilds the table when the cached copy or the chosen onboarding configuration changed.
+    static void rebuildCheck();
 
     // Forgets the table and copy (tests).
     static void clear();

@@ -8,6 +8,7 @@
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ProgressBarEvents.h"
 #include "core/models/data/Story.h"
+#include "core/models/impl/ModalAndCopyDTO.h"
 #include "core/models/data/UpdatedSinceDO.h"
 #include "core/settings/UserSettings.h"
 #include "core/models/services/DataCacheFile.h"
@@ -144,7 +145,8 @@ void PreloadService::run(const Step& step) {
     }
     case Step::Kind::OnboardingMedia:
         // Counted like every other media step, so the media stage can end.
-        if (auto info = CacheDataService::getPreloadedData(Methods::GET_ONBOARDING_CONFIG))
+        // The configuration the dialogs will show, so its pictures are cached before the first screen.
+        if (auto info = ModalAndCopyDTO::getOnboardingInfo())
             progress(MEDIA, ProgressBarEvents::TOTAL_TYPE, addMediaProps(*info, true, true));
         scheduleNext();
         return;

@@ -9,6 +9,8 @@
 #include "core/utils/HtmlTextUtil.h"
 #include "core/view/holders/ClassLookup.h"
 #include "core/view/holders/modals/ModalCustomObject.h"
+#include "core/view/holders/modals/ManageStoriesPanel.h"
+#include "core/view/holders/modals/StoryInfo.h"
 #include "core/view/holders/modals/ModalForms.h"
 #include "core/view/holders/modals/ParentalGate.h"
 #include "runtime/loader/ApplicationDomain.h"
@@ -86,6 +88,8 @@ void ModalClasses::ensureRegistered() {
         holder(I::IMAGE_ANIM_LOADER, HolderClass::of<ImageAnimLoader>("ImageAnimLoader"));
         holder(I::LOADER_MESSAGE, HolderClass::of<LoaderMessage>("LoaderMessage"));
         holder("ModalAudioPrompt", HolderClass::of<ModalAudioPrompt>("ModalAudioPrompt"));
+        holder("StoryInfo", HolderClass::of<StoryInfo>("StoryInfo"));
+        holder("ManageStoriesPanel", HolderClass::of<ManageStoriesPanel>("ManageStoriesPanel"));
         holder(I::LABELED_TEXT_ENTRIES, HolderClass::of<LabeledTextEntries>("LabeledTextEntries"));
         holder(I::SIGN_IN, HolderClass::of<SignIn>("SignIn"));
         holder(I::FORGOT_PASSWORD, HolderClass::of<ForgotPassword>("ForgotPassword"));
