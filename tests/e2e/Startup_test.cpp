@@ -140,9 +140,8 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, TheScriptsOfTheAppsRoads, ::testing::ValuesIn
 std::string runToTheBook(const std::filesystem::path& folder, const std::vector<std::string>& flags,
                          const std::string& port) {
     const std::string script = (folder / "book.script").string();
-    // Against the service (any port but 9), a first launch shows the onboarding screens.
-    std::ofstream(script) << "trace-events\n"
-                          << (port != "9" && !std::filesystem::exists(folder / "root") ? e2e::kPassOnboarding : "")
+    // Against the service (any port but 9), a reader who is not signed in meets the onboarding screens.
+    std::ofstream(script) << "trace-events\n" << (port != "9" ? e2e::kPassOnboarding : "")
                           << "wait-event OPEN_BOOK_COMPLETED 1500\nquit 0\n";
     std::vector<std::string> argv = {PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (folder / "root").string(),
                                      "--script", script, "--set", "service.host=127.0.0.1:" + port,
@@ -156,9 +155,9 @@ std::string runToTheBook(const std::filesystem::path& folder, const std::vector<
     return output;
 }
 
-// The first run on an empty data folder is the first launch: it counts one
-// launch and shows the onboarding screens; the second run on the same folder
-// does neither.
+// The first run on an empty data folder is the first launch and counts one
+// launch; the second run on the same folder is not. Both offer onboarding to
+// a reader who has not signed in.
 TEST(EndToEnd, OnlyTheFirstRunOnAnEmptyDataFolderIsAFirstLaunch) {
     Service service;
     ASSERT_GT(service.port, 0) << "the content service did not start";
@@ -167,9 +166,11 @@ TEST(EndToEnd, OnlyTheFirstRunOnAnEmptyDataFolderIsAFirstLaunch) {
     const std::string first = runToTheBook(data.path(), trust, std::to_string(service.port));
     EXPECT_NE(first.find("[UserSettings] app launch 1\n"), std::string::npos) << first;
     EXPECT_NE(first.find("automation: event START_MODAL_SEQUENCE"), std::string::npos) << first;
+    // The second run is no first launch; the reader, still not signed in, is offered onboarding again.
     const std::string second = runToTheBook(data.path(), trust, std::to_string(service.port));
     EXPECT_NE(second.find("[UserSettings] app launch 2\n"), std::string::npos) << second;
-    EXPECT_EQ(second.find("automation: event START_MODAL_SEQUENCE"), std::string::npos) << second;
+    EXPECT_EQ(second.find("[UserSettings] app launch 1\n"), std::string::npos) << second;
+    EXPECT_NE(second.find("automation: event START_MODAL_SEQUENCE"), std::string::npos) << second;
     EXPECT_EQ(service.process.stop(10000), 0);
 }
 

@@ -355,7 +355,6 @@ TEST_F(Steps, OnboardingShowsTheDialogsOnlyToANewUserOnline) {
         bool offline, unknown, deepLink;
         int length;
         const char* sent;  // what the start sends after CHECK_ONLINE_STATE
-        bool restarted = false;  // a run after a full reset
     };
     const Case cases[] = {
         {"new user online", false, true, false, 2, "START_MODAL_SEQUENCE"},
@@ -363,7 +362,6 @@ TEST_F(Steps, OnboardingShowsTheDialogsOnlyToANewUserOnline) {
         {"signed in", false, false, false, 2, "SHOW_MODAL {\"id\":\"OB_TAG_LINE_OVERLAY_ID\",\"showNow\":true}"},
         {"no onboarding", false, true, false, 0, "SHOW_MODAL {\"id\":\"OB_TAG_LINE_OVERLAY_ID\",\"showNow\":true}"},
         {"deep link waiting", false, true, true, 2, "PENDING_DEEP_LINK"},
-        {"after a full reset", false, true, false, 2, "SHOW_MODAL {\"id\":\"OB_TAG_LINE_OVERLAY_ID\",\"showNow\":true}", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,17 +370,13 @@ TEST_F(Steps, OnboardingShowsTheDialogsOnlyToANewUserOnline) {
         fake.unknownUser = c.unknown;
         fake.deepLink = c.deepLink;
         fake.onboardingLength = c.length;
-        core::Main::previouslyStarted = c.restarted;
         auto step = make<core::OnboardingScreensSI>();
-        // Start-up marks the run as started before the steps run; the step keeps what it saw when made.
-        core::Main::previouslyStarted = true;
         step->start();
         ASSERT_GE(bus.size(), 2u);
         EXPECT_EQ(bus[0], "CHECK_ONLINE_STATE {\"doAppUpdate\":false}");
         EXPECT_EQ(bus[1], c.sent);
         step->destroy();
     }
-    core::Main::previouslyStarted = false;
 }
 
 TEST_F(Steps, OnboardingTransitionFadesTheDialogsThenCompletesOnce) {

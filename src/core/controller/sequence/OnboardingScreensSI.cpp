@@ -1,16 +1,14 @@
 #include "core/controller/sequence/OnboardingScreensSI.h"
 
-#include "core/Main.h"
 #include "core/controller/StartupServices.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
-#include "core/settings/UserSettings.h"
 #include "core/view/ViewManager.h"
 
 namespace core {
 
-OnboardingScreensSI::OnboardingScreensSI() : SequenceItem(ID), _restarted(Main::previouslyStarted) {}
+OnboardingScreensSI::OnboardingScreensSI() : SequenceItem(ID) {}
 
 void OnboardingScreensSI::start() {
     SequenceItem::start();
@@ -21,10 +19,7 @@ void OnboardingScreensSI::start() {
     auto& services = StartupServices::get();
     CoreEventDispatcher::dispatch(AppEvents::CHECK_ONLINE_STATE, {{"doAppUpdate", false}});
     const bool deepLink = services.deepLinkPending();
-    // The feature screens greet a new reader once: later launches, and runs after a full reset, go
-    // straight to the intro.
-    const bool firstLaunch = UserSettings::appLaunches() <= 1 && !_restarted;
-    if (firstLaunch && !services.inOfflineMode() && services.userUnknown() && services.onboardingSequenceLength() > 0 &&
+    if (!services.inOfflineMode() && services.userUnknown() && services.onboardingSequenceLength() > 0 &&
         !deepLink) {
         GenericDataEvent event(ModalEvents::START_MODAL_SEQUENCE);
         services.addOnboardingSequence(event.refs);

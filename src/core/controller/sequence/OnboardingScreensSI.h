@@ -23,7 +23,6 @@ private:
 
     // Whether this run comes after a full reset, read when the steps are made (the start-up sets
     // the flag before the steps run).
-    bool _restarted = false;
 };
 
 }  // namespace core
