@@ -40,9 +40,9 @@ struct Roles {
     story::InterfaceSounds* sounds = nullptr;  // AudioPlayer
     ReportSender* reports = nullptr;         // AndroidService
     runtime::Clock* clock = nullptr;         // the loop's clock
+    PageSwitcher* pages = nullptr;           // PagesView, while the open book has one
     // Parts the app does not have yet: none implements these, so they stay
     // nullptr outside tests.
-    PageSwitcher* pages = nullptr;                 // the book's page switcher
     ProductAnalytics* productAnalytics = nullptr;  // the product-analytics tracker
     Attribution* attribution = nullptr;            // the install-attribution service
     TrackerHub* trackerHub = nullptr;              // the extra trackers' hub
@@ -93,7 +93,7 @@ bool isOnline();
 runtime::Clock& clock();
 
 // Installs fakes for the life of the object (tests); nullptr fields keep the
-// app's own implementations.
+// fakes of an enclosing scope, or else the app's own implementations.
 class FakeRolesScope {
 public:
     explicit FakeRolesScope(const Roles& fakes);

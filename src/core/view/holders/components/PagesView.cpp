@@ -11,6 +11,7 @@
 #include "core/view/holders/components/CoreListingsView.h"
 #include "core/view/holders/components/StoryView.h"
 #include "core/view/loaders/BGLoaderBase.h"
+#include "core/utils/LayoutUtils.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/Bitmap.h"
 #include "story/utils/AudioPlayer.h"
@@ -24,12 +25,33 @@ double PagesView::_captureYOffset = 0;
 double PagesView::charNavXOffset = 200;
 double PagesView::charNavYOffset = 0;
 std::weak_ptr<runtime::DisplayObject> PagesView::_charNav;
+PagesView* PagesView::_current = nullptr;
 
 namespace {
 
 constexpr const char* LOG_TAG = "[PagesView] ";
 
 bool storyMode(const std::string& mode) { return !mode.empty() && ViewManager::inModeStory(mode); }
+
+bool shownOnStage(const runtime::DisplayObject& object) {
+    for (const runtime::DisplayObject* o = &object; o; o = o->parent()) {
+        if (!o->visible()) return false;
+    }
+    return object.stage() != nullptr;
+}
+
+// The first shown object of this name under the container, depth first.
+const runtime::DisplayObject* findShown(const runtime::DisplayObject& from, const std::string& name) {
+    auto* container = dynamic_cast<const runtime::DisplayObjectContainer*>(&from);
+    if (!container || !from.visible()) return nullptr;
+    for (int i = 0; i < container->numChildren(); ++i) {
+        auto child = container->getChildAt(i);
+        if (!child || !child->visible()) continue;
+        if (child->name() == name) return child.get();
+        if (auto* found = findShown(*child, name)) return found;
+    }
+    return nullptr;
+}
 
 void playSound(const char* name) { story::AudioPlayer::getInstance().playInternalSound(name); }
 
@@ -61,7 +83,9 @@ void PagesView::resetClassState() {
     _charNav.reset();
 }
 
-PagesView::~PagesView() = default;
+PagesView::~PagesView() {
+    if (_current == this) _current = nullptr;
+}
 
 void PagesView::dohInit() {
     CoreDisplayObjectContainerHolder::dohInit();
@@ -77,6 +101,7 @@ void PagesView::dohInit() {
     }
     characterNavBar = doc->getChildByName("characterNavBar");
     _charNav = characterNavBar;
+    _current = this;
     auto pages = doc->getChildByName("bookPages");
     if (pages) bookPages = CoreDisplayObjectHolder::create<BookPages>(pages);
     // Page pictures are cut in the book pages' space.
@@ -309,6 +334,16 @@ bool PagesView::loadBG(std::function<void(const std::shared_ptr<runtime::BitmapD
     return BookPages::loadBackground(std::move(callback));
 }
 
+bool PagesView::swipeWithinCharacterBar(double x, double y) const {
+    return characterNavBar && shownOnStage(*characterNavBar) && characterNavBar->hitTestPoint(x, y);
+}
+
+bool PagesView::swipeWithinBillboard(double x, double y) const {
+    if (!_currentView || !_currentView->view || !ViewManager::inModeHome()) return false;
+    const auto* billboard = findShown(*_currentView->view, LayoutUtils::BILLBOARD_SLOT);
+    return billboard && shownOnStage(*billboard) && billboard->hitTestPoint(x, y);
+}
+
 void PagesView::drawNavBar(runtime::BitmapData& spread) {
     auto bar = _charNav.lock();
     if (!bar) return;
@@ -320,6 +355,7 @@ void PagesView::drawNavBar(runtime::BitmapData& spread) {
 
 void PagesView::destroy() {
     auto keep = shared_from_this();
+    if (_current == this) _current = nullptr;
     listen(false);
     if (_waitingFrame && view) view->removeEventListener(runtime::Event::ENTER_FRAME, _frameWait);
     _waitingFrame = false;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/controller/AppLinks.h"
-#include "core/view/BookLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/Analytics.h"
+#include "story/events/AnalyticsEventVO.h"
 #include "story/events/AnalyticsEventVO.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -78,10 +80,11 @@ protected:
 };
 
 // Records the analytics the dialogs send: "category|action|label|/screen/path".
-class RecordingBook : public core::BookLinks {
+class RecordingAnalytics : public core::Analytics {
 public:
-    explicit RecordingBook(Lines& sent) : _sent(sent) {}
-    void sendAnalytics(const story::AnalyticsEventVO& e) override {
+    explicit RecordingAnalytics(Lines& sent) : _sent(sent) {}
+    void reportLoggedIn() override {}
+    void sendData(const story::AnalyticsEventVO& e) override {
         std::string path;
         for (auto& part : e.screen.value_or(std::vector<std::string>{})) path += "/" + part;
         _sent.push_back(e.category + "|" + e.action + "|" + e.label + "|" + path);
@@ -101,7 +104,9 @@ protected:
         auto links = std::make_unique<FakeLinks>();
         this->links = links.get();
         core::AppLinks::use(std::move(links));
-        core::BookLinks::use(std::make_unique<RecordingBook>(anx));
+        core::Roles fakes;
+        fakes.analytics = &recordingAnalytics;
+        analyticsScope = std::make_unique<core::FakeRolesScope>(fakes);
         core::CoreModalController::parentalGatePassed = false;
         core::UserProfileImpl::SELECTED_ROLE = "Other";
         core::HtmlTextUtil::resetForTesting();
@@ -128,7 +133,7 @@ protected:
         core::CoreEventDispatcher::destroy();
         core::ModalAndCopyDTO::clear();
         core::AppLinks::use(nullptr);
-        core::BookLinks::use(nullptr);
+        analyticsScope.reset();
         core::CoreModalController::parentalGatePassed = false;
         core::HtmlTextUtil::resetForTesting();
     }
@@ -164,6 +169,8 @@ protected:
     FakeLinks* links = nullptr;
     Lines bus;
     Lines anx;
+    RecordingAnalytics recordingAnalytics{anx};
+    std::unique_ptr<core::FakeRolesScope> analyticsScope;
 };
 
 }  // namespace test
