@@ -142,10 +142,22 @@ struct FakeScreen : core::ScreenState {
     bool book = true;
     bool story = false;
     bool canInterrupt = true;
+    bool dialog = false;
+    bool mainShown = true;
+    std::string topDialog;
+    std::string viewMode = "MODE_HOME";
+    std::vector<std::string> calls;
     bool loaderShowing() const override { return loader; }
     bool showingBook() const override { return book; }
     bool showingStory() const override { return story; }
     bool interruptible() const override { return canInterrupt; }
+    bool dialogOpen() const override { return dialog; }
+    bool mainVisible() const override { return mainShown; }
+    std::string dialogId() const override { return topDialog; }
+    std::string mode() const override { return viewMode; }
+    void showStory() override { calls.push_back("showStory"); }
+    void releaseStory() override { calls.push_back("releaseStory"); }
+    void openBook() override { calls.push_back("openBook"); }
 };
 
 struct FakeAnalytics : core::Analytics {

@@ -1,5 +1,7 @@
 #include "core/view/ViewManager.h"
 
+#include "core/view/holders/modals/CoreModalController.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -509,6 +511,11 @@ void ViewManager::initModals() {
     if (!_modalController) _modalController = ViewServices::get().makeModalController();
     if (_modalController && _modalController->view && !modalViewContainer->contains(_modalController->view))
         modalViewContainer->addChild(_modalController->view);
+}
+
+std::string ViewManager::dialogId() const {
+    auto* dialogs = dynamic_cast<CoreModalController*>(_modalController.get());
+    return dialogs ? dialogs->getCurrentModalId() : "";
 }
 
 bool ViewManager::isModalOpen() {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/controller/AppLinks.h"
+#include "support/FakeRoles.h"
 #include "core/AppRoot.h"
 #include "core/roles/Analytics.h"
 #include "story/events/AnalyticsEventVO.h"
@@ -34,17 +34,16 @@ namespace test {
 using Json = nlohmann::ordered_json;
 using Lines = std::vector<std::string>;
 
-class FakeLinks : public core::AppLinks {
-public:
-    std::map<std::string, std::string> subs;
-    bool complete = true;
-    int saved = 0;
-    void mergeTextSubstitutions(const std::map<std::string, std::string>& values) override {
-        for (auto& [k, v] : values) subs[k] = v;
-        AppLinks::mergeTextSubstitutions(values);
-    }
-    bool accountComplete() override { return complete; }
-    int savedStoryCount() override { return saved; }
+// The user and catalogue the dialogs ask, and the text substitutions they set.
+struct FakeLinks {
+    struct Substitutions {
+        std::string operator[](const std::string& key) const { return core::HtmlTextUtil::replaceText("#" + key + "#"); }
+    };
+    testsupport::FakeUser user;
+    testsupport::FakeCatalogue catalogue;
+    Substitutions subs;
+    bool& complete = user.complete;
+    int& saved = catalogue.saved;
 };
 
 class TestController : public core::ModalController {
@@ -101,10 +100,9 @@ protected:
         core::CacheDataService::destroyStatic();
         core::ModalAndCopyDTO::clear();
         core::ModalAndCopyDTO::setModalInfo({{"MISC_NONMODAL_TEXT", {{"COLOR_button_bg_mid", "3E8ED0"}}}});
-        auto links = std::make_unique<FakeLinks>();
-        this->links = links.get();
-        core::AppLinks::use(std::move(links));
         core::Roles fakes;
+        fakes.user = &links->user;
+        fakes.catalogue = &links->catalogue;
         fakes.analytics = &recordingAnalytics;
         analyticsScope = std::make_unique<core::FakeRolesScope>(fakes);
         core::CoreModalController::parentalGatePassed = false;
@@ -132,7 +130,6 @@ protected:
         controller.reset();
         core::CoreEventDispatcher::destroy();
         core::ModalAndCopyDTO::clear();
-        core::AppLinks::use(nullptr);
         analyticsScope.reset();
         core::CoreModalController::parentalGatePassed = false;
         core::HtmlTextUtil::resetForTesting();
@@ -166,7 +163,8 @@ protected:
 
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     std::shared_ptr<TestController> controller;
-    FakeLinks* links = nullptr;
+    std::unique_ptr<FakeLinks> ownLinks = std::make_unique<FakeLinks>();
+    FakeLinks* links = ownLinks.get();
     Lines bus;
     Lines anx;
     RecordingAnalytics recordingAnalytics{anx};
