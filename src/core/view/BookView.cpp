@@ -16,9 +16,9 @@
 #include "core/roles/PageSwitcher.h"
 #include "core/roles/UserSession.h"
 #include "core/view/ViewManager.h"
-#include "core/view/ViewServices.h"
 #include "core/view/holders/ClassLookup.h"
 #include "core/view/holders/components/AnimateEnabledStateButton.h"
+#include "core/models/data/PageInfo.h"
 #include "core/view/holders/components/BookPages.h"
 #include "core/view/holders/components/ModeBadge.h"
 #include "core/view/holders/components/PagesView.h"
@@ -371,7 +371,7 @@ void BookView::onFlipFinished() {
     story::AnimationPlayer::getInstance().killAnimationMonitors();
     updateNavButtons();
     goingHomeOrCategory = false;
-    ViewServices::get().pageInfo().reset();
+    BookPages::pageInfo().reset();
 }
 
 void BookView::onStoryEvent(runtime::Event& e) {

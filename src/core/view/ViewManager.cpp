@@ -1,5 +1,7 @@
 #include "core/view/ViewManager.h"
 
+#include "core/models/data/PageInfo.h"
+#include "core/view/holders/components/BookPages.h"
 #include "core/view/holders/modals/CoreModalController.h"
 
 #include <cmath>
@@ -134,7 +136,7 @@ void ViewManager::onAddedToStage(runtime::Event* event) {
     _stage = view ? view->stage() : nullptr;
     registerListeners();
     auto& services = ViewServices::get();
-    services.pageInfo() = PageInfo(nlohmann::ordered_json{{"type", MODE_HOME}});
+    BookPages::pageInfo() = PageInfo(nlohmann::ordered_json{{"type", MODE_HOME}});
 
     auto* app = runtime::Application::current();
     auto* domain = app ? &app->service<runtime::ApplicationDomain>() : nullptr;
@@ -283,7 +285,7 @@ void ViewManager::requestModal(const std::string& id) {
 
 bool ViewManager::setViewMode(const std::string& mode) {
     auto& services = ViewServices::get();
-    auto& page = services.pageInfo();
+    auto& page = BookPages::pageInfo();
     std::string next = mode;
     if (!next.empty()) {
         const std::string slug = next == MODE_STORY      ? services.storySlug()

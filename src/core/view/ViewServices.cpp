@@ -66,10 +66,6 @@ bool ViewServices::categoryHasSavedStories() {
     return PivvoraService::instantiated() && PivvoraService::getInstance().categoryHasSavedStories();
 }
 
-PageInfo& ViewServices::pageInfo() {
-    static PageInfo info;
-    return info;
-}
 
 std::shared_ptr<IService> ViewServices::makeDeepLinkController() { return std::make_shared<DeepLinkController>(); }
 
@@ -116,7 +112,6 @@ bool ViewServices::preloadActive() { return PreloadService::active(); }
 
 bool ViewServices::preloadInitialLoad() { return PreloadService::initialLoad(); }
 
-void ViewServices::playInternalSound(const std::string& name) { story::AudioPlayer::getInstance().playInternalSound(name); }
 
 HolderClass ViewServices::preferencesButtonClass() { return HolderClass::of<PreferencesButton>("PreferencesButton"); }
 
@@ -166,6 +161,5 @@ bool ViewServices::modalCopyLoaded() { return ModalAndCopyDTO::dataSet(); }
 
 void ViewServices::destroyBookBackgrounds() { BGLoaderBase::destroy(); }
 
-bool ViewServices::bookInitialized() { return BookView::INITIALIZED; }
 
 }  // namespace core

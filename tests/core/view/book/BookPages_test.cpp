@@ -160,10 +160,10 @@ TEST_F(Pages, UpdateFadesTheNewBackgroundInAndKeepsOneBitmapPerSide) {
 }
 
 TEST_F(Pages, DestroyEndsTheFlipAndClearsTheTarget) {
-    fakes->pageInfo().type = ViewManager::MODE_CATEGORY;
+    core::BookPages::pageInfo().type = ViewManager::MODE_CATEGORY;
     pages->setCapturePages(capture(OLD_LEFT, 0), capture(OLD_RIGHT, -1));
     pages->destroy();
-    EXPECT_EQ(fakes->pageInfo().type, "");
+    EXPECT_EQ(core::BookPages::pageInfo().type, "");
     EXPECT_EQ(bus, (std::vector<std::string>{"NOTIFY_ANIMATING_CHANGED doIt=false id=pageFlip"}));
     pages = core::CoreDisplayObjectHolder::create<BookPages>(core::BitmapUtils::makeSymbol("BookPagesMC"));
 }

@@ -147,14 +147,14 @@ TEST_F(Book, ButtonsAfterEachFlipFollowThePageAndTheMode) {
         core::PagesView::setPages(c.index, c.pages);
         useCategory(c.categoryStories);
         book->goingHomeOrCategory = true;
-        fakes->pageInfo().type = c.mode;
+        core::BookPages::pageInfo().type = c.mode;
         flipFinished();
         EXPECT_EQ(book->btn_fwd->showing(), c.fwd);
         EXPECT_EQ(book->btn_back->showing(), c.back);
         EXPECT_EQ(book->btn_home->showing(), c.home);
         EXPECT_EQ(book->btn_category->showing(), c.category);
         EXPECT_FALSE(book->goingHomeOrCategory);
-        EXPECT_EQ(fakes->pageInfo().type, "");
+        EXPECT_EQ(core::BookPages::pageInfo().type, "");
     }
 }
 
@@ -176,7 +176,9 @@ TEST_F(Book, HomeOnTheStoryScreenLeavesTheStoryThenReportsBothTaps) {
     EXPECT_EQ(bus, (std::vector<std::string>{"GO_HOME"}));
     EXPECT_EQ(ViewManager::viewMode(), ViewManager::MODE_HOME);
     EXPECT_TRUE(book->goingHomeOrCategory);
-    EXPECT_EQ(links->calls, (std::vector<std::string>{"stopAllSounds", "sound GenericButtonPress", "sound VOHomeSound"}));
+    // The button's own press sound, then the book's.
+    EXPECT_EQ(links->calls, (std::vector<std::string>{"sound GenericButtonPress", "stopAllSounds", "sound GenericButtonPress",
+                                                      "sound VOHomeSound"}));
 }
 
 TEST_F(Book, CategoryPressGoesBackOnceUntilTheFlipEnds) {
@@ -192,7 +194,7 @@ TEST_F(Book, CategoryPressGoesBackOnceUntilTheFlipEnds) {
     wait(1);
     press(*book->btn_category);
     EXPECT_EQ(bus, (std::vector<std::string>{"STORIES_LOADED"}));
-    EXPECT_EQ(std::count(links->calls.begin(), links->calls.end(), "sound GenericButtonPress"), 1);
+    EXPECT_EQ(std::count(links->calls.begin(), links->calls.end(), "stopAllSounds"), 1);
 }
 
 TEST_F(Book, NextPageButtonTurnsAndReportsEvenAtTheLastPage) {

@@ -9,7 +9,6 @@
 #include "core/AppRoot.h"
 #include "core/roles/Catalogue.h"
 #include "core/view/ViewManager.h"
-#include "core/view/ViewServices.h"
 #include "core/view/holders/components/PageFlip.h"
 #include "core/view/loaders/BGLoaderBase.h"
 #include "core/view/loaders/CategoryBGLoader.h"
@@ -31,7 +30,10 @@ runtime::TweenEngine* tweens() {
 
 }  // namespace
 
-PageInfo& BookPages::pageInfo() { return ViewServices::get().pageInfo(); }
+PageInfo& BookPages::pageInfo() {
+    static PageInfo info;
+    return info;
+}
 
 void BookPages::setPageDirection(int direction) { _directionIndex = direction == DIR_BACK ? 0 : 1; }
 

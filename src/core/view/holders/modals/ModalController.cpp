@@ -112,7 +112,7 @@ bool ModalController::accountComplete() {
 bool ModalController::isStudentUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isStudentUser(); }
 bool ModalController::isTeacherUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isTeacherUser(); }
 bool ModalController::isSchoolUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isSchoolUser(); }
-bool ModalController::isOnline() { return ViewServices::get().networkIsOnline(); }
+bool ModalController::isOnline() { return core::isOnline(); }
 int ModalController::savedStoryCount() {
     auto* catalogue = roles().catalogue;
     return catalogue ? catalogue->savedStoryCount() : 0;
