@@ -8,8 +8,8 @@ namespace runtime {
 
 class BitmapData;
 
-// The device's photo roll: on this platform the folder "Pivvora" inside the
-// pictures folder (DeviceFolders::picturesDirectory, overridable). Each
+// The device's photo roll: on this platform the folder named by the app's
+// photo prefix (AppIdentity::photoPrefix) inside the pictures folder (DeviceFolders::picturesDirectory, overridable). Each
 // picture becomes a new JPEG file with a name no earlier picture has.
 class CameraRoll {
 public:
@@ -19,7 +19,7 @@ public:
     static File folder();
     // True when the folder exists or can be made and is writable.
     static bool supportsAddBitmapData();
-    // Writes the picture as "Pivvora-YYYYMMDD-HHMMSS-N.jpg" (N counts up from 1
+    // Writes the picture as "PREFIX-YYYYMMDD-HHMMSS-N.jpg" (N counts up from 1
     // until the name is free) and returns the file. The file appears whole
     // or not at all. Throws FileError or std::invalid_argument.
     static File addBitmapData(const ArgbPixels& image);
