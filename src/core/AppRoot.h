@@ -40,12 +40,12 @@ struct Roles {
     story::InterfaceSounds* sounds = nullptr;  // AudioPlayer
     ReportSender* reports = nullptr;         // AndroidService
     runtime::Clock* clock = nullptr;         // the loop's clock
-    PageSwitcher* pages = nullptr;           // PagesView, while the open book has one
-    // Parts the app does not have yet: none implements these, so they stay
+    PageSwitcher* pages = nullptr;                 // PagesView, while the open book has one
+    ProductAnalytics* productAnalytics = nullptr;  // MixpanelTracker
+    Attribution* attribution = nullptr;            // AppsFlyerService
+    TrackerHub* trackerHub = nullptr;              // AnxAdditionsController
+    // The onboarding sequence is a part the app does not have yet: it stays
     // nullptr outside tests.
-    ProductAnalytics* productAnalytics = nullptr;  // the product-analytics tracker
-    Attribution* attribution = nullptr;            // the install-attribution service
-    TrackerHub* trackerHub = nullptr;              // the extra trackers' hub
     OnboardingSequence* onboarding = nullptr;      // the onboarding dialog sequence
 };
 
