@@ -6,12 +6,13 @@
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/view/ViewManager.h"
+#include "core/view/holders/components/Billboard.h"
 #include "core/view/holders/components/BookPages.h"
+#include "core/view/holders/components/CharacterNavBar.h"
 #include "core/view/holders/ClassLookup.h"
 #include "core/view/holders/components/CoreListingsView.h"
 #include "core/view/holders/components/StoryView.h"
 #include "core/view/loaders/BGLoaderBase.h"
-#include "core/utils/LayoutUtils.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/Bitmap.h"
 #include "story/utils/AudioPlayer.h"
@@ -32,26 +33,6 @@ namespace {
 constexpr const char* LOG_TAG = "[PagesView] ";
 
 bool storyMode(const std::string& mode) { return !mode.empty() && ViewManager::inModeStory(mode); }
-
-bool shownOnStage(const runtime::DisplayObject& object) {
-    for (const runtime::DisplayObject* o = &object; o; o = o->parent()) {
-        if (!o->visible()) return false;
-    }
-    return object.stage() != nullptr;
-}
-
-// The first shown object of this name under the container, depth first.
-const runtime::DisplayObject* findShown(const runtime::DisplayObject& from, const std::string& name) {
-    auto* container = dynamic_cast<const runtime::DisplayObjectContainer*>(&from);
-    if (!container || !from.visible()) return nullptr;
-    for (int i = 0; i < container->numChildren(); ++i) {
-        auto child = container->getChildAt(i);
-        if (!child || !child->visible()) continue;
-        if (child->name() == name) return child.get();
-        if (auto* found = findShown(*child, name)) return found;
-    }
-    return nullptr;
-}
 
 void playSound(const char* name) { story::AudioPlayer::getInstance().playInternalSound(name); }
 
@@ -102,13 +83,14 @@ void PagesView::dohInit() {
     characterNavBar = doc->getChildByName("characterNavBar");
     _charNav = characterNavBar;
     _current = this;
+    if (characterNavBar) charNavBar = CoreDisplayObjectHolder::create<CharacterNavBar>(characterNavBar);
     auto pages = doc->getChildByName("bookPages");
     if (pages) bookPages = CoreDisplayObjectHolder::create<BookPages>(pages);
     // Page pictures are cut in the book pages' space.
     const double pagesX = pages ? pages->x() : 0, pagesY = pages ? pages->y() : 0;
     _captureXOffset = CAPTURE_WIDTH - STAGE_WIDTH / 2;
     _captureYOffset = -pagesY;
-    charNavXOffset = 200 - pagesX;
+    charNavXOffset = (characterNavBar ? characterNavBar->x() : 200) - pagesX;
     charNavYOffset = _captureYOffset;
 }
 
@@ -310,6 +292,7 @@ void PagesView::onFlipDone() {
 
 void PagesView::showCharNav(bool show) {
     if (characterNavBar) characterNavBar->setVisible(show);
+    if (show && charNavBar) charNavBar->init();
 }
 
 void PagesView::onUpdateDisplay() {
@@ -334,15 +317,9 @@ bool PagesView::loadBG(std::function<void(const std::shared_ptr<runtime::BitmapD
     return BookPages::loadBackground(std::move(callback));
 }
 
-bool PagesView::swipeWithinCharacterBar(double x, double y) const {
-    return characterNavBar && shownOnStage(*characterNavBar) && characterNavBar->hitTestPoint(x, y);
-}
+bool PagesView::swipeWithinCharacterBar(double x, double y) const { return CharacterNavBar::isSwipeWithin(x, y); }
 
-bool PagesView::swipeWithinBillboard(double x, double y) const {
-    if (!_currentView || !_currentView->view || !ViewManager::inModeHome()) return false;
-    const auto* billboard = findShown(*_currentView->view, LayoutUtils::BILLBOARD_SLOT);
-    return billboard && shownOnStage(*billboard) && billboard->hitTestPoint(x, y);
-}
+bool PagesView::swipeWithinBillboard(double x, double y) const { return Billboard::isSwipeWithin(x, y); }
 
 void PagesView::drawNavBar(runtime::BitmapData& spread) {
     auto bar = _charNav.lock();
@@ -366,6 +343,8 @@ void PagesView::destroy() {
     _pendingCapture = nullptr;
     _extraObject.reset();
     _container.reset();
+    if (charNavBar) charNavBar->destroy();
+    charNavBar.reset();
     characterNavBar.reset();
     CoreDisplayObjectContainerHolder::destroy();
 }

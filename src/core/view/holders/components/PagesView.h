@@ -10,6 +10,7 @@
 namespace core {
 
 class BookPages;
+class CharacterNavBar;
 class PageContentViewBase;
 class Story;
 
@@ -48,8 +49,7 @@ public:
 
     int pageIndex() const override { return _pageIndex; }
     int totalPages() const override { return _totalPages; }
-    // Whether a stage point lies on the shown character bar / on the shown
-    // page's billboard.
+    // Whether a stage point lies in the character bar's / the billboard's swipe area.
     bool swipeWithinCharacterBar(double x, double y) const override;
     bool swipeWithinBillboard(double x, double y) const override;
     // Draws the character bar into a home spread at its place on the pages.
@@ -66,8 +66,9 @@ public:
     bool showPending() const { return static_cast<bool>(_pendingShow); }
 
     std::shared_ptr<BookPages> bookPages;
-    // The character bar's clip; its own holder drives it.
+    // The character bar's clip and the holder that drives it.
     runtime::DisplayObjectPtr characterNavBar;
+    std::shared_ptr<CharacterNavBar> charNavBar;
 
     // Back to the state of a fresh process (tests, full reset).
     static void resetClassState();
