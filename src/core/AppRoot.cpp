@@ -16,6 +16,7 @@
 #include "core/roles/StartupState.h"
 #include "runtime/core/Log.h"
 #include "core/settings/Settings.h"
+#include "core/view/holders/components/PagesView.h"
 #include "story/loading/RemoteFilePolicy.h"
 #include "story/utils/AudioPlayer.h"
 
@@ -48,7 +49,7 @@ AppRoot::~AppRoot() {
 AppRoot* AppRoot::current() { return currentRoot; }
 
 std::vector<std::string> AppRoot::missingParts() {
-    return {"page switcher"};
+    return {};
 }
 
 void AppRoot::logMissingParts() const {
@@ -74,7 +75,7 @@ Roles roles() {
     out.sounds = fakes.sounds ? fakes.sounds : &story::AudioPlayer::getInstance();
     out.reports = pick<ReportSender>(fakes.reports, mobile::AndroidService::instantiated() ? &mobile::AndroidService::getInstance() : nullptr);
     out.clock = fakes.clock ? fakes.clock : &clock();
-    out.pages = fakes.pages;
+    out.pages = pick<PageSwitcher>(fakes.pages, PagesView::current());
     out.productAnalytics =
         pick<ProductAnalytics>(fakes.productAnalytics, MixpanelTracker::instantiated() ? &MixpanelTracker::getInstance() : nullptr);
     out.attribution =
@@ -107,7 +108,31 @@ runtime::Clock& clock() {
     return real;
 }
 
-FakeRolesScope::FakeRolesScope(const Roles& fakes) : _previous(installedFakes), _fakes(fakes) { installedFakes = &_fakes; }
+FakeRolesScope::FakeRolesScope(const Roles& fakes) : _previous(installedFakes), _fakes(fakes) {
+    // An inner scope keeps the fakes of the scopes around it that it does not replace.
+    if (_previous) {
+        const Roles& outer = *_previous;
+        auto keep = [](auto*& field, auto* outerField) {
+            if (!field) field = outerField;
+        };
+        keep(_fakes.app, outer.app);
+        keep(_fakes.startup, outer.startup);
+        keep(_fakes.network, outer.network);
+        keep(_fakes.user, outer.user);
+        keep(_fakes.catalogue, outer.catalogue);
+        keep(_fakes.screen, outer.screen);
+        keep(_fakes.analytics, outer.analytics);
+        keep(_fakes.sounds, outer.sounds);
+        keep(_fakes.reports, outer.reports);
+        keep(_fakes.clock, outer.clock);
+        keep(_fakes.pages, outer.pages);
+        keep(_fakes.productAnalytics, outer.productAnalytics);
+        keep(_fakes.attribution, outer.attribution);
+        keep(_fakes.trackerHub, outer.trackerHub);
+        keep(_fakes.onboarding, outer.onboarding);
+    }
+    installedFakes = &_fakes;
+}
 
 FakeRolesScope::~FakeRolesScope() { installedFakes = _previous; }
 

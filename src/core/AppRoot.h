@@ -40,9 +40,7 @@ struct Roles {
     story::InterfaceSounds* sounds = nullptr;  // AudioPlayer
     ReportSender* reports = nullptr;         // AndroidService
     runtime::Clock* clock = nullptr;         // the loop's clock
-    // The page switcher is a part the app does not have yet: it stays
-    // nullptr outside tests.
-    PageSwitcher* pages = nullptr;                 // the book's page switcher
+    PageSwitcher* pages = nullptr;                 // PagesView, while the open book has one
     ProductAnalytics* productAnalytics = nullptr;  // MixpanelTracker
     Attribution* attribution = nullptr;            // AppsFlyerService
     TrackerHub* trackerHub = nullptr;              // AnxAdditionsController
@@ -93,7 +91,7 @@ bool isOnline();
 runtime::Clock& clock();
 
 // Installs fakes for the life of the object (tests); nullptr fields keep the
-// app's own implementations.
+// fakes of an enclosing scope, or else the app's own implementations.
 class FakeRolesScope {
 public:
     explicit FakeRolesScope(const Roles& fakes);

@@ -2,12 +2,17 @@
 // One fake per role: plain fields a test sets to put the app into a state,
 // and lists of what was asked of it. A test installs the ones it needs with
 // core::FakeRolesScope; the others stay the app's own.
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/AppRoot.h"
+#include "core/models/data/AppBundleDTO.h"
+#include "core/models/data/Category.h"
+#include "core/models/data/Story.h"
 #include "core/roles/AppState.h"
 #include "core/roles/Analytics.h"
 #include "core/roles/Catalogue.h"
@@ -79,18 +84,55 @@ struct FakeUser : core::UserSession {
 
 struct FakeCatalogue : core::Catalogue {
     std::string slug = "the-fox";
-    std::string category = "animals";
+    std::string categoryText = "animals";
     std::map<std::string, int> versions{{"the-fox", 3}};
     std::string reporting = "https://reports.example.com/";
     std::string cbsText = "cbs-1";
+    // The records a test makes current; their slugs win over the texts above.
+    std::shared_ptr<core::Story> storyRecord;
+    std::shared_ptr<core::Category> categoryRecord;
+    // The records setStoryBySlug / setCategoryBySlug find.
+    std::map<std::string, std::shared_ptr<core::Story>> storiesBySlug;
+    std::map<std::string, std::shared_ptr<core::Category>> categoriesBySlug;
+    std::vector<std::string> restricted;
+    int categoryStories = 0;
+    bool categorySaved = false;
+    int saved = 0;
+    bool pending = false;
+    core::AppBundleDTO bundle;
+    std::vector<std::string> calls;
 
-    std::string storySlug() const override { return slug; }
-    std::string categorySlug() const override { return category; }
+    std::string storySlug() const override { return storyRecord ? storyRecord->slug : slug; }
+    std::string categorySlug() const override { return categoryRecord ? categoryRecord->slug : categoryText; }
+    std::shared_ptr<core::Story> story() const override { return storyRecord; }
+    std::shared_ptr<core::Category> category() const override { return categoryRecord; }
+    std::shared_ptr<core::Story> setStoryBySlug(const std::string& s) override {
+        calls.push_back("story " + s);
+        auto it = storiesBySlug.find(s);
+        if (it == storiesBySlug.end()) return nullptr;
+        storyRecord = it->second;
+        return storyRecord;
+    }
+    std::shared_ptr<core::Category> setCategoryBySlug(const std::string& s) override {
+        calls.push_back("category " + s);
+        auto it = categoriesBySlug.find(s);
+        if (it == categoriesBySlug.end()) return nullptr;
+        categoryRecord = it->second;
+        return categoryRecord;
+    }
+    bool slugCountryRestricted(const std::string& s) const override {
+        return std::find(restricted.begin(), restricted.end(), s) != restricted.end();
+    }
+    int categoryStoryCount() const override { return categoryStories; }
+    bool currentCategoryHasSavedStories() const override { return categorySaved; }
+    int savedStoryCount() const override { return saved; }
+    bool updatePending() const override { return pending; }
     std::optional<int> storyVersion(const std::string& s) override {
         auto it = versions.find(s);
         if (it == versions.end()) return std::nullopt;
         return it->second;
     }
+    const core::AppBundleDTO& appBundleData() override { return bundle; }
     std::string reportingURL() override { return reporting; }
     std::string cbs() override { return cbsText; }
 };
@@ -100,10 +142,22 @@ struct FakeScreen : core::ScreenState {
     bool book = true;
     bool story = false;
     bool canInterrupt = true;
+    bool dialog = false;
+    bool mainShown = true;
+    std::string topDialog;
+    std::string viewMode = "MODE_HOME";
+    std::vector<std::string> calls;
     bool loaderShowing() const override { return loader; }
     bool showingBook() const override { return book; }
     bool showingStory() const override { return story; }
     bool interruptible() const override { return canInterrupt; }
+    bool dialogOpen() const override { return dialog; }
+    bool mainVisible() const override { return mainShown; }
+    std::string dialogId() const override { return topDialog; }
+    std::string mode() const override { return viewMode; }
+    void showStory() override { calls.push_back("showStory"); }
+    void releaseStory() override { calls.push_back("releaseStory"); }
+    void openBook() override { calls.push_back("openBook"); }
 };
 
 struct FakeAnalytics : core::Analytics {

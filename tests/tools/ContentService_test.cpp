@@ -236,6 +236,9 @@ TEST_F(ContentServiceTest, ReportingRequestsMustCarryTheUsersSignature) {
         {"extra parameter", "GET", "story/recommendations", {{"slug", "a"}, {"x", "1"}}, good, 401},
         {"other signing string", "GET", "story/recommendations", {{"slug", "a"}},
          AppSigner::header(key, "anonymous", "other", "GET", url, {{"slug", "a"}}), 401},
+        // What an app that never read the configuration's signing string sends.
+        {"empty signing string", "GET", "story/recommendations", {{"slug", "a"}},
+         AppSigner::header(key, "anonymous", "", "GET", url, {{"slug", "a"}}), 401},
         {"other user name", "GET", "story/recommendations", {{"slug", "a"}},
          AppSigner::header(key, "someone@example.test", "sign-me", "GET", url, {{"slug", "a"}}), 401},
         {"unknown key", "GET", "story/recommendations", {{"slug", "a"}},

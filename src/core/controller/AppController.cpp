@@ -3,7 +3,25 @@
 #include <cstdio>
 #include <ctime>
 
-#include "core/controller/AppLinks.h"
+#include "core/AppRoot.h"
+#include "core/anx/AnxController.h"
+#include "core/anx/couchbase/CouchbaseTracker.h"
+#include "core/anx/enumerators/AnxEvents.h"
+#include "core/controller/LoginController.h"
+#include "core/controller/SessionFlowController.h"
+#include "core/Main.h"
+#include "core/models/data/Story.h"
+#include "core/models/impl/ModalAndCopyDTO.h"
+#include "core/models/impl/UserProfileImpl.h"
+#include "core/models/services/CoreService.h"
+#include "core/models/services/PivvoraService.h"
+#include "core/roles/Catalogue.h"
+#include "core/roles/ScreenState.h"
+#include "core/roles/TrackerHub.h"
+#include "core/roles/UserSession.h"
+#include "core/utils/HtmlTextUtil.h"
+#include "mobile/data/db/AsynchPoolController.h"
+#include "runtime/display/Stage.h"
 #include "core/enum/AppStateEnum.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -42,6 +60,17 @@ std::string numberText(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", value);
     return buffer;
+}
+
+double screenDPI() {
+    if (Main::mainstage) return Main::mainstage->screenDPI();
+    auto* app = runtime::Application::current();
+    return app && app->stage() ? app->stage()->screenDPI() : 0;
+}
+
+// The app's referrer for the extra trackers; none is kept without their hub.
+void setReferrer(const std::string& referrer) {
+    if (auto* hub = roles().trackerHub) hub->setReferrer(referrer);
 }
 
 runtime::TweenEngine* tweenEngine() {
@@ -106,9 +135,10 @@ void AppController::initialize() {
     _appState = AppStateEnum::APP_STATE_STARTING_UP;
 
     _loaderContext = LoaderContext{};
-    auto& links = AppLinks::get();
-    links.initTextSubstitutions();
-    links.createUserProfile();
+    HtmlTextUtil::init();
+    UserProfileImpl::getInstance();
+    if (_sessionFlow) _sessionFlow->destroy();
+    _sessionFlow = std::make_unique<SessionFlowController>();
 
     _pushNotificationsController = std::make_shared<mobile::PushNotificationsController>();
     if (!_pushNotificationsController->init()) {
@@ -116,13 +146,27 @@ void AppController::initialize() {
         _pushNotificationsController.reset();
     }
 
-    if (_loginControllerMade) links.destroyLoginController();
-    links.createLoginController();
+    if (_loginControllerMade) dropAccountControllers();
+    makeAccountControllers();
     _loginControllerMade = true;
     appStateUpdated();
 
-    links.takeCatalogue();
+    PivvoraService::getInstance();
     addListeners();
+}
+
+void AppController::makeAccountControllers() {
+    if (!_sessionFlow) _sessionFlow = std::make_unique<SessionFlowController>();
+    if (_login) _login->destroy();
+    _login = std::make_unique<LoginController>(this);
+}
+
+void AppController::dropAccountControllers() {
+    if (_login) _login->destroy();
+    if (_sessionFlow) _sessionFlow->destroy();
+    // A handler of either may be running: they are freed once the dispatch unwinds.
+    CoreEventDispatcher::releaseAfterDispatch(std::shared_ptr<LoginController>(_login.release()));
+    CoreEventDispatcher::releaseAfterDispatch(std::shared_ptr<SessionFlowController>(_sessionFlow.release()));
 }
 
 void AppController::addListeners() {
@@ -140,7 +184,6 @@ void AppController::addListeners() {
     add(AppEvents::USER_DATA_UPDATED, Listener::member(this, &AppController::onUserDataUpdated));
     add(DBEvents::USER_UPDATED_DB, Listener::member(this, &AppController::onUserDataUpdated));
     add(AppEvents::MODE_BADGE_CLICKED, Listener::member(this, &AppController::onModeBadgeClicked));
-    add(NavEvents::GO_HOME, Listener::member(this, &AppController::onGoHome));
 }
 
 bool AppController::appIsReady() const { return _appState == AppStateEnum::APP_STATE_READY; }
@@ -152,13 +195,14 @@ void AppController::showModal(const char* id, double delay) {
 }
 
 void AppController::updateOfflineMode(bool offline, bool appUpdateAllowed, bool noticeWanted) {
-    auto& links = AppLinks::get();
-    const bool dialogUp = links.modalOpen() && appUpdateAllowed;
+    auto* screen = roles().screen;
+    const bool dialogOpen = screen && screen->dialogOpen();
+    const bool dialogUp = dialogOpen && appUpdateAllowed;
     const bool changed = offline != _inOfflineMode || (offline && _firstOfflineModeChange);
 
     const bool notice = offline && noticeWanted && appUpdateAllowed &&
                         ((dialogUp && (changed || _needConnectionModalPending)) ||
-                         (_firstOfflineModeChange && links.mainShowing() && !links.modalOpen()));
+                         (_firstOfflineModeChange && screen && screen->mainVisible() && !dialogOpen));
     if (notice) {
         _firstOfflineModeChange = false;
         _needConnectionModalPending = false;
@@ -172,12 +216,15 @@ void AppController::updateOfflineMode(bool offline, bool appUpdateAllowed, bool 
     if (!changed) return;
     if (appUpdateAllowed) appStateUpdated();
     else _appStateUpdatePending = true;
-    if (!_inOfflineMode) links.checkSession();
-    else if (links.currentModalId() == SIGN_IN_ID) showModal(NEED_CONNECTION_ID);
+    if (!_inOfflineMode) {
+        if (auto* user = roles().user) user->checkSession();
+    } else if (screen && screen->dialogId() == SIGN_IN_ID) {
+        showModal(NEED_CONNECTION_ID);
+    }
 }
 
 bool AppController::checkOnline(bool appUpdateAllowed, bool noticeWanted) {
-    const bool online = AppLinks::get().networkIsOnline();
+    const bool online = isOnline();
     updateOfflineMode(!online, appUpdateAllowed, noticeWanted);
     // A deferred update is attempted even when this check may not update.
     if (_appStateUpdatePending) appStateUpdated();
@@ -194,9 +241,9 @@ void AppController::onCheckOnlineState(GenericDataEvent& event) {
 }
 
 void AppController::onNetworkError() {
-    auto& links = AppLinks::get();
-    if (links.inBook()) {
-        if (links.networkIsOnline()) showModal(NETWORK_ERROR_ID);
+    auto* screen = roles().screen;
+    if (screen && screen->showingBook()) {
+        if (isOnline()) showModal(NETWORK_ERROR_ID);
         else updateOfflineMode(true);
     } else {
         // Before the book shows, the session step of start-up waits on this.
@@ -207,7 +254,8 @@ void AppController::onNetworkError() {
 // --- the app-state update -------------------------------------------------------------------
 
 std::string AppController::appStateKey() const {
-    auto country = AppLinks::get().userCountry();
+    auto* user = roles().user;
+    auto country = user ? user->getCountry() : "";
     return std::string(_inOfflineMode ? "true" : "false") + (country.empty() ? "UNK" : country);
 }
 
@@ -218,9 +266,10 @@ void AppController::cancelScheduledSend() {
 }
 
 void AppController::appStateUpdated() {
-    auto& links = AppLinks::get();
-    const bool interruptible = links.appInterruptible();
-    const bool due = _appStateUpdatePending || appStateKey() != _lastAppState || links.catalogueUpdatePending();
+    auto* screen = roles().screen;
+    auto* catalogue = roles().catalogue;
+    const bool interruptible = screen && screen->interruptible();
+    const bool due = _appStateUpdatePending || appStateKey() != _lastAppState || (catalogue && catalogue->updatePending());
     if (!(interruptible && due)) {
         _appStateUpdatePending = _appStateUpdatePending || due;
         return;
@@ -237,27 +286,29 @@ void AppController::appStateUpdated() {
 }
 
 std::map<std::string, std::string> AppController::textSubstitutions() const {
-    auto& links = AppLinks::get();
+    auto* user = roles().user;
+    auto* catalogue = roles().catalogue;
     std::map<std::string, std::string> values = {
         {"version_num", AppConfig::APP_VERSION},
         {"display_version_num", AppConfig::DISPLAY_VERSION},
         {"cr_year", currentYear()},
-        {"handle", links.handle()},
-        {"email", links.email()},
+        {"handle", user ? user->getHandle() : ""},
+        {"email", user ? user->getEmail() : ""},
         {"pve_version", story::StoryController::VERSION},
-        {"app_services", links.serviceBaseURL()},
+        {"app_services", CoreService::baseURL()},
         {"app_release_type", "app_store"},
-        {"screen_ppi", numberText(links.screenDPI())},
-        {"saved_story_count", std::to_string(links.savedStoryCount())},
+        {"screen_ppi", numberText(screenDPI())},
+        {"saved_story_count", std::to_string(catalogue ? catalogue->savedStoryCount() : 0)},
     };
-    if (auto freeStoryEmail = links.freeStoryEmail(); !freeStoryEmail.empty()) values["free_story_email"] = freeStoryEmail;
+    if (auto freeStoryEmail = user ? user->getFreeStoryEmail() : ""; !freeStoryEmail.empty())
+        values["free_story_email"] = freeStoryEmail;
     return values;
 }
 
 void AppController::sendUpdateEvent() {
     _appStateUpdatePending = false;
     _lastAppState = appStateKey();
-    AppLinks::get().mergeTextSubstitutions(textSubstitutions());
+    for (const auto& [key, value] : textSubstitutions()) HtmlTextUtil::setSubstitution(key, value);
     CoreEventDispatcher::dispatch(PivvoraServiceEvents::PROCESS_USER_DATA_UPDATE);
     updateModeBadgeText();
     updateModeBadgeVisibility();
@@ -266,28 +317,29 @@ void AppController::sendUpdateEvent() {
 // --- the mode badge -------------------------------------------------------------------------
 
 void AppController::updateModeBadgeText() {
-    auto& links = AppLinks::get();
     _modeBadgeModalId.clear();
+    auto* user = roles().user;
     std::string textId;
     if (_inOfflineMode) {
         textId = MODE_BADGE_OFFLINE;
-    } else if (!links.accountComplete()) {
+    } else if (user && !user->accountComplete()) {
         textId = MODE_BADGE_COMPLETE_ACCOUNT;
         _modeBadgeModalId = COMPLETE_ACCOUNT_ID;
     }
-    std::string text = textId.empty() ? "" : links.replaceText(links.nonModalCopy(textId));
+    std::string text = textId.empty() ? "" : HtmlTextUtil::replaceText(ModalAndCopyDTO::getNonModalData(textId));
     CoreEventDispatcher::dispatch(AppEvents::UPDATE_MODE_BADGE, {{"text", text}});
 }
 
 void AppController::updateModeBadgeVisibility() {
-    auto mode = AppLinks::get().viewMode();
+    auto* screen = roles().screen;
+    auto mode = screen ? screen->mode() : "";
     const bool visible = mode == ViewManager::MODE_HOME || mode == ViewManager::MODE_CATEGORY || mode == ViewManager::MODE_STORY ||
                          mode == ViewManager::MODE_STORY_PLAYBACK;
     CoreEventDispatcher::dispatch(AppEvents::UPDATE_MODE_BADGE, {{"visible", visible}});
 }
 
 void AppController::onModeBadgeClicked() {
-    AppLinks::get().setAnalyticsReferrer(REFERRER_MODE_BADGE);
+    setReferrer(REFERRER_MODE_BADGE);
     if (_inOfflineMode) {
         checkOnline();
         if (_inOfflineMode) showModal(NEED_CONNECTION_ID);
@@ -299,16 +351,19 @@ void AppController::onModeBadgeClicked() {
 // --- other events -----------------------------------------------------------------------------
 
 void AppController::onLoadStory() {
-    auto& links = AppLinks::get();
-    auto active = links.currentStoryActive();
-    if (!active) return;
-    links.setAnalyticsReferrer(REFERRER_LOAD_STORY);
+    auto* catalogue = roles().catalogue;
+    auto story = catalogue ? catalogue->story() : nullptr;
+    if (!story) return;
+    const bool active = story->displayActive();
+    setReferrer(REFERRER_LOAD_STORY);
     checkOnline();
-    if (*active) {
+    auto* screen = roles().screen;
+    if (!screen) return;
+    if (active) {
         CoreEventDispatcher::dispatch(ModalEvents::CLOSE_ALL_MODALS);
-        links.setModeStory();
-    } else if (links.viewMode() == ViewManager::MODE_STORY) {
-        links.releaseStoryController();
+        screen->showStory();
+    } else if (screen->mode() == ViewManager::MODE_STORY) {
+        screen->releaseStory();
     }
 }
 
@@ -327,15 +382,12 @@ void AppController::onAppAnimatingChanged(GenericDataEvent& event) {
 
 void AppController::onUserDataUpdated() { _appStateUpdatePending = true; }
 
-void AppController::onGoHome() {
-    if (AppConfig::DEBUG_MODE) AppLinks::get().collectGarbage();
-}
 
 // --- opening the book and the reset -------------------------------------------------------
 
 void AppController::startOpenBook() {
     checkOnline(false, false);
-    AppLinks::get().renderOpenBook();
+    if (auto* screen = roles().screen) screen->openBook();
     _appState = AppStateEnum::APP_STATE_READY;
     appStateUpdated();
     if (_inOfflineMode && _firstOfflineModeChange) {
@@ -345,19 +397,17 @@ void AppController::startOpenBook() {
 }
 
 void AppController::reset() {
-    auto& links = AppLinks::get();
-    links.destroyAnalyticsController();
+    AnxController::destroySingleton();
     _firstOfflineModeChange = false;
     _inOfflineMode = false;
     CoreEventDispatcher::removeEventListenersOf(this);
     cancelScheduledSend();
-    links.destroyAnalyticsEventMap();
-    links.destroyReportingClient();
-    links.dropCatalogue();
+    AnxEvents::destroySingleton();
+    CouchbaseTracker::destroySingleton();
     if (_pushNotificationsController) _pushNotificationsController->destroy();
     _pushNotificationsController.reset();
-    links.destroyDbPools();
-    if (_loginControllerMade) links.destroyLoginController();
+    mobile::AsynchPoolController::destroySingleton();
+    if (_loginControllerMade) dropAccountControllers();
     _loginControllerMade = false;
     initialized = false;
 }

@@ -19,6 +19,8 @@ class PushNotificationsController;
 namespace core {
 
 class GenericDataEvent;
+class LoginController;
+class SessionFlowController;
 
 // The app-wide state keeper: the offline flag every part reads, when the
 // need-connection notice is shown, the debounced app-state update (the
@@ -103,6 +105,8 @@ private:
     void updateModeBadgeText();
     void updateModeBadgeVisibility();
     void showModal(const char* id, double delay = 0);
+    void makeAccountControllers();
+    void dropAccountControllers();
 
     void onNetworkStatus(GenericDataEvent& event);
     void onCheckOnlineState(GenericDataEvent& event);
@@ -114,7 +118,6 @@ private:
     void onAppAnimatingChanged(GenericDataEvent& event);
     void onUserDataUpdated();
     void onModeBadgeClicked();
-    void onGoHome();
 
     static std::shared_ptr<AppController>& slot();
 
@@ -125,6 +128,9 @@ private:
     static std::optional<LoaderContext> _loaderContext;
 
     std::shared_ptr<mobile::PushNotificationsController> _pushNotificationsController;
+    // The account controllers of this run.
+    std::unique_ptr<SessionFlowController> _sessionFlow;
+    std::unique_ptr<LoginController> _login;
     bool _loginControllerMade = false;
     bool _appStateUpdatePending = false;
     bool _needConnectionModalPending = false;

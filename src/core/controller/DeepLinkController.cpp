@@ -5,7 +5,9 @@
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
 #include "core/view/ViewManager.h"
-#include "core/view/ViewServices.h"
+#include "core/view/BookView.h"
+#include "core/models/data/PageInfo.h"
+#include "core/view/holders/components/BookPages.h"
 #include "runtime/core/InvokeEvent.h"
 #include "runtime/core/InvokeSource.h"
 #include "runtime/core/Log.h"
@@ -139,7 +141,7 @@ void DeepLinkController::handleLink(const Query& query) {
         auto it = query.find(key);
         return it == query.end() ? std::string() : it->second;
     };
-    auto& page = ViewServices::get().pageInfo();
+    auto& page = BookPages::pageInfo();
     // The kind follows the latest link: a page link after a dialog link opens the page.
     if (auto story = value(STORY_SLUG); !story.empty()) {
         _slugType = STORY_SLUG;
@@ -157,7 +159,7 @@ void DeepLinkController::handleLink(const Query& query) {
         _slugType = MODAL_ID;
         _slug = value(MODAL_ID);
         if (!_slug.empty()) {
-            if (ViewServices::get().bookInitialized()) {
+            if (BookView::INITIALIZED) {
                 CoreEventDispatcher::dispatch(ModalEvents::SHOW_MODAL,
                                               {{"id", ERROR_DEEP_LINK}, {"closeOpen", true}, {"clearStack", true}});
                 return;
@@ -172,7 +174,7 @@ void DeepLinkController::handleLink(const Query& query) {
 
 void DeepLinkController::applyCheck() {
     if (!_pending || !ViewManager::inBook() || ViewManager::animating()) return;
-    if (ViewServices::get().pageInfo().type.empty()) return;
+    if (BookPages::pageInfo().type.empty()) return;
     _pending = false;
     ViewManager::setViewMode();
 }

@@ -1,4 +1,6 @@
 #include "core/controller/StartupServices.h"
+
+#include "runtime/core/Capabilities.h"
 #include "core/anx/AnxController.h"
 #include "core/anx/AnxDispatchQueue.h"
 #include "core/anx/appboy/Appboy.h"
@@ -261,6 +263,10 @@ bool StartupServices::deepLinkPending() { return DeepLinkController::deepLinkPen
 void StartupServices::muteSounds() { story::AudioPlayer::getInstance().mute(); }
 
 void StartupServices::unmuteSounds() { story::AudioPlayer::getInstance().unmute(); }
+
+bool StartupServices::isDebugBuild() { return AppConfig::DEBUG_MODE; }
+
+bool StartupServices::playerIsDesktop() { return runtime::Capabilities::playerType() == runtime::Capabilities::PLAYER_DESKTOP; }
 
 bool StartupServices::isDesktopSimulator() { return story::SystemUtils::isFbSimulator(); }
 

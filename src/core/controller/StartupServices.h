@@ -37,7 +37,7 @@ public:
 
     // --- entry point ---------------------------------------------------------
     virtual void initBuildConfig();                          // AppConfig.classInit
-    virtual bool isDebugBuild() { return false; }            // AppConfig.DEBUG_MODE
+    virtual bool isDebugBuild();                             // AppConfig.DEBUG_MODE
     // Makes the run's screen and layer manager and adds it to the stage.
     virtual std::shared_ptr<ViewManager> createViewManager(runtime::Stage& stage);
     // Destroys it and takes its display object off the stage.
@@ -114,7 +114,7 @@ public:
     virtual double nowMs();
     // Whether the runtime reports the player type "Desktop" (the intro keeps
     // running in the background there).
-    virtual bool playerIsDesktop() { return false; }
+    virtual bool playerIsDesktop();
     virtual bool inOfflineMode();                            // AppController.inOfflineMode
     virtual bool appInterruptible();                         // ViewManager.appInteruptable
     virtual bool inModeStory();                              // ViewManager.inModeStory

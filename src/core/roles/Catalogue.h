@@ -1,8 +1,13 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace core {
+
+class AppBundleDTO;
+class Category;
+class Story;
 
 // The current story and category and the app configuration's service
 // values: the catalogue's answers.
@@ -11,8 +16,24 @@ public:
     virtual ~Catalogue() = default;
     virtual std::string storySlug() const = 0;
     virtual std::string categorySlug() const = 0;
+    // The current records; none before one is chosen.
+    virtual std::shared_ptr<Story> story() const = 0;
+    virtual std::shared_ptr<Category> category() const = 0;
+    // Makes the record of this slug current; none when the catalogue has no such record.
+    virtual std::shared_ptr<Story> setStoryBySlug(const std::string& slug) = 0;
+    virtual std::shared_ptr<Category> setCategoryBySlug(const std::string& slug) = 0;
+    virtual bool slugCountryRestricted(const std::string& slug) const = 0;
+    // The playable stories of the current category.
+    virtual int categoryStoryCount() const = 0;
+    // Whether the current category holds a saved story.
+    virtual bool currentCategoryHasSavedStories() const = 0;
+    virtual int savedStoryCount() const = 0;
+    // Whether the saved stories or the story lists wait for a reload.
+    virtual bool updatePending() const = 0;
     // The version of the catalogue story with this slug; none without one.
     virtual std::optional<int> storyVersion(const std::string& slug) = 0;
+    // The app's configuration (pictures, layouts, special bundle).
+    virtual const AppBundleDTO& appBundleData() = 0;
     // The configuration's reporting address and request-signing secret.
     virtual std::string reportingURL() = 0;
     virtual std::string cbs() = 0;

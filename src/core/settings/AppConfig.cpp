@@ -1,5 +1,7 @@
 #include "core/settings/AppConfig.h"
 
+#include "core/utils/BitmapUtils.h"
+
 #include <cmath>
 
 #include "core/settings/Settings.h"
@@ -33,6 +35,8 @@ runtime::AppIdentity AppConfig::identity() {
     id.userAgent = std::string("Pivvora/") + APP_VERSION;
     id.folderName = "pivvora";
     id.photoPrefix = "Pivvora";
+    // The art's bold font is Comic Neue Bold.
+    id.fonts.push_back({BitmapUtils::PRODUCT_FONT, "Comic Neue", 700, false});
     id.packageDir = Settings::get(PACKAGE_DIR_SETTING, "");
     return id;
 }

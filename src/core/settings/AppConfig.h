@@ -17,7 +17,12 @@ public:
     static constexpr const char* APP_VERSION = "4.4";
     static constexpr const char* DISPLAY_VERSION = "4.4.0.0";
     static constexpr const char* ANX_APP_VERSION = "4.4.0.0*";
+    // A debug build: one made without NDEBUG (CMAKE_BUILD_TYPE Debug).
+#ifdef NDEBUG
     static constexpr bool DEBUG_MODE = false;
+#else
+    static constexpr bool DEBUG_MODE = true;
+#endif
     // The partner edition; web-service requests carry it only when above 0.
     static constexpr int PARTNER_ID = AppConfigEnum::PARTNER_ID_GOOGLE;
     static constexpr const char* PLATFORM = "android";

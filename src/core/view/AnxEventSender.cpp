@@ -1,6 +1,8 @@
 #include "core/view/AnxEventSender.h"
 
-#include "core/view/BookLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/Analytics.h"
+#include "story/events/AnalyticsEventVO.h"
 
 namespace core {
 
@@ -22,7 +24,7 @@ void AnxEventSender::sendAnxData(const std::string& action, const std::string& l
         }
     }
     record.screen = _eventScreen;
-    BookLinks::get().sendAnalytics(record);
+    roles().analytics->sendData(record);
 }
 
 void AnxEventSender::resetClassState() {

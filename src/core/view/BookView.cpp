@@ -9,11 +9,16 @@
 #include "core/settings/AppConfig.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/view/BackgroundView.h"
-#include "core/view/BookLinks.h"
+#include "core/AppRoot.h"
+#include "core/models/data/Category.h"
+#include "core/models/data/Story.h"
+#include "core/roles/Catalogue.h"
+#include "core/roles/PageSwitcher.h"
+#include "core/roles/UserSession.h"
 #include "core/view/ViewManager.h"
-#include "core/view/ViewServices.h"
 #include "core/view/holders/ClassLookup.h"
 #include "core/view/holders/components/AnimateEnabledStateButton.h"
+#include "core/models/data/PageInfo.h"
 #include "core/view/holders/components/BookPages.h"
 #include "core/view/holders/components/ModeBadge.h"
 #include "core/view/holders/components/PagesView.h"
@@ -22,7 +27,11 @@
 #include "runtime/events/TransformGestureEvent.h"
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/StoryEvent.h"
+#include "story/utils/AnalyticsUtils.h"
+#include "story/utils/AnimationPlayer.h"
 #include "story/utils/AudioPlayer.h"
+#include "story/utils/FileUtils.h"
+#include "story/utils/InterfaceSounds.h"
 
 namespace core {
 
@@ -60,6 +69,26 @@ std::string joinNonEmpty(const std::vector<std::string>& parts, const std::strin
 }
 
 void showDialog(const std::string& id) { CoreEventDispatcher::dispatch(ModalEvents::SHOW_MODAL, {{"id", id}}); }
+
+std::shared_ptr<Category> currentCategory() {
+    auto* catalogue = roles().catalogue;
+    return catalogue ? catalogue->category() : nullptr;
+}
+
+std::string currentCategorySlug() {
+    auto* catalogue = roles().catalogue;
+    return catalogue ? catalogue->categorySlug() : "";
+}
+
+// Makes the related story current and marks it related, not promoted.
+bool selectRelatedStory(const std::string& slug) {
+    auto* catalogue = roles().catalogue;
+    auto story = catalogue ? catalogue->setStoryBySlug(slug) : nullptr;
+    if (!story) return false;
+    story->isRelatedStory = true;
+    story->isPromo = false;
+    return true;
+}
 
 }  // namespace
 
@@ -190,13 +219,13 @@ std::string BookView::getPageString() { return "page-" + std::to_string(PagesVie
 // --- buttons --------------------------------------------------------------------------
 
 void BookView::updateNavButtons() {
-    auto& links = BookLinks::get();
+    auto* catalogue = roles().catalogue;
     const int index = PagesView::getPageIndex(), count = PagesView::getTotalPages();
     if (btn_fwd) btn_fwd->show(index < count - 1);
     if (btn_back) btn_back->show(index > 0);
     const bool story = ViewManager::inModeStory(), category = ViewManager::inModeCategory();
     if (btn_home) btn_home->show(story || category);
-    const bool showCategory = story && links.hasCurrentCategory() && links.categoryStoryCount() > 1;
+    const bool showCategory = story && catalogue && catalogue->category() && catalogue->categoryStoryCount() > 1;
     if (btn_category) btn_category->show(showCategory);
     if (showCategory) loadCategoryIcon();
 }
@@ -205,7 +234,9 @@ void BookView::loadCategoryIcon() {
     if (_iconLoader) _iconLoader->destroy();
     _iconLoader = CacheLoader::create();
     auto done = [this] { onIconDone(); };
-    _iconLoader->loadUrl(BookLinks::get().categoryIconUrl(), done, [done](const std::string&) { done(); });
+    auto* catalogue = roles().catalogue;
+    auto category = catalogue ? catalogue->category() : nullptr;
+    _iconLoader->loadUrl(category ? category->story_screen_category_icon : "", done, [done](const std::string&) { done(); });
 }
 
 void BookView::onIconDone() {
@@ -231,7 +262,6 @@ void BookView::onButtonClicked(const ClickInfo& info) {
         button->resetClicked();
         return;
     }
-    auto& links = BookLinks::get();
     if (button == btn_fwd.get()) return anxTurnPage(1, "tap");
     if (button == btn_back.get()) return anxTurnPage(-1, "tap");
     const bool home = button == btn_home.get();
@@ -248,18 +278,21 @@ void BookView::onButtonClicked(const ClickInfo& info) {
     const auto category = _eventCat;
     if (!goingHomeOrCategory) {
         goingHomeOrCategory = true;
-        links.stopAllSounds();
-        links.playInternalSound(story::AudioPlayer::SOUND_GENERIC_BUTTON_PRESS);
+        auto* sounds = roles().sounds;
+        sounds->stopInterfaceSounds();
+        sounds->playInterfaceSound(story::AudioPlayer::SOUND_GENERIC_BUTTON_PRESS);
         if (home) {
-            links.playInternalSound("VOHomeSound");
+            sounds->playInterfaceSound("VOHomeSound");
             CoreEventDispatcher::dispatch(NavEvents::GO_HOME);
             ViewManager::setModeHome();
         } else {
-            links.playCachedAudio(links.categoryTitleAudio());
+            auto category = currentCategory();
+            if (category && !category->category_title_audio.empty())
+                CacheLoader::playAudioFromCachedUrl(category->category_title_audio);
             CoreEventDispatcher::dispatch(PivvoraServiceEvents::STORIES_LOADED);
         }
     }
-    const std::string label = (home ? std::string("home-screens") : links.categorySlug()) + "/" + page;
+    const std::string label = (home ? std::string("home-screens") : currentCategorySlug()) + "/" + page;
     sendAnxBookData("tap", label, mode, &screen, category);
 }
 
@@ -273,20 +306,21 @@ void BookView::anxTurnPage(int direction, const std::string& action) {
 
 void BookView::sendAnxBookData(const std::string& action, const std::string& label, std::string mode,
                                const std::vector<std::string>* screen, const std::string& category) {
-    auto& links = BookLinks::get();
     if (mode.empty()) mode = ViewManager::viewMode();
     if (ViewManager::inModeHome(mode)) {
         _eventScreen = screen ? *screen : std::vector<std::string>{"home-screens", getPageString()};
         _eventCat = "home-screens";
     } else if (ViewManager::inModeCategory(mode)) {
-        _eventScreen = screen ? *screen : std::vector<std::string>{links.categoryType(), links.categorySlug(), getPageString()};
+        auto category = currentCategory();
+        _eventScreen = screen ? *screen
+                              : std::vector<std::string>{category ? category->category_type : "", currentCategorySlug(), getPageString()};
         _eventCat = "categories";
     } else {
         if (screen) {
             _eventScreen = *screen;
-        } else if (links.hasCurrentStory()) {
-            _storyType = links.currentStoryType();
-            _eventScreen = links.storyScreenParts();
+        } else if (auto current = roles().catalogue ? roles().catalogue->story() : nullptr) {
+            _storyType = current->storyType;
+            _eventScreen = story::AnalyticsUtils::getScreenNameArray();
         }
         if (!category.empty()) _eventCat = category;
         else if (_storyType == "interactive-song") _eventCat = "interactive-songs";
@@ -303,15 +337,15 @@ void BookView::onGesture(GenericDataEvent& e) {
     auto gesture = e.refs.get<runtime::TransformGestureEvent>("gestureEvent");
     if (!gesture || ViewManager::isModalOpen()) return;
     const int d = gesture->offsetX > 0 ? 1 : gesture->offsetX < 0 ? -1 : 0;
-    auto& links = BookLinks::get();
+    auto* pages = roles().pages;
     if (ViewManager::inModeHome()) {
-        if (links.swipeWithinCharacterBar(gesture->stageX, gesture->stageY)) {
+        if (pages && pages->swipeWithinCharacterBar(gesture->stageX, gesture->stageY)) {
             if (d == 0) return;
             CoreEventDispatcher::dispatch(d > 0 ? NavEvents::CW_FWD : NavEvents::CW_BACK);
             sendAnxBookData("swipe", d > 0 ? "wheel_right" : "wheel_left");
             return;
         }
-        if (links.swipeWithinBillboard(gesture->stageX, gesture->stageY)) {
+        if (pages && pages->swipeWithinBillboard(gesture->stageX, gesture->stageY)) {
             if (d == 0) return;
             CoreEventDispatcher::dispatch(d > 0 ? NavEvents::BB_FWD : NavEvents::BB_BACK);
             sendAnxBookData("swipe", d > 0 ? "billboard_right" : "billboard_left");
@@ -334,10 +368,10 @@ void BookView::onFlipStart() {
 }
 
 void BookView::onFlipFinished() {
-    BookLinks::get().killAnimationMonitors();
+    story::AnimationPlayer::getInstance().killAnimationMonitors();
     updateNavButtons();
     goingHomeOrCategory = false;
-    ViewServices::get().pageInfo().reset();
+    BookPages::pageInfo().reset();
 }
 
 void BookView::onStoryEvent(runtime::Event& e) {
@@ -349,27 +383,28 @@ void BookView::onStoryEvent(runtime::Event& e) {
     auto text = [&info](const char* key) {
         return info.is_object() && info.contains(key) && info[key].is_string() ? info[key].get<std::string>() : "";
     };
-    auto& links = BookLinks::get();
+    auto* catalogue = roles().catalogue;
     if (type == StoryEvent::RETURN_TO_TITLE_SCREEN) {
         CoreEventDispatcher::dispatch(AppEvents::HIDE_SHOW_MAIN, {{"show", true}});
         CoreEventDispatcher::dispatch(ModalEvents::HIDE_LOADER);
     } else if (type == StoryEvent::LOAD_RELATED_STORY) {
         const std::string slug = text("slug");
         // The end page offers only playable stories; any other slug is dropped.
-        if (!slug.empty() && links.selectRelatedStory(slug)) CoreEventDispatcher::dispatch(PivvoraServiceEvents::LOAD_STORY);
+        if (!slug.empty() && selectRelatedStory(slug)) CoreEventDispatcher::dispatch(PivvoraServiceEvents::LOAD_STORY);
         else runtime::logLine(std::string(LOG_TAG) + "no related story \"" + slug + "\"");
     } else if (type == StoryEvent::SERVICE_ERROR || type == StoryEvent::STREAM_ERROR) {
-        if (!text("country").empty()) links.setUserCountry(text("country"));
+        if (auto* user = roles().user; user && !text("country").empty()) user->setCountry(text("country"));
         const std::string slug = text("slug");
-        if (hasInfo && !slug.empty() && ViewServices::get().slugCountryRestricted(slug)) {
+        if (hasInfo && !slug.empty() && catalogue && catalogue->slugCountryRestricted(slug)) {
             showDialog("ERROR_STORY_GEO_RESTRICTED_ID");
         } else {
-            if (!slug.empty() && storyGone(info)) links.deleteSlugDir(slug);
+            // A folder that cannot be deleted is of no consequence here.
+            if (!slug.empty() && storyGone(info)) story::FileUtils::deleteSlugDir(slug);
             showDialog("ERROR_STORY_LOAD_ID");
         }
         hideHomeAndCategory();
     } else if (type == StoryEvent::OUT_OF_DISK_SPACE) {
-        if (!text("slug").empty()) links.deleteSlugDir(text("slug"));
+        if (!text("slug").empty()) story::FileUtils::deleteSlugDir(text("slug"));
         showDialog("ERROR_OUT_OF_DISK_SPACE");
         hideHomeAndCategory();
     } else if (type == StoryEvent::DISPLAY_INFO_SCREEN) {

@@ -1,5 +1,9 @@
 #include "core/view/ViewManager.h"
 
+#include "core/models/data/PageInfo.h"
+#include "core/view/holders/components/BookPages.h"
+#include "core/view/holders/modals/CoreModalController.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -132,7 +136,7 @@ void ViewManager::onAddedToStage(runtime::Event* event) {
     _stage = view ? view->stage() : nullptr;
     registerListeners();
     auto& services = ViewServices::get();
-    services.pageInfo() = PageInfo(nlohmann::ordered_json{{"type", MODE_HOME}});
+    BookPages::pageInfo() = PageInfo(nlohmann::ordered_json{{"type", MODE_HOME}});
 
     auto* app = runtime::Application::current();
     auto* domain = app ? &app->service<runtime::ApplicationDomain>() : nullptr;
@@ -283,7 +287,7 @@ void ViewManager::requestModal(const std::string& id) {
 
 bool ViewManager::setViewMode(const std::string& mode) {
     auto& services = ViewServices::get();
-    auto& page = services.pageInfo();
+    auto& page = BookPages::pageInfo();
     std::string next = mode;
     if (!next.empty()) {
         const std::string slug = next == MODE_STORY      ? services.storySlug()
@@ -511,6 +515,11 @@ void ViewManager::initModals() {
     if (!_modalController) _modalController = ViewServices::get().makeModalController();
     if (_modalController && _modalController->view && !modalViewContainer->contains(_modalController->view))
         modalViewContainer->addChild(_modalController->view);
+}
+
+std::string ViewManager::dialogId() const {
+    auto* dialogs = dynamic_cast<CoreModalController*>(_modalController.get());
+    return dialogs ? dialogs->getCurrentModalId() : "";
 }
 
 bool ViewManager::isModalOpen() {

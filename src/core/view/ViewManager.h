@@ -144,6 +144,13 @@ public:
     bool showingBook() const override { return inBook(); }
     bool showingStory() const override { return inModeStory(); }
     bool interruptible() const override { return appInteruptable(); }
+    bool dialogOpen() const override { return isModalOpen(); }
+    bool mainVisible() const override { return mainShowing(); }
+    std::string dialogId() const override;
+    std::string mode() const override { return viewMode(); }
+    void showStory() override { setModeStory(); }
+    void releaseStory() override { releaseStoryController(); }
+    void openBook() override { renderOpenBook(); }
     static void setSleepKeepAwake();
     static void setSleepNormal();
     // Shows a dialog request or parks it until the book is open.

@@ -68,10 +68,6 @@ bool ViewServices::categoryHasSavedStories() {
     return PivvoraService::instantiated() && PivvoraService::getInstance().categoryHasSavedStories();
 }
 
-PageInfo& ViewServices::pageInfo() {
-    static PageInfo info;
-    return info;
-}
 
 std::shared_ptr<IService> ViewServices::makeDeepLinkController() { return std::make_shared<DeepLinkController>(); }
 
@@ -118,7 +114,6 @@ bool ViewServices::preloadActive() { return PreloadService::active(); }
 
 bool ViewServices::preloadInitialLoad() { return PreloadService::initialLoad(); }
 
-void ViewServices::playInternalSound(const std::string& name) { story::AudioPlayer::getInstance().playInternalSound(name); }
 
 HolderClass ViewServices::preferencesButtonClass() { return HolderClass::of<PreferencesButton>("PreferencesButton"); }
 
@@ -168,7 +163,6 @@ bool ViewServices::modalCopyLoaded() { return ModalAndCopyDTO::dataSet(); }
 
 void ViewServices::destroyBookBackgrounds() { BGLoaderBase::destroy(); }
 
-bool ViewServices::bookInitialized() { return BookView::INITIALIZED; }
 
 void ViewServices::setAnalyticsReferrer(const std::string& referrer) {
     if (auto* hub = roles().trackerHub) hub->setReferrer(referrer);

@@ -49,14 +49,10 @@ public:
     virtual bool categoryHasSavedStories();
 
     // --- the book (BookPages, BookView, BGLoaderBase) ---------------------------------
-    // BookPages.pageInfo, the book's target page.
-    virtual PageInfo& pageInfo();
     // BookView.getInstance().mc; none until the book exists.
     virtual runtime::DisplayObjectPtr bookViewClip();
     virtual void bookForwardButtonHint();
     virtual void destroyBookBackgrounds();
-    // BookView.INITIALIZED: the book screen has been built once in this process.
-    virtual bool bookInitialized();
 
     // --- the background layer (BackgroundView) ----------------------------------------
     // The class of the background layer.
@@ -98,8 +94,6 @@ public:
     virtual bool preloadInitialLoad();                                  // PreloadService.initialLoad
     virtual void setSleepKeepAwake();                                  // AndroidService.setSleepKeepAwake
     virtual void setSleepNormal();                                     // AndroidService.setSleepNormal
-    // AudioPlayer.playInternalSound: a short interface sound of the app's art.
-    virtual void playInternalSound(const std::string& name);
 };
 
 }  // namespace core

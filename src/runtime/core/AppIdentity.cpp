@@ -1,5 +1,7 @@
 #include "runtime/core/AppIdentity.h"
 
+#include "runtime/text/FontLibrary.h"
+
 #include <mutex>
 #include <system_error>
 
@@ -16,8 +18,11 @@ AppIdentity& current() {
 const AppIdentity& AppIdentity::get() { return current(); }
 
 void AppIdentity::set(AppIdentity identity) {
-    std::lock_guard lock(g_mutex);
-    current() = std::move(identity);
+    {
+        std::lock_guard lock(g_mutex);
+        current() = std::move(identity);
+    }
+    FontLibrary::registerIdentityFonts();
 }
 
 std::filesystem::path AppIdentity::package() {

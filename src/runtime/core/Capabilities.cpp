@@ -6,6 +6,8 @@ namespace runtime {
 
 std::string Capabilities::version() { return "AND 1,0,0,0"; }
 
+std::string Capabilities::playerType() { return PLAYER_DESKTOP; }
+
 std::string Capabilities::os() {
     utsname u{};
     if (::uname(&u) != 0) return "Linux";

@@ -12,6 +12,10 @@ public:
     static std::string version();
     // The operating system's name and release.
     static std::string os();
+    // The kind of player: "Desktop" for an installed runtime, as this one is
+    // (the platform's own runtime answers the same on its devices).
+    static std::string playerType();
+    static constexpr const char* PLAYER_DESKTOP = "Desktop";
 };
 
 }  // namespace runtime

@@ -92,7 +92,7 @@ void resolveLocked() {
     if (g_resolved) return;
     FolderRoots r = DeviceFolders::defaultRoots();
     // A test that forgot to set its folders must not touch the user's own.
-    if (std::getenv("PIVVORA_TEST"))
+    if (std::getenv(DeviceFolders::TEST_RUN_VARIABLE))
         mergeInto(r, dataRootLayout(fsys::temp_directory_path() / (AppIdentity::get().folderName + "-test-" + std::to_string(::getpid()))));
     if (Application* app = Application::current()) mergeInto(r, parseArgs(app->options().args));
     mergeInto(g_roots, r);

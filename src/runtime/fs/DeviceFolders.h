@@ -9,8 +9,9 @@ namespace runtime {
 
 // Where the device keeps the app's files. Defaults follow the XDG folders:
 //   application  the read-only app package (assets/ in the source tree)
-//   storage      $XDG_DATA_HOME/pivvora    (~/.local/share/pivvora)
-//   cache        $XDG_CACHE_HOME/pivvora   (~/.cache/pivvora)
+//   storage      $XDG_DATA_HOME/NAME       (~/.local/share/NAME)
+//   cache        $XDG_CACHE_HOME/NAME      (~/.cache/NAME)
+// where NAME is the app's folder name (AppIdentity::folderName).
 //   documents    the XDG documents folder  (~/Documents)
 //   pictures     the XDG pictures folder   (~/Pictures), home of the photo roll
 // Each can be overridden, from the command line or by tests.
@@ -24,6 +25,10 @@ struct FolderRoots {
 
 class DeviceFolders {
 public:
+    // Set in the environment of a test run: folders not set by the test go to
+    // a temporary folder, never the user's own.
+    static constexpr const char* TEST_RUN_VARIABLE = "RUNTIME_TEST_RUN";
+
     static File applicationDirectory();
     static File applicationStorageDirectory();
     static File cacheDirectory();

@@ -8,10 +8,11 @@ namespace runtime {
 
 class BitmapData;
 
-// The device's photo roll: on this platform the folder "Pivvora" inside the
-// pictures folder (DeviceFolders::picturesDirectory, overridable). Each
-// picture becomes a new JPEG (photos) or PNG (exact screen pictures) file
-// with a name no earlier picture has.
+// The device's photo roll: on this platform the folder named by the app's
+// photo prefix (AppIdentity::photoPrefix) inside the pictures folder
+// (DeviceFolders::picturesDirectory, overridable). Each picture becomes a new
+// JPEG (photos) or PNG (exact screen pictures) file with a name no earlier
+// picture has.
 class CameraRoll {
 public:
     static constexpr int JPEG_QUALITY = 90;

@@ -1,5 +1,7 @@
 #include "runtime/text/FontLibrary.h"
 
+#include "runtime/core/AppIdentity.h"
+
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
@@ -31,7 +33,14 @@ void FontLibrary::destroySingleton() {
     g_instance = nullptr;
 }
 
-FontLibrary::FontLibrary() { registerEmbeddedFont(PRODUCT_FONT, PRODUCT_FAMILY, 700, false); }
+FontLibrary::FontLibrary() {
+    for (const auto& font : AppIdentity::get().fonts) registerEmbeddedFont(font.name, font.family, font.weight, font.italic);
+}
+
+void FontLibrary::registerIdentityFonts() {
+    if (!g_instance) return;
+    for (const auto& font : AppIdentity::get().fonts) g_instance->registerEmbeddedFont(font.name, font.family, font.weight, font.italic);
+}
 
 FontLibrary::~FontLibrary() {
     if (_context) g_object_unref(_context);

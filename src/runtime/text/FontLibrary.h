@@ -29,7 +29,7 @@ struct FontInfo {
 // Fonts by name, through fontconfig. A name given to a text format may be
 // - an embedded font: a name that clip libraries and the app use for a font
 //   they carry, registered here with the installed face it stands for (the
-//   product font "PivvoraBold" is Comic Neue Bold);
+//   app names its own in its AppIdentity);
 // - an installed family ("DejaVu Sans") or full face name ("DejaVu Sans
 //   Bold"), compared without regard to letter case;
 // - a generic name: "_sans", "_serif", "_typewriter" and the CSS names
@@ -43,11 +43,10 @@ public:
     static constexpr const char* FALLBACK_FAMILY = "DejaVu Sans";
     static constexpr const char* SERIF_FAMILY = "DejaVu Serif";
     static constexpr const char* MONO_FAMILY = "DejaVu Sans Mono";
-    // The product's embedded bold font and the face that carries it.
-    static constexpr const char* PRODUCT_FONT = "PivvoraBold";
-    static constexpr const char* PRODUCT_FAMILY = "Comic Neue";
-
     static FontLibrary& getInstance();
+    // Registers the fonts of the app's identity, when the library exists
+    // (it registers them itself when it is made).
+    static void registerIdentityFonts();
     static void destroySingleton();
 
     FontLibrary(const FontLibrary&) = delete;

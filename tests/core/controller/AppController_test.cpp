@@ -5,7 +5,18 @@
 #include <functional>
 
 #include "core/controller/AppController.h"
-#include "core/controller/AppLinks.h"
+#include "core/anx/AnxController.h"
+#include "core/anx/couchbase/CouchbaseTracker.h"
+#include "core/anx/enumerators/AnxEvents.h"
+#include "core/models/data/Story.h"
+#include "core/models/impl/ModalAndCopyDTO.h"
+#include "core/models/impl/UserProfileImpl.h"
+#include "core/models/services/CoreService.h"
+#include "core/models/services/PivvoraService.h"
+#include "core/roles/NetworkStatus.h"
+#include "core/roles/TrackerHub.h"
+#include "core/utils/HtmlTextUtil.h"
+#include "support/FakeRoles.h"
 #include "core/controller/StartupServices.h"
 #include "core/enum/AppStateEnum.h"
 #include "core/events/AppEvents.h"
@@ -31,53 +42,77 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// The other parts of the app as plain fields, recording what the controller asks of them.
-struct FakeLinks : core::AppLinks {
-    Lines calls;
-    bool interruptible = true, dialogOpen = false, bookShowing = true, book = true, online = true;
-    bool updatePending = false, complete = true;
-    std::string mode = "MODE_HOME", country, modalId;
-    std::optional<bool> storyActive;
-    std::map<std::string, std::string> copy, substitutions;
+// The roles the controller asks, as plain fields, recording what it asks of them.
+struct FakeLinks {
+    struct Screen : testsupport::FakeScreen {
+        Lines& log;
+        explicit Screen(Lines& l) : log(l) {}
+        void showStory() override { log.push_back("setModeStory"); }
+        void releaseStory() override { log.push_back("releaseStoryController"); }
+        void openBook() override { log.push_back("renderOpenBook"); }
+    };
+    struct Network : core::NetworkStatus {
+        Lines& log;
+        bool isOnline = true;
+        explicit Network(Lines& l) : log(l) {}
+        bool online() const override {
+            log.push_back("networkIsOnline");
+            return isOnline;
+        }
+    };
+    struct User : testsupport::FakeUser {
+        Lines& log;
+        explicit User(Lines& l) : log(l) {}
+        void checkSession() override { log.push_back("checkSession"); }
+    };
+    struct Hub : core::TrackerHub {
+        Lines& log;
+        explicit Hub(Lines& l) : log(l) {}
+        void trackAppLaunch() override {}
+        void setReferrer(const std::string& r) override { log.push_back("referrer " + r); }
+    };
 
-    void createUserProfile() override { calls.push_back("createUserProfile"); }
-    void checkSession() override { calls.push_back("checkSession"); }
-    std::string userCountry() override { return country; }
-    std::string handle() override { return "Reader7"; }
-    std::string email() override { return "r@example.com"; }
-    std::string freeStoryEmail() override { return ""; }
-    bool accountComplete() override { return complete; }
-    void createLoginController() override { calls.push_back("createLoginController"); }
-    void destroyLoginController() override { calls.push_back("destroyLoginController"); }
-    void takeCatalogue() override { calls.push_back("takeCatalogue"); }
-    void dropCatalogue() override { calls.push_back("dropCatalogue"); }
-    std::optional<bool> currentStoryActive() override { return storyActive; }
-    bool catalogueUpdatePending() override { return updatePending; }
-    int savedStoryCount() override { return 3; }
-    bool appInterruptible() override { return interruptible; }
-    bool modalOpen() override { return dialogOpen; }
-    bool mainShowing() override { return bookShowing; }
-    bool inBook() override { return book; }
-    std::string viewMode() override { return mode; }
-    void setModeStory() override { calls.push_back("setModeStory"); }
-    void releaseStoryController() override { calls.push_back("releaseStoryController"); }
-    void renderOpenBook() override { calls.push_back("renderOpenBook"); }
-    std::string currentModalId() override { return modalId; }
-    void initTextSubstitutions() override { calls.push_back("initTextSubstitutions"); }
-    void mergeTextSubstitutions(const std::map<std::string, std::string>& values) override { substitutions = values; }
-    std::string replaceText(const std::string& text) override { return "<" + text + ">"; }
-    std::string nonModalCopy(const std::string& id) override { return copy.count(id) ? copy[id] : ""; }
-    std::string serviceBaseURL() override { return "ws.example.com"; }
-    double screenDPI() override { return 264; }
-    bool networkIsOnline() override {
-        calls.push_back("networkIsOnline");
-        return online;
+    Lines calls;
+    Screen screen{calls};
+    Network network{calls};
+    User user{calls};
+    Hub hub{calls};
+    testsupport::FakeCatalogue catalogue;
+    bool& interruptible = screen.canInterrupt;
+    bool& dialogOpen = screen.dialog;
+    bool& bookShowing = screen.mainShown;
+    bool& book = screen.book;
+    bool& online = network.isOnline;
+    bool& updatePending = catalogue.pending;
+    bool& complete = user.complete;
+    std::string& mode = screen.viewMode;
+    std::string& country = user.country;
+    std::string& modalId = screen.topDialog;
+
+    FakeLinks() {
+        user.handle = "Reader7";
+        user.email = "r@example.com";
+        country.clear();
+        catalogue.saved = 3;
     }
-    void setAnalyticsReferrer(const std::string& r) override { calls.push_back("referrer " + r); }
-    void destroyAnalyticsController() override { calls.push_back("destroyAnalyticsController"); }
-    void destroyAnalyticsEventMap() override { calls.push_back("destroyAnalyticsEventMap"); }
-    void destroyReportingClient() override { calls.push_back("destroyReportingClient"); }
-    void destroyDbPools() override { calls.push_back("destroyDbPools"); }
+    // The current story: none, or one of full access or not.
+    void story(std::optional<bool> active) {
+        if (!active) {
+            catalogue.storyRecord.reset();
+            return;
+        }
+        catalogue.storyRecord = std::make_shared<core::Story>();
+        catalogue.storyRecord->displayMode = *active ? core::Story::FULL_ACCESS : "preview";
+    }
+    core::Roles roles() {
+        core::Roles r;
+        r.screen = &screen;
+        r.network = &network;
+        r.user = &user;
+        r.catalogue = &catalogue;
+        r.trackerHub = &hub;
+        return r;
+    }
 };
 
 class AppControllerTest : public ::testing::Test {
@@ -87,9 +122,10 @@ protected:
         runtime::SharedObject::closeAll();
         AppController::resetClassState();
         CoreEventDispatcher::init();
-        auto owned = std::make_unique<FakeLinks>();
-        links = owned.get();
-        core::AppLinks::use(std::move(owned));
+        links = std::make_unique<FakeLinks>();
+        scope = std::make_unique<core::FakeRolesScope>(links->roles());
+        core::ModalAndCopyDTO::clear();
+        core::HtmlTextUtil::resetForTesting();
         for (auto* name : {ModalEvents::SHOW_MODAL, ModalEvents::CLOSE_ALL_MODALS, AppEvents::UPDATE_MODE_BADGE,
                            AppEvents::FINISH_INTRO, core::PivvoraServiceEvents::PROCESS_USER_DATA_UPDATE})
             CoreEventDispatcher::addEventListener(name, Listener::member(this, &AppControllerTest::onEvent));
@@ -97,7 +133,12 @@ protected:
     void TearDown() override {
         AppController::destroySingleton();
         CoreEventDispatcher::destroy();
-        core::AppLinks::use(nullptr);
+        scope.reset();
+        links.reset();
+        core::PivvoraService::destroySingleton();
+        core::UserProfileImpl::destroySingleton();
+        core::ModalAndCopyDTO::clear();
+        core::HtmlTextUtil::resetForTesting();
         AppController::resetClassState();
         runtime::SharedObject::closeAll();
         runtime::DeviceFolders::reset();
@@ -127,7 +168,8 @@ protected:
 
     testsupport::TempFolder tmp;
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
-    FakeLinks* links = nullptr;
+    std::unique_ptr<FakeLinks> links;
+    std::unique_ptr<core::FakeRolesScope> scope;
     Lines modals, events;
     std::vector<Json> badge;
 };
@@ -135,8 +177,10 @@ protected:
 TEST_F(AppControllerTest, InitialisationBuildsItsPartsInOrderAndStartsUp) {
     auto& c = AppController::getInstance();
     EXPECT_EQ(&AppController::getInstance(), &c);
-    EXPECT_EQ(links->calls, (Lines{"initTextSubstitutions", "createUserProfile", "createLoginController", "takeCatalogue"}))
-        << "a second getInstance runs nothing again";
+    EXPECT_TRUE(core::UserProfileImpl::instantiated());
+    EXPECT_TRUE(core::PivvoraService::instantiated());
+    EXPECT_EQ(CoreEventDispatcher::listenerCount(core::LoginEvents::LOGIN), 1u);
+    EXPECT_TRUE(links->calls.empty()) << "a second getInstance runs nothing again";
     EXPECT_EQ(AppController::appState(), core::AppStateEnum::APP_STATE_STARTING_UP);
     EXPECT_FALSE(c.appIsReady());
     EXPECT_TRUE(AppController::firstOfflineModeChange());
@@ -209,12 +253,13 @@ TEST_F(AppControllerTest, AnUpdateIsDueOnlyWhenSomethingChanged) {
 
 TEST_F(AppControllerTest, TheUpdateRefreshesSubstitutionsAndTheBadge) {
     settled();
-    links->copy = {{"MODE_BADGE_OFFLINE", "Offline"}, {"MODE_BADGE_COMPLETE_ACCOUNT", "Finish sign-up"}};
+    core::ModalAndCopyDTO::setModalInfo(
+        {{"MISC_NONMODAL_TEXT", {{"MODE_BADGE_OFFLINE", "Offline"}, {"MODE_BADGE_COMPLETE_ACCOUNT", "Finish #handle#"}}}});
     struct Case {
         bool offline, complete;
         const char* text;
     };
-    const Case cases[] = {{true, false, "<Offline>"}, {false, false, "<Finish sign-up>"}, {false, true, ""}};
+    const Case cases[] = {{true, false, "Offline"}, {false, false, "Finish Reader7"}, {false, true, ""}};
     for (const auto& c : cases) {
         clear();
         links->complete = c.complete;
@@ -227,18 +272,18 @@ TEST_F(AppControllerTest, TheUpdateRefreshesSubstitutionsAndTheBadge) {
         EXPECT_EQ(badge[0], (Json{{"text", c.text}})) << c.text;
         EXPECT_EQ(badge[1], (Json{{"visible", true}}));
     }
-    auto& s = links->substitutions;
-    EXPECT_EQ(s["version_num"], "4.4");
-    EXPECT_EQ(s["display_version_num"], "4.4.0.0");
-    EXPECT_EQ(s["handle"], "Reader7");
-    EXPECT_EQ(s["email"], "r@example.com");
-    EXPECT_EQ(s.count("free_story_email"), 0u) << "set only when the user has one";
-    EXPECT_EQ(s["pve_version"], "4.04.00");
-    EXPECT_EQ(s["app_services"], "ws.example.com");
-    EXPECT_EQ(s["app_release_type"], "app_store");
-    EXPECT_EQ(s["screen_ppi"], "264");
-    EXPECT_EQ(s["saved_story_count"], "3");
-    EXPECT_EQ(s["cr_year"].size(), 4u);
+    auto s = [](const std::string& key) { return core::HtmlTextUtil::replaceText("#" + key + "#"); };
+    EXPECT_EQ(s("version_num"), "4.4");
+    EXPECT_EQ(s("display_version_num"), "4.4.0.0");
+    EXPECT_EQ(s("handle"), "Reader7");
+    EXPECT_EQ(s("email"), "r@example.com");
+    EXPECT_EQ(s("free_story_email"), "") << "set only when the user has one";
+    EXPECT_EQ(s("pve_version"), "4.04.00");
+    EXPECT_EQ(s("app_services"), core::CoreService::baseURL());
+    EXPECT_EQ(s("app_release_type"), "app_store");
+    EXPECT_EQ(s("screen_ppi"), "160");
+    EXPECT_EQ(s("saved_story_count"), "3");
+    EXPECT_EQ(s("cr_year").size(), 4u);
 }
 
 TEST_F(AppControllerTest, TheBadgeShowsInHomeCategoryAndStoryModesOnly) {
@@ -365,7 +410,7 @@ TEST_F(AppControllerTest, AStoryRequestTurnsTheBookOnlyForAPlayableStory) {
     settled();
     for (const auto& c : cases) {
         clear();
-        links->storyActive = c.active;
+        links->story(c.active);
         links->mode = c.mode;
         send(core::PivvoraServiceEvents::LOAD_STORY);
         EXPECT_EQ(links->calls, c.calls) << c.what;
@@ -432,9 +477,14 @@ TEST_F(AppControllerTest, DestroyTearsDownInOrderAndLeavesNoListenerOrPendingSen
     links->calls.clear();
     AppController::setInOfflineMode(true);
     controller.destroy();
-    EXPECT_EQ(links->calls, (Lines{"destroyAnalyticsController", "destroyAnalyticsEventMap", "destroyReportingClient",
-                                   "dropCatalogue", "destroyDbPools", "destroyLoginController"}));
+    EXPECT_FALSE(core::AnxController::instantiated());
+    EXPECT_FALSE(core::AnxEvents::instantiated());
+    EXPECT_FALSE(core::CouchbaseTracker::instantiated());
+    EXPECT_EQ(CoreEventDispatcher::listenerCount(core::LoginEvents::LOGIN), 0u);
     EXPECT_FALSE(AppController::instantiated());
+    // The user and the catalogue it made listen on their own, until the full reset.
+    core::PivvoraService::destroySingleton();
+    core::UserProfileImpl::destroySingleton();
     EXPECT_FALSE(AppController::inOfflineMode());
     EXPECT_FALSE(AppController::firstOfflineModeChange());
     for (auto* name : {AppEvents::NETWORK_STATUS, AppEvents::CHECK_ONLINE_STATE, AppEvents::NETWORK_ERROR,

@@ -7,6 +7,8 @@
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewFakes.h"
 #include "core/view/ViewManager.h"
+#include "core/view/BookView.h"
+#include "core/view/holders/components/BookPages.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/InvokeEvent.h"
 #include "runtime/core/InvokeSource.h"
@@ -83,6 +85,8 @@ protected:
     void SetUp() override {
         ViewManager::resetClassState();
         DeepLinkController::resetClassState();
+        core::BookView::INITIALIZED = false;
+        core::BookPages::pageInfo().reset();
         CoreEventDispatcher::init();
         auto services = std::make_unique<Fakes>();
         fakes = services.get();
@@ -108,12 +112,11 @@ protected:
         core::StartupServices::use(nullptr);
         ViewManager::resetClassState();
         DeepLinkController::resetClassState();
+        core::BookView::INITIALIZED = false;
+        core::BookPages::pageInfo().reset();
         story::CentralEventDispatcher::destroySingleton();
     }
-    struct Fakes : test::ViewFakes {
-        bool initialized = false;
-        bool bookInitialized() override { return initialized; }
-    };
+    using Fakes = test::ViewFakes;
     void link(const std::string& address) { runtime::InvokeSource::current()->invoke({address}); }
     void openBook() {
         ViewManager::setModeHome();
@@ -123,7 +126,7 @@ protected:
         CoreEventDispatcher::dispatch(AppEvents::NOTIFY_ANIMATING_CHANGED, {{"doIt", on}, {"id", "flip"}});
         app.step(200);
     }
-    core::PageInfo& target() { return fakes->pageInfo(); }
+    core::PageInfo& target() { return core::BookPages::pageInfo(); }
 
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     Fakes* fakes = nullptr;
@@ -189,14 +192,14 @@ TEST_F(DeepLinks, APageLinkDuringStartUpWaitsAndSkipsTheOnboarding) {
 
 TEST_F(DeepLinks, ADialogLinkAlwaysEndsInTheDeepLinkError) {
     // After the book has been built: at once, and nothing waits.
-    fakes->initialized = true;
+    core::BookView::INITIALIZED = true;
     openBook();
     link("x?modal_id=SETTINGS_ID");
     EXPECT_EQ(bus, (Lines{R"(SHOW_MODAL {"id":"ERROR_DEEP_LINK","closeOpen":true,"clearStack":true})"}));
     EXPECT_FALSE(DeepLinkController::deepLinkPending());
 
     // During the first start-up: it waits, and the onboarding step answers it.
-    fakes->initialized = false;
+    core::BookView::INITIALIZED = false;
     ViewManager::setViewMode(ViewManager::MODE_INIT);
     bus.clear();
     link("x?modal_id=SETTINGS_ID");

@@ -3,7 +3,8 @@
 #include "core/settings/UserSettings.h"
 #include <gtest/gtest.h>
 
-#include "core/controller/AppLinks.h"
+#include "core/controller/AppController.h"
+#include "core/models/services/PivvoraService.h"
 #include "core/controller/LoginController.h"
 #include "core/models/services/enum/LoginModes.h"
 #include "core/models/user/AccountFixture.h"
@@ -414,19 +415,24 @@ namespace {
 class AccountControllersTest : public AccountTest {};
 }  // namespace
 
-// The application controller's links make the user singleton with the
-// session-flow controller, and the login controller, and take both away.
+// The application controller makes the user singleton with the
+// session-flow controller, and the login controller, and takes both away.
 TEST_F(AccountControllersTest, TheApplicationControllerMakesAndEndsThem) {
-    auto& links = core::AppLinks::get();
-    links.createUserProfile();
+    auto& controller = core::AppController::getInstance();
     EXPECT_TRUE(UserProfileImpl::instantiated());
     EXPECT_EQ(core::CoreEventDispatcher::listenerCount(core::SessionEvents::SESSION_UPDATED), 1u);
-    links.createLoginController();
-    links.createLoginController();  // a reset makes a fresh one in place of the old
     EXPECT_EQ(core::CoreEventDispatcher::listenerCount(LoginEvents::LOGIN), 1u);
-    EXPECT_EQ(links.accountComplete(), false);
-    EXPECT_EQ(links.userCountry(), "UNK");
-    links.destroyLoginController();
+    // A reset and a fresh start make fresh ones in place of the old.
+    controller.reset();
+    EXPECT_EQ(core::CoreEventDispatcher::listenerCount(LoginEvents::LOGIN), 0u);
+    core::AppController::getInstance();
+    EXPECT_EQ(core::CoreEventDispatcher::listenerCount(LoginEvents::LOGIN), 1u);
+    EXPECT_EQ(core::CoreEventDispatcher::listenerCount(core::SessionEvents::SESSION_UPDATED), 1u);
+    EXPECT_FALSE(UserProfileImpl::getInstance().accountComplete());
+    EXPECT_EQ(UserProfileImpl::getInstance().getCountry(), "UNK");
+    core::AppController::destroySingleton();
     EXPECT_EQ(core::CoreEventDispatcher::listenerCount(LoginEvents::LOGIN), 0u);
     EXPECT_EQ(core::CoreEventDispatcher::listenerCount(core::SessionEvents::SESSION_UPDATED), 0u);
+    core::AppController::resetClassState();
+    core::PivvoraService::destroySingleton();
 }

@@ -11,6 +11,7 @@
 #include "core/settings/AppConfig.h"
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewManager.h"
+#include "core/view/holders/components/BookPages.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/BitmapData.h"
 #include "runtime/display/Stage.h"
@@ -169,7 +170,7 @@ TEST_F(Manager, FiveLayersStackBottomToTopAndTheLaunchImageShowsOnTop) {
     EXPECT_FALSE(manager->btn_preferences->visible());
     EXPECT_TRUE(manager->modalViewContainer->contains(manager->btn_preferences->view));
     EXPECT_EQ(ViewManager::viewMode(), ViewManager::MODE_INIT);
-    EXPECT_EQ(fakes->pageInfo().type, ViewManager::MODE_HOME);
+    EXPECT_EQ(core::BookPages::pageInfo().type, ViewManager::MODE_HOME);
 }
 
 TEST_F(Manager, LayerOperationsAddOnceAndNameUnknownLayers) {
@@ -234,10 +235,10 @@ TEST_F(Manager, ModeSwitchesReportWhetherTheyOpenANewSection) {
     EXPECT_TRUE(ViewManager::prevModeStory());
     EXPECT_TRUE(ViewManager::inBook());
     // The page info follows switches to pages that have a slug.
-    EXPECT_EQ(fakes->pageInfo().type, ViewManager::MODE_HOME);
+    EXPECT_EQ(core::BookPages::pageInfo().type, ViewManager::MODE_HOME);
     fakes->categorySlugValue = "";
     ViewManager::setModeCategory();
-    EXPECT_EQ(fakes->pageInfo().type, ViewManager::MODE_HOME) << "a category mode without a slug leaves the page";
+    EXPECT_EQ(core::BookPages::pageInfo().type, ViewManager::MODE_HOME) << "a category mode without a slug leaves the page";
     ViewManager::setModeStoryPlayback();
     EXPECT_TRUE(ViewManager::inModeStoryPlayback());
     EXPECT_TRUE(ViewManager::inModeStory());
@@ -264,7 +265,7 @@ TEST_F(Manager, RestoringAPageThatCannotBeShownFallsBackHomeWithADialog) {
     };
     for (const auto& c : cases) {
         core::PageInfo page(Json{{"type", c.type}, {"slug", c.slug}});
-        fakes->pageInfo() = page;
+        core::BookPages::pageInfo() = page;
         ViewManager::setModeOpening();
         bus.clear();
         ViewManager::setViewMode();
@@ -273,7 +274,7 @@ TEST_F(Manager, RestoringAPageThatCannotBeShownFallsBackHomeWithADialog) {
         for (auto& line : bus)
             if (line.rfind("SHOW_MODAL", 0) == 0) requests.push_back(line);
         EXPECT_EQ(requests, c.requests) << c.slug;
-        EXPECT_EQ(fakes->pageInfo(), page) << "a restore leaves the page info";
+        EXPECT_EQ(core::BookPages::pageInfo(), page) << "a restore leaves the page info";
     }
 }
 

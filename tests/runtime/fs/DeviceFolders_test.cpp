@@ -108,7 +108,7 @@ TEST_F(DeviceFoldersTest, FirstUseReadsTheRunningApplicationsFlags) {
 
 TEST_F(DeviceFoldersTest, TestsNeverFallBackToTheUsersOwnFolders) {
     ScopedEnv env;
-    env.set("PIVVORA_TEST", "1");
+    env.set(DeviceFolders::TEST_RUN_VARIABLE, "1");
     env.set("HOME", (tmp / "home").string());
     EXPECT_NE(DeviceFolders::cacheDirectory().path().string().find("storyapp-test-"), std::string::npos);
 }

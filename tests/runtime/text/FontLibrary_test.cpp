@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "runtime/core/AppIdentity.h"
+
 #include <algorithm>
 
 #include "runtime/text/FontLibrary.h"
@@ -7,6 +9,14 @@
 using namespace runtime;
 
 namespace {
+
+// The app names its embedded fonts in its identity; these tests use the art's bold one.
+const bool appFontNamed = [] {
+    runtime::AppIdentity id;
+    id.fonts.push_back({"PivvoraBold", "Comic Neue", 700, false});
+    runtime::AppIdentity::set(id);
+    return true;
+}();
 
 TEST(FontLibrary, ResolvesNamesListsAndGenericNames) {
     struct Case {

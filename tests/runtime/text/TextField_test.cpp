@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "runtime/core/AppIdentity.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -14,6 +16,14 @@
 using namespace runtime;
 
 namespace {
+
+// The app names its embedded fonts in its identity; these tests use the art's bold one.
+const bool appFontNamed = [] {
+    runtime::AppIdentity id;
+    id.fonts.push_back({"PivvoraBold", "Comic Neue", 700, false});
+    runtime::AppIdentity::set(id);
+    return true;
+}();
 
 // DejaVu Sans at 20 px: the Debian font's metrics, unhinted.
 constexpr double kLine = 23.28125;   // ascent + descent
@@ -299,7 +309,7 @@ TEST(TextField, CharacterFormatsChangeTheWidths) {
     for (const Case& c : {Case{"bold", fmt([](TextFormat& f) { f.bold = true; })},
                           Case{"letter spacing", fmt([](TextFormat& f) { f.letterSpacing = 3; })},
                           Case{"size", fmt([](TextFormat& f) { f.size = 30; })},
-                          Case{"product font", fmt([](TextFormat& f) { f.font = FontLibrary::PRODUCT_FONT; f.size = 40; })}}) {
+                          Case{"product font", fmt([](TextFormat& f) { f.font = "PivvoraBold"; f.size = 40; })}}) {
         auto tf = makeField("Hello");
         tf->setTextFormat(c.format);
         EXPECT_GT(tf->textWidth(), plain->textWidth() + 1) << c.name;

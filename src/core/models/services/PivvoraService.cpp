@@ -671,4 +671,6 @@ std::string PivvoraService::reportingURL() { return appBundleData().reportingURL
 
 std::string PivvoraService::cbs() { return appBundleData().cbs(); }
 
+int PivvoraService::categoryStoryCount() const { return _category ? static_cast<int>(_category->story_slugs().size()) : 0; }
+
 }  // namespace core

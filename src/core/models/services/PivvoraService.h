@@ -48,11 +48,11 @@ public:
     StoryPtr getStoryBySlug(const std::string& slug) const;
     CategoryPtr getCategoryBySlug(const std::string& slug) const;
     CharacterPtr getCharacterBySlug(const std::string& slug) const;
-    StoryPtr setStoryBySlug(const std::string& slug);
-    CategoryPtr setCategoryBySlug(const std::string& slug);
-    StoryPtr story() const { return getStoryBySlug(_storySlug); }
+    StoryPtr setStoryBySlug(const std::string& slug) override;
+    CategoryPtr setCategoryBySlug(const std::string& slug) override;
+    StoryPtr story() const override { return getStoryBySlug(_storySlug); }
     std::string storySlug() const override;
-    CategoryPtr category() const { return _category; }
+    CategoryPtr category() const override { return _category; }
     std::string categorySlug() const override { return _category ? _category->slug : ""; }
     std::optional<int> storyVersion(const std::string& slug) override;
     std::string reportingURL() override;
@@ -62,11 +62,13 @@ public:
     std::vector<CategoryPtr> categories();
     std::vector<CharacterPtr> characters();
     std::vector<StoryPtr> savedStories();
-    int savedStoryCount() const { return _curSavedStoryCount; }
+    int savedStoryCount() const override { return _curSavedStoryCount; }
     bool categoryHasSavedStories(const Category* category = nullptr) const;
-    bool slugCountryRestricted(const std::string& slug) const;
-    bool updatePending() const { return _savedStoriesUpdateNeeded || _storiesListsUpdateNeeded; }
-    const AppBundleDTO& appBundleData();
+    bool currentCategoryHasSavedStories() const override { return categoryHasSavedStories(); }
+    int categoryStoryCount() const override;
+    bool slugCountryRestricted(const std::string& slug) const override;
+    bool updatePending() const override { return _savedStoriesUpdateNeeded || _storiesListsUpdateNeeded; }
+    const AppBundleDTO& appBundleData() override;
     std::vector<PromoDO> getPromos();
     const std::string& promoSlugString() const { return _promoSlugString; }
 

@@ -1,12 +1,17 @@
 #include "core/view/loaders/HomeBGLoader.h"
 
-#include "core/view/BookLinks.h"
-#include "core/view/holders/components/PagesView.h"
+#include "core/AppRoot.h"
+#include "core/models/data/AppBundleDTO.h"
+#include "core/roles/Catalogue.h"
+#include "core/roles/PageSwitcher.h"
 #include "runtime/display/BitmapData.h"
 
 namespace core {
 
-bool HomeBGLoader::specialBundleActive() { return BookLinks::get().specialBundleActive(); }
+bool HomeBGLoader::specialBundleActive() {
+    auto* catalogue = roles().catalogue;
+    return catalogue && catalogue->appBundleData().specialBundleActive();
+}
 
 void HomeBGLoader::loadBg(Callback callback) {
     const std::string id = std::string(ID_PREFIX) + (specialBundleActive() ? "true" : "false");
@@ -15,13 +20,15 @@ void HomeBGLoader::loadBg(Callback callback) {
         return;
     }
     _currentId = id;
-    loadFromUrl(BookLinks::get().homeBgUrl(), std::move(callback));
+    auto* catalogue = roles().catalogue;
+    loadFromUrl(catalogue ? catalogue->appBundleData().homeScreenBgImageUrl() : "", std::move(callback));
 }
 
 BGLoaderBase::PageBitmaps HomeBGLoader::getPageBitmaps(bool drawNavBar, bool dispose) {
     if (!_currentSpread || !drawNavBar) return BGLoaderBase::getPageBitmaps(_currentSpread, dispose);
     auto copy = _currentSpread->clone();
-    PagesView::drawNavBar(*copy);
+    // The character bar lives in the page switcher; a book without one shows none.
+    if (auto* pages = roles().pages) pages->drawNavBar(*copy);
     auto pages = BGLoaderBase::getPageBitmaps(copy, dispose);
     copy->dispose();
     return pages;

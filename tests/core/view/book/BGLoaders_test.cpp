@@ -113,7 +113,7 @@ TEST_F(Backgrounds, HomeLoadsAgainWhenTheBundleChanges) {
     EXPECT_EQ(BGLoaderBase::currentId(), "HOMEfalse");
     core::HomeBGLoader().loadBg(keep());
     EXPECT_EQ(fetched.size(), 1u);
-    links->special = true;
+    links->useBundle("http://cdn.example/home.png", true);
     core::HomeBGLoader().loadBg(keep());
     EXPECT_EQ(fetched.size(), 2u);
     EXPECT_EQ(BGLoaderBase::currentId(), "HOMEtrue");

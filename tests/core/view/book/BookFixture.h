@@ -15,7 +15,8 @@
 #include "core/models/data/Category.h"
 #include "core/models/data/Story.h"
 #include "core/view/AnxEventSender.h"
-#include "core/view/BookLinks.h"
+#include "core/models/data/AppBundleDTO.h"
+#include "support/FakeRoles.h"
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewManager.h"
 #include "core/view/loaders/BGLoaderBase.h"
@@ -27,46 +28,51 @@
 
 namespace test {
 
-struct FakeBookLinks : core::BookLinks {
-    std::vector<std::string> sent;  // "action|label|category|screen/parts" or "view|screen"
-    std::vector<std::string> calls;
-    bool inBar = false, inBillboard = false;
-    std::shared_ptr<core::Category> category;
-    std::shared_ptr<core::Story> story;
-    int storyCount = 0;
-    std::string homeUrl = "http://cdn.example/home.png";
-    bool special = false;
+// The roles the open book asks, answering from plain fields: analytics as
+// "action|label|category|screen/parts" (or "view|screen") lines, interface
+// sounds and user calls into one list of calls.
+struct FakeBookRoles {
+    struct Analytics : core::Analytics {
+        std::vector<std::string> sent;
+        void sendData(const story::AnalyticsEventVO& e) override {
+            std::string screen;
+            for (const auto& p : e.screen.value_or(std::vector<std::string>{})) screen += (screen.empty() ? "" : "/") + p;
+            sent.push_back(e.action.empty() ? "view|" + screen : e.action + "|" + e.label + "|" + e.category + "|" + screen);
+        }
+        void reportLoggedIn() override {}
+    };
+    struct Sounds : story::InterfaceSounds {
+        std::vector<std::string>& calls;
+        explicit Sounds(std::vector<std::string>& c) : calls(c) {}
+        void playInterfaceSound(const std::string& n) override { calls.push_back("sound " + n); }
+        void stopInterfaceSounds() override { calls.push_back("stopAllSounds"); }
+        void mute() override {}
+        void unmute() override {}
+    };
 
-    void sendAnalytics(const story::AnalyticsEventVO& e) override {
-        std::string screen;
-        for (const auto& p : e.screen.value_or(std::vector<std::string>{})) screen += (screen.empty() ? "" : "/") + p;
-        sent.push_back(e.action.empty() ? "view|" + screen : e.action + "|" + e.label + "|" + e.category + "|" + screen);
+    Analytics analytics;
+    testsupport::FakeCatalogue catalogue;
+    testsupport::FakeUser user;
+    testsupport::FakePageSwitcher pages;
+    std::vector<std::string> calls;
+    Sounds sounds{calls};
+    std::vector<std::string>& sent = analytics.sent;
+
+    FakeBookRoles() { useBundle("http://cdn.example/home.png", false); }
+    // The configuration's home picture and whether its special bundle runs.
+    void useBundle(const std::string& homeUrl, bool special) {
+        catalogue.bundle.setData({{"default_bundle", {{"assets", {{"home_screen_lff_bg_image", homeUrl}}}}},
+                                  {"special_bundle", {{"end_date", special ? 32503680000LL : 0}}}});
     }
-    std::vector<std::string> storyScreenParts() override { return {"interactive-story", "lp", "tortoise", "title", ""}; }
-    bool swipeWithinCharacterBar(double, double) override { return inBar; }
-    bool swipeWithinBillboard(double, double) override { return inBillboard; }
-    bool hasCurrentStory() override { return static_cast<bool>(story); }
-    std::string currentStoryType() override { return story ? story->storyType : ""; }
-    bool selectRelatedStory(const std::string& slug) override {
-        calls.push_back("related " + slug);
-        return slug != "unknown";
+    core::Roles roles() {
+        core::Roles r;
+        r.analytics = &analytics;
+        r.catalogue = &catalogue;
+        r.user = &user;
+        r.pages = &pages;
+        r.sounds = &sounds;
+        return r;
     }
-    bool hasCurrentCategory() override { return static_cast<bool>(category); }
-    std::string categorySlug() override { return category ? category->slug : ""; }
-    std::string categoryType() override { return category ? category->category_type : ""; }
-    int categoryStoryCount() override { return storyCount; }
-    std::string categoryIconUrl() override { return ""; }
-    std::string categoryTitleAudio() override { return "cat-title.mp3"; }
-    std::string homeBgUrl() override { return homeUrl; }
-    bool specialBundleActive() override { return special; }
-    std::shared_ptr<core::Story> currentStory() override { return story; }
-    std::shared_ptr<core::Category> currentCategory() override { return category; }
-    void stopAllSounds() override { calls.push_back("stopAllSounds"); }
-    void playInternalSound(const std::string& n) override { calls.push_back("sound " + n); }
-    void playCachedAudio(const std::string& u) override { calls.push_back("audio " + u); }
-    void killAnimationMonitors() override { calls.push_back("killMonitors"); }
-    void deleteSlugDir(const std::string& s) override { calls.push_back("delete " + s); }
-    void setUserCountry(const std::string& c) override { calls.push_back("country " + c); }
 };
 
 class BookTest : public ::testing::Test {
@@ -75,9 +81,8 @@ protected:
         core::ViewManager::resetClassState();
         core::CoreEventDispatcher::init();
         core::AnxEventSender::resetClassState();
-        auto links = std::make_unique<FakeBookLinks>();
-        this->links = links.get();
-        core::BookLinks::use(std::move(links));
+        links = std::make_unique<FakeBookRoles>();
+        scope = std::make_unique<core::FakeRolesScope>(links->roles());
         auto services = std::make_unique<ViewFakes>();
         fakes = services.get();
         core::ViewServices::use(std::move(services));
@@ -90,7 +95,8 @@ protected:
     void TearDown() override {
         core::BookPagesBgLoader::setImageFetch(nullptr);
         core::BGLoaderBase::destroy();
-        core::BookLinks::use(nullptr);
+        scope.reset();
+        links.reset();
         core::ViewServices::use(nullptr);
         core::CoreEventDispatcher::destroy();
         core::ViewManager::resetClassState();
@@ -122,7 +128,8 @@ protected:
     }
 
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
-    FakeBookLinks* links = nullptr;
+    std::unique_ptr<FakeBookRoles> links;
+    std::unique_ptr<core::FakeRolesScope> scope;
     ViewFakes* fakes = nullptr;
     std::vector<std::string> fetched;
     std::vector<std::pair<std::string, core::BookPagesBgLoader::Callback>> pending;

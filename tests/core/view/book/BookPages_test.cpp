@@ -22,9 +22,11 @@ protected:
         ASSERT_TRUE(clip);
         app.stage()->addChild(clip);
         pages = core::CoreDisplayObjectHolder::create<BookPages>(clip);
-        links->category = std::make_shared<core::Category>();
-        links->category->slug = "animals";
-        links->category->category_screen_bg_image = "http://cdn.example/animals.png";
+        auto category = std::make_shared<core::Category>();
+        category->slug = "animals";
+        category->category_screen_bg_image = "http://cdn.example/animals.png";
+        links->catalogue.categoriesBySlug["animals"] = category;
+        links->catalogue.categoryRecord = category;
         fakes->categorySlugValue = "animals";
         fakes->catalogue = {{"animals", true}};
         ViewManager::setViewMode(ViewManager::MODE_CATEGORY);
@@ -136,9 +138,11 @@ TEST_F(Pages, UpdateFadesTheNewBackgroundInAndKeepsOneBitmapPerSide) {
     answer(OLD_LEFT);
     auto old = pages->sideBitmap(1);
     // The next request is for another spread (a story with its colour).
-    links->story = std::make_shared<core::Story>();
-    links->story->slug = "tortoise";
-    links->story->bgColor = "0x336699";
+    auto story = std::make_shared<core::Story>();
+    story->slug = "tortoise";
+    story->bgColor = "0x336699";
+    links->catalogue.storiesBySlug["tortoise"] = story;
+    links->catalogue.storyRecord = story;
     fakes->storySlugValue = "tortoise";
     fakes->catalogue["tortoise"] = true;
     ViewManager::setViewMode(ViewManager::MODE_STORY);
@@ -156,10 +160,10 @@ TEST_F(Pages, UpdateFadesTheNewBackgroundInAndKeepsOneBitmapPerSide) {
 }
 
 TEST_F(Pages, DestroyEndsTheFlipAndClearsTheTarget) {
-    fakes->pageInfo().type = ViewManager::MODE_CATEGORY;
+    core::BookPages::pageInfo().type = ViewManager::MODE_CATEGORY;
     pages->setCapturePages(capture(OLD_LEFT, 0), capture(OLD_RIGHT, -1));
     pages->destroy();
-    EXPECT_EQ(fakes->pageInfo().type, "");
+    EXPECT_EQ(core::BookPages::pageInfo().type, "");
     EXPECT_EQ(bus, (std::vector<std::string>{"NOTIFY_ANIMATING_CHANGED doIt=false id=pageFlip"}));
     pages = core::CoreDisplayObjectHolder::create<BookPages>(core::BitmapUtils::makeSymbol("BookPagesMC"));
 }

@@ -17,6 +17,11 @@
 #include "runtime/image/PNGEncoder.h"
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/StoryEvent.h"
+#include "story/model/PveConfig.h"
+#include "story/utils/AnalyticsUtils.h"
+#include "story/utils/FileUtils.h"
+#include "runtime/fs/DeviceFolders.h"
+#include "support/TempFolder.h"
 
 using core::BookView;
 using core::ViewManager;
@@ -46,6 +51,10 @@ protected:
         story::CentralEventDispatcher::getInstance().removeEventListener(StoryEvent::EXIT_STORY, exitListener());
         BookView::destroySingleton();
         core::PagesView::resetClassState();
+        story::PveConfig::destroySingleton();
+        story::AnalyticsUtils::reset();
+        story::FileUtils::reset();
+        runtime::DeviceFolders::reset();
         BookTest::TearDown();
     }
     void setMode(const std::string& mode) {
@@ -70,10 +79,12 @@ protected:
         core::CoreEventDispatcher::dispatchEvent(e);
     }
     void useCategory(int stories) {
-        links->category = std::make_shared<core::Category>();
-        links->category->slug = "animals";
-        links->category->category_type = "topic";
-        links->storyCount = stories;
+        auto category = std::make_shared<core::Category>();
+        category->slug = "animals";
+        category->category_type = "topic";
+        category->category_title_audio = "cat-title.mp3";
+        links->catalogue.categoryRecord = category;
+        links->catalogue.categoryStories = stories;
     }
     runtime::Listener exitListener() {
         return runtime::Listener::function(this, "exit", [this](runtime::Event&) { links->sent.push_back("EXIT_STORY"); });
@@ -136,22 +147,26 @@ TEST_F(Book, ButtonsAfterEachFlipFollowThePageAndTheMode) {
         core::PagesView::setPages(c.index, c.pages);
         useCategory(c.categoryStories);
         book->goingHomeOrCategory = true;
-        fakes->pageInfo().type = c.mode;
+        core::BookPages::pageInfo().type = c.mode;
         flipFinished();
         EXPECT_EQ(book->btn_fwd->showing(), c.fwd);
         EXPECT_EQ(book->btn_back->showing(), c.back);
         EXPECT_EQ(book->btn_home->showing(), c.home);
         EXPECT_EQ(book->btn_category->showing(), c.category);
         EXPECT_FALSE(book->goingHomeOrCategory);
-        EXPECT_EQ(fakes->pageInfo().type, "");
+        EXPECT_EQ(core::BookPages::pageInfo().type, "");
     }
-    EXPECT_EQ(links->calls.front(), "killMonitors");
 }
 
 TEST_F(Book, HomeOnTheStoryScreenLeavesTheStoryThenReportsBothTaps) {
     setMode(ViewManager::MODE_STORY);
-    links->story = std::make_shared<core::Story>();
-    links->story->storyType = "interactive-story";
+    links->catalogue.storyRecord = std::make_shared<core::Story>();
+    links->catalogue.storyRecord->storyType = "interactive-story";
+    auto& config = story::PveConfig::getInstance();
+    config.setStoryType("interactive-story");
+    config.setLicensedProperty("lp");
+    config.setSlug("tortoise");
+    story::AnalyticsUtils::setCurrentEventScreen("title");
     flipFinished();
     ASSERT_TRUE(book->btn_home->showing());
     press(*book->btn_home);
@@ -161,7 +176,8 @@ TEST_F(Book, HomeOnTheStoryScreenLeavesTheStoryThenReportsBothTaps) {
     EXPECT_EQ(bus, (std::vector<std::string>{"GO_HOME"}));
     EXPECT_EQ(ViewManager::viewMode(), ViewManager::MODE_HOME);
     EXPECT_TRUE(book->goingHomeOrCategory);
-    EXPECT_EQ(links->calls, (std::vector<std::string>{"killMonitors", "stopAllSounds", "sound GenericButtonPress",
+    // The button's own press sound, then the book's.
+    EXPECT_EQ(links->calls, (std::vector<std::string>{"sound GenericButtonPress", "stopAllSounds", "sound GenericButtonPress",
                                                       "sound VOHomeSound"}));
 }
 
@@ -178,7 +194,7 @@ TEST_F(Book, CategoryPressGoesBackOnceUntilTheFlipEnds) {
     wait(1);
     press(*book->btn_category);
     EXPECT_EQ(bus, (std::vector<std::string>{"STORIES_LOADED"}));
-    EXPECT_EQ(std::count(links->calls.begin(), links->calls.end(), "audio cat-title.mp3"), 1);
+    EXPECT_EQ(std::count(links->calls.begin(), links->calls.end(), "stopAllSounds"), 1);
 }
 
 TEST_F(Book, NextPageButtonTurnsAndReportsEvenAtTheLastPage) {
@@ -217,8 +233,8 @@ TEST_F(Book, SwipesGoByRegionAndMode) {
         bus.clear();
         links->sent.clear();
         turns->turns.clear();
-        links->inBar = c.inBar;
-        links->inBillboard = c.inBillboard;
+        links->pages.inBar = c.inBar;
+        links->pages.inBillboard = c.inBillboard;
         swipe(c.direction);
         EXPECT_EQ(bus, c.bus);
         EXPECT_EQ(turns->turns, c.turns);
@@ -236,34 +252,44 @@ TEST_F(Book, StoryLoadErrorsBecomeDialogs) {
         const char* event;
         nlohmann::ordered_json info;
         std::string dialog;
-        std::vector<std::string> calls;
+        std::string country;
+        bool deletesHare;
     } cases[] = {
         {StoryEvent::SERVICE_ERROR,
          {{"error", "x"}, {"errorCode", 9}, {"country", "FR"}, {"slug", "tortoise"}},
          "ERROR_STORY_GEO_RESTRICTED_ID",
-         {"country FR"}},
+         "FR",
+         false},
         // Only an answer that the story is gone deletes its saved copy.
-        {StoryEvent::SERVICE_ERROR, {{"error", "x"}, {"errorCode", 204}, {"slug", "hare"}}, "ERROR_STORY_LOAD_ID", {"delete hare"}},
-        {StoryEvent::SERVICE_ERROR, {{"error", "x"}, {"errorCode", "204"}, {"slug", "hare"}}, "ERROR_STORY_LOAD_ID", {"delete hare"}},
-        {StoryEvent::SERVICE_ERROR, {{"error", "x"}, {"errorCode", 500}, {"slug", "hare"}}, "ERROR_STORY_LOAD_ID", {}},
-        {StoryEvent::SERVICE_ERROR, {{"error", "x"}, {"errorCode", 503}, {"slug", "hare"}}, "ERROR_STORY_LOAD_ID", {}},
-        {StoryEvent::SERVICE_ERROR, {{"error", "x"}, {"slug", "hare"}}, "ERROR_STORY_LOAD_ID", {}},
-        {StoryEvent::STREAM_ERROR, nullptr, "ERROR_STORY_LOAD_ID", {}},
-        {StoryEvent::OUT_OF_DISK_SPACE, nullptr, "ERROR_OUT_OF_DISK_SPACE", {}},
-        {StoryEvent::OUT_OF_DISK_SPACE, {{"slug", "hare"}}, "ERROR_OUT_OF_DISK_SPACE", {"delete hare"}},
+        {StoryEvent::SERVICE_ERROR, {{"error", "x"}, {"errorCode", 204}, {"slug", "hare"}}, "ERROR_STORY_LOAD_ID", "US", true},
+        {StoryEvent::SERVICE_ERROR, {{"error", "x"}, {"errorCode", "204"}, {"slug", "hare"}}, "ERROR_STORY_LOAD_ID", "US", true},
+        {StoryEvent::SERVICE_ERROR, {{"error", "x"}, {"errorCode", 500}, {"slug", "hare"}}, "ERROR_STORY_LOAD_ID", "US", false},
+        {StoryEvent::SERVICE_ERROR, {{"error", "x"}, {"errorCode", 503}, {"slug", "hare"}}, "ERROR_STORY_LOAD_ID", "US", false},
+        {StoryEvent::SERVICE_ERROR, {{"error", "x"}, {"slug", "hare"}}, "ERROR_STORY_LOAD_ID", "US", false},
+        {StoryEvent::STREAM_ERROR, nullptr, "ERROR_STORY_LOAD_ID", "US", false},
+        {StoryEvent::OUT_OF_DISK_SPACE, nullptr, "ERROR_OUT_OF_DISK_SPACE", "US", false},
+        {StoryEvent::OUT_OF_DISK_SPACE, {{"slug", "hare"}}, "ERROR_OUT_OF_DISK_SPACE", "US", true},
     };
-    fakes->restricted = {"tortoise"};
+    links->catalogue.restricted = {"tortoise"};
+    testsupport::TempFolder folder;
+    const auto root = folder.path() / "device";
+    runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
+    story::FileUtils::reset();
+    story::FileUtils::init();
     setMode(ViewManager::MODE_STORY);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.event) + " " + c.info.dump());
         flipFinished();
         ASSERT_TRUE(book->btn_home->showing());
         bus.clear();
-        links->calls.clear();
+        links->user.country = "US";
+        auto hare = story::FileUtils::getStoryDir("hare", true);
+        ASSERT_TRUE(hare && hare->isDirectory());
         StoryEvent e(c.event, c.info);
         story::CentralEventDispatcher::getInstance().dispatchEvent(e);
         EXPECT_EQ(bus, (std::vector<std::string>{"SHOW_MODAL id=" + c.dialog}));
-        EXPECT_EQ(links->calls, c.calls);
+        EXPECT_EQ(links->user.country, c.country);
+        EXPECT_EQ(!hare->isDirectory(), c.deletesHare);
         EXPECT_FALSE(book->btn_home->showing());
         EXPECT_FALSE(book->btn_category->showing());
     }
@@ -274,10 +300,16 @@ TEST_F(Book, RelatedStoryAndReturnToTitle) {
         StoryEvent e(type, std::move(info));
         story::CentralEventDispatcher::getInstance().dispatchEvent(e);
     };
+    auto hare = std::make_shared<core::Story>();
+    hare->slug = "hare";
+    hare->isPromo = true;
+    links->catalogue.storiesBySlug["hare"] = hare;
     send(StoryEvent::LOAD_RELATED_STORY, {{"slug", "hare"}});
     send(StoryEvent::LOAD_RELATED_STORY, {{"slug", "unknown"}});
     send(StoryEvent::RETURN_TO_TITLE_SCREEN, nullptr);
-    EXPECT_EQ(links->calls, (std::vector<std::string>{"related hare", "related unknown"}));
+    EXPECT_EQ(links->catalogue.calls, (std::vector<std::string>{"story hare", "story unknown"}));
+    EXPECT_TRUE(hare->isRelatedStory);
+    EXPECT_FALSE(hare->isPromo);
     EXPECT_EQ(bus, (std::vector<std::string>{"LOAD_STORY", "HIDE_SHOW_MAIN show=true", "HIDE_LOADER"}));
 }
 

@@ -19,7 +19,9 @@
 #include "core/models/services/CacheDataService.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/view/AnxEventSender.h"
-#include "core/view/BookLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/Analytics.h"
+#include "story/events/AnalyticsEventVO.h"
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewManager.h"
 #include "core/view/holders/components/PagesView.h"
@@ -45,9 +47,10 @@ namespace fs = std::filesystem;
 inline void quiet(std::string_view) {}
 
 // Analytics as "action|label|category|screen/parts".
-struct Analytics : core::BookLinks {
+struct Analytics : core::Analytics {
     std::vector<std::string> sent;
-    void sendAnalytics(const story::AnalyticsEventVO& e) override {
+    void reportLoggedIn() override {}
+    void sendData(const story::AnalyticsEventVO& e) override {
         std::string screen;
         for (const auto& p : e.screen.value_or(std::vector<std::string>{})) screen += (screen.empty() ? "" : "/") + p;
         sent.push_back(e.action + "|" + e.label + "|" + e.category + "|" + screen);
@@ -69,9 +72,11 @@ protected:
         core::PagesView::resetClassState();
         core::AnxEventSender::resetClassState();
         core::AppController::setInOfflineMode(false);
-        auto a = std::make_unique<Analytics>();
-        analytics = a.get();
-        core::BookLinks::use(std::move(a));
+        ownAnalytics = std::make_unique<Analytics>();
+        analytics = ownAnalytics.get();
+        core::Roles fakes;
+        fakes.analytics = analytics;
+        analyticsScope = std::make_unique<core::FakeRolesScope>(fakes);
         core::PivvoraService::setShuffler([](std::vector<std::string>&) {});
         core::InterfaceLibrary::ensureLoaded(app);
         putMedia();
@@ -82,7 +87,7 @@ protected:
         core::PivvoraService::setShuffler(nullptr);
         core::CacheDataService::destroyStatic();
         core::BGLoaderBase::destroy();
-        core::BookLinks::use(nullptr);
+        analyticsScope.reset();
         core::CoreEventDispatcher::destroy();
         core::ViewManager::resetClassState();
         core::PagesView::resetClassState();
@@ -139,6 +144,8 @@ protected:
     testsupport::FakeUser user;
     core::FakeRolesScope fakes{{.app = &appState, .user = &user}};
     Analytics* analytics = nullptr;
+    std::unique_ptr<Analytics> ownAnalytics;
+    std::unique_ptr<core::FakeRolesScope> analyticsScope;
     std::vector<std::string> bus;
 };
 

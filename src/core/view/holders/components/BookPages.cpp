@@ -6,9 +6,9 @@
 #include "core/utils/BitmapUtils.h"
 #include "core/models/data/Category.h"
 #include "core/models/data/Story.h"
-#include "core/view/BookLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/Catalogue.h"
 #include "core/view/ViewManager.h"
-#include "core/view/ViewServices.h"
 #include "core/view/holders/components/PageFlip.h"
 #include "core/view/loaders/BGLoaderBase.h"
 #include "core/view/loaders/CategoryBGLoader.h"
@@ -30,7 +30,10 @@ runtime::TweenEngine* tweens() {
 
 }  // namespace
 
-PageInfo& BookPages::pageInfo() { return ViewServices::get().pageInfo(); }
+PageInfo& BookPages::pageInfo() {
+    static PageInfo info;
+    return info;
+}
 
 void BookPages::setPageDirection(int direction) { _directionIndex = direction == DIR_BACK ? 0 : 1; }
 
@@ -47,17 +50,17 @@ void BookPages::dohInit() {
 
 bool BookPages::loadBackground(Callback callback) {
     auto& info = pageInfo();
-    auto& links = BookLinks::get();
+    auto* catalogue = roles().catalogue;
     const std::string type = info.type.empty() ? ViewManager::viewMode() : info.type;
     if (ViewManager::inModeCategory(type)) {
-        if (!info.slug.empty()) ViewServices::get().setCategoryBySlug(info.slug);
-        if (auto category = links.currentCategory()) {
+        if (!info.slug.empty() && catalogue) catalogue->setCategoryBySlug(info.slug);
+        if (auto category = catalogue ? catalogue->category() : nullptr) {
             CategoryBGLoader().loadBg(category, std::move(callback));
             return true;
         }
     } else if (ViewManager::inModeStory(type)) {
-        if (!info.slug.empty()) ViewServices::get().setStoryBySlug(info.slug);
-        if (auto story = links.currentStory(); story && !story->slug.empty()) {
+        if (!info.slug.empty() && catalogue) catalogue->setStoryBySlug(info.slug);
+        if (auto story = catalogue ? catalogue->story() : nullptr; story && !story->slug.empty()) {
             StoryBGLoader().loadBg(story, std::move(callback));
             return true;
         }

@@ -3,7 +3,8 @@
 #include "core/Main.h"
 #include "core/utils/HtmlTextUtil.h"
 #include "core/view/ViewManager.h"
-#include "core/view/ViewServices.h"
+#include "core/AppRoot.h"
+#include "story/utils/InterfaceSounds.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/Stage.h"
 #include "runtime/tween/TweenEngine.h"
@@ -115,7 +116,7 @@ void CoreButton::attemptClick(bool fromPointer) {
         if (dx * dx + dy * dy >= _maxSlideDistSquared) return;
     }
     ClickInfo info(shared_from_this(), clickX, clickY);
-    if (_playAudio) ViewServices::get().playInternalSound(_buttonSoundName);
+    if (_playAudio) roles().sounds->playInterfaceSound(_buttonSoundName);
     clicked(info);
 }
 

@@ -6,6 +6,7 @@
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/view/ViewManager.h"
+#include "core/view/holders/components/Billboard.h"
 #include "core/view/holders/components/BookPages.h"
 #include "core/view/holders/components/CharacterNavBar.h"
 #include "core/view/holders/ClassLookup.h"
@@ -25,6 +26,7 @@ double PagesView::_captureYOffset = 0;
 double PagesView::charNavXOffset = 200;
 double PagesView::charNavYOffset = 0;
 std::weak_ptr<runtime::DisplayObject> PagesView::_charNav;
+PagesView* PagesView::_current = nullptr;
 
 namespace {
 
@@ -62,7 +64,9 @@ void PagesView::resetClassState() {
     _charNav.reset();
 }
 
-PagesView::~PagesView() = default;
+PagesView::~PagesView() {
+    if (_current == this) _current = nullptr;
+}
 
 void PagesView::dohInit() {
     CoreDisplayObjectContainerHolder::dohInit();
@@ -78,6 +82,7 @@ void PagesView::dohInit() {
     }
     characterNavBar = doc->getChildByName("characterNavBar");
     _charNav = characterNavBar;
+    _current = this;
     if (characterNavBar) charNavBar = CoreDisplayObjectHolder::create<CharacterNavBar>(characterNavBar);
     auto pages = doc->getChildByName("bookPages");
     if (pages) bookPages = CoreDisplayObjectHolder::create<BookPages>(pages);
@@ -312,6 +317,10 @@ bool PagesView::loadBG(std::function<void(const std::shared_ptr<runtime::BitmapD
     return BookPages::loadBackground(std::move(callback));
 }
 
+bool PagesView::swipeWithinCharacterBar(double x, double y) const { return CharacterNavBar::isSwipeWithin(x, y); }
+
+bool PagesView::swipeWithinBillboard(double x, double y) const { return Billboard::isSwipeWithin(x, y); }
+
 void PagesView::drawNavBar(runtime::BitmapData& spread) {
     auto bar = _charNav.lock();
     if (!bar) return;
@@ -323,6 +332,7 @@ void PagesView::drawNavBar(runtime::BitmapData& spread) {
 
 void PagesView::destroy() {
     auto keep = shared_from_this();
+    if (_current == this) _current = nullptr;
     listen(false);
     if (_waitingFrame && view) view->removeEventListener(runtime::Event::ENTER_FRAME, _frameWait);
     _waitingFrame = false;

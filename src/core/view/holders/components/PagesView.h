@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/roles/PageSwitcher.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "runtime/display/BitmapData.h"
 
@@ -18,8 +19,9 @@ class Story;
 // category, or the story screen), has the book pages turn over pictures of
 // the old pages and shows the new view when the turn ends. It turns pages
 // inside the current view the same way and keeps the page index and count
-// that the rest of the book reads.
-class PagesView : public CoreDisplayObjectContainerHolder {
+// that the rest of the book reads. While one exists it is the app's page
+// switcher.
+class PagesView : public CoreDisplayObjectContainerHolder, public PageSwitcher {
 public:
     // Builds the story screen's content view for the catalogue's current story.
     using StoryViewFactory = std::function<std::shared_ptr<PageContentViewBase>(const std::shared_ptr<Story>&)>;
@@ -42,11 +44,19 @@ public:
 
     static int getPageIndex() { return _pageIndex; }
     static int getTotalPages() { return _totalPages; }
+    // The page switcher that has been built and not destroyed, or none.
+    static PagesView* current() { return _current; }
+
+    int pageIndex() const override { return _pageIndex; }
+    int totalPages() const override { return _totalPages; }
+    // Whether a stage point lies in the character bar's / the billboard's swipe area.
+    bool swipeWithinCharacterBar(double x, double y) const override;
+    bool swipeWithinBillboard(double x, double y) const override;
     // Draws the character bar into a home spread at its place on the pages.
-    static void drawNavBar(runtime::BitmapData& spread);
+    void drawNavBar(runtime::BitmapData& spread) override;
 
     // A turn inside the current view (1 forward, -1 back).
-    virtual void turnPage(int direction);
+    void turnPage(int direction) override;
     void setBG(const std::shared_ptr<runtime::BitmapData>& spread = nullptr);
     bool loadBG(std::function<void(const std::shared_ptr<runtime::BitmapData>&)> callback);
     void destroy() override;
@@ -94,6 +104,7 @@ private:
     static int _pageIndex, _totalPages;
     static double _captureXOffset, _captureYOffset, charNavXOffset, charNavYOffset;
     static std::weak_ptr<runtime::DisplayObject> _charNav;
+    static PagesView* _current;
 
     runtime::DisplayObjectContainerPtr _container;
     std::shared_ptr<PageContentViewBase> _currentView;

@@ -1,9 +1,10 @@
 #include "core/view/holders/modals/CoreModalController.h"
 
+#include "core/utils/HtmlTextUtil.h"
+
 #include <cmath>
 
 #include "core/Main.h"
-#include "core/controller/AppLinks.h"
 #include "core/utils/SocialUtils.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -201,7 +202,7 @@ void CoreModalController::showModalById(const ModalParamsPtr& request) {
             if (it->is_string()) subs[it.key()] = it->get<std::string>();
     subs[TextSubstitutionEnum::MESSAGE] = request->message;
     subs[TextSubstitutionEnum::ENTERED_EMAIL] = UserProfileImpl::enteredEmail;
-    AppLinks::get().mergeTextSubstitutions(subs);
+    for (const auto& [key, value] : subs) HtmlTextUtil::setSubstitution(key, value);
 
     auto group = modalGroup();
     const bool inGroup = group && group->getIndexFromId(id) >= 0;

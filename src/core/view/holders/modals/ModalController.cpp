@@ -6,7 +6,9 @@
 #include "core/anx/AnxTypes.h"
 #include "core/anx/couchbase/CouchbaseTracker.h"
 #include "core/anx/enumerators/AnxEvents.h"
-#include "core/controller/AppLinks.h"
+#include "core/AppRoot.h"
+#include "core/roles/Catalogue.h"
+#include "core/roles/UserSession.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
 #include "core/settings/Settings.h"
 #include "core/utils/SocialUtils.h"
@@ -102,12 +104,19 @@ const std::vector<std::string>& ModalController::ageRestrictedModalIds() {
 
 bool ModalController::idsSameKind(const std::string& a, const std::string& b) { return ModalIds::sameKind(a, b); }
 
-bool ModalController::accountComplete() { return AppLinks::get().accountComplete(); }
+// Before a user exists there is no account to complete.
+bool ModalController::accountComplete() {
+    auto* user = roles().user;
+    return !user || user->accountComplete();
+}
 bool ModalController::isStudentUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isStudentUser(); }
 bool ModalController::isTeacherUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isTeacherUser(); }
 bool ModalController::isSchoolUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isSchoolUser(); }
-bool ModalController::isOnline() { return ViewServices::get().networkIsOnline(); }
-int ModalController::savedStoryCount() { return AppLinks::get().savedStoryCount(); }
+bool ModalController::isOnline() { return core::isOnline(); }
+int ModalController::savedStoryCount() {
+    auto* catalogue = roles().catalogue;
+    return catalogue ? catalogue->savedStoryCount() : 0;
+}
 bool ModalController::inModeStory() { return ViewManager::inModeStory(); }
 
 void ModalController::sendAnxModalData(const std::string& givenId, const std::string& action, const std::string& label) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/controller/AppLinks.h"
+#include "core/utils/HtmlTextUtil.h"
 #include "core/models/enum/TextSubstitutionEnum.h"
 
 namespace core {
@@ -13,8 +13,8 @@ void ModalGroup::setData(ModalItemList items, int index) {
 }
 
 void ModalGroup::publish() {
-    AppLinks::get().mergeTextSubstitutions({{TextSubstitutionEnum::OB_STEPS_NUMBER, std::to_string(_data.index + 1)},
-                                            {TextSubstitutionEnum::OB_STEPS_TOTAL, std::to_string(_data.length())}});
+    HtmlTextUtil::setSubstitution(TextSubstitutionEnum::OB_STEPS_NUMBER, std::to_string(_data.index + 1));
+    HtmlTextUtil::setSubstitution(TextSubstitutionEnum::OB_STEPS_TOTAL, std::to_string(_data.length()));
 }
 
 ModalGroupItemPtr ModalGroup::navigate(int delta) {

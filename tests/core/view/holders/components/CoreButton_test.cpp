@@ -4,7 +4,8 @@
 #include "core/events/CoreEventDispatcher.h"
 #include "core/utils/HtmlTextUtil.h"
 #include "core/view/ViewManager.h"
-#include "core/view/ViewServices.h"
+#include "core/AppRoot.h"
+#include "story/utils/InterfaceSounds.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/components/CoreButton.h"
 #include "core/view/holders/components/MCButton.h"
@@ -22,10 +23,13 @@ namespace input = runtime::input;
 
 namespace {
 
-struct SoundLog : core::ViewServices {
+struct SoundLog : story::InterfaceSounds {
     std::vector<std::string>* played;
     explicit SoundLog(std::vector<std::string>* p) : played(p) {}
-    void playInternalSound(const std::string& name) override { played->push_back(name); }
+    void playInterfaceSound(const std::string& name) override { played->push_back(name); }
+    void stopInterfaceSounds() override {}
+    void mute() override {}
+    void unmute() override {}
 };
 
 // A container over a clip with the button "btn" that counts its clicks.
@@ -49,13 +53,15 @@ protected:
     void SetUp() override {
         CoreEventDispatcher::init();
         CoreButton::resetSlideLimit();
-        core::ViewServices::use(std::make_unique<SoundLog>(&sounds));
+        core::Roles fakes;
+        fakes.sounds = &soundLog;
+        soundScope = std::make_unique<core::FakeRolesScope>(fakes);
         library = runtime::Library::open(std::string(PIVVORA_ASSETS_DIR) + "/ui");
     }
     void TearDown() override {
         if (screen) screen->destroy();
         CoreEventDispatcher::destroy();
-        core::ViewServices::use(nullptr);
+        soundScope.reset();
         core::ViewManager::resetClassState();
     }
 
@@ -92,6 +98,8 @@ protected:
     std::vector<ClickInfo> clicks;
     std::vector<bool> selectedAtClick;
     std::vector<std::string> sounds;
+    SoundLog soundLog{&sounds};
+    std::unique_ptr<core::FakeRolesScope> soundScope;
 };
 
 }  // namespace

@@ -31,8 +31,11 @@ protected:
         // Nothing listens on port 9 of this machine.
         core::Settings::set(core::CoreService::HOST_SETTING, "127.0.0.1:9");
         test::StoryScreenTest::SetUp();
-        auto links = std::make_unique<test::FakeBookLinks>();
-        core::BookLinks::use(std::move(links));
+        links = std::make_unique<test::FakeBookRoles>();
+        // The catalogue stays the real one the story screen reads.
+        auto fakes = links->roles();
+        fakes.catalogue = nullptr;
+        bookScope = std::make_unique<core::FakeRolesScope>(fakes);
         // The open book answers the engine's load errors with their dialogs.
         app.stage()->addChild(core::BookView::getInstance().view);
         manager->setModeStory();
@@ -43,7 +46,8 @@ protected:
             screen.reset();
         }
         core::BookView::destroySingleton();
-        core::BookLinks::use(nullptr);
+        bookScope.reset();
+        links.reset();
         test::StoryScreenTest::TearDown();
         core::Settings::clear(core::CoreService::HOST_SETTING);
         story::FileUtils::reset();
@@ -62,6 +66,8 @@ protected:
     }
     std::shared_ptr<core::Story> story;
     std::shared_ptr<StoryView> screen;
+    std::unique_ptr<test::FakeBookRoles> links;
+    std::unique_ptr<core::FakeRolesScope> bookScope;
 };
 
 TEST(StoryScreenLookup, ThePageSwitcherMakesTheStoryScreenByName) {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/controller/AppLinks.h"
-#include "core/view/BookLinks.h"
+#include "support/FakeRoles.h"
+#include "core/AppRoot.h"
+#include "core/roles/Analytics.h"
+#include "story/events/AnalyticsEventVO.h"
 #include "story/events/AnalyticsEventVO.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -32,17 +34,16 @@ namespace test {
 using Json = nlohmann::ordered_json;
 using Lines = std::vector<std::string>;
 
-class FakeLinks : public core::AppLinks {
-public:
-    std::map<std::string, std::string> subs;
-    bool complete = true;
-    int saved = 0;
-    void mergeTextSubstitutions(const std::map<std::string, std::string>& values) override {
-        for (auto& [k, v] : values) subs[k] = v;
-        AppLinks::mergeTextSubstitutions(values);
-    }
-    bool accountComplete() override { return complete; }
-    int savedStoryCount() override { return saved; }
+// The user and catalogue the dialogs ask, and the text substitutions they set.
+struct FakeLinks {
+    struct Substitutions {
+        std::string operator[](const std::string& key) const { return core::HtmlTextUtil::replaceText("#" + key + "#"); }
+    };
+    testsupport::FakeUser user;
+    testsupport::FakeCatalogue catalogue;
+    Substitutions subs;
+    bool& complete = user.complete;
+    int& saved = catalogue.saved;
 };
 
 class TestController : public core::ModalController {
@@ -78,10 +79,11 @@ protected:
 };
 
 // Records the analytics the dialogs send: "category|action|label|/screen/path".
-class RecordingBook : public core::BookLinks {
+class RecordingAnalytics : public core::Analytics {
 public:
-    explicit RecordingBook(Lines& sent) : _sent(sent) {}
-    void sendAnalytics(const story::AnalyticsEventVO& e) override {
+    explicit RecordingAnalytics(Lines& sent) : _sent(sent) {}
+    void reportLoggedIn() override {}
+    void sendData(const story::AnalyticsEventVO& e) override {
         std::string path;
         for (auto& part : e.screen.value_or(std::vector<std::string>{})) path += "/" + part;
         _sent.push_back(e.category + "|" + e.action + "|" + e.label + "|" + path);
@@ -98,10 +100,11 @@ protected:
         core::CacheDataService::destroyStatic();
         core::ModalAndCopyDTO::clear();
         core::ModalAndCopyDTO::setModalInfo({{"MISC_NONMODAL_TEXT", {{"COLOR_button_bg_mid", "3E8ED0"}}}});
-        auto links = std::make_unique<FakeLinks>();
-        this->links = links.get();
-        core::AppLinks::use(std::move(links));
-        core::BookLinks::use(std::make_unique<RecordingBook>(anx));
+        core::Roles fakes;
+        fakes.user = &links->user;
+        fakes.catalogue = &links->catalogue;
+        fakes.analytics = &recordingAnalytics;
+        analyticsScope = std::make_unique<core::FakeRolesScope>(fakes);
         core::CoreModalController::parentalGatePassed = false;
         core::UserProfileImpl::SELECTED_ROLE = "Other";
         core::HtmlTextUtil::resetForTesting();
@@ -127,8 +130,7 @@ protected:
         controller.reset();
         core::CoreEventDispatcher::destroy();
         core::ModalAndCopyDTO::clear();
-        core::AppLinks::use(nullptr);
-        core::BookLinks::use(nullptr);
+        analyticsScope.reset();
         core::CoreModalController::parentalGatePassed = false;
         core::HtmlTextUtil::resetForTesting();
     }
@@ -161,9 +163,12 @@ protected:
 
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     std::shared_ptr<TestController> controller;
-    FakeLinks* links = nullptr;
+    std::unique_ptr<FakeLinks> ownLinks = std::make_unique<FakeLinks>();
+    FakeLinks* links = ownLinks.get();
     Lines bus;
     Lines anx;
+    RecordingAnalytics recordingAnalytics{anx};
+    std::unique_ptr<core::FakeRolesScope> analyticsScope;
 };
 
 }  // namespace test
