@@ -344,6 +344,9 @@ def ui_library():
     symbols.update(dialog_symbols())
     from listing_art import listing_sounds, listing_symbols  # the tiles of the listing pages
     symbols.update(listing_symbols())
+    from charbar_art import charbar_sounds, charbar_symbols  # the character bar and the billboard's dots
+    symbols.update(charbar_symbols())
+    symbols.update(charbar_sounds(os.path.join(ROOT, "assets/ui/sounds")))
     os.makedirs(os.path.join(ROOT, "assets/ui/sounds"), exist_ok=True)
     symbols.update(listing_sounds(os.path.join(ROOT, "assets/ui/sounds")))
     return {"format": "clip-library", "version": 1, "frameRate": 24,
