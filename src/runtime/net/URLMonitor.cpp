@@ -74,11 +74,12 @@ void URLMonitor::probe() {
             onProbeDone();
         }));
     }
-    URLRequest r = _request;
-    r.timeout = _probeTimeout;
-    r.idleTimeout = _probeTimeout;
-    r.maxBodyBytes = 64 * 1024;
-    _loader->load(r);
+    // The one request is kept and only its limits refreshed: a probe every
+    // few seconds need not copy it each time.
+    _request.timeout = _probeTimeout;
+    _request.idleTimeout = _probeTimeout;
+    _request.maxBodyBytes = 64 * 1024;
+    _loader->load(_request);
 }
 
 void URLMonitor::onProbeDone() {

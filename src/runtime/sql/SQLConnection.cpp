@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "runtime/sql/SQLErrorEvent.h"
 #include "runtime/sql/SQLEvent.h"
@@ -58,21 +59,38 @@ public:
         _wake.notify_one();
     }
 
+    // Results the loop is done with are freed here: dropping many thousand
+    // rows is work the loop thread need not do between frames.
+    void discard(std::vector<std::shared_ptr<const SQLResult>> spent) {
+        if (spent.empty()) return;
+        {
+            std::lock_guard lock(_mutex);
+            for (auto& r : spent) _spent.push_back(std::move(r));
+        }
+        _wake.notify_one();
+    }
+
 private:
     void loop() {
         std::vector<Outcome> batch;
         for (;;) {
             Job job;
             bool more = false;
+            std::vector<std::shared_ptr<const SQLResult>> spent;
             {
                 std::unique_lock lock(_mutex);
-                _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+                _wake.wait(lock, [this] { return _stopping || !_jobs.empty() || !_spent.empty(); });
+                spent.swap(_spent);
+                if (_jobs.empty()) {
+                    if (_stopping) break;
+                    continue;  // only results to free
+                }
                 // Jobs already queued still run, so no write asked for is lost.
-                if (_jobs.empty()) break;
                 job = std::move(_jobs.front());
                 _jobs.pop_front();
                 more = !_jobs.empty();
             }
+            spent.clear();
             Outcome out = run(job);
             if (job.id != 0) batch.push_back(std::move(out));
             // Answers travel to the loop in batches while work keeps coming,
@@ -89,11 +107,14 @@ private:
     void flush(std::vector<Outcome>& batch) {
         if (batch.empty()) return;
         _post.post([owner = _owner, outcomes = std::move(batch)]() mutable {
+            std::vector<std::shared_ptr<const SQLResult>> spent;
             for (auto& out : outcomes) {
                 auto c = owner.lock();
                 if (!c) return;
                 c->complete(out);
+                if (out.result) spent.push_back(std::move(out.result));
             }
+            if (auto c = owner.lock(); c && c->_worker) c->_worker->discard(std::move(spent));
         });
         batch.clear();
     }
@@ -129,6 +150,7 @@ private:
     std::mutex _mutex;
     std::condition_variable _wake;
     std::deque<Job> _jobs;
+    std::vector<std::shared_ptr<const SQLResult>> _spent;
     bool _stopping = false;
     std::thread _thread;  // last: starts once everything above exists
 };

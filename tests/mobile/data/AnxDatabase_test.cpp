@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 
 #include "DbTestSupport.h"
 #include "core/anx/AnxQueueState.h"
@@ -263,6 +264,36 @@ TEST_F(AnxDbTest, AStoredHitReportsItsQueueTimeAndFreshDimensions) {
     EXPECT_FALSE(noDimension.getVars().get("qt"));  // no timestamp: no queue time
     AnxQueueItem future("u", runtime::URLVariables("v=1"), core::AnxUtil::nowMs() + 60000, "ANX_TYPE_PIVVORA");
     EXPECT_FALSE(future.getVars().get("qt"));
+    AnxQueueItem::setConnectionDimension(nullptr);
+}
+
+// A hit read back keeps its payload encoded until first read; every way of
+// reading or replacing it must give what a decoded payload would.
+TEST_F(AnxDbTest, AStoredPayloadReadsAsIfDecodedAtOnce) {
+    const std::string encoded = "v=1&el=p%201&cd3=offline&dp=%2Fhome";
+    struct Case {
+        const char* name;
+        std::function<std::string(AnxQueueItem&)> read;
+        std::string expected;
+    };
+    std::vector<Case> cases = {
+        {"payLoad", [](AnxQueueItem& i) { return i.payLoad().toString(); }, runtime::URLVariables(encoded).toString()},
+        {"get", [](AnxQueueItem& i) { return i.payLoad().get("el").value_or("-"); }, "p 1"},
+        {"getVars", [](AnxQueueItem& i) { return i.getVars().get("dp").value_or("-"); }, "/home"},
+        {"getVars then payLoad", [](AnxQueueItem& i) { i.getVars(); return i.payLoad().get("cd3").value_or("-"); }, "online"},
+        {"setPayLoad before any read",
+         [](AnxQueueItem& i) {
+             i.setPayLoad(runtime::URLVariables("v=2"));
+             return i.getVars().toString();
+         },
+         "v=2"},
+    };
+    AnxQueueItem::setConnectionDimension([] { return std::string("online"); });
+    for (auto& c : cases) {
+        AnxQueueItem item("https://collect.example/collect", encoded, 0, "ANX_TYPE_GOOGLE", 1, 7);
+        EXPECT_EQ(c.read(item), c.expected) << c.name;
+        EXPECT_EQ(item.getID(), 7) << c.name;
+    }
     AnxQueueItem::setConnectionDimension(nullptr);
 }
 

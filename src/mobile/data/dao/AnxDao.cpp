@@ -1,6 +1,7 @@
 #include "mobile/data/dao/AnxDao.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "mobile/data/db/AnxAsynchPoolController.h"
 #include "mobile/data/db/AnxSynchronousConnectionFactory.h"
@@ -21,12 +22,33 @@ void answer(const AnxDao::BoolCallback& callback, bool ok) {
     if (callback) callback(ok);
 }
 
-std::shared_ptr<AnxQueueItem> itemFromRow(const runtime::SQLRow& row) {
-    auto text = [&](const char* column) { return row.has(column) ? DBTableDO::toText(row[column]) : std::string(); };
-    auto number = [&](const char* column) { return row.has(column) ? row[column].toNumber() : 0.0; };
-    return std::make_shared<AnxQueueItem>(text("base_url"), runtime::URLVariables(text("payload")), number("timestamp"),
-                                          text("typeID"), static_cast<unsigned>(std::max(0.0, number("state"))),
-                                          row.has("id") ? DBTableDO::toInt32(row["id"]) : -1);
+// Where each column of the queue's rows sits, found once per result rather
+// than by name on every row.
+struct QueueColumns {
+    std::optional<std::size_t> id, timestamp, baseURL, payload, state, typeID;
+
+    explicit QueueColumns(const runtime::SQLRow& first) {
+        const auto& names = first.columns();
+        auto find = [&](const char* name) -> std::optional<std::size_t> {
+            auto it = std::find(names.begin(), names.end(), name);
+            if (it == names.end()) return std::nullopt;
+            return static_cast<std::size_t>(it - names.begin());
+        };
+        id = find("id");
+        timestamp = find("timestamp");
+        baseURL = find("base_url");
+        payload = find("payload");
+        state = find("state");
+        typeID = find("typeID");
+    }
+};
+
+std::shared_ptr<AnxQueueItem> itemFromRow(const runtime::SQLRow& row, const QueueColumns& at) {
+    auto text = [&](const std::optional<std::size_t>& i) { return i ? DBTableDO::toText(row.at(*i)) : std::string(); };
+    auto number = [&](const std::optional<std::size_t>& i) { return i ? row.at(*i).toNumber() : 0.0; };
+    return std::make_shared<AnxQueueItem>(text(at.baseURL), text(at.payload), number(at.timestamp), text(at.typeID),
+                                          static_cast<unsigned>(std::max(0.0, number(at.state))),
+                                          at.id ? DBTableDO::toInt32(row.at(*at.id)) : -1);
 }
 
 }  // namespace
@@ -127,7 +149,10 @@ void AnxDao::retrieveFromQueue(RetrieveCallback callback, int numItems, bool fil
         [callback](const runtime::SQLResult& result) {
             ItemList items;
             items.reserve(result.data.size());
-            for (const auto& row : result.data) items.push_back(itemFromRow(row));
+            if (!result.data.empty()) {
+                QueueColumns at(result.data.front());
+                for (const auto& row : result.data) items.push_back(itemFromRow(row, at));
+            }
             callback(std::move(items));
         },
         [callback](const runtime::SQLError& e) {

@@ -14,6 +14,10 @@ class AnxQueueItem : public core::IAnxHit {
 public:
     AnxQueueItem(std::string baseURL, runtime::URLVariables payload, double timestamp, std::string typeID,
                  unsigned state = 0, std::int32_t id = -1);
+    // A hit as stored: the payload stays encoded until it is first read, so
+    // reading back a long queue does not decode every hit at once.
+    AnxQueueItem(std::string baseURL, std::string encodedPayload, double timestamp, std::string typeID, unsigned state = 0,
+                 std::int32_t id = -1);
 
     // The payload after its stale dimensions are brought up to date, with
     // "qt" set to the milliseconds since the hit was made (when above 0).
@@ -28,8 +32,8 @@ public:
 
     const std::string& baseURL() const { return _baseURL; }
     void setBaseURL(std::string v) { _baseURL = std::move(v); }
-    const runtime::URLVariables& payLoad() const { return _payLoad; }
-    void setPayLoad(runtime::URLVariables v) { _payLoad = std::move(v); }
+    const runtime::URLVariables& payLoad() const;
+    void setPayLoad(runtime::URLVariables v);
     double timeStamp() const { return _timeStamp; }
     void setTimeStamp(double v) { _timeStamp = v; }
     const std::string& typeID() const { return _typeID; }
@@ -50,7 +54,9 @@ private:
     void refreshStalePayloadData();
 
     std::string _baseURL;
-    runtime::URLVariables _payLoad;
+    mutable runtime::URLVariables _payLoad;
+    mutable std::string _encodedPayload;  // not yet decoded into _payLoad
+    mutable bool _decoded = true;
     double _timeStamp;
     std::string _typeID;
     unsigned _state;
