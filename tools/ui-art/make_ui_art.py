@@ -344,6 +344,8 @@ def ui_library():
     symbols.update(dialog_symbols())
     from listing_art import listing_sounds, listing_symbols  # the tiles of the listing pages
     symbols.update(listing_symbols())
+    from end_page_art import end_page_symbols  # the story end page and its related-story tiles
+    symbols.update(end_page_symbols())
     os.makedirs(os.path.join(ROOT, "assets/ui/sounds"), exist_ok=True)
     symbols.update(listing_sounds(os.path.join(ROOT, "assets/ui/sounds")))
     return {"format": "clip-library", "version": 1, "frameRate": 24,

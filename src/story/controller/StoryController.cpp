@@ -91,6 +91,9 @@ StoryController::StoryController(const Settings& settings) {
     bus().addEventListener(StoryEvent::LOAD_SAVED_ASSETS, Listener::member(this, &StoryController::onLoadSavedAssets));
     bus().addEventListener(NavigationEvent::NEXT, Listener::member(this, &StoryController::onNext));
     bus().addEventListener(StoryEvent::DISPLAY_END_SCREEN, Listener::member(this, &StoryController::onDisplayEndScreen));
+    bus().addEventListener(StoryEvent::DISPLAY_SCREEN_AFTER_VIDEO,
+                           Listener::member(this, &StoryController::onDisplayScreenAfterVideo));
+    bus().addEventListener(StoryEvent::EXIT_STORY, Listener::member(this, &StoryController::onExitStory));
     bus().addEventListener(StoryEvent::RETURN_TO_LAST_STORY_PAGE,
                            Listener::member(this, &StoryController::onReturnToLastPage));
     bus().addEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN, Listener::member(this, &StoryController::onReturnToTitle));
@@ -228,17 +231,26 @@ void StoryController::onStartStory(const std::string& mode) {
         return;
     }
     if (!mode.empty()) config.setStoryMode(mode);
-    if (mode == "0") AnalyticsUtils::setCurrentEventMode("read-to-me");
-    else if (mode == "2") AnalyticsUtils::setCurrentEventMode("read-it-myself");
-    else if (mode == "1") AnalyticsUtils::setCurrentEventMode("read-and-play");
-    destroyPagesView();
-    auto pages = std::make_shared<StoryPagesView>(*this);
-    _storyPages = pages;
-    pages->init(false);
-    addChild(pages);
+    if (mode == StoryMode::READ_TO_ME) AnalyticsUtils::setCurrentEventMode(AnalyticsEvent::EVENT_LABEL_READ_TO_ME);
+    else if (mode == StoryMode::READ_IT_MYSELF) AnalyticsUtils::setCurrentEventMode(AnalyticsEvent::EVENT_LABEL_READ_IT_MYSELF);
+    else if (mode == StoryMode::READ_AND_PLAY) AnalyticsUtils::setCurrentEventMode(AnalyticsEvent::EVENT_LABEL_READ_AND_PLAY);
+    createPagesView();
     const auto& model = StoryModel::getInstance();
     const std::string first = model.sections().empty() ? std::string("end") : model.getPageIdFromIndex(0);
     bus().dispatch<NavigationEvent>(NavigationEvent::GO_TO, first);
+}
+
+void StoryController::createPagesView() {
+    destroyPagesView();
+    if (_pagesFactory) {
+        _storyPages = _pagesFactory(*this);
+    } else {
+        auto pages = std::make_shared<StoryPagesView>(*this);
+        pages->init(false);
+        _storyPages = pages;
+    }
+    if (!_storyPages) return;
+    if (auto view = _storyPages->view()) addChild(view);
 }
 
 StoryPagesView* StoryController::storyPagesView() const { return dynamic_cast<StoryPagesView*>(_storyPages.get()); }
@@ -248,26 +260,57 @@ void StoryController::onNext(NavigationEvent&) {
 }
 
 void StoryController::onDisplayEndScreen(StoryEvent&) {
-    auto* pages = storyPagesView();
     const auto& config = PveConfig::getInstance();
     const bool song = config.storyType() == StoryType::INTERACTIVE_SONG;
-    if (pages && (config.storyType() == StoryType::INTERACTIVE || (song && config.storyMode() != StoryMode::READ_TO_ME))) {
+    if (_storyPages &&
+        (config.storyType() == StoryType::INTERACTIVE || (song && config.storyMode() != StoryMode::READ_TO_ME))) {
+        // The story screen puts its end page beneath before the last page starts to slide.
         bus().dispatch<StoryEvent>(StoryEvent::DISPLAY_END_SCREEN_MAIN);
-        pages->slideLastPage(true);
+        _storyPages->slideLastPage(true);
         return;
     }
-    AnalyticsUtils::DispatchAnalytic(AnalyticsEvent::EVENT_SCREEN_END);
+    showVideoEnd();
 }
 
+void StoryController::onDisplayScreenAfterVideo(StoryEvent&) {
+    const auto& config = PveConfig::getInstance();
+    const auto& type = config.storyType();
+    const bool song = type == StoryType::INTERACTIVE_SONG;
+    if (type == StoryType::VIDEO || type == StoryType::VIDEO_SONG || (song && config.storyMode() == StoryMode::READ_TO_ME)) {
+        // The story screen shows its end page in place on the same event.
+        showVideoEnd();
+        return;
+    }
+    if (!song) return;
+    // The song's pages follow its video, from the page after the one that stands for it.
+    clearVideoPlayers();
+    createPagesView();
+    const auto& model = StoryModel::getInstance();
+    const std::string second = model.sections().size() > 1 ? model.getPageIdFromIndex(1) : std::string("end");
+    bus().dispatch<NavigationEvent>(NavigationEvent::GO_TO, second);
+}
+
+void StoryController::showVideoEnd() {
+    AnalyticsUtils::DispatchAnalytic(AnalyticsEvent::EVENT_SCREEN_END);
+    clearVideoPlayers();
+}
+
+void StoryController::clearVideoPlayers() {
+    // This build has neither the native nor the in-app video player yet.
+    AppDebugger::getInstance().info("no video player to clear for " + PveConfig::getInstance().slug(), ORIGIN);
+}
+
+void StoryController::onExitStory(StoryEvent&) { reset(); }
+
 void StoryController::onReturnToLastPage(StoryEvent&) {
-    auto* pages = storyPagesView();
-    if (!pages || pages->getTransitionActive()) return;
+    if (!_storyPages || _storyPages->getTransitionActive()) return;
     bus().dispatch<StoryEvent>(StoryEvent::RETURN_TO_LAST_STORY_PAGE_MAIN);
-    pages->slideLastPage(false);
+    _storyPages->slideLastPage(false);
 }
 
 void StoryController::onReturnToTitle(StoryEvent&) {
     // The view may be the sender: it goes once its own dispatch is over.
+    if (PveConfig::getInstance().storyIsVideo()) clearVideoPlayers();
     SystemSleepUtils::getInstance().setNormal();
     if (!_storyPages) return;
     std::weak_ptr<int> alive = _alive;
@@ -283,12 +326,12 @@ void StoryController::onReturnToTitle(StoryEvent&) {
 
 void StoryController::onGoToBackground(StoryEvent&) {
     DurationUtil::getInstance().onGoToBackground();
-    if (auto* pages = storyPagesView()) pages->onGoToBackground();
+    if (_storyPages) _storyPages->onGoToBackground();
 }
 
 void StoryController::onReturnFromBackground(StoryEvent&) {
     DurationUtil::getInstance().onReturnFromBackground();
-    if (auto* pages = storyPagesView()) pages->onReturnFromBackground();
+    if (_storyPages) _storyPages->onReturnFromBackground();
     bus().dispatch<StoryEvent>(StoryEvent::NARRATION_END);
 }
 

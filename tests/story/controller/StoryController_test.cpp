@@ -31,10 +31,17 @@ public:
     int getAutoAdvancePage() const override { return autoAdvance; }
     void enableNextButton() override { ++nextEnabled; }
     void finishGoToPage(bool) override { ++finished; }
+    void slideLastPage(bool toEnd) override { calls.push_back(toEnd ? "slide to end" : "slide back"); }
+    bool getTransitionActive() const override { return transition; }
+    void onGoToBackground() override { calls.push_back("background"); }
+    void onReturnFromBackground() override { calls.push_back("foreground"); }
     void hideCloseButton() override {}
     void showCloseButton() override {}
     runtime::DisplayObjectPtr view() override { return nullptr; }
     void destroy() override { ++destroyed; }
+
+    bool transition = false;
+    std::vector<std::string> calls;
 
     int index = 0;
     int autoAdvance = -1;
