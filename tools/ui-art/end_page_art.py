@@ -102,7 +102,7 @@ def end_page_symbols():
     s.update(text_container("YouMightAlsoLikeSmallScreen", 54, 900, RIBBON))
     s.update(text_container("YouMightAlsoLikeYMALvar2", 26, 600, RIBBON))
     s.update(text_container("RelatedStoryTitle", 22, 456, INK))
-    s.update(text_container("RelatedStoryTitleSmallScreen", 26, 456, INK))
+    s.update(text_container("RelatedStoryTitleSmallScreen", 19, 456, INK))
     s.update(text_container("RelatedStoryTitleYMALvar2", 28, 746, INK))
     s.update(text_container("EndScreenTitleYMALvar2", 44, 560, PURPLE_DARK))
     s["EndScreenTitleYMALvar2Field"]["align"] = "left"

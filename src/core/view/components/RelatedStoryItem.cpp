@@ -64,20 +64,15 @@ void RelatedStoryItem::init() {
         const std::string name = modeIconName(mode, _story->storyType);
         auto icon = name.empty() ? nullptr : BitmapUtils::makeSymbol(name);
         if (!icon) continue;
-        // Each icon fills its 34 x 18 slot without being squashed, centred in it.
-        const auto bounds = icon->getBounds(icon.get());
-        const double fit = bounds.width > 0 && bounds.height > 0
-                               ? std::min(MODE_ICON_WIDTH / bounds.width, MODE_ICON_HEIGHT / bounds.height)
-                               : 1;
-        icon->setScale(fit);
-        const double slotX = _modeIcon.size() * (MODE_ICON_WIDTH + MODE_ICON_GAP);
-        icon->setX(slotX - bounds.x * fit + (MODE_ICON_WIDTH - bounds.width * fit) / 2);
-        icon->setY(-bounds.y * fit + (MODE_ICON_HEIGHT - bounds.height * fit) / 2);
+        // The badges are drawn for the listing tiles; at half size each fills its 34-wide slot.
+        icon->setScale(MODE_ICON_SCALE);
+        icon->setX(_modeIcon.size() * (MODE_ICON_WIDTH + MODE_ICON_GAP));
         _modeSp->addChild(icon);
         _modeIcon.push_back(icon);
     }
     _modeSp->setX(modeLineX(_iconWidth, _modeIcon.size()));
-    _modeSp->setY((_title ? _title->y() : _iconHeight + TITLE_DROP) + MODE_LINE_DROP);
+    // The badges are drawn 36 units below their origin (they hang under a listing tile's title).
+    _modeSp->setY((_title ? _title->y() : _iconHeight + TITLE_DROP) + MODE_LINE_DROP - MODE_ART_DROP * MODE_ICON_SCALE);
     addChild(_modeSp);
     listen();
 }

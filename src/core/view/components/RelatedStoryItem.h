@@ -22,6 +22,8 @@ public:
     static constexpr double MODE_ICON_WIDTH = 34;
     static constexpr double MODE_ICON_HEIGHT = 18;
     static constexpr double MODE_ICON_GAP = 10;
+    static constexpr double MODE_ICON_SCALE = 0.75;
+    static constexpr double MODE_ART_DROP = 36;
     static constexpr double TITLE_DROP = 8;
     static constexpr double MODE_LINE_DROP = 28;
     static constexpr double TINT_AMOUNT = 0.35;

@@ -1,5 +1,7 @@
 #include "core/view/components/StoryEndPageVarEmphasizeYMAL.h"
 
+#include <algorithm>
+
 #include "core/controller/AppController.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/view/components/EndScreenStoryIcon.h"
@@ -23,6 +25,13 @@ StoryEndPageVarEmphasizeYMAL::TileSize StoryEndPageVarEmphasizeYMAL::tileSize(do
         th /= 2;
     }
     return {tw, th};
+}
+
+double StoryEndPageVarEmphasizeYMAL::fitScale(double viewportWidth, std::size_t n, double tileWidth, int space,
+                                              double scale) {
+    const double row = n == 0 ? 0 : n * (tileWidth + space) - space;
+    if (row <= 0) return scale;
+    return std::min(scale, (viewportWidth - 2 * SIDE_MARGIN) / row);
 }
 
 void StoryEndPageVarEmphasizeYMAL::init() {
@@ -108,8 +117,10 @@ void StoryEndPageVarEmphasizeYMAL::createRelatedStories(double scale, int space,
     _relatedStoriesButtons = std::make_shared<RelatedStoriesView>(_relatedSlugs, space, tile.width, tile.height,
                                                                   titleClass.empty() ? "RelatedStoryTitle" : titleClass);
     _relatedStoriesButtons->init();
-    _relatedStoriesButtons->setScale(scale);
-    _relatedStoriesButtons->setX(rowX(_width, _relatedSlugs.size(), tile.width, space, scale));
+    // Tiles sized from the width at the given scale overflow a wide screen: the row shrinks to fit.
+    const double fit = fitScale(_width, _relatedSlugs.size(), tile.width, space, scale);
+    _relatedStoriesButtons->setScale(fit);
+    _relatedStoriesButtons->setX(rowX(_width, _relatedSlugs.size(), tile.width, space, fit));
     _relatedStoriesButtons->setY(ROW_Y);
     takeOff(_storyIconWithTitle);
 }

@@ -21,6 +21,9 @@ public:
     };
     // Three tiles across the viewport with the space given, 5:8 high; halved on small screens.
     static TileSize tileSize(double viewportWidth, int space, bool small);
+    // The row's scale, lowered when the row would not fit the viewport with a margin each side.
+    static double fitScale(double viewportWidth, std::size_t n, double tileWidth, int space, double scale);
+    static constexpr double SIDE_MARGIN = 40;
 
 protected:
     void createBackground() override;
