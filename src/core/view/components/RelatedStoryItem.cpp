@@ -178,8 +178,7 @@ void RelatedStoryItem::destroy() {
 // --- the framed tile ----------------------------------------------------------------------------
 
 void RelatedStoryItemYMAL2::init() {
-    if (PivvoraService::instantiated()) _story = PivvoraService::getInstance().getStoryBySlug(_slug);
-    if (!_story) return;
+    // The frame comes first: it sets the tile's size in the row whatever the story.
     _elementsContainer = runtime::Sprite::create();
     _elementsContainer->setName("inside");
     addChild(_elementsContainer);
@@ -188,6 +187,8 @@ void RelatedStoryItemYMAL2::init() {
     if (!bgFrame) bgFrame = runtime::Sprite::create();
     bgFrame->setName("frame");
     _elementsContainer->addChild(bgFrame);
+    if (PivvoraService::instantiated()) _story = PivvoraService::getInstance().getStoryBySlug(_slug);
+    if (!_story) return;
     const double fw = std::floor(bgFrame->width());
     const double fh = std::floor(bgFrame->height());
     // Centred on the frame; the mask below cuts what a long title would spill.
