@@ -99,7 +99,13 @@ plain=$(sed -n 's/^plain-port //p' "$ready")
 ca=$(sed -n 's/^ca-file //p' "$ready")
 echo "run: content service at https://127.0.0.1:$port (plain http on $plain)"
 
+# The trackers post to the service too, which records them (GET /trackers/recorded).
+trackers=()
+for t in mixpanel facebook appsflyer appboy; do
+  trackers+=(--set "trackers.${t}_url=https://127.0.0.1:$port/trackers/$t")
+done
+
 status=0
 ./build/pivvora --data-root "$data" --set service.host="127.0.0.1:$port" --set service.ca_file="$ca" \
-  --set images.host="127.0.0.1:$plain" "${args[@]}" || status=$?
+  --set images.host="127.0.0.1:$plain" "${trackers[@]}" "${args[@]}" || status=$?
 exit "$status"

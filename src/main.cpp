@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ane/AndroidANE.h"
+#include "core/anx/trackers/TrackerExtension.h"
 #include "core/Main.h"
 #include "core/debug/AutomationScript.h"
 #include "core/settings/AppConfig.h"
@@ -56,9 +57,12 @@ int main(int argc, char** argv) {
     }
     runtime::AppIdentity::set(core::AppConfig::identity());
     runtime::Application app(options);
-    // The Android helper's keep-awake calls have a desktop side; the other
-    // extensions have none here and report themselves unsupported.
+    // The Android helper's keep-awake calls have a desktop side, and so do
+    // the attribution and engagement extensions (posts to endpoints the
+    // settings name); the other extensions have none here and report
+    // themselves unsupported.
     ane::AndroidANE::registerDesktopImplementation();
+    core::TrackerExtension::registerAppExtensions();
     try {
         runtime::Window window(app);
         // The script watches the bus from before the first start-up event.

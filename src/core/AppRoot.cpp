@@ -1,6 +1,10 @@
 #include "core/AppRoot.h"
 
 #include "core/anx/AnxController.h"
+#include "core/anx/appsflyer/AppsFlyerService.h"
+#include "core/anx/trackers/AnxAdditionsController.h"
+#include "core/anx/trackers/MixpanelTracker.h"
+#include "core/settings/UserSettings.h"
 #include "core/controller/AppController.h"
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/models/services/NetworkMonitor.h"
@@ -30,16 +34,20 @@ AppRoot::AppRoot() {
     currentRoot = this;
     // The story engine's downloads follow the app's settings.
     story::RemoteFilePolicy::setSettingSource([](const std::string& key) { return Settings::get(key, ""); });
+    // The settings store's counters raise product-analytics people
+    // properties; the first one (the launch count) makes the tracker.
+    UserSettings::setPeopleIncrement([](const std::string& property) { MixpanelTracker::getInstance().peopleIncrement(property); });
 }
 
 AppRoot::~AppRoot() {
+    UserSettings::setPeopleIncrement(nullptr);
     if (currentRoot == this) currentRoot = nullptr;
 }
 
 AppRoot* AppRoot::current() { return currentRoot; }
 
 std::vector<std::string> AppRoot::missingParts() {
-    return {"page switcher", "product-analytics tracker", "install-attribution service", "extra trackers' hub", "onboarding dialog sequence"};
+    return {"page switcher", "onboarding dialog sequence"};
 }
 
 void AppRoot::logMissingParts() const {
@@ -66,9 +74,12 @@ Roles roles() {
     out.reports = pick<ReportSender>(fakes.reports, mobile::AndroidService::instantiated() ? &mobile::AndroidService::getInstance() : nullptr);
     out.clock = fakes.clock ? fakes.clock : &clock();
     out.pages = fakes.pages;
-    out.productAnalytics = fakes.productAnalytics;
-    out.attribution = fakes.attribution;
-    out.trackerHub = fakes.trackerHub;
+    out.productAnalytics =
+        pick<ProductAnalytics>(fakes.productAnalytics, MixpanelTracker::instantiated() ? &MixpanelTracker::getInstance() : nullptr);
+    out.attribution =
+        pick<Attribution>(fakes.attribution, AppsFlyerService::instantiated() ? &AppsFlyerService::getInstance() : nullptr);
+    out.trackerHub = pick<TrackerHub>(fakes.trackerHub,
+                                      AnxAdditionsController::instantiated() ? &AnxAdditionsController::getInstance() : nullptr);
     out.onboarding = fakes.onboarding;
     return out;
 }

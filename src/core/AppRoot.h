@@ -40,12 +40,12 @@ struct Roles {
     story::InterfaceSounds* sounds = nullptr;  // AudioPlayer
     ReportSender* reports = nullptr;         // AndroidService
     runtime::Clock* clock = nullptr;         // the loop's clock
-    // Parts the app does not have yet: none implements these, so they stay
-    // nullptr outside tests.
+    // The page switcher and the onboarding sequence are parts the app does
+    // not have yet: they stay nullptr outside tests.
     PageSwitcher* pages = nullptr;                 // the book's page switcher
-    ProductAnalytics* productAnalytics = nullptr;  // the product-analytics tracker
-    Attribution* attribution = nullptr;            // the install-attribution service
-    TrackerHub* trackerHub = nullptr;              // the extra trackers' hub
+    ProductAnalytics* productAnalytics = nullptr;  // MixpanelTracker
+    Attribution* attribution = nullptr;            // AppsFlyerService
+    TrackerHub* trackerHub = nullptr;              // AnxAdditionsController
     OnboardingSequence* onboarding = nullptr;      // the onboarding dialog sequence
 };
 

@@ -27,6 +27,7 @@
 #include <httplib.h>
 
 #include "ContentService.h"
+#include "TrackerRecorder.h"
 #include "SampleLibrary.h"
 #include "runtime/crypto/SelfSignedCertificate.h"
 
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     try {
         contentservice::SampleLibrary library(options.root, options.media);
         contentservice::ContentService service(library);
+        contentservice::TrackerRecorder trackers;
 
         std::string certFile, ownedDir;
         std::unique_ptr<httplib::Server> main;
@@ -126,6 +128,7 @@ int main(int argc, char** argv) {
             return bound;
         };
         const int port = bind(*main, options.port);
+        trackers.mount(*main);
         service.mount(*main, std::string(options.tls ? "https://" : "http://") + hostForUrl(options.host) + ":" +
                                  std::to_string(port));
 
@@ -134,6 +137,7 @@ int main(int argc, char** argv) {
         if (options.plainPort >= 0) {
             plain = std::make_unique<httplib::Server>();
             plainPort = bind(*plain, options.plainPort);
+            trackers.mount(*plain);
             service.mount(*plain, "http://" + hostForUrl(options.host) + ":" + std::to_string(plainPort));
         }
 

@@ -62,6 +62,15 @@ void AnxDispatchQueue::onDatabase(bool ok) {
     _dbReady = true;
     archive();
     std::weak_ptr<int> alive = _alive;
+    // Rows already sent (or given up) are of no further use: the table would
+    // otherwise grow with every hit the app ever sent.
+    mobile::AnxDao().pruneAnxQueue([this, alive](bool) {
+        if (alive.lock()) loadUnsent();
+    });
+}
+
+void AnxDispatchQueue::loadUnsent() {
+    std::weak_ptr<int> alive = _alive;
     mobile::AnxDao().resetAllUnsentItems([this, alive](bool) {
         if (!alive.lock()) return;
         mobile::AnxDao().retrieveFromQueue(
@@ -112,6 +121,14 @@ void AnxDispatchQueue::addToList(const std::vector<std::shared_ptr<IAnxHit>>& hi
     startTimer();
 }
 
+void AnxDispatchQueue::requeue(const std::shared_ptr<IAnxHit>& hit) {
+    if (_list.size() >= MAX_OFFLINE_ITEMS) return;
+    _list.push_front(hit);
+    hit->delayed(true);
+    _mode = AnxDispatchMode::QUEUED;
+    startTimer();
+}
+
 bool AnxDispatchQueue::timerRunning() const { return _timer && _timer->running(); }
 
 void AnxDispatchQueue::startTimer() {
@@ -142,9 +159,16 @@ void AnxDispatchQueue::onTick() {
 }
 
 void AnxDispatchQueue::dispatch(const std::shared_ptr<IAnxHit>& hit) {
-    auto done = [hit](bool ok) {
-        // A failed stored hit stays QUEUED and returns at the next queue start.
-        if (ok && hit->getID() != -1) mobile::AnxDao().setSent(hit, nullptr);
+    std::weak_ptr<int> alive = _alive;
+    auto done = [this, alive, hit](bool ok) {
+        if (ok) {
+            if (hit->getID() != -1) mobile::AnxDao().setSent(hit, nullptr);
+            return;
+        }
+        // A failed stored hit stays QUEUED and returns at the next queue
+        // start; one with no row would be lost, so it waits again, first in
+        // line (and is stored at teardown like any waiting hit).
+        if (hit->getID() == -1 && alive.lock()) requeue(hit);
     };
     // No web-analytics extension exists on this platform: every hit goes
     // over HTTP.

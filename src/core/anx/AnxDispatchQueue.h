@@ -51,6 +51,9 @@ public:
 private:
     void start();
     void onDatabase(bool ok);
+    void loadUnsent();
+    // A hit with no row whose send failed waits again, first in line.
+    void requeue(const std::shared_ptr<IAnxHit>& hit);
     void onTick();
     bool sendingAllowed() const;
     void dispatch(const std::shared_ptr<IAnxHit>& hit);

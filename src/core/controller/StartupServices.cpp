@@ -2,6 +2,7 @@
 #include "core/anx/AnxController.h"
 #include "core/anx/AnxDispatchQueue.h"
 #include "core/anx/appboy/Appboy.h"
+#include "core/anx/trackers/AnxAdditionsController.h"
 #include "story/events/AnalyticsEvent.h"
 
 #include <map>
@@ -161,6 +162,8 @@ void StartupServices::destroyCatalogue() { PivvoraService::destroySingleton(); }
 
 void StartupServices::destroyNetworkMonitor() { NetworkMonitor::destroySingleton(); }
 
+void StartupServices::destroyTrackerHub() { AnxAdditionsController::destroySingleton(); }
+
 void StartupServices::destroyDataCache() { CacheDataService::destroyStatic(); }
 
 void StartupServices::initModals() {
@@ -309,6 +312,8 @@ void StartupServices::destroyProgressBar() {
 // --- analytics -----------------------------------------------------------------
 
 void StartupServices::setAnalyticsForceQueue(bool hold) { AnxController::forceQueue(hold); }
+
+void StartupServices::createTrackerHub() { AnxAdditionsController::getInstance(); }
 
 void StartupServices::openEngagementSession() { Appboy::getInstance().openSession(); }
 

@@ -51,7 +51,7 @@ public:
     virtual bool appControllerExists();
     virtual void createProgressBar();                        // new PvProgressBar
     virtual void createPreloadService();                     // PreloadService.getInstance
-    virtual void createTrackerHub() {}                       // AnxAdditionsController.getInstance
+    virtual void createTrackerHub();                         // AnxAdditionsController.getInstance
     virtual void openEngagementSession();                     // Appboy.getInstance().openSession
     virtual void setAnalyticsForceQueue(bool hold);           // AnxController.forceQueue
     // The step class of a start-up step id. Until a step's class is wired the
@@ -138,7 +138,7 @@ public:
     virtual void destroyUserProfile();                       // UserProfileImpl.destroySingleton
     virtual void destroyNetworkMonitor();                    // NetworkMonitor.destroySingleton
     virtual void destroyBookView();                          // BookView.destroySingleton
-    virtual void destroyTrackerHub() {}                      // AnxAdditionsController.destroySingleton
+    virtual void destroyTrackerHub();                        // AnxAdditionsController.destroySingleton
     virtual void destroyDataCache();                         // CacheDataService.destroyStatic
     virtual void destroyAndroidService();                    // AndroidService.destroySingleton
     // Kills every tween and every pending delayed call, pending delayed

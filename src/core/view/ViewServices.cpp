@@ -1,6 +1,8 @@
 #include "core/view/ViewServices.h"
 
+#include "core/AppRoot.h"
 #include "core/controller/DeepLinkController.h"
+#include "core/roles/TrackerHub.h"
 #include "core/events/GenericDataEvent.h"
 #include "core/models/data/ModalParamsDO.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
@@ -167,5 +169,9 @@ bool ViewServices::modalCopyLoaded() { return ModalAndCopyDTO::dataSet(); }
 void ViewServices::destroyBookBackgrounds() { BGLoaderBase::destroy(); }
 
 bool ViewServices::bookInitialized() { return BookView::INITIALIZED; }
+
+void ViewServices::setAnalyticsReferrer(const std::string& referrer) {
+    if (auto* hub = roles().trackerHub) hub->setReferrer(referrer);
+}
 
 }  // namespace core

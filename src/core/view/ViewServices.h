@@ -93,7 +93,7 @@ public:
     // --- others ----------------------------------------------------------------------
     virtual std::shared_ptr<IService> makeDeepLinkController();
     virtual bool networkIsOnline();                                     // NetworkMonitor.isOnline
-    virtual void setAnalyticsReferrer(const std::string& referrer) {}  // AnxAdditionsController.setReferrer
+    virtual void setAnalyticsReferrer(const std::string& referrer);     // AnxAdditionsController.setReferrer
     virtual bool preloadActive();                                       // PreloadService.active
     virtual bool preloadInitialLoad();                                  // PreloadService.initialLoad
     virtual void setSleepKeepAwake();                                  // AndroidService.setSleepKeepAwake

@@ -171,3 +171,53 @@ TEST_F(QueueTest, HitsMadeBeforeTheDatabaseAnswersWaitAndAreStored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QueueTest, ALiveHitWhoseSendFailsWaitsFirstInLineAndIsStoredAtTeardown) {
+    auto& queue = readyQueue();
+    failing = true;
+    queue.send(view("/lost?"));
+    ASSERT_TRUE(settle(1));
+    EXPECT_EQ(queue.size(), 1u) << "the failed hit waits again";
+    EXPECT_EQ(queue.mode(), AnxDispatchMode::QUEUED);
+    queue.send(view("/after"));
+    EXPECT_EQ(queue.size(), 2u) << "a new hit goes behind it";
+
+    // The server recovers: the failed hit leaves first, with its queue time.
+    failing = false;
+    advance(250);
+    ASSERT_TRUE(settle(2));
+    advance(250);
+    ASSERT_TRUE(settle(3));
+    EXPECT_EQ(screens(), (std::vector<std::string>{"/lost?", "/lost?", "/after"}));
+    EXPECT_EQ(received()[1].get("qt"), "250");
+
+    // A hit that fails while the app winds down is kept in the table.
+    failing = true;
+    queue.send(view("/late"));
+    ASSERT_TRUE(settle(4));
+    AnxDispatchQueue::destroySingleton();
+    ASSERT_EQ(count(anxDb(), "anx_queue"), 1);
+    EXPECT_TRUE(query(anxDb(), "SELECT payload FROM anx_queue").at(0)["payload"].asText().ends_with("&cd=%2Flate"));
+}
+
+TEST_F(QueueTest, RowsAlreadySentArePrunedAtTheNextStart) {
+    network.isOnline = false;
+    auto& first = readyQueue();
+    for (auto* s : {"/p1", "/p2"}) first.send(view(s));
+    AnxDispatchQueue::destroySingleton();
+    network.isOnline = true;
+    auto& second = readyQueue();
+    ASSERT_TRUE(wait([&] { return second.size() == 2; }));
+    for (std::size_t n = 1; n <= 2; ++n) {
+        advance(250);
+        ASSERT_TRUE(settle(n));
+    }
+    ASSERT_TRUE(wait([&] { return states() == std::vector<std::int64_t>{2, 2}; }));
+    AnxDispatchQueue::destroySingleton();
+    readyQueue();
+    ASSERT_TRUE(wait([&] { return count(anxDb(), "anx_queue") == 0; }));
+}
+
+}  // namespace

@@ -149,3 +149,30 @@ TEST_F(CouchbaseTest, EndPageReportsAndSessionFields) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CouchbaseTest, TheReportingAddressIsJoinedWithOneSlashAndMustBeHttps) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://reports.example.com", "https://reports.example.com/couchbase/session/event/"},
+        {"https://reports.example.com/", "https://reports.example.com/couchbase/session/event/"},
+        {"https://reports.example.com/v2", "https://reports.example.com/v2/couchbase/session/event/"},
+        {"HTTPS://reports.example.com/", "HTTPS://reports.example.com/couchbase/session/event/"},
+        {"http://reports.example.com/", nullptr},
+        {"file:///tmp/reports/", nullptr},
+        {"https://", nullptr},
+    };
+    for (const auto& [base, url] : cases) {
+        sender.handed.clear();
+        catalogue.reporting = base;
+        tracker().trackAppSessionEvent("click", "Story selected", "owl");
+        if (!url) {
+            EXPECT_TRUE(sender.handed.empty()) << base;
+            continue;
+        }
+        ASSERT_EQ(sender.handed.size(), 1u) << base;
+        EXPECT_EQ(reports().front()["url"], url) << base;
+    }
+}
+
+}  // namespace

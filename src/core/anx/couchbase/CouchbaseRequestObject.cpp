@@ -28,7 +28,16 @@ CouchbaseRequestObject::CouchbaseRequestObject(CouchbaseTracker&)
 void CouchbaseRequestObject::setRequestEndpoint(const std::string& path) {
     auto* catalogue = roles().catalogue;
     auto base = catalogue ? catalogue->reportingURL() : "";
-    _url = !base.empty() && !_apiKey.empty() ? base + path : "";
+    // Reports are signed with the user's key: only ever to an https address.
+    if (story::ObjectUtils::toLowerCase(base.substr(0, 8)) != "https://" || base.size() <= 8 || _apiKey.empty()) {
+        _url.clear();
+        return;
+    }
+    // The configured address may or may not end in "/"; the path follows one.
+    if (base.back() != '/') base += '/';
+    std::size_t skip = 0;
+    while (skip < path.size() && path[skip] == '/') ++skip;
+    _url = base + path.substr(skip);
 }
 
 void CouchbaseRequestObject::setParam(const std::string& name, const std::string& value) {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/anx/AnxUtil.h"
+#include "core/models/services/CoreService.h"
 #include "core/settings/Settings.h"
 #include "core/utils/EncryptionUtils.h"
 #include "story/utils/FileUtils.h"
@@ -19,7 +20,11 @@ std::optional<std::string>& cached() {
 
 std::string GAConfig::getTrackingID() { return Settings::get(TRACKING_ID_SETTING, DEFAULT_TRACKING_ID); }
 
-std::string GAConfig::getBaseURL() { return Settings::get(COLLECT_URL_SETTING, DEFAULT_COLLECT_URL); }
+std::string GAConfig::getBaseURL() {
+    auto url = Settings::get(COLLECT_URL_SETTING, "");
+    if (!url.empty()) return url;
+    return "https://" + Settings::get(CoreService::HOST_SETTING, CoreService::DEFAULT_HOST) + COLLECT_PATH;
+}
 
 std::string GAConfig::getClientID() {
     auto& id = cached();

@@ -9,10 +9,13 @@ class GAConfig {
 public:
     GAConfig() = delete;
 
+    // No property is compiled in: a deployment names its own.
     static constexpr const char* TRACKING_ID_SETTING = "ga.tracking_id";
-    static constexpr const char* DEFAULT_TRACKING_ID = "UA-48213970-1";
+    static constexpr const char* DEFAULT_TRACKING_ID = "";
+    // Unless set, hits go to the app's own web service host (the setting
+    // "service.host"), under COLLECT_PATH.
     static constexpr const char* COLLECT_URL_SETTING = "ga.collect_url";
-    static constexpr const char* DEFAULT_COLLECT_URL = "https://www.google-analytics.com/collect";
+    static constexpr const char* COLLECT_PATH = "/collect";
     static constexpr const char* CLIENT_ID_FILE = "cid.txt";
 
     static std::string getTrackingID();

@@ -1,5 +1,6 @@
 #include "core/view/holders/modals/ModalForms.h"
 
+#include "core/anx/trackers/MixpanelTracker.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/GenericDataEvent.h"
 #include "core/events/LoginEvents.h"
@@ -315,6 +316,7 @@ std::string CongratsCollectKidInfo::checkButtons(const std::string& bttnId) {
     if (!_bothChosen) return "";
     KidInfo info(_ages[0].is_string() ? _ages[0].get<std::string>() : _ages[0].dump(),
                  _genders[0].is_string() ? _genders[0].get<std::string>() : _genders[0].dump());
+    MixpanelTracker::getInstance().trackKidInfoSent(info);
     LoginService::getInstance().updateUserKidInfo(info);
     return M::OK_BTTN_ID;
 }

@@ -1,0 +1,162 @@
+// The trackers against the content service, which records what they post:
+// a sample story read from its title page to its end, with the network cut
+// for a while on the way.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ContentServiceProcess.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct Recorder {
+    int plainPort;
+    Json recorded() const {
+        httplib::Client client("127.0.0.1", plainPort);
+        auto res = client.Get("/trackers/recorded");
+        return res && res->status == 200 ? Json::parse(res->body, nullptr, false) : Json::array();
+    }
+    void network(bool online) const {
+        httplib::Client client("127.0.0.1", plainPort);
+        client.Post(std::string("/trackers/network?online=") + (online ? "1" : "0"), "", "text/plain");
+    }
+};
+
+// One line per record: "collect appview SCREEN", "collect event SCREEN LABEL",
+// "mixpanel EVENT", "appsflyer CALL [EVENT]", "appboy CALL".
+std::vector<std::string> lines(const Json& records) {
+    std::vector<std::string> out;
+    for (const auto& r : records) {
+        const auto& b = r["body"];
+        const std::string tracker = r["tracker"];
+        if (tracker == "collect") {
+            std::string line = "collect " + b.value("t", "") + " " + b.value("cd", "");
+            if (b.contains("el")) line += " " + b.value("el", "");
+            out.push_back(line);
+        } else if (b.contains("call")) {
+            std::string line = tracker + " " + b.value("call", "");
+            if (b.value("call", "") == "trackEvent") line += " " + b["args"][0].get<std::string>();
+            out.push_back(line);
+        } else {
+            out.push_back(tracker + " " + b.value("event", b.value("people", "")));
+        }
+    }
+    return out;
+}
+
+std::size_t countOf(const std::vector<std::string>& all, const std::string& line) {
+    return static_cast<std::size_t>(std::count(all.begin(), all.end(), line));
+}
+
+TEST(EndToEnd, AStoryReadToItsEndReachesTheTrackersOnceEachInOrderAndWaitsOutTheOffline) {
+    e2e::Service service;
+    ASSERT_GT(service.port, 0) << "the content service did not start";
+    Recorder recorder{service.plainPort};
+    testsupport::TempFolder data("pivvora-e2e-trackers");
+
+    std::ifstream in(PIVVORA_SOURCE_DIR "/tests/e2e/scripts/story-to-the-end.script");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string script = text.str();
+    for (std::size_t at; (at = script.find("OUT/")) != std::string::npos;) script.replace(at, 4, data.path().string() + "/");
+    // The steps after which the network goes and comes back: those just
+    // before the script's comments that say so.
+    int offAfter = 0, onAfter = 0, number = 0;
+    {
+        std::istringstream steps(script);
+        for (std::string line; std::getline(steps, line);) {
+            ++number;
+            if (line.find("network goes away") != std::string::npos) offAfter = number - 1;
+            if (line.find("network comes back") != std::string::npos) onAfter = number - 1;
+        }
+    }
+    ASSERT_TRUE(offAfter > 0 && onAfter > offAfter);
+    const std::string file = (data / "run.script").string();
+    std::ofstream(file) << script;
+
+    const std::string base = "https://127.0.0.1:" + std::to_string(service.port) + "/trackers/";
+    std::vector<std::string> argv{PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(), "--script",
+                                  file, "--deeplink", "pivvora://open?story_slug=sleepy-owl"};
+    for (auto& s : service.settings()) argv.push_back(s);
+    for (const char* tracker : {"mixpanel", "facebook", "appsflyer", "appboy"})
+        argv.insert(argv.end(), {"--set", std::string("trackers.") + tracker + "_url=" + base + tracker});
+    testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+
+    const std::string page3 = "collect appview /interactive-story/internal/sleepy-owl/page-3/read-it-myself";
+    std::string output;
+    bool offlineChecked = false;
+    while (auto line = app.readLine(120000)) {
+        output += *line + "\n";
+        if (line->rfind("automation: ok " + std::to_string(offAfter) + " ", 0) == 0) recorder.network(false);
+        if (line->rfind("automation: ok " + std::to_string(onAfter) + " ", 0) == 0) {
+            // Page 3 was shown while offline: none of it has gone out yet.
+            EXPECT_EQ(countOf(lines(recorder.recorded()), page3), 0u);
+            offlineChecked = true;
+            recorder.network(true);
+        }
+    }
+    const auto status = app.wait(30000);
+    ASSERT_TRUE(status) << "the app did not end\n" << output;
+    ASSERT_EQ(*status, 0) << output;
+    EXPECT_TRUE(offlineChecked) << output;
+
+    const Json records = recorder.recorded();
+    const auto all = lines(records);
+    std::string dump;
+    for (auto& l : all) dump += l + "\n";
+
+    // The launch, once each, install first.
+    EXPECT_EQ(countOf(all, "mixpanel App Install"), 1u) << dump;
+    EXPECT_EQ(countOf(all, "mixpanel App Launch"), 1u) << dump;
+    EXPECT_EQ(countOf(all, "appsflyer trackEvent App Launch"), 1u) << dump;
+    EXPECT_EQ(countOf(all, "appsflyer trackAppLaunch"), 1u) << dump;
+    EXPECT_EQ(countOf(all, "appboy openAppboySession"), 1u) << dump;
+
+    // The book's road, each exactly once and in order.
+    const std::string story = "/interactive-story/internal/sleepy-owl/";
+    const std::vector<std::string> road{
+        "collect appview " + story + "title-screen",
+        "collect appview " + story + "page-1/read-it-myself",
+        "collect event " + story + "page-1/read-it-myself interactive_start",
+        "collect appview " + story + "page-2/read-it-myself",
+        page3,
+        "collect appview " + story + "page-4/read-it-myself",
+        "collect appview " + story + "end-screen/read-it-myself",
+        "collect event " + story + "end-screen/read-it-myself interactive_complete",
+    };
+    std::size_t from = 0;
+    for (const auto& step : road) {
+        EXPECT_EQ(countOf(all, step), 1u) << step << "\n" << dump;
+        auto at = std::find(all.begin() + static_cast<std::ptrdiff_t>(from), all.end(), step);
+        ASSERT_NE(at, all.end()) << "out of order: " << step << "\n" << dump;
+        from = static_cast<std::size_t>(at - all.begin()) + 1;
+    }
+    EXPECT_EQ(countOf(all, "mixpanel Story played"), 1u) << dump;
+    EXPECT_EQ(countOf(all, "mixpanel Book Open"), 1u) << dump;
+
+    // The page shown offline went out later, with its time in the queue; the
+    // install's conversion data became properties of the later events.
+    for (const auto& r : records) {
+        const auto& b = r["body"];
+        if (r["tracker"] == "collect" && b.value("cd", "") == story + "page-3/read-it-myself" && b.value("t", "") == "appview")
+            EXPECT_GT(std::stol(b.value("qt", "0")), 0) << b.dump();
+        if (r["tracker"] == "mixpanel" && b.value("event", "") == "Story played") {
+            EXPECT_EQ(b["properties"].value("sourceID", ""), "sample_library") << b.dump();
+            EXPECT_EQ(b["properties"].value("campaign", ""), "bedtime_stories") << b.dump();
+        }
+    }
+    EXPECT_EQ(service.process.stop(10000), 0);
+}
+
+}  // namespace
