@@ -41,12 +41,15 @@ private:
 };
 
 // One page clip of the fixture library: its instance name, frame labels,
-// x position and length.
+// x position and length, and optionally its y position and drawing commands
+// (clip-library "graphics"), for clips a pointer must hit.
 struct ClipSpec {
     std::string name;
     nlohmann::ordered_json labels = nlohmann::ordered_json::array();  // [{"name", "frame"}]
     double x = 0;
     int frames = 10;
+    double y = 0;
+    nlohmann::ordered_json graphics = nullptr;
 };
 
 class PageTest : public StoryTest {
@@ -71,8 +74,9 @@ protected:
         int depth = 1;
         for (const auto& c : clips) {
             symbols["Clip_" + c.name] = {{"type", "clip"}, {"frames", c.frames}, {"labels", c.labels}};
+            if (c.graphics.is_array()) symbols["Clip_" + c.name]["graphics"] = c.graphics;
             children.push_back({{"symbol", "Clip_" + c.name}, {"name", c.name}, {"depth", depth++},
-                                {"x", c.x}});
+                                {"x", c.x}, {"y", c.y}});
         }
         symbols["Page"] = {{"type", "clip"}, {"frames", 1}, {"children", children}};
         std::ofstream(folder / "library.json")

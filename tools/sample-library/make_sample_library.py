@@ -17,6 +17,7 @@ import json
 import math
 import os
 import re
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SAMPLE = os.path.join(ROOT, "content", "sample")
@@ -512,6 +513,13 @@ for s in STORIES:
     if s["slug"] in ("sleepy-owl", "fox-finds-a-hat", "counting-stars", "garden-band"):
         s["categories"].append("tiny-tales")
 
+def add_own_stories():
+    """Stories whose pages are made by a module of their own."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import garden_games
+    STORIES.append(dict(garden_games.STORY, write_story=garden_games.write_story))
+
+
 VIDEO = {"slug": "sea-song", "title": "The Sea Song", "short": "Sea Song", "colour": "3A8FD6",
          "byline": "Sung by the Pivvora friends", "categories": ["adventures", "bedtime", "music-time"]}
 
@@ -724,17 +732,21 @@ def dialog_copy():
     return rows
 
 def main():
+    add_own_stories()
     story_order, all_sounds = [], {}
     for s in STORIES:
         slug = s["slug"]
         folder = os.path.join(SAMPLE, "stories", slug)
         sounds = {}
-        for n, page in enumerate(s["pages"], 1):
-            page.setdefault("hero", s["hero"])
-            write(os.path.join(folder, "pages", "page%d" % n, "library.json"),
-                  page_library(page["scene"], page["props"], page["hero"], page["hero_at"],
-                               page.get("friend"), page.get("friend_at"), page["text"]))
-        write(os.path.join(folder, "story.json"), description(slug, s["title"], s["pages"], sounds))
+        if "write_story" in s:  # a story with pages of its own making
+            s["write_story"](folder, sounds)
+        else:
+            for n, page in enumerate(s["pages"], 1):
+                page.setdefault("hero", s["hero"])
+                write(os.path.join(folder, "pages", "page%d" % n, "library.json"),
+                      page_library(page["scene"], page["props"], page["hero"], page["hero_at"],
+                                   page.get("friend"), page.get("friend_at"), page["text"]))
+            write(os.path.join(folder, "story.json"), description(slug, s["title"], s["pages"], sounds))
         write(os.path.join(folder, "record.json"), record(s, "interactive-story"))
         write(os.path.join(folder, "speech.json"), {"voice": "en-gb", "pages": sounds})
         first = s["pages"][0]

@@ -4,37 +4,55 @@
 #include <utility>
 
 #include "story/components/CounterComponent.h"
+#include "story/components/DraggableComponent.h"
+#include "story/components/DragWatcherComponent.h"
+#include "story/components/DropWatcherComponent.h"
+#include "story/components/GravityComponent.h"
+#include "story/components/PuzzleComponents.h"
+#include "story/components/TabComponent.h"
 #include "story/model/ComponentModel.h"
 
 namespace story {
 
 namespace {
+using MakeFn = std::unique_ptr<ComponentBase> (*)(ComponentManager& host, const std::shared_ptr<ComponentModel>& entry,
+                                                 const std::shared_ptr<runtime::MovieClip>& clip);
+
+template <class T>
+std::unique_ptr<ComponentBase> make(ComponentManager& host, const std::shared_ptr<ComponentModel>& entry,
+                                    const std::shared_ptr<runtime::MovieClip>& clip) {
+    return std::make_unique<T>(&host, entry, clip);
+}
+
 struct Entry {
     std::string_view name;
     std::string_view className;
+    MakeFn make;  // nullptr: the class is not part of this build
 };
+
+// One line per component name.
 constexpr std::array<Entry, 21> TABLE{{
-    {"Draggable", "DraggableComponent"},
-    {"StickerCanvas", "StickerCanvasComponent"},
-    {"Sticker", "StickerComponent"},
-    {"PuzzleCanvas", "PuzzleCanvasComponent"},
-    {"PuzzlePiece", "PuzzlePieceComponent"},
-    {"Counter", "CounterComponent"},
-    {"Collectable", "CollectableComponent"},
-    {"CollectablePair", "CollectablePairComponent"},
-    {"Gravity", "GravityComponent"},
-    {"RigidBody", "RigidBodyComponent"},
-    {"UnlockableChain", "UnlockableChainComponent"},
-    {"QuizModal", "QuizModalComponent"},
-    {"CountWatcher", "CountWatcherComponent"},
-    {"DropWatcher", "DropWatcherComponent"},
-    {"DragWatcher", "DragWatcherComponent"},
-    {"Tab", "TabComponent"},
-    {"Reset", "ResetComponent"},
-    {"ScreenCapture", "ScreenCaptureComponent"},
-    {"Narration", "NarrationComponent"},
-    {"Textbox", "TextboxComponent"},
-    {"Var", "VarComponent"},
+    {ComponentList::DRAGGABLE_COMPONENT, "DraggableComponent", &make<DraggableComponent>},
+    {ComponentList::STICKERCANVAS_COMPONENT, "StickerCanvasComponent", &make<StickerCanvasComponent>},
+    {ComponentList::STICKER_COMPONENT, "StickerComponent", &make<StickerComponent>},
+    {ComponentList::PUZZLECANVAS_COMPONENT, "PuzzleCanvasComponent", &make<PuzzleCanvasComponent>},
+    {ComponentList::PUZZLEPIECE_COMPONENT, "PuzzlePieceComponent", &make<PuzzlePieceComponent>},
+    {ComponentList::COUNTER_COMPONENT, "CounterComponent", &make<CounterComponent>},
+    {ComponentList::COLLECTABLE_COMPONENT, "CollectableComponent", nullptr},
+    {ComponentList::COLLECTABLEPAIR_COMPONENT, "CollectablePairComponent", nullptr},
+    {ComponentList::GRAVITY_COMPONENT, "GravityComponent", &make<GravityComponent>},
+    {ComponentList::RIGIDBODY_COMPONENT, "RigidBodyComponent", &make<RigidBodyComponent>},
+    {ComponentList::UNLOCKABLECHAIN_COMPONENT, "UnlockableChainComponent", nullptr},
+    {ComponentList::QUIZMODAL_COMPONENT, "QuizModalComponent", nullptr},
+    {ComponentList::COUNTWATCHER_COMPONENT, "CountWatcherComponent", nullptr},
+    {ComponentList::DROPWATCHER_COMPONENT, "DropWatcherComponent", &make<DropWatcherComponent>},
+    {ComponentList::DRAGWATCHER_COMPONENT, "DragWatcherComponent", &make<DragWatcherComponent>},
+    {ComponentList::TAB_COMPONENT, "TabComponent", &make<TabComponent>},
+    {ComponentList::RESET_COMPONENT, "ResetComponent", nullptr},
+    {ComponentList::SCREENCAPTURE_COMPONENT, "ScreenCaptureComponent", nullptr},
+    {ComponentList::NARRATION_COMPONENT, "NarrationComponent", nullptr},
+    {ComponentList::TEXTBOX_COMPONENT, "TextboxComponent", nullptr},
+    {ComponentList::VAR_COMPONENT, "VarComponent", nullptr},
 }};
 
 const Entry* find(std::string_view name) {
@@ -43,13 +61,9 @@ const Entry* find(std::string_view name) {
     return nullptr;
 }
 
-std::map<std::string, ComponentList::Maker, std::less<>>& makers() {
-    // A counter made from a page entry carries no name and nothing reads it.
-    static std::map<std::string, ComponentList::Maker, std::less<>> table{
-        {ComponentList::COUNTER_COMPONENT,
-         [](ComponentManager& host, const std::shared_ptr<ComponentModel>& entry, const std::shared_ptr<runtime::MovieClip>& clip) {
-             return std::unique_ptr<ComponentBase>(std::make_unique<CounterComponent>(&host, entry, clip));
-         }}};
+// Makers set in place of the table's, by tests.
+std::map<std::string, ComponentList::Maker, std::less<>>& overrides() {
+    static std::map<std::string, ComponentList::Maker, std::less<>> table;
     return table;
 }
 }  // namespace
@@ -59,22 +73,27 @@ std::string ComponentList::getComponentClassName(std::string_view name) {
     return e ? std::string(PACKAGE) + std::string(e->className) : std::string();
 }
 
+bool ComponentList::isBuilt(std::string_view name) {
+    const Entry* e = find(name);
+    return e && (e->make || overrides().count(name));
+}
+
 const std::array<std::string_view, 17>& ComponentList::getParameterList() { return ComponentModel::EVENT_KEYS; }
 
 bool ComponentList::registerMaker(std::string_view name, Maker maker) {
     if (!find(name)) return false;
-    if (maker) makers()[std::string(name)] = std::move(maker);
-    else if (auto it = makers().find(name); it != makers().end()) makers().erase(it);
+    if (maker) overrides()[std::string(name)] = std::move(maker);
+    else if (auto it = overrides().find(name); it != overrides().end()) overrides().erase(it);
     return true;
 }
 
 std::unique_ptr<ComponentBase> ComponentList::create(std::string_view name, ComponentManager& host,
                                                      const std::shared_ptr<ComponentModel>& entry,
                                                      const std::shared_ptr<runtime::MovieClip>& clip) {
-    if (!find(name)) return nullptr;
-    auto it = makers().find(name);
-    if (it == makers().end() || !it->second) return nullptr;
-    return it->second(host, entry, clip);
+    const Entry* e = find(name);
+    if (!e) return nullptr;
+    if (auto it = overrides().find(name); it != overrides().end() && it->second) return it->second(host, entry, clip);
+    return e->make ? e->make(host, entry, clip) : nullptr;
 }
 
 }  // namespace story

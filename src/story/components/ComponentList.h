@@ -49,11 +49,13 @@ public:
     static std::string getComponentClassName(std::string_view name);
     static const std::array<std::string_view, 17>& getParameterList();
 
-    // Sets how a registered name is made (nullptr removes it); a name not in
-    // the table is refused.
+    // Whether a component of that name can be made.
+    static bool isBuilt(std::string_view name);
+    // Makes a name with another maker in place of its class (nullptr puts
+    // the class back); a name not in the table is refused.
     static bool registerMaker(std::string_view name, Maker maker);
     // A new component of that name, or nullptr when the name is unknown or
-    // has no maker yet.
+    // its class is not part of this build.
     static std::unique_ptr<ComponentBase> create(std::string_view name, ComponentManager& host,
                                                  const std::shared_ptr<ComponentModel>& entry,
                                                  const std::shared_ptr<runtime::MovieClip>& clip);

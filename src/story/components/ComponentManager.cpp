@@ -66,7 +66,9 @@ void ComponentManager::makeComponent(const std::shared_ptr<runtime::MovieClip>& 
     const std::string name = entry ? entry->name : std::string();
     auto component = ComponentList::create(name, *this, entry, clip);
     if (!component) {
-        AppDebugger::getInstance().warn("no component named \"" + name + "\"", ORIGIN);
+        const std::string className = ComponentList::getComponentClassName(name);
+        if (className.empty()) AppDebugger::getInstance().warn("no component named \"" + name + "\"", ORIGIN);
+        else AppDebugger::getInstance().warn("component \"" + name + "\" (" + className + ") is not part of this build", ORIGIN);
         return;
     }
     ComponentBase* made = component.get();

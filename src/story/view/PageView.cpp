@@ -768,9 +768,28 @@ void PageView::addTouchListenersToElements(bool on) {
     apply(*_assetsContainer);
 }
 
+bool PageView::strokeBeganOnMovableClip(runtime::Event& event) const {
+    if (!_componentManager || !_assetsContainer) return false;
+    auto* obj = dynamic_cast<runtime::DisplayObject*>(event.target());
+    while (obj && obj->parent() != _assetsContainer.get()) obj = obj->parent();
+    auto* clip = dynamic_cast<MovieClip*>(obj);
+    if (!clip) return false;
+    for (auto* component : _componentManager->getComponentsOfMovieClip(clip)) {
+        const auto& name = component->getComponentName();
+        if (name == ComponentList::DRAGGABLE_COMPONENT || name == ComponentList::PUZZLEPIECE_COMPONENT ||
+            name == ComponentList::STICKER_COMPONENT)
+            return true;
+    }
+    return false;
+}
+
 void PageView::onSwipe(runtime::Event& event) {
     auto* swipe = event.as<runtime::TransformGestureEvent>();
     if (!swipe || (_componentManager && _componentManager->getIsUserDragging()) || readToMe()) return;
+    // The release of a quick drag clears the dragging flag before the
+    // gesture is recognised: a stroke that began on a movable clip moved
+    // that clip, it did not turn the page.
+    if (strokeBeganOnMovableClip(event)) return;
     if (swipe->offsetX == 1 && _model->id() != "1") post(NavigationEvent::PREVIOUS);
     else if (swipe->offsetX == -1) post(NavigationEvent::NEXT);
 }

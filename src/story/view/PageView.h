@@ -113,6 +113,7 @@ private:
     void onButtonAction(runtime::Event& event);
     void onMouseUp(runtime::Event& event);
     void onSwipe(runtime::Event& event);
+    bool strokeBeganOnMovableClip(runtime::Event& event) const;
     void onEnterFrame(runtime::Event& event);
     void addClickClip(const std::string& name);
     void skipAnimation(const std::shared_ptr<InteractiveSequencesModel>& block);

@@ -93,6 +93,8 @@ TEST(Registry, NamesMapToClassNamesExactly) {
     EXPECT_EQ(ComponentList::getParameterList().front(), "onSuccess");
     EXPECT_EQ(ComponentList::getParameterList().back(), "onSuccessAll");
     EXPECT_FALSE(ComponentList::registerMaker("Nope", nullptr));
+    EXPECT_TRUE(ComponentList::isBuilt("Counter"));
+    EXPECT_FALSE(ComponentList::isBuilt("Nope"));
 }
 
 TEST(Counter, IncrementAnswersBeforeAndDecrementStopsAtZero) {
