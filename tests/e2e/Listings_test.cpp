@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ContentServiceProcess.h"
+#include "ScriptRun.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
@@ -21,34 +22,10 @@ namespace fs = std::filesystem;
 
 using e2e::Service;
 
-// Runs tests/e2e/listings/NAME.script with its pictures in `out`; the run
-// must end with status 0 and write every picture the script names.
+// Runs tests/e2e/listings/NAME.script with its pictures in `out`.
 void runScript(const std::string& name, const fs::path& out, const fs::path& dataRoot, std::vector<std::string> extra) {
-    fs::remove_all(out);
-    fs::create_directories(out);
-    std::ifstream in(std::string(PIVVORA_SOURCE_DIR "/tests/e2e/listings/") + name + ".script");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string script = text.str();
-    for (std::size_t at; (at = script.find("OUT/")) != std::string::npos;) script.replace(at, 4, out.string() + "/");
-    const fs::path file = out / "run.script";
-    std::ofstream(file) << script;
-    std::vector<std::string> argv = {PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", dataRoot.string(),
-                                     "--script", file.string()};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
-    const std::string output = app.readAll(240000);
-    const auto status = app.wait(30000);
-    ASSERT_TRUE(status) << "the app did not end\n" << output;
-    EXPECT_EQ(*status, 0) << output;
-    std::istringstream lines(script);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("screenshot ", 0) != 0) continue;
-        std::ifstream png(line.substr(11), std::ios::binary);
-        char magic[4] = {};
-        png.read(magic, 4);
-        EXPECT_EQ(std::string(magic + 1, 3), "PNG") << line;
-    }
+    e2e::runScriptFile(std::string(PIVVORA_SOURCE_DIR "/tests/e2e/listings/") + name + ".script", out, dataRoot,
+                       std::move(extra));
 }
 
 const fs::path kOutput = fs::path(PIVVORA_BINARY_DIR) / "e2e-output" / "listings";

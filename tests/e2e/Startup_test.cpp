@@ -93,14 +93,7 @@ TEST(EndToEnd, TheScriptsOfTheAppsRoadsRunToTheirEnd) {
         Service service;
         ASSERT_GT(service.port, 0) << "the content service did not start";
         testsupport::TempFolder data("pivvora-e2e-script");
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string script = text.str();
-        const std::string out = data.path().string() + "/";
-        for (std::size_t at; (at = script.find("OUT/")) != std::string::npos;) script.replace(at, 4, out);
-        const std::string file = (data / "run.script").string();
-        std::ofstream(file) << script;
+        const auto [script, file] = e2e::prepareScript(path, data.path());
         std::vector<std::string> argv{PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
                                       "--script", file, "--set", "service.host=127.0.0.1:" + std::to_string(service.port),
                                       "--set", "service.ca_file=" + service.caFile, "--set",

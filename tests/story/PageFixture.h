@@ -41,8 +41,8 @@ private:
 };
 
 // One page clip of the fixture library: its instance name, frame labels,
-// x position and length, and optionally its y position and drawing commands
-// (clip-library "graphics"), for clips a pointer must hit.
+// x position and length, and optionally its y position, drawing commands
+// (clip-library "graphics"), for clips a pointer must hit, and child clips.
 struct ClipSpec {
     std::string name;
     nlohmann::ordered_json labels = nlohmann::ordered_json::array();  // [{"name", "frame"}]
@@ -50,6 +50,7 @@ struct ClipSpec {
     int frames = 10;
     double y = 0;
     nlohmann::ordered_json graphics = nullptr;
+    std::vector<ClipSpec> children = {};
 };
 
 class PageTest : public StoryTest {
@@ -70,15 +71,19 @@ protected:
     void build(const std::vector<ClipSpec>& clips, nlohmann::ordered_json description, bool buildPage = true) {
         using Json = nlohmann::ordered_json;
         Json symbols = Json::object();
-        Json children = Json::array();
-        int depth = 1;
-        for (const auto& c : clips) {
-            symbols["Clip_" + c.name] = {{"type", "clip"}, {"frames", c.frames}, {"labels", c.labels}};
-            if (c.graphics.is_array()) symbols["Clip_" + c.name]["graphics"] = c.graphics;
-            children.push_back({{"symbol", "Clip_" + c.name}, {"name", c.name}, {"depth", depth++},
-                                {"x", c.x}, {"y", c.y}});
-        }
-        symbols["Page"] = {{"type", "clip"}, {"frames", 1}, {"children", children}};
+        auto place = [&symbols](const std::vector<ClipSpec>& specs, auto& self) -> Json {
+            Json children = Json::array();
+            int depth = 1;
+            for (const auto& c : specs) {
+                symbols["Clip_" + c.name] = {{"type", "clip"}, {"frames", c.frames}, {"labels", c.labels}};
+                if (c.graphics.is_array()) symbols["Clip_" + c.name]["graphics"] = c.graphics;
+                if (!c.children.empty()) symbols["Clip_" + c.name]["children"] = self(c.children, self);
+                children.push_back({{"symbol", "Clip_" + c.name}, {"name", c.name}, {"depth", depth++},
+                                    {"x", c.x}, {"y", c.y}});
+            }
+            return children;
+        };
+        symbols["Page"] = {{"type", "clip"}, {"frames", 1}, {"children", place(clips, place)}};
         std::ofstream(folder / "library.json")
             << Json{{"format", "clip-library"}, {"version", 1}, {"frameRate", 24}, {"main", "Page"}, {"symbols", symbols}}.dump();
         if (!description.contains("id")) description["id"] = "2";

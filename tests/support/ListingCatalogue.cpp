@@ -71,7 +71,8 @@ Json listingLayouts() {
             {"CategoryPageLayouts_small", category}};
 }
 
-core::PivvoraService& assembleListingCatalogue(int shelves, int bigStories, const std::string& media) {
+core::PivvoraService& assembleListingCatalogue(int shelves, int bigStories, const std::string& media,
+                                               const Json& extraCategories) {
     Json stories = Json::array(), categories = Json::array();
     std::vector<std::string> big;
     for (int i = 0; i < bigStories; ++i) {
@@ -82,10 +83,12 @@ core::PivvoraService& assembleListingCatalogue(int shelves, int bigStories, cons
     }
     categories.push_back(shelf(media, "big", big));
     for (int i = 1; i < shelves; ++i) categories.push_back(shelf(media, "shelf" + std::to_string(i), {"s0"}));
+    Json lists = {{"on_book", categories}};
+    for (auto it = extraCategories.begin(); it != extraCategories.end(); ++it) lists[it.key()] = it.value();
     core::CacheDataService::classInit();
     const Json assets = {{"home_screen_lff_bg_image", media + "/home.png"}, {"home_screen_sff_bg_image", media + "/home.png"}};
     Json copy = {{"getstories.json", {{"status", "ok"}, {"stories", stories}}},
-                 {"getcategories.json", {{"status", "ok"}, {"categories", {{"on_book", categories}}}}},
+                 {"getcategories.json", {{"status", "ok"}, {"categories", lists}}},
                  {"getappconfig.json",
                   {{"status", "ok"}, {"default_bundle", {{"assets", assets}, {"layouts", listingLayouts().dump()}}}}}};
     auto path = core::DataCacheStorage::get().file(core::DataCacheStorage::Copy::Bundle).path();

@@ -25,6 +25,8 @@ nlohmann::ordered_json listingLayouts();
 // `shelves` shelves: "big" holds `bigStories` stories s0, s1, ... (s1 a video
 // song of modes 0 and 2), each other shelf holds s0. Media URLs start with
 // `media`. The device folders and the catalogue's links must be set up.
-core::PivvoraService& assembleListingCatalogue(int shelves, int bigStories, const std::string& media);
+// `extraCategories` adds lists to the categories reply ("in_navbar", "promo_board").
+core::PivvoraService& assembleListingCatalogue(int shelves, int bigStories, const std::string& media,
+                                               const nlohmann::ordered_json& extraCategories = nlohmann::ordered_json::object());
 
 }  // namespace testsupport

@@ -313,6 +313,17 @@ TEST(SampleLibraryTest, MalformedLibrariesAreRefusedWithTheFileNamed) {
 }
 
 // The library in the repository: every reference in it names something it has.
+// A page's narrations: its own, and those of its text boxes (a page that
+// reads a text box picked by a story variable has only those).
+std::vector<const Json*> narrationsOf(const Json& page) {
+    std::vector<const Json*> out;
+    if (page.contains("narration")) out.push_back(&page["narration"]);
+    if (page.contains("textbox") && page["textbox"].is_array())
+        for (const auto& box : page["textbox"])
+            if (box.contains("narration")) out.push_back(&box["narration"]);
+    return out;
+}
+
 TEST(SampleLibraryTest, RepositoryLibraryIsComplete) {
     SampleLibrary library(PIVVORA_SOURCE_DIR "/content/sample");
     std::set<std::string> stories, kinds;
@@ -369,10 +380,14 @@ TEST(SampleLibraryTest, RepositoryLibraryIsComplete) {
             EXPECT_TRUE(fs::exists(fs::path(PIVVORA_SOURCE_DIR "/content/sample/stories") / slug / "pages" /
                                    ("page" + std::to_string(i + 1)) / "library.json"))
                 << slug << " page " << i + 1;
-            const std::string sentence = book[i]["narration"]["sentence"];
-            const std::string times = book[i]["narration"]["times"];
-            EXPECT_EQ(std::count(sentence.begin(), sentence.end(), ' '), std::count(times.begin(), times.end(), ','))
-                << slug << " page " << i + 1;
+            const auto narrations = narrationsOf(book[i]);
+            EXPECT_FALSE(narrations.empty()) << slug << " page " << i + 1;
+            for (const Json* narration : narrations) {
+                const std::string sentence = (*narration)["sentence"];
+                const std::string times = (*narration)["times"];
+                EXPECT_EQ(std::count(sentence.begin(), sentence.end(), ' '), std::count(times.begin(), times.end(), ','))
+                    << slug << " page " << i + 1;
+            }
         }
     }
 }
@@ -614,24 +629,28 @@ TEST(BuiltContentTest, StoriesHoldWhatTheirDescriptionsList) {
         for (const auto& page : description["book"]) {
             const fs::path clip = folder / page["assets"].get<std::string>();
             EXPECT_NO_THROW(runtime::Library::open(clip.string())) << clip;
-            const std::string times = page["narration"]["times"];
-            std::vector<long> offsets;
-            std::stringstream in(times);
-            for (std::string t; std::getline(in, t, ',');) offsets.push_back(std::stol(t));
-            ASSERT_FALSE(offsets.empty());
-            EXPECT_EQ(offsets.front(), 0) << slug;
-            for (std::size_t i = 1; i < offsets.size(); ++i) EXPECT_GT(offsets[i], offsets[i - 1]) << slug << " " << times;
-            // The engine names each word's recording from the sentence; each
-            // of those names is a file of the story, made with its narration.
-            const std::string sentence = page["narration"]["sentence"];
-            const bool spoken = fs::exists(folder / ("p" + page["id"].get<std::string>() + "_NAR_text.mp3"));
-            for (const auto& item : story::NarrationUtils::stripEmDashTextIntoArray(runtime::Utf16Map::toUtf16(sentence))) {
-                const std::string name = runtime::Utf16Map::toUtf8(story::NarrationUtils::audioFileNameOfItem(item));
-                if (name.size() <= 4) continue;
-                const bool listed = std::any_of(description["files"]["book"].begin(), description["files"]["book"].end(),
-                                                [&](const Json& f) { return f["file_name"] == name; });
-                EXPECT_TRUE(listed) << slug << ": " << name << " is not in the file list";
-                if (spoken) EXPECT_TRUE(fs::exists(folder / name)) << slug << ": " << name << " was not made";
+            const auto narrations = narrationsOf(page);
+            ASSERT_FALSE(narrations.empty()) << slug;
+            for (const Json* narration : narrations) {
+                const std::string times = (*narration)["times"];
+                std::vector<long> offsets;
+                std::stringstream in(times);
+                for (std::string t; std::getline(in, t, ',');) offsets.push_back(std::stol(t));
+                ASSERT_FALSE(offsets.empty());
+                EXPECT_EQ(offsets.front(), 0) << slug;
+                for (std::size_t i = 1; i < offsets.size(); ++i) EXPECT_GT(offsets[i], offsets[i - 1]) << slug << " " << times;
+                // The engine names each word's recording from the sentence; each
+                // of those names is a file of the story, made with its narration.
+                const std::string sentence = (*narration)["sentence"];
+                const bool spoken = fs::exists(folder / ("p" + page["id"].get<std::string>() + "_NAR_text.mp3"));
+                for (const auto& item : story::NarrationUtils::stripEmDashTextIntoArray(runtime::Utf16Map::toUtf16(sentence))) {
+                    const std::string name = runtime::Utf16Map::toUtf8(story::NarrationUtils::audioFileNameOfItem(item));
+                    if (name.size() <= 4) continue;
+                    const bool listed = std::any_of(description["files"]["book"].begin(), description["files"]["book"].end(),
+                                                    [&](const Json& f) { return f["file_name"] == name; });
+                    EXPECT_TRUE(listed) << slug << ": " << name << " is not in the file list";
+                    if (spoken) EXPECT_TRUE(fs::exists(folder / name)) << slug << ": " << name << " was not made";
+                }
             }
         }
     }

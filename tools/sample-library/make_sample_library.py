@@ -518,6 +518,8 @@ def add_own_stories():
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import garden_games
     STORIES.append(dict(garden_games.STORY, write_story=garden_games.write_story))
+    import ferns_picnic
+    STORIES.append(dict(ferns_picnic.STORY, write_story=ferns_picnic.write_story))
 
 
 VIDEO = {"slug": "sea-song", "title": "The Sea Song", "short": "Sea Song", "colour": "3A8FD6",
@@ -549,12 +551,155 @@ SHELF_SCENES = {"animal-friends": ("day", lambda: tree(150, 900) + tree(1450, 90
 SHELF_TEXT = {"animal-friends": "8C4A1E", "bedtime": "2B2F6B", "adventures": "1F5C94", "tiny-tales": "B83E36",
               "music-time": "6A3FA0", "outdoors": "2F6B2A"}
 
+# The character bar's friends, in bar order: the drawing, its colours, the
+# colour of the name tag, and the stories each one opens (one story opens
+# that story's screen at once).
 CHARACTER_BAR = [
-    {"slug": "ollie-owl", "title": "Ollie the Owl", "short_title": "Ollie", "icon": "owl",
+    {"slug": "ollie-owl", "title": "Ollie the Owl", "short_title": "Ollie", "icon": ("owl",), "tag": "#8C6239",
      "stories": ["sleepy-owl", "counting-stars"]},
-    {"slug": "fern-fox", "title": "Fern the Fox", "short_title": "Fern", "icon": "fox",
+    {"slug": "fern-fox", "title": "Fern the Fox", "short_title": "Fern", "icon": ("fox",), "tag": "#E8743B",
      "stories": ["fox-finds-a-hat", "garden-band"]},
+    {"slug": "freddie-frog", "title": "Freddie the Frog", "short_title": "Freddie", "icon": ("frog",), "tag": "#3E8E41",
+     "stories": ["rainy-day-puddles"]},
+    {"slug": "bella-bunny", "title": "Bella the Bunny", "short_title": "Bella", "icon": ("bunny",), "tag": "#E86A92",
+     "stories": ["garden-band", "moon-picnic"]},
+    {"slug": "captain-boat", "title": "Captain Boat", "short_title": "Captain", "icon": ("boat",), "tag": "#3A8FD6",
+     "stories": ["brave-little-boat", "sea-song"]},
+    {"slug": "milo", "title": "Milo", "short_title": "Milo", "icon": ("child",), "tag": "#4A90D9",
+     "stories": ["moon-picnic", "counting-stars"]},
+    {"slug": "luna-owl", "title": "Luna the Owl", "short_title": "Luna", "icon": ("owl", "#6A5ACD", "#E6E0FF"),
+     "tag": "#6A3FA0", "stories": ["sleepy-owl", "moon-picnic"]},
+    {"slug": "rosie-fox", "title": "Rosie the Fox", "short_title": "Rosie", "icon": ("fox", "#C0392B", "#FFE8E0"),
+     "tag": "#C0392B", "stories": ["fox-finds-a-hat", "brave-little-boat"]},
 ]
+
+# The billboard's promotions: stories, a shelf and the video story, each
+# with a picture of its own in the board's 4:3 shape.
+PROMOS = [
+    {"slug": "sleepy-owl", "type": "story", "scene": "night", "hero": ("owl",), "title": "The Sleepy Owl"},
+    {"slug": "adventures", "type": "category", "scene": "sea", "hero": ("boat",), "title": "Big Adventures"},
+    {"slug": "sea-song", "type": "story", "scene": "sea", "hero": ("boat", "#F4A236"), "title": "Sing the Sea Song!"},
+    {"slug": "garden-band", "type": "story", "scene": "day", "hero": ("frog",), "title": "The Garden Band"},
+    {"slug": "bedtime", "type": "category", "scene": "dusk", "hero": ("bunny",), "title": "Bedtime Stories"},
+]
+
+
+def navbar_library(c):
+    """A friend of the character bar in a 130 x 140 box (top-left origin):
+    the drawing over a name tag. Its segments: "in" (2-11) pops it in from
+    the left, "in_back" (12-21) from the right, "out" (22-29) hops it away to
+    the right, "out_back" (30-37) to the left; each stops at its end label."""
+    cx, feet, size = 65, 108, 0.4
+    rest = {"x": cx, "y": 0, "scaleX": 1, "scaleY": 1, "alpha": 1}
+    def key(frame, dx=0, dy=0, scale=1.0, alpha=1.0, tween=True):
+        k = {"frame": frame, "x": cx + dx, "y": dy, "scaleX": scale, "scaleY": scale, "alpha": alpha}
+        if tween:
+            k["tween"] = True
+        return k
+    keys = [key(1, tween=False),
+            key(2, -70, 0, 0.1, 0), key(7, 0, -14, 1.12), key(11, tween=False),
+            key(12, 70, 0, 0.1, 0), key(17, 0, -14, 1.12), key(21, tween=False),
+            key(22), key(25, 30, -26, 1.05), key(29, 70, 0, 0.1, 0, tween=False),
+            key(30), key(33, -30, -26, 1.05), key(37, -70, 0, 0.1, 0, tween=False)]
+    figure = {"symbol": "Figure", "name": "figure", "tween": True, "keyframes": keys[1:]}
+    figure.update(rest)
+    labels = [("idle", 1), ("in", 2), ("animFinished_in", 11), ("in_back", 12), ("animFinished_in_back", 21),
+              ("out", 22), ("animFinished_out", 29), ("out_back", 30), ("animFinished_out_back", 37)]
+    return {"format": "clip-library", "version": 1, "frameRate": 24, "main": "Icon", "symbols": {
+        "Art": CHARACTERS[c["icon"][0]](*c["icon"][1:]),
+        "Shadow": shape(fill("#000000", 0.18), ellipse(0, 0, 90, 16), END),
+        "Tag": shape(fill("#000000", 0.2), rrect(-52, 3, 104, 30, 15), END,
+                     line(3, "#FFFFFF"), fill(c["tag"]), rrect(-52, 0, 104, 30, 15), END, NOLINE),
+        "Name": {"type": "text", "text": c["short_title"], "font": "Comic Neue", "size": 19, "bold": True,
+                 "color": "#FFFFFF", "align": "center", "width": 104, "height": 28},
+        "Figure": {"type": "sprite", "children": [
+            {"symbol": "Shadow", "x": 0, "y": feet},
+            {"symbol": "Art", "name": "art", "x": 0, "y": feet, "scaleX": size, "scaleY": size},
+            {"symbol": "Tag", "x": 0, "y": feet + 2},
+            {"symbol": "Name", "x": -52, "y": feet + 3}]},
+        "Icon": {"type": "clip", "frames": 37, "labels": [{"name": n, "frame": f} for n, f in labels],
+                 "actions": [{"frame": f, "do": ["stop"]} for f in (1, 11, 21, 29, 37)],
+                 "children": [figure]}}}
+
+
+def curtain_panel(sign):
+    """One velvet curtain, 175 wide, hanging from its outer edge (x = 0)."""
+    w, h = 175, 270
+    x0 = 0 if sign > 0 else -w
+    folds = []
+    for i in range(5):
+        fx = x0 + 8 + i * 34
+        folds += [fill("#FFFFFF", 0.10), rect(fx, 0, 12, h), END, fill("#000000", 0.12), rect(fx + 20, 0, 8, h), END]
+    return shape(fill("#C62F4A"), rect(x0, 0, w, h), END, *folds,
+                 fill("#FFD23F"), rect(x0, h - 14, w, 14), END,
+                 fill("#F4A236"), *[circle(x0 + 10 + 22 * i, h + 2, 7) for i in range(8)], END)
+
+
+def billboard_library():
+    """The promotion board: a purple board with marquee lights, the picture
+    (320 x 240) behind red curtains, its title and the dots below. The board
+    pops in ("popup-right" 2-10, "popup-left" 12-20, "popped-up" 22); the
+    curtains open (1-12), close (14-24) and rest closed (26)."""
+    def grow(first, rot):
+        return [{"frame": first, "scaleX": 0.25, "scaleY": 0.25, "rotation": rot, "alpha": 0.4, "tween": True},
+                {"frame": first + 5, "scaleX": 1.08, "scaleY": 1.08, "rotation": -rot / 4, "alpha": 1, "tween": True},
+                {"frame": first + 8, "scaleX": 1, "scaleY": 1, "rotation": 0, "alpha": 1}]
+    popping = {"scaleX": 0.25, "scaleY": 0.25, "alpha": 0, "tween": True,
+               "keyframes": grow(2, 10) + grow(12, -10) + [{"frame": 22, "scaleX": 1, "scaleY": 1, "alpha": 1}]}
+    def curtain(sign):
+        grow_open = [{"frame": 1, "scaleX": 1, "tween": True}, {"frame": 12, "scaleX": 0.16},
+                     {"frame": 14, "scaleX": 0.16, "tween": True}, {"frame": 24, "scaleX": 1}]
+        p = {"symbol": "CurtainL" if sign > 0 else "CurtainR", "x": -175 if sign > 0 else 175, "y": -140,
+             "scaleX": 1, "tween": True, "keyframes": grow_open[1:]}
+        return p
+    return {"format": "clip-library", "version": 1, "frameRate": 24, "main": "Billboard", "symbols": {
+        "Board": shape(fill("#000000", 0.22), rrect(-226, -172, 460, 400, 60), END,
+                       fill("#6A3FA0"), rrect(-230, -180, 460, 400, 60), END,
+                       line(10, "#FFD23F"), rrect(-230, -180, 460, 400, 60), NOLINE,
+                       fill("#4B2A7B"), rrect(-172, -137, 344, 264, 20), END,
+                       fill("#FFF3C4"), *[circle(x, y, 7) for x, y in
+                                           [(-200 + 40 * i, -160) for i in range(11)] +
+                                           [(-200 + 40 * i, 205) for i in range(11)]], END),
+        "Sparkle": shape(star(0, 0, 20, "#FFE27A")),
+        "Empty": {"type": "sprite", "children": []},
+        "PromoMC": {"type": "sprite", "children": [{"symbol": "Empty", "name": "container", "scaleX": 1, "scaleY": 1}]},
+        "Title": {"type": "text", "text": "", "font": "Comic Neue", "size": 30, "bold": True, "color": "#FFFFFF",
+                  "align": "center", "width": 420, "height": 42},
+        "CurtainL": curtain_panel(1),
+        "CurtainR": curtain_panel(-1),
+        "Valance": shape(fill("#A3233A"), rrect(-182, -150, 364, 30, 14), END,
+                         fill("#FFD23F"), rect(-182, -126, 364, 6), END),
+        "Curtains": {"type": "clip", "frames": 27,
+                     "labels": [{"name": "open", "frame": 1}, {"name": "open-done", "frame": 12},
+                                {"name": "close", "frame": 14}, {"name": "close-done", "frame": 24},
+                                {"name": "closed", "frame": 26}],
+                     "actions": [{"frame": 1, "do": ["stop"]}, {"frame": 13, "do": ["stop"]},
+                                 {"frame": 27, "do": ["stop"]}],
+                     "children": [curtain(1), curtain(-1), {"symbol": "Valance"}]},
+        "Billboard": {"type": "clip", "frames": 22,
+                      "labels": [{"name": "popup-right", "frame": 2}, {"name": "popup-right-done", "frame": 10},
+                                 {"name": "popup-left", "frame": 12}, {"name": "popup-left-done", "frame": 20},
+                                 {"name": "popped-up", "frame": 22}],
+                      "actions": [{"frame": 1, "do": ["stop"]}, {"frame": 22, "do": ["stop"]}],
+                      "children": [
+                          dict({"symbol": "Board", "name": "back"}, **popping),
+                          {"symbol": "PromoMC", "name": "promo", "x": -160, "y": -130, "scaleX": 1.6, "scaleY": 1.6},
+                          dict({"symbol": "Curtains", "name": "curtains"}, **popping),
+                          {"symbol": "Title", "name": "title", "x": -210, "y": 128},
+                          {"symbol": "Empty", "name": "piContainer", "x": 5, "y": 193},
+                          dict({"symbol": "Sparkle", "x": -205, "y": -150}, **popping),
+                          dict({"symbol": "Sparkle", "x": 210, "y": 180}, **popping)]}}}
+
+
+def promo_library(p):
+    """A promotion's picture, 400 x 300: its scene and its hero."""
+    return {"format": "clip-library", "version": 1, "frameRate": 24, "main": "Page", "symbols": {
+        "Sky": scene_shapes(p["scene"], []),
+        "Hero": CHARACTERS[p["hero"][0]](*p["hero"][1:]),
+        # The board writes the short title under the picture; the picture keeps to the scene.
+        "Page": {"type": "sprite", "children": [
+            {"symbol": "Sky", "scaleX": 0.25, "scaleY": 1 / 3},
+            {"symbol": "Hero", "x": 200, "y": 280, "scaleX": 0.9, "scaleY": 0.9}]}}}
 
 
 def record(s, story_type):
@@ -789,16 +934,10 @@ def main():
     for c in CATEGORIES:
         write(os.path.join(SAMPLE, "art", "icon-" + c["slug"], "library.json"), icon_library(c["icon"], "#" + c["colour"]))
     for c in CHARACTER_BAR:
-        write(os.path.join(SAMPLE, "art", "icon-" + c["slug"], "library.json"), icon_library(c["icon"], "#FFD23F"))
-    write(os.path.join(SAMPLE, "art", "billboard", "library.json"), {
-        "format": "clip-library", "version": 1, "frameRate": 24, "main": "Billboard", "symbols": {
-            "Board": shape(fill("#6A3FA0"), rrect(-300, -180, 600, 360, 60), END, line(10, "#FFD23F"),
-                           rrect(-300, -180, 600, 360, 60), NOLINE),
-            "Sparkle": shape(star(0, 0, 26)),
-            "Billboard": {"type": "clip", "frames": 48, "children": [
-                {"symbol": "Board"},
-                {"symbol": "Sparkle", "x": -250, "y": -150, "tween": True,
-                 "keyframes": [{"frame": 24, "x": 250, "tween": True}, {"frame": 48, "x": -250}]}]}}})
+        write(os.path.join(SAMPLE, "art", "icon-" + c["slug"], "library.json"), navbar_library(c))
+    for p in PROMOS:
+        write(os.path.join(SAMPLE, "art", "promo-" + p["slug"], "library.json"), promo_library(p))
+    write(os.path.join(SAMPLE, "art", "billboard", "library.json"), billboard_library())
     for c in CATEGORIES:
         scene, props = SHELF_SCENES[c["slug"]]
         write(os.path.join(SAMPLE, "art", "background-" + c["slug"], "library.json"), {
@@ -835,15 +974,15 @@ def main():
             "thumbnail": MEDIA + "/badges/icon-" + c["slug"] + ".png",
             "home_screen_navbar_icon": MEDIA + "/icons/icon-" + c["slug"] + ".swf",
             "story_screen_category_icon": MEDIA + "/badges/icon-" + c["slug"] + ".png",
-            "category_screen_text_color": "FFFFFF", "position": str(i), "category_type": "characters",
-            "story_slugs": c["stories"], "category_screen_bg_image": MEDIA + "/backgrounds/background.png"})
+            # Story titles on the friend's shelf in the colour of its name tag.
+            "category_screen_text_color": c["tag"].lstrip("#"), "position": str(i), "category_type": "characters",
+            "story_slugs": c["stories"], "category_screen_bg_image": MEDIA + "/backgrounds/background.png",
+            "category_title_audio": "", "category_sfx_audio": ""})
+    promos = [{"slug": p["slug"], "type": p["type"], "position": i, "thumbnail": MEDIA + "/promos/" + p["slug"] + ".png"}
+              for i, p in enumerate(PROMOS, 1)]
     write(os.path.join(SAMPLE, "categories.json"), {"categories": {
         "on_book": on_book, "in_navbar": in_navbar,
-        "promo_board": [{"slug": "sleepy-owl", "type": "story", "position": 1},
-                        {"slug": "adventures", "type": "category", "position": 2},
-                        {"slug": "sea-song", "type": "story", "position": 3}],
-        "promo_board_anonymous_user": [{"slug": "fox-finds-a-hat", "type": "story", "position": 1},
-                                       {"slug": "bedtime", "type": "category", "position": 2}]}})
+        "promo_board": promos, "promo_board_anonymous_user": promos}})
 
     slot = lambda x, y, s=1: {"x": x, "y": y, "scaleX": s, "scaleY": s}
     # Home: the tiles on the right page (and under the billboard when there
@@ -854,8 +993,9 @@ def main():
     home_large = {
         "numItems_1": home([(1067, 446)], 1.0, (533, 446), 0.8),
         "numItems_2": home([(935, 446), (1200, 446)], 0.85, (533, 446), 0.8),
-        "numItems_3": home([(935, 300), (1200, 300), (1067, 590)], 0.8, (533, 446), 0.8),
-        "numItems_4": home([(935, 300), (1200, 300), (935, 590), (1200, 590)], 0.8, (533, 446), 0.8),
+        # Three and four tiles keep above the character bar along the bottom.
+        "numItems_3": home([(935, 290), (1200, 290), (1067, 520)], 0.75, (533, 400), 0.8),
+        "numItems_4": home([(935, 290), (1200, 290), (935, 520), (1200, 520)], 0.75, (533, 400), 0.8),
         "numItems_5": home([(935, 300), (1200, 300), (935, 590), (1200, 590), (533, 610)], 0.8, (533, 290), 0.7)}
     # The small form factor moves the billboard 40 right and down itself. Its
     # bigger page buttons reach over the pages' outer edges, so the tiles keep
@@ -863,7 +1003,7 @@ def main():
     home_small = {
         "numItems_1": home([(1015, 446)], 0.95, (540, 406), 0.6),
         "numItems_2": home([(1015, 300), (1015, 590)], 0.8, (540, 406), 0.6),
-        "numItems_3": home([(905, 300), (1125, 300), (1015, 590)], 0.8, (540, 406), 0.6)}
+        "numItems_3": home([(905, 290), (1125, 290), (1015, 515)], 0.75, (540, 360), 0.6)}
     # Category pages: two columns of story cards on each page.
     L = [(405, 290), (662, 290), (405, 540), (662, 540)]
     R = [(938, 290), (1195, 290), (938, 540), (1195, 540)]

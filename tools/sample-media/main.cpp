@@ -363,6 +363,9 @@ int main(int argc, char** argv) {
                 // The icon at rest, as its idle loop shows it; pictures go to
                 // their own folder, since the media cache keys leave the extension out.
                 if (name != "billboard") render(tools, entry.path(), "Icon", o.out / "media/badges" / (name + ".png"), 1, "idle");
+            } else if (name.rfind("promo-", 0) == 0) {
+                // The billboard's pictures, at twice the size the board shows them.
+                render(tools, entry.path(), "Page", o.out / "media/promos" / (name.substr(6) + ".png"), 1);
             } else if (name.rfind("background-", 0) == 0) {
                 render(tools, entry.path(), "Page", o.out / "media/backgrounds" / (name + ".png"), 1);
             }

@@ -195,7 +195,7 @@ def book_symbols():
     s["BookPagesViewMC"] = {"type": "sprite", "children": [
         {"symbol": "BookPagesMC", "name": "bookPages", "x": PAGES_X, "y": PAGES_Y},
         {"symbol": "BookEmpty", "name": "container"},
-        {"symbol": "BookEmpty", "name": "characterNavBar", "x": 200}]}
+        {"symbol": "CharNavBarMC", "name": "characterNavBar", "x": 360}]}
 
     # The page turns.
     s["FlipShade"] = {"type": "shape", "graphics": [

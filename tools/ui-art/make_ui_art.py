@@ -346,6 +346,9 @@ def ui_library():
     symbols.update(listing_symbols())
     from end_page_art import end_page_symbols  # the story end page and its related-story tiles
     symbols.update(end_page_symbols())
+    from charbar_art import charbar_sounds, charbar_symbols  # the character bar and the billboard's dots
+    symbols.update(charbar_symbols())
+    symbols.update(charbar_sounds(os.path.join(ROOT, "assets/ui/sounds")))
     os.makedirs(os.path.join(ROOT, "assets/ui/sounds"), exist_ok=True)
     symbols.update(listing_sounds(os.path.join(ROOT, "assets/ui/sounds")))
     return {"format": "clip-library", "version": 1, "frameRate": 24,

@@ -8,6 +8,8 @@
 #include "core/AppRoot.h"
 #include "core/roles/Analytics.h"
 #include "core/roles/PageSwitcher.h"
+#include "core/view/holders/components/Billboard.h"
+#include "core/view/holders/components/CharacterNavBar.h"
 #include "story/utils/AnalyticsUtils.h"
 #include "core/view/loaders/CacheLoader.h"
 #include "story/utils/AnimationPlayer.h"
@@ -54,12 +56,12 @@ void BookLinks::turnPage(int direction) {
 
 bool BookLinks::swipeWithinCharacterBar(double x, double y) {
     auto* pages = roles().pages;
-    return pages && pages->swipeWithinCharacterBar(x, y);
+    return pages ? pages->swipeWithinCharacterBar(x, y) : CharacterNavBar::isSwipeWithin(x, y);
 }
 
 bool BookLinks::swipeWithinBillboard(double x, double y) {
     auto* pages = roles().pages;
-    return pages && pages->swipeWithinBillboard(x, y);
+    return pages ? pages->swipeWithinBillboard(x, y) : Billboard::isSwipeWithin(x, y);
 }
 
 void BookLinks::destroyPagesView() {

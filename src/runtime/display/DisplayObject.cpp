@@ -136,6 +136,13 @@ void DisplayObject::setCacheAsBitmap(bool v) {
     invalidate();
 }
 
+void DisplayObject::setCacheAsBitmapMatrix(std::optional<Matrix> m) {
+    // A singular transform would cache nothing that can be drawn back.
+    if (m && !m->invertible()) m.reset();
+    _cacheAsBitmapMatrix = m;
+    invalidate();
+}
+
 void DisplayObject::setMask(std::shared_ptr<DisplayObject> m) {
     if (_mask == m) return;
     // A mask that is masked by this object (or is this object) would make

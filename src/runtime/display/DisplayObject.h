@@ -69,6 +69,12 @@ public:
     void setFilters(std::vector<BitmapFilter> f);
     bool cacheAsBitmap() const { return _cacheAsBitmap; }
     void setCacheAsBitmap(bool v);
+    // The transform a raster cache is drawn at, when given: the cached
+    // picture is then made once at that transform and only moved, turned
+    // and scaled as a picture while the object's own transform changes.
+    // It takes effect while cacheAsBitmap is on.
+    const std::optional<Matrix>& cacheAsBitmapMatrix() const { return _cacheAsBitmapMatrix; }
+    void setCacheAsBitmapMatrix(std::optional<Matrix> m);
     // A display object whose shape (or alpha) masks this one.
     const std::shared_ptr<DisplayObject>& mask() const { return _mask; }
     void setMask(std::shared_ptr<DisplayObject> m);
@@ -179,6 +185,7 @@ private:
     bool _visible = true;
     bool _mouseEnabled = true;
     bool _cacheAsBitmap = false;
+    std::optional<Matrix> _cacheAsBitmapMatrix;
     ColorTransform _colorTransform;
     std::vector<BitmapFilter> _filters;
     std::shared_ptr<DisplayObject> _mask;

@@ -12,6 +12,7 @@
 #include "runtime/fs/FileError.h"
 #include "runtime/image/BitmapPixels.h"
 #include "runtime/image/JPEGEncoder.h"
+#include "runtime/image/PNGEncoder.h"
 
 namespace runtime {
 
@@ -22,8 +23,10 @@ bool CameraRoll::supportsAddBitmapData() {
     return dir.createDirectory() && ::access(dir.path().c_str(), W_OK) == 0;
 }
 
-File CameraRoll::addBitmapData(const ArgbPixels& image) {
-    std::string jpeg = JPEGEncoder(JPEG_QUALITY).encode(image);
+File CameraRoll::addBitmapData(const ArgbPixels& image, Format format) {
+    const bool png = format == Format::Png;
+    const std::string extension = png ? ".png" : ".jpg";
+    std::string encoded = png ? PNGEncoder::encode(image) : JPEGEncoder(JPEG_QUALITY).encode(image);
     File dir = folder();
     if (!dir.createDirectory()) throw FileError("photo roll folder " + dir.nativePath() + " cannot be created", EACCES);
 
@@ -37,10 +40,10 @@ File CameraRoll::addBitmapData(const ArgbPixels& image) {
     // final name: link() refuses an existing name, so no picture is ever
     // overwritten, even by another process saving at the same second.
     static std::atomic<unsigned> serial{0};
-    File tmp = dir.resolveName(".incoming-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".jpg");
-    tmp.write(jpeg);
+    File tmp = dir.resolveName(".incoming-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + extension);
+    tmp.write(encoded);
     for (int n = 1; n < 100000; ++n) {
-        File target = dir.resolveName(AppIdentity::get().photoPrefix + "-" + stamp + "-" + std::to_string(n) + ".jpg");
+        File target = dir.resolveName(AppIdentity::get().photoPrefix + "-" + stamp + "-" + std::to_string(n) + extension);
         if (::link(tmp.path().c_str(), target.path().c_str()) == 0) {
             tmp.deleteFile();
             return target;
@@ -55,6 +58,8 @@ File CameraRoll::addBitmapData(const ArgbPixels& image) {
     throw FileError("photo roll has no free name for " + std::string(stamp), EEXIST);
 }
 
-File CameraRoll::addBitmapData(const BitmapData& bitmap) { return addBitmapData(BitmapPixels(bitmap).view()); }
+File CameraRoll::addBitmapData(const BitmapData& bitmap, Format format) {
+    return addBitmapData(BitmapPixels(bitmap).view(), format);
+}
 
 }  // namespace runtime

@@ -1,5 +1,7 @@
 #include "runtime/loader/Loader.h"
 
+#include "runtime/text/TextSymbols.h"
+
 #include <atomic>
 #include <stdexcept>
 
@@ -189,6 +191,8 @@ void Loader::onLoaded(std::shared_ptr<Library> library) {
         return;
     }
     if (_joinDomain && _app) _app->service<ApplicationDomain>().addLibrary(_library);
+    // Text in the library (a story page's words) draws in the fonts it carries.
+    TextSymbols::registerFonts(*_library);
     _state = State::Loaded;
     LoaderEvent init(Event::INIT, _loaded, _total);
     dispatchEvent(init);

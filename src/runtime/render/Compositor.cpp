@@ -372,8 +372,12 @@ std::uint64_t Compositor::contentKey(DisplayObject& o, double scale) {
     return h;
 }
 
-bool Compositor::drawCached(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx) {
+bool Compositor::drawCached(DisplayObject& o, const Matrix& placed, const ColorTransform& ct, const Ctx& ctx) {
     ObjectCache& oc = cacheFor(o);
+    // With a cache transform the layer is made at that transform's scale and
+    // turn, whatever the object's own, and drawn through the difference.
+    const std::optional<Matrix>& cacheM = o.cacheAsBitmap() ? o.cacheAsBitmapMatrix() : std::nullopt;
+    const Matrix m = cacheM ? Matrix{cacheM->a, cacheM->b, cacheM->c, cacheM->d, placed.tx, placed.ty} : placed;
     std::uint64_t key = contentKey(o, scaleOf(m));
     int quality = static_cast<int>(_params.quality);
     bool fresh = oc.layerValid && oc.layerKey == key && oc.la == m.a && oc.lb == m.b && oc.lc == m.c && oc.ld == m.d &&
@@ -424,9 +428,17 @@ bool Compositor::drawCached(DisplayObject& o, const Matrix& m, const ColorTransf
         oc.layerQuality = quality;
         oc.filters = o.filters();
     }
-    if (oc.layer.surface)
+    if (oc.layer.surface && cacheM) {
+        // Layer pixels are the content at the cache transform, less the
+        // layer's corner: back to content units, then the object's transform.
+        const Matrix linear{cacheM->a, cacheM->b, cacheM->c, cacheM->d, 0, 0};
+        const Matrix placedLinear{placed.a, placed.b, placed.c, placed.d, std::round(placed.tx), std::round(placed.ty)};
+        drawRaster(o, oc.layer, Matrix::translation(oc.layerX, oc.layerY).concat(linear.inverted()).concat(placedLinear),
+                   ct, ctx, false);
+    } else if (oc.layer.surface) {
         drawRaster(o, oc.layer, Matrix::translation(oc.layerX + std::round(m.tx), oc.layerY + std::round(m.ty)), ct, ctx,
                    true);
+    }
     return true;
 }
 

@@ -1,5 +1,15 @@
 #include "runtime/text/TextSymbols.h"
 
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/core/Log.h"
+
 #include "runtime/loader/Library.h"
 #include "runtime/text/FontLibrary.h"
 
@@ -52,10 +62,50 @@ TextFieldPtr TextSymbols::makeTextField(const TextFieldSpec& s) {
     return tf;
 }
 
+namespace {
+
+// The text engine reads font faces from files: a library's font file is kept
+// once per content in a folder of the process, named by a hash of its bytes.
+std::string fontFileFor(const LibraryFont& font) {
+    const auto& bytes = *font.bytes;
+    std::uint64_t hash = 1469598103934665603ull;
+    for (std::uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
+    std::string ext = std::filesystem::path(font.file).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".ttf" && ext != ".otf" && ext != ".ttc") ext = ".ttf";
+    std::error_code ec;
+    const auto dir = std::filesystem::temp_directory_path(ec) / "clip-library-fonts";
+    if (ec) return "";
+    std::filesystem::create_directories(dir, ec);
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+    const auto path = dir / (std::string(name) + ext);
+    if (std::filesystem::file_size(path, ec) == bytes.size() && !ec) return path.string();
+    const auto part = dir / (std::string(name) + ".part" + std::to_string(::getpid()));
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) return "";
+    }
+    std::filesystem::rename(part, path, ec);
+    return ec ? "" : path.string();
+}
+
+}  // namespace
+
 void TextSymbols::registerFonts(const Library& library) {
-    for (const LibraryFont* font : library.fonts())
-        if (font && !font->symbol.empty() && !font->family.empty())
-            FontLibrary::getInstance().registerEmbeddedFont(font->symbol, font->family, font->bold ? 700 : 400, font->italic);
+    auto& fonts = FontLibrary::getInstance();
+    for (const LibraryFont* font : library.fonts()) {
+        if (!font || font->symbol.empty() || font->family.empty()) continue;
+        // The faces the library carries first, so that its family resolves
+        // even where no such font is installed.
+        if (font->bytes && !font->bytes->empty()) {
+            const std::string path = fontFileFor(*font);
+            if (path.empty() || fonts.addFontFile(path).empty())
+                logLine("[ TextSymbols ] the font file of \"" + font->symbol + "\" could not be read");
+        }
+        fonts.registerEmbeddedFont(font->symbol, font->family, font->bold ? 700 : 400, font->italic);
+    }
 }
 
 }  // namespace runtime

@@ -3,13 +3,23 @@
 #include <map>
 #include <utility>
 
+#include "story/components/CollectableComponent.h"
+#include "story/components/CollectablePairComponent.h"
+#include "story/components/CountWatcherComponent.h"
 #include "story/components/CounterComponent.h"
-#include "story/components/DraggableComponent.h"
 #include "story/components/DragWatcherComponent.h"
+#include "story/components/DraggableComponent.h"
 #include "story/components/DropWatcherComponent.h"
 #include "story/components/GravityComponent.h"
+#include "story/components/NarrationComponent.h"
 #include "story/components/PuzzleComponents.h"
+#include "story/components/QuizModalComponent.h"
+#include "story/components/ResetComponent.h"
+#include "story/components/ScreenCaptureComponent.h"
 #include "story/components/TabComponent.h"
+#include "story/components/TextboxComponent.h"
+#include "story/components/UnlockableChainComponent.h"
+#include "story/components/VarComponent.h"
 #include "story/model/ComponentModel.h"
 
 namespace story {
@@ -38,21 +48,21 @@ constexpr std::array<Entry, 21> TABLE{{
     {ComponentList::PUZZLECANVAS_COMPONENT, "PuzzleCanvasComponent", &make<PuzzleCanvasComponent>},
     {ComponentList::PUZZLEPIECE_COMPONENT, "PuzzlePieceComponent", &make<PuzzlePieceComponent>},
     {ComponentList::COUNTER_COMPONENT, "CounterComponent", &make<CounterComponent>},
-    {ComponentList::COLLECTABLE_COMPONENT, "CollectableComponent", nullptr},
-    {ComponentList::COLLECTABLEPAIR_COMPONENT, "CollectablePairComponent", nullptr},
+    {ComponentList::COLLECTABLE_COMPONENT, "CollectableComponent", &make<CollectableComponent>},
+    {ComponentList::COLLECTABLEPAIR_COMPONENT, "CollectablePairComponent", &make<CollectablePairComponent>},
     {ComponentList::GRAVITY_COMPONENT, "GravityComponent", &make<GravityComponent>},
     {ComponentList::RIGIDBODY_COMPONENT, "RigidBodyComponent", &make<RigidBodyComponent>},
-    {ComponentList::UNLOCKABLECHAIN_COMPONENT, "UnlockableChainComponent", nullptr},
-    {ComponentList::QUIZMODAL_COMPONENT, "QuizModalComponent", nullptr},
-    {ComponentList::COUNTWATCHER_COMPONENT, "CountWatcherComponent", nullptr},
+    {ComponentList::UNLOCKABLECHAIN_COMPONENT, "UnlockableChainComponent", &make<UnlockableChainComponent>},
+    {ComponentList::QUIZMODAL_COMPONENT, "QuizModalComponent", &make<QuizModalComponent>},
+    {ComponentList::COUNTWATCHER_COMPONENT, "CountWatcherComponent", &make<CountWatcherComponent>},
     {ComponentList::DROPWATCHER_COMPONENT, "DropWatcherComponent", &make<DropWatcherComponent>},
     {ComponentList::DRAGWATCHER_COMPONENT, "DragWatcherComponent", &make<DragWatcherComponent>},
     {ComponentList::TAB_COMPONENT, "TabComponent", &make<TabComponent>},
-    {ComponentList::RESET_COMPONENT, "ResetComponent", nullptr},
-    {ComponentList::SCREENCAPTURE_COMPONENT, "ScreenCaptureComponent", nullptr},
-    {ComponentList::NARRATION_COMPONENT, "NarrationComponent", nullptr},
-    {ComponentList::TEXTBOX_COMPONENT, "TextboxComponent", nullptr},
-    {ComponentList::VAR_COMPONENT, "VarComponent", nullptr},
+    {ComponentList::RESET_COMPONENT, "ResetComponent", &make<ResetComponent>},
+    {ComponentList::SCREENCAPTURE_COMPONENT, "ScreenCaptureComponent", &make<ScreenCaptureComponent>},
+    {ComponentList::NARRATION_COMPONENT, "NarrationComponent", &make<NarrationComponent>},
+    {ComponentList::TEXTBOX_COMPONENT, "TextboxComponent", &make<TextboxComponent>},
+    {ComponentList::VAR_COMPONENT, "VarComponent", &make<VarComponent>},
 }};
 
 const Entry* find(std::string_view name) {

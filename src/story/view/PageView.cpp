@@ -14,6 +14,7 @@
 #include "story/components/ComponentManager.h"
 #include "story/components/IntroPlayerComponent.h"
 #include "story/events/CentralEventDispatcher.h"
+#include "story/view/InfoPanel.h"
 #include "story/events/NavigationEvent.h"
 #include "story/events/StoryEvent.h"
 #include "story/loading/ExternalAssetsExplorer.h"
@@ -129,9 +130,14 @@ void PageView::initInteractivePrompts() {
 }
 
 bool PageView::applyDirective(MovieClip& clip, const std::string& directive, bool& noRender) const {
-    // Cached and uncached clips look the same here; the cache transform is the
-    // clip's own placement, which the raster cache follows already.
-    if (directive == "cacheAsBitmapMatrix" || directive == "cacheAsBitmap") {
+    if (directive == "cacheAsBitmapMatrix") {
+        // The picture is made once at the clip's whole transform in the page
+        // library (its own and its parents'), and then only moved and turned.
+        clip.setCacheAsBitmapMatrix(clip.concatenatedMatrix());
+        clip.setCacheAsBitmap(true);
+        return true;
+    }
+    if (directive == "cacheAsBitmap") {
         clip.setCacheAsBitmap(true);
         return true;
     }
@@ -145,9 +151,13 @@ bool PageView::applyDirective(MovieClip& clip, const std::string& directive, boo
 void PageView::createChildren() {
     _built = true;
     _assetsContainer = runtime::Sprite::create();
+    _infoPanelContainer = runtime::Sprite::create();
+    _infoPanelContainer->setName("infoPanels");
     initInteractivePrompts();
     addChild(_assetsContainer);
     _movieClipInfo.clear();
+    const bool debug = PveConfig::getInstance().debugMode();
+    std::vector<std::pair<std::string, std::shared_ptr<InfoPanel>>> panelOfEntry;
 
     const auto& graphics = _model->graphics();
     const bool hasDirectives = !_model->graphicsDirectives().empty();
@@ -159,6 +169,16 @@ void PageView::createChildren() {
         if (!clip) {
             log().error("no clip " + name + " in the page library", ORIGIN);
             continue;
+        }
+        std::shared_ptr<InfoPanel> panel;
+        if (debug) {
+            // Before any directive: a clip kept off the page has its card too.
+            panel = InfoPanel::create(clip);
+            panel->setX(clip->x());
+            panel->setY(clip->y());
+            _infoPanelContainer->addChild(panel);
+            _infoPanels.push_back(panel);
+            _movieClipInfo += panel->getText() + "\n\n";
         }
         bool noRender = false;
         applyDirective(*clip, directive, noRender);
@@ -172,10 +192,25 @@ void PageView::createChildren() {
         clip->stop();
         _placedClips.push_back(clip);
         _assetsContainer->addChild(clip);
+        if (panel) {
+            const auto& interaction = _model->interactionModel();
+            const auto& buttons = _model->buttons();
+            panel->addText(interaction && interaction->isElementInteractive(graphics[i]) ? "Interactive Sequence present"
+                           : buttons && buttons->isElementInteractive(graphics[i]) ? "Button"
+                                                                                  : "No Interactive Sequences");
+        }
     }
 
     PreProcessor::getInstance().processPage(*this);
     _componentManager = std::make_unique<ComponentManager>(this, _model->componentsModel());
+    for (auto& panel : _infoPanels) {
+        auto target = panel->getTargetClip();
+        const auto components = _componentManager->getComponentsOfMovieClip(target.get());
+        panel->addText("");
+        panel->addText(components.empty() ? "No components" : "Components:");
+        for (const auto* component : components) panel->addText(component->getComponentName());
+    }
+    if (debug) listenInfoPanels(true);
     _assetsContainer->addChild(_promptLayer);
     _assetsContainer->setX(0);
 
@@ -196,6 +231,29 @@ void PageView::createChildren() {
         else _nonInteractives.push_back(clip);
     }
     unloadLibrarySWF();
+}
+
+void PageView::listenInfoPanels(bool on) {
+    if (on == _infoListening) return;
+    _infoListening = on;
+    auto& bus = CentralEventDispatcher::getInstance();
+    auto show = Listener::function(this, "showInfo", [this](runtime::Event&) { showInfoPanels(true); });
+    auto hide = Listener::function(this, "hideInfo", [this](runtime::Event&) { showInfoPanels(false); });
+    if (on) {
+        bus.addEventListener(StoryEvent::SHOW_INFO_PANELS, show);
+        bus.addEventListener(StoryEvent::HIDE_INFO_PANELS, hide);
+    } else {
+        bus.removeEventListener(StoryEvent::SHOW_INFO_PANELS, show);
+        bus.removeEventListener(StoryEvent::HIDE_INFO_PANELS, hide);
+    }
+}
+
+void PageView::showInfoPanels(bool show) {
+    if (!_infoPanelContainer) return;
+    const bool shown = _infoPanelContainer->parent() == this;
+    // On top of everything the page shows, the clips and the prompts too.
+    if (show && !shown) addChild(_infoPanelContainer);
+    else if (!show && shown) removeChild(_infoPanelContainer.get());
 }
 
 void PageView::unloadLibrarySWF() {
@@ -385,6 +443,11 @@ void PageView::cancelDelayedActions() {
 }
 
 void PageView::destroyPage() {
+    listenInfoPanels(false);
+    showInfoPanels(false);
+    for (auto& panel : _infoPanels) panel->destroy();
+    _infoPanels.clear();
+    _infoPanelContainer.reset();
     cancelNarrationStart();
     cancelDelayedActions();
     watch(false);

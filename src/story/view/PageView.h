@@ -28,6 +28,8 @@ class PageModel;
 // triggers, buttons, component targets and plain clips. Once shown it plays
 // its background sound, intro pause and narration by reading mode, answers
 // taps, decides which blocks may play and plays them in one of three ways.
+class InfoPanel;
+
 class PageView : public runtime::Sprite {
 public:
     static constexpr double INTRO_PAUSE_SECONDS = 1.0;
@@ -122,6 +124,8 @@ private:
     void resetTargetAnimations();
     void enableSingleButton(runtime::MovieClip& clip, bool on);
     void post(const char* type, nlohmann::ordered_json info = nullptr) const;
+    void listenInfoPanels(bool on);
+    void showInfoPanels(bool show);
 
     std::shared_ptr<PageModel> _model;
     PageHost& _host;
@@ -137,6 +141,10 @@ private:
     std::unique_ptr<ComponentManager> _componentManager;
     std::shared_ptr<runtime::BitmapData> _capture;
     std::string _movieClipInfo;
+    // Debug builds: one card per found clip, in a layer above the page.
+    std::shared_ptr<runtime::Sprite> _infoPanelContainer;
+    std::vector<std::shared_ptr<InfoPanel>> _infoPanels;
+    bool _infoListening = false;
     bool _built = false;
     bool _hasDraggable = false;
 

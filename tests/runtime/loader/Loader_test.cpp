@@ -11,6 +11,7 @@
 #include "runtime/loader/ApplicationDomain.h"
 #include "runtime/loader/LibraryPacker.h"
 #include "runtime/loader/Loader.h"
+#include "runtime/text/FontLibrary.h"
 #include "runtime/tween/TweenEngine.h"
 #include "support/LocalHttpServer.h"
 
@@ -190,4 +191,21 @@ TEST(LoaderWithoutApplication, LoadsSynchronouslyForTools) {
     EXPECT_EQ(loader.state(), Loader::State::Loaded);
     EXPECT_EQ(events.front(), "open");
     EXPECT_EQ(events.back(), "complete");
+}
+
+TEST_F(LoaderTest, TheFontsALibraryCarriesDrawItsText) {
+    const fs::path face = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+    if (!fs::exists(face)) GTEST_SKIP() << "no font file to carry";
+    const fs::path dir = fs::temp_directory_path() / ("loader-fonts-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "fonts");
+    fs::copy_file(face, dir / "fonts" / "story.ttf", fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "library.json") << R"({"format": "clip-library", "version": 1, "main": "Page", "symbols": {
+        "StoryWords": {"type": "font", "family": "DejaVu Serif", "file": "fonts/story.ttf"},
+        "Page": {"type": "sprite", "children": []}}})";
+    EXPECT_NE(FontLibrary::getInstance().resolve("StoryWords", false, false).family, "DejaVu Serif");
+    loader->load(dir.string());
+    finish();
+    ASSERT_EQ(loader->state(), Loader::State::Loaded);
+    EXPECT_EQ(FontLibrary::getInstance().resolve("StoryWords", false, false), (ResolvedFont{"DejaVu Serif", 400, false}));
+    fs::remove_all(dir);
 }

@@ -632,3 +632,33 @@ TEST(Compositor, DrawTheWholeStage) {
     EXPECT_EQ(part->getPixel32(0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(part->getPixel32(1, 1), 0xFF0000FFu);
 }
+
+TEST(Compositor, ACacheTransformKeepsThePictureMadeOnceAndMovesIt) {
+    Canvas canvas(8, 8);
+    auto root = Sprite::create();
+    auto cached = Sprite::create();
+    auto probe = std::make_shared<Probe>();
+    cached->addChild(Bitmap::create(rtest::quad2x2(), PixelSnapping::Never));
+    cached->addChild(probe);
+    cached->setCacheAsBitmap(true);
+    cached->setCacheAsBitmapMatrix(Matrix{});
+    root->addChild(cached);
+    cached->setMatrix(Matrix::translation(2, 1));
+    canvas.render(*root);
+    EXPECT_TRUE(near(canvas.at(2, 1), 0xFFFF0000)) << canvas.picture();
+    EXPECT_TRUE(near(canvas.at(3, 2), 0xFF000000));
+    const int made = probe->asked;
+    // Scaled up, the same picture is drawn larger, not made again.
+    cached->setMatrix(Matrix::scaling(2, 2));
+    canvas.render(*root);
+    EXPECT_EQ(probe->asked, made);
+    EXPECT_TRUE(near(canvas.at(1, 1), 0xFFFF0000)) << canvas.picture();
+    EXPECT_TRUE(near(canvas.at(2, 0), 0xFF00FF00));
+    EXPECT_TRUE(near(canvas.at(3, 3), 0xFF000000));
+    EXPECT_TRUE(near(canvas.at(4, 4), 0xFFFFFFFF));
+    // Without it the cache follows the new scale.
+    cached->setCacheAsBitmapMatrix(std::nullopt);
+    cached->setMatrix(Matrix::scaling(3, 3));
+    canvas.render(*root);
+    EXPECT_GT(probe->asked, made);
+}

@@ -11,6 +11,8 @@
 #include "story/components/ComponentManager.h"
 #include "runtime/display/BitmapData.h"
 #include "story/components/IntroPlayerComponent.h"
+#include "story/model/PveConfig.h"
+#include "story/view/InfoPanel.h"
 #include "story/events/NavigationEvent.h"
 #include "story/events/StoryEvent.h"
 #include "story/model/InteractiveSequencesModel.h"
@@ -68,6 +70,46 @@ TEST_F(Page, GraphicsEntriesAndTheirDirectives) {
     EXPECT_EQ(page->getAssetsContainer()->getChildAt(3), page->getPromptLayer());
     EXPECT_FALSE(model->library());
     EXPECT_TRUE(logged("no clip missing"));
+}
+
+TEST_F(Page, ACacheTransformIsTheClipsWholeTransformInTheLibrary) {
+    build({{"plain"}, {"moved", {}, 120}}, Json{{"graphics", {"plain#cacheAsBitmap", "moved#cacheAsBitmapMatrix"}}});
+    ASSERT_EQ(page->placedClips().size(), 2u);
+    EXPECT_FALSE(page->placedClips()[0]->cacheAsBitmapMatrix());
+    const auto& cache = page->placedClips()[1]->cacheAsBitmapMatrix();
+    ASSERT_TRUE(cache);
+    EXPECT_DOUBLE_EQ(cache->tx, 120);
+    EXPECT_TRUE(page->placedClips()[1]->cacheAsBitmap());
+}
+
+TEST_F(Page, DebugBuildsCardEveryFoundClipAndShowTheCardsOnRequest) {
+    PveConfig::getInstance().setDebugMode(true);
+    build({{"owl", Json::array({{{"name", "in"}, {"frame", 2}}, {{"name", "tap"}, {"frame", 6}}}), 40}, {"hidden"}},
+          Json{{"graphics", {"owl", "hidden#noRender", "missing"}},
+               {"interactiveSequences", {{{"trigger", "owl"}, {"sets", Json::array()}}}}});
+    PveConfig::getInstance().setDebugMode(false);
+    auto panels = page->getChildByName("infoPanels");
+    EXPECT_FALSE(panels) << "hidden until asked for";
+    EXPECT_EQ(page->getMovieClipInfo(), "owl\nx: 40 y: 0\n\nFrame 2: in\nFrame 6: tap\n\nhidden\nx: 0 y: 0\nNo frame labels\n\n");
+    auto& bus = CentralEventDispatcher::getInstance();
+    bus.dispatch<StoryEvent>(StoryEvent::SHOW_INFO_PANELS);
+    panels = page->getChildByName("infoPanels");
+    ASSERT_TRUE(panels);
+    EXPECT_EQ(page->getChildIndex(panels.get()), page->numChildren() - 1);
+    auto* container = dynamic_cast<runtime::DisplayObjectContainer*>(panels.get());
+    ASSERT_TRUE(container);
+    ASSERT_EQ(container->numChildren(), 2);
+    auto owl = std::dynamic_pointer_cast<InfoPanel>(container->getChildAt(0));
+    ASSERT_TRUE(owl);
+    EXPECT_EQ(owl->x(), 40);
+    EXPECT_EQ(owl->getText(), "owl\nx: 40 y: 0\n\nFrame 2: in\nFrame 6: tap\nInteractive Sequence present\n\nNo components");
+    // A clip kept off the page has its card, without the page's lines about it.
+    auto hidden = std::dynamic_pointer_cast<InfoPanel>(container->getChildAt(1));
+    EXPECT_EQ(hidden->getText(), "hidden\nx: 0 y: 0\nNo frame labels\n\nNo components");
+    bus.dispatch<StoryEvent>(StoryEvent::HIDE_INFO_PANELS);
+    EXPECT_FALSE(page->getChildByName("infoPanels"));
+    dropPage();
+    bus.dispatch<StoryEvent>(StoryEvent::SHOW_INFO_PANELS);  // nobody listens any more
 }
 
 TEST_F(Page, APageVariableClipShowsOnlyWhileItsValueIsSet) {

@@ -1,17 +1,23 @@
 #include "core/view/holders/components/HomePageLayouts.h"
 
 #include "core/anx/AnxController.h"
+#include "core/anx/AnxTypes.h"
+#include "core/anx/couchbase/CouchbaseTracker.h"
+#include "core/anx/enumerators/AnxEvents.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/PivvoraServiceEvents.h"
 #include "core/models/data/AppBundleDTO.h"
 #include "core/models/data/Category.h"
+#include "core/models/data/Story.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/utils/LayoutUtils.h"
 #include "core/view/ViewManager.h"
+#include "core/view/holders/components/Billboard.h"
 #include "core/view/holders/components/HomeCategoryListing.h"
 #include "core/view/holders/components/TouchGrid.h"
 #include "core/view/loaders/CacheLoader.h"
+#include "story/events/AnalyticsEvent.h"
 #include "story/utils/AudioPlayer.h"
 
 #include <utility>
@@ -78,9 +84,41 @@ void HomePageLayouts::onBillboardLoaded() {
     auto clip = loader->getLoadedSwf();
     loader->destroy();
     if (!clip || !_billboardContainer) return;
-    // The billboard's own holder drives the promotions; the page shows its art.
     clip->setName(LayoutUtils::BILLBOARD_SLOT);
+    billboard = CoreDisplayObjectHolder::create<Billboard>(clip);
     _billboardContainer->addChild(clip);
+}
+
+void HomePageLayouts::openPromo(const std::string& type, const std::string& slug) {
+    auto& catalogue = PivvoraService::getInstance();
+    if (type == "category") {
+        catalogue.setCategoryBySlug(slug);
+        CoreEventDispatcher::dispatch(PivvoraServiceEvents::STORIES_LOADED);
+    } else if (type == "story") {
+        if (auto story = catalogue.setStoryBySlug(slug)) {
+            story->isPromo = true;
+            CoreEventDispatcher::dispatch(PivvoraServiceEvents::LOAD_STORY);
+        }
+    }
+}
+
+void HomePageLayouts::onPromoClicked() {
+    auto board = billboard;
+    auto promo = board ? board->getCurrentPromo() : std::nullopt;
+    if (!promo) return;
+    _itemLabelParts[0] = story::AnalyticsEvent::EVENT_LABEL_BILLBOARD_STORY;
+    _itemLabelParts[1] = std::to_string(Billboard::getCurrentPromoIndex() + 1);
+    _itemLabelParts[3] = std::to_string(Billboard::getPromoCount());
+    std::string placement;
+    for (std::size_t i = 0; i < _itemLabelParts.size(); ++i) placement += (i ? "-" : "") + _itemLabelParts[i];
+    describeScreen();
+    sendAnxData("tap", placement);
+    describeScreen();
+    sendAnxData("tap", promo->slug);
+    if (AnxEvents::eventIsPassedForService(AnxEvents::EVENT_STORY_SELECTED, AnxTypes::ANX_TYPE_COUCHBASE))
+        CouchbaseTracker::getInstance().trackAppSessionEvent("click", AnxEvents::EVENT_STORY_SELECTED, promo->slug, "",
+                                                             "", placement);
+    openPromo(promo->type, promo->slug);
 }
 
 void HomePageLayouts::describeScreen() {
@@ -105,7 +143,7 @@ void HomePageLayouts::onItemClicked(GenericDataEvent& event) {
     listenForCategorySound(sfx);
 
     const std::string slug = event.data.value("slug", "");
-    if (slug == LayoutUtils::BILLBOARD_SLOT) return;  // the billboard handles its promotions
+    if (slug == Billboard::SLUG) return onPromoClicked();
     const int zone = info ? TouchGrid::convertLoc(info->clickX(), info->clickY()) : 0;
     describeScreen();
     sendAnxData("tap", "book-grid-zone-" + std::to_string(zone));
@@ -123,6 +161,8 @@ void HomePageLayouts::destroy() {
     auto keep = shared_from_this();
     if (_billboardIconLoader) _billboardIconLoader->destroy();
     _billboardIconLoader.reset();
+    if (billboard) billboard->destroy();
+    billboard.reset();
     _billboardContainer.reset();
     PageLayouts::destroy();
 }

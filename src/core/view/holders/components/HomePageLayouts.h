@@ -5,6 +5,7 @@
 
 namespace core {
 
+class Billboard;
 class CacheLoader;
 class HomeCategoryListing;
 
@@ -19,6 +20,8 @@ public:
     // The tile of the last tap, when it was a category tile.
     std::weak_ptr<HomeCategoryListing> buttonClicked;
     const runtime::DisplayObjectContainerPtr& billboardContainer() const { return _billboardContainer; }
+    // The page's promotion board, once its clip has loaded.
+    std::shared_ptr<Billboard> billboard;
 
 protected:
     void setupPage() override;
@@ -27,6 +30,9 @@ protected:
 private:
     void describeScreen();
     void onBillboardLoaded();
+    void onPromoClicked();
+    // Opens the promoted category or story.
+    static void openPromo(const std::string& type, const std::string& slug);
 
     runtime::DisplayObjectContainerPtr _billboardContainer;
     std::shared_ptr<CacheLoader> _billboardIconLoader;

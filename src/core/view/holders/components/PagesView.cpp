@@ -7,6 +7,7 @@
 #include "core/models/services/PivvoraService.h"
 #include "core/view/ViewManager.h"
 #include "core/view/holders/components/BookPages.h"
+#include "core/view/holders/components/CharacterNavBar.h"
 #include "core/view/holders/ClassLookup.h"
 #include "core/view/holders/components/CoreListingsView.h"
 #include "core/view/holders/components/StoryView.h"
@@ -77,13 +78,14 @@ void PagesView::dohInit() {
     }
     characterNavBar = doc->getChildByName("characterNavBar");
     _charNav = characterNavBar;
+    if (characterNavBar) charNavBar = CoreDisplayObjectHolder::create<CharacterNavBar>(characterNavBar);
     auto pages = doc->getChildByName("bookPages");
     if (pages) bookPages = CoreDisplayObjectHolder::create<BookPages>(pages);
     // Page pictures are cut in the book pages' space.
     const double pagesX = pages ? pages->x() : 0, pagesY = pages ? pages->y() : 0;
     _captureXOffset = CAPTURE_WIDTH - STAGE_WIDTH / 2;
     _captureYOffset = -pagesY;
-    charNavXOffset = 200 - pagesX;
+    charNavXOffset = (characterNavBar ? characterNavBar->x() : 200) - pagesX;
     charNavYOffset = _captureYOffset;
 }
 
@@ -285,6 +287,7 @@ void PagesView::onFlipDone() {
 
 void PagesView::showCharNav(bool show) {
     if (characterNavBar) characterNavBar->setVisible(show);
+    if (show && charNavBar) charNavBar->init();
 }
 
 void PagesView::onUpdateDisplay() {
@@ -330,6 +333,8 @@ void PagesView::destroy() {
     _pendingCapture = nullptr;
     _extraObject.reset();
     _container.reset();
+    if (charNavBar) charNavBar->destroy();
+    charNavBar.reset();
     characterNavBar.reset();
     CoreDisplayObjectContainerHolder::destroy();
 }

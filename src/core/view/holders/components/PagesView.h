@@ -9,6 +9,7 @@
 namespace core {
 
 class BookPages;
+class CharacterNavBar;
 class PageContentViewBase;
 class Story;
 
@@ -55,8 +56,9 @@ public:
     bool showPending() const { return static_cast<bool>(_pendingShow); }
 
     std::shared_ptr<BookPages> bookPages;
-    // The character bar's clip; its own holder drives it.
+    // The character bar's clip and the holder that drives it.
     runtime::DisplayObjectPtr characterNavBar;
+    std::shared_ptr<CharacterNavBar> charNavBar;
 
     // Back to the state of a fresh process (tests, full reset).
     static void resetClassState();
