@@ -105,6 +105,8 @@ def mode_icons():
         "modeIndicatorSmall1": {"type": "shape", "graphics": badge("#8E63CE", PURPLE, book)},
         "modeIndicatorSmall2": {"type": "shape", "graphics": badge("#5FD3C0", TEAL, sparkle)},
         "modeIndicatorSmall3": {"type": "shape", "graphics": badge(SUN, SUN_EDGE, note)},
+        # Sing and play: the note on the play colour.
+        "modeIndicatorSmall4": {"type": "shape", "graphics": badge("#B38BFF", "#805BD6", note)},
     }
 
 

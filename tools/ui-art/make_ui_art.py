@@ -346,6 +346,8 @@ def ui_library():
     symbols.update(dialog_symbols())
     from listing_art import listing_sounds, listing_symbols  # the tiles of the listing pages
     symbols.update(listing_symbols())
+    from end_page_art import end_page_symbols  # the story end page and its related-story tiles
+    symbols.update(end_page_symbols())
     from charbar_art import charbar_sounds, charbar_symbols  # the character bar and the billboard's dots
     symbols.update(charbar_symbols())
     symbols.update(charbar_sounds(os.path.join(ROOT, "assets/ui/sounds")))

@@ -42,6 +42,8 @@ VOICES = {
     "ButtonSingAndPlaySound": "Sing and play!",
     "ButtonReadAndPlaySound": "Read and play!",
     "ButtonReadItMyselfSound": "Read it myself!",
+    # Said on the end page when read again is tapped; listed in end_page_art.
+    "VOReadAgainSound": "Let's read it again!",
 }
 
 
@@ -240,5 +242,7 @@ def story_screen_symbols():
     s.update(info_button("InfoWindowInstructionsSmallScreen", 380, 60, 27))
     s.update(loading_symbols())
     for name in VOICES:
+        if name == "VOReadAgainSound":
+            continue
         s[name] = {"type": "sound", "file": "sounds/voices/%s.mp3" % name}
     return s

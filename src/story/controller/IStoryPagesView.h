@@ -24,6 +24,12 @@ public:
     virtual void enableNextButton() = 0;
     // The page library asked for with LOAD_SAVED_ASSETS is ready.
     virtual void finishGoToPage(bool loaded) = 0;
+    // Slides the last page away to the end screen (true) or back (false).
+    virtual void slideLastPage(bool toEnd) = 0;
+    // A page turn or the end-screen slide is running.
+    virtual bool getTransitionActive() const = 0;
+    virtual void onGoToBackground() = 0;
+    virtual void onReturnFromBackground() = 0;
     virtual void hideCloseButton() = 0;
     virtual void showCloseButton() = 0;
     // The view's display object, a child of the controller while it plays.

@@ -97,6 +97,7 @@ StoryController::StoryController(const Settings& settings) {
     bus().addEventListener(StoryEvent::DISPLAY_END_SCREEN, Listener::member(this, &StoryController::onDisplayEndScreen));
     bus().addEventListener(StoryEvent::DISPLAY_SCREEN_AFTER_VIDEO,
                            Listener::member(this, &StoryController::onDisplayScreenAfterVideo));
+    bus().addEventListener(StoryEvent::EXIT_STORY, Listener::member(this, &StoryController::onExitStory));
     bus().addEventListener(StoryEvent::RETURN_TO_LAST_STORY_PAGE,
                            Listener::member(this, &StoryController::onReturnToLastPage));
     bus().addEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN, Listener::member(this, &StoryController::onReturnToTitle));
@@ -236,21 +237,13 @@ void StoryController::onStartStory(const std::string& mode) {
         return;
     }
     if (!mode.empty()) config.setStoryMode(mode);
-    if (mode == "0") AnalyticsUtils::setCurrentEventMode("read-to-me");
-    else if (mode == "2") AnalyticsUtils::setCurrentEventMode("read-it-myself");
-    else if (mode == "1") AnalyticsUtils::setCurrentEventMode("read-and-play");
+    if (mode == StoryMode::READ_TO_ME) AnalyticsUtils::setCurrentEventMode(AnalyticsEvent::EVENT_LABEL_READ_TO_ME);
+    else if (mode == StoryMode::READ_IT_MYSELF) AnalyticsUtils::setCurrentEventMode(AnalyticsEvent::EVENT_LABEL_READ_IT_MYSELF);
+    else if (mode == StoryMode::READ_AND_PLAY) AnalyticsUtils::setCurrentEventMode(AnalyticsEvent::EVENT_LABEL_READ_AND_PLAY);
     createPagesView();
     const auto& model = StoryModel::getInstance();
     const std::string first = model.sections().empty() ? std::string("end") : model.getPageIdFromIndex(0);
     bus().dispatch<NavigationEvent>(NavigationEvent::GO_TO, first);
-}
-
-void StoryController::createPagesView() {
-    destroyPagesView();
-    auto pages = std::make_shared<StoryPagesView>(*this);
-    _storyPages = pages;
-    pages->init(false);
-    addChild(pages);
 }
 
 // --- the video hand-off ---------------------------------------------------------------------------
@@ -367,6 +360,19 @@ void StoryController::onPromotionEnded(StoryEvent&) {
     bus().dispatch<StoryEvent>(StoryEvent::RETURN_TO_TITLE_SCREEN, nlohmann::ordered_json{{"fromStory", true}});
 }
 
+void StoryController::createPagesView() {
+    destroyPagesView();
+    if (_pagesFactory) {
+        _storyPages = _pagesFactory(*this);
+    } else {
+        auto pages = std::make_shared<StoryPagesView>(*this);
+        pages->init(false);
+        _storyPages = pages;
+    }
+    if (!_storyPages) return;
+    if (auto view = _storyPages->view()) addChild(view);
+}
+
 StoryPagesView* StoryController::storyPagesView() const { return dynamic_cast<StoryPagesView*>(_storyPages.get()); }
 
 void StoryController::onNext(NavigationEvent&) {
@@ -374,12 +380,13 @@ void StoryController::onNext(NavigationEvent&) {
 }
 
 void StoryController::onDisplayEndScreen(StoryEvent&) {
-    auto* pages = storyPagesView();
     const auto& config = PveConfig::getInstance();
     const bool song = config.storyType() == StoryType::INTERACTIVE_SONG;
-    if (pages && (config.storyType() == StoryType::INTERACTIVE || (song && config.storyMode() != StoryMode::READ_TO_ME))) {
+    if (_storyPages &&
+        (config.storyType() == StoryType::INTERACTIVE || (song && config.storyMode() != StoryMode::READ_TO_ME))) {
+        // The story screen puts its end page beneath before the last page starts to slide.
         bus().dispatch<StoryEvent>(StoryEvent::DISPLAY_END_SCREEN_MAIN);
-        pages->slideLastPage(true);
+        _storyPages->slideLastPage(true);
         return;
     }
     showVideoEnd();
@@ -408,11 +415,12 @@ void StoryController::showVideoEnd() {
     clearVideoPlayers();
 }
 
+void StoryController::onExitStory(StoryEvent&) { reset(); }
+
 void StoryController::onReturnToLastPage(StoryEvent&) {
-    auto* pages = storyPagesView();
-    if (!pages || pages->getTransitionActive()) return;
+    if (!_storyPages || _storyPages->getTransitionActive()) return;
     bus().dispatch<StoryEvent>(StoryEvent::RETURN_TO_LAST_STORY_PAGE_MAIN);
-    pages->slideLastPage(false);
+    _storyPages->slideLastPage(false);
 }
 
 void StoryController::onReturnToTitle(StoryEvent&) {
@@ -433,7 +441,7 @@ void StoryController::onReturnToTitle(StoryEvent&) {
 
 void StoryController::onGoToBackground(StoryEvent&) {
     DurationUtil::getInstance().onGoToBackground();
-    if (auto* pages = storyPagesView()) pages->onGoToBackground();
+    if (_storyPages) _storyPages->onGoToBackground();
     // A player taken off the stage has no video to pause or close.
     if (SystemUtils::isAndroidDevice() && PVEVideoPlayer::instantiated() && PVEVideoPlayer::getInstance()->parent()) {
         if (PveConfig::getInstance().partnerId() == PartnerId::LUMBREL) PVEVideoPlayer::getInstance()->closeOnAppInBackground();
@@ -443,7 +451,7 @@ void StoryController::onGoToBackground(StoryEvent&) {
 
 void StoryController::onReturnFromBackground(StoryEvent&) {
     DurationUtil::getInstance().onReturnFromBackground();
-    if (auto* pages = storyPagesView()) pages->onReturnFromBackground();
+    if (_storyPages) _storyPages->onReturnFromBackground();
     if (SystemUtils::isAndroidDevice() && PVEVideoPlayer::instantiated() && PVEVideoPlayer::getInstance()->parent() &&
         PveConfig::getInstance().partnerId() != PartnerId::LUMBREL)
         PVEVideoPlayer::getInstance()->resumeOnAppInBackground();

@@ -51,6 +51,8 @@ public:
     };
     using RequestCallback = std::function<void(bool success)>;
     using ModelCallback = std::function<void(StoryModel& model)>;
+    // Makes the pages view that plays an interactive story.
+    using PagesFactory = std::function<std::shared_ptr<IStoryPagesView>(StoryController& controller)>;
 
     // Builds the controller and registers it as the engine-wide handle.
     static std::shared_ptr<StoryController> create(const Settings& settings);
@@ -98,6 +100,8 @@ public:
 
     // The pages view of the playing story; playback sets and clears it.
     void setPagesView(std::shared_ptr<IStoryPagesView> pages);
+    // Replaces how playback makes its pages view (the real StoryPagesView by default).
+    void setPagesFactory(PagesFactory factory) { _pagesFactory = std::move(factory); }
     const std::shared_ptr<IStoryPagesView>& pagesView() const { return _storyPages; }
     StoryPagesView* storyPagesView() const;
 
@@ -125,6 +129,7 @@ private:
     void onDisplayEndScreen(StoryEvent& event);
     void onDisplayScreenAfterVideo(StoryEvent& event);
     void showVideoEnd();
+    void onExitStory(StoryEvent& event);
     void onReturnToLastPage(StoryEvent& event);
     void onReturnToTitle(StoryEvent& event);
     void onGoToBackground(StoryEvent& event);
@@ -163,6 +168,7 @@ private:
     std::unique_ptr<ArchiveLoader> _archiveLoader;
     std::unique_ptr<AssetsLoadManager> _assetsLoader;
     std::shared_ptr<IStoryPagesView> _storyPages;
+    PagesFactory _pagesFactory;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 

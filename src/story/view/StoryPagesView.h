@@ -41,11 +41,11 @@ public:
     void turnPage();
     void onNarrationEnd();
     void setVideoCaptureMode(bool on);
-    void onGoToBackground();
-    void onReturnFromBackground();
+    void onGoToBackground() override;
+    void onReturnFromBackground() override;
 
     PageView* getCurrentPage() const { return _currentPage.get(); }
-    bool getTransitionActive() const { return _transitionActive; }
+    bool getTransitionActive() const override { return _transitionActive; }
     bool endScreenActive() const { return _endScreenActive; }
     NarrationView* narrationBox() const { return _narrationBox.get(); }
     int nextPageIndex() const { return _nextPageIndex; }

@@ -2,7 +2,10 @@
 
 #include "story/controller/IStoryPagesView.h"
 #include "story/view/PageView.h"
+#include "story/events/AnalyticsEvent.h"
 #include "story/events/NavigationEvent.h"
+#include "story/events/StoryEvent.h"
+#include "story/model/PveConfig.h"
 #include "story/loading/ArchiveLoader.h"
 #include "story/loading/LoadingFixture.h"
 #include "story/model/PageModel.h"
@@ -31,10 +34,17 @@ public:
     int getAutoAdvancePage() const override { return autoAdvance; }
     void enableNextButton() override { ++nextEnabled; }
     void finishGoToPage(bool) override { ++finished; }
+    void slideLastPage(bool toEnd) override { calls.push_back(toEnd ? "slide to end" : "slide back"); }
+    bool getTransitionActive() const override { return transition; }
+    void onGoToBackground() override { calls.push_back("background"); }
+    void onReturnFromBackground() override { calls.push_back("foreground"); }
     void hideCloseButton() override {}
     void showCloseButton() override {}
     runtime::DisplayObjectPtr view() override { return nullptr; }
     void destroy() override { ++destroyed; }
+
+    bool transition = false;
+    std::vector<std::string> calls;
 
     int index = 0;
     int autoAdvance = -1;
@@ -334,4 +344,124 @@ TEST_F(StoryControllerTest, PagesItBuildsReachItForSoundsAndTheWishToAdvance) {
     page->host().userWantsToAdvance(false);
     EXPECT_FALSE(controller->wantsToAdvance());
     page->destroy();
+}
+
+// What playback does with each story-bus event, by story kind, reading mode
+// and whether a pages view is playing (and in a page transition).
+TEST_F(StoryControllerTest, PlaybackFollowsTheStoryBusByKindModeAndPagesView) {
+    serveStory({{{"a.mp3"}, "p1.swf"}, {{"b.mp3"}, "p2.swf"}});
+    ASSERT_EQ(ask(request()), std::optional<bool>(true));
+    std::vector<std::string> said;
+    const std::vector<const char*> watched = {StoryEvent::DISPLAY_END_SCREEN_MAIN, StoryEvent::RETURN_TO_LAST_STORY_PAGE_MAIN,
+                                              StoryEvent::NARRATION_END, AnalyticsEvent::ANALYTICS_EVENT_PVE};
+    for (const char* type : watched)
+        bus().addEventListener(type, runtime::Listener::function(this, "table", [&said](runtime::Event& e) { said.push_back(e.type()); }));
+    std::shared_ptr<FakePages> made;
+    controller->setPagesFactory([&made](StoryController&) {
+        made = std::make_shared<FakePages>();
+        return made;
+    });
+    struct Case {
+        const char* name;
+        const char* kind;
+        const char* mode;
+        bool pages;
+        bool transition;
+        const char* event;
+        std::vector<std::string> said;
+        std::vector<std::string> calls;  // on the pages view that was playing
+        bool pagesLeft;
+        const char* goTo;  // the page a fresh pages view is sent to, or none
+    };
+    const std::string main = StoryEvent::DISPLAY_END_SCREEN_MAIN, back = StoryEvent::RETURN_TO_LAST_STORY_PAGE_MAIN,
+                      narrationEnd = StoryEvent::NARRATION_END, view = AnalyticsEvent::ANALYTICS_EVENT_PVE;
+    const Case cases[] = {
+        {"story ends: end page beneath, last page slides", "interactive-story", "2", true, false,
+         StoryEvent::DISPLAY_END_SCREEN, {main}, {"slide to end"}, true, nullptr},
+        {"song read along ends the same", "interactive-song", "1", true, false, StoryEvent::DISPLAY_END_SCREEN,
+         {main}, {"slide to end"}, true, nullptr},
+        {"song sung to me ends on the video's end screen", "interactive-song", "0", true, false,
+         StoryEvent::DISPLAY_END_SCREEN, {view}, {}, true, nullptr},
+        {"end without pages: only the screen view", "interactive-story", "0", false, false,
+         StoryEvent::DISPLAY_END_SCREEN, {view}, {}, false, nullptr},
+        {"back to the last page", "interactive-story", "0", true, false, StoryEvent::RETURN_TO_LAST_STORY_PAGE,
+         {back}, {"slide back"}, true, nullptr},
+        {"back during the slide does nothing", "interactive-story", "0", true, true,
+         StoryEvent::RETURN_TO_LAST_STORY_PAGE, {}, {}, true, nullptr},
+        {"back without pages does nothing", "interactive-story", "0", false, false,
+         StoryEvent::RETURN_TO_LAST_STORY_PAGE, {}, {}, false, nullptr},
+        {"after a video story: end screen view", "video-story", "0", false, false, StoryEvent::DISPLAY_SCREEN_AFTER_VIDEO,
+         {view}, {}, false, nullptr},
+        {"after a song's video sung to me: end screen view", "interactive-song", "0", false, false,
+         StoryEvent::DISPLAY_SCREEN_AFTER_VIDEO, {view}, {}, false, nullptr},
+        {"after a song's video read along: its pages from the second", "interactive-song", "1", true, false,
+         StoryEvent::DISPLAY_SCREEN_AFTER_VIDEO, {}, {}, true, "2"},
+        {"after a video, a paged story ignores it", "interactive-story", "1", true, false,
+         StoryEvent::DISPLAY_SCREEN_AFTER_VIDEO, {}, {}, true, nullptr},
+        {"to the background", "interactive-story", "0", true, false, StoryEvent::GO_TO_BACKGROUND, {}, {"background"},
+         true, nullptr},
+        {"back from the background ends the narration", "interactive-story", "0", true, false,
+         StoryEvent::RETURN_FROM_BACKGROUND, {narrationEnd}, {"foreground"}, true, nullptr},
+        {"back from the background with no story open", "interactive-story", "0", false, false,
+         StoryEvent::RETURN_FROM_BACKGROUND, {narrationEnd}, {}, false, nullptr},
+        {"return to the title page drops the pages", "interactive-story", "0", true, false,
+         StoryEvent::RETURN_TO_TITLE_SCREEN, {}, {}, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        said.clear();
+        heard.clear();
+        made.reset();
+        PveConfig::getInstance().setStoryType(c.kind);
+        PveConfig::getInstance().setStoryMode(c.mode);
+        auto pages = c.pages ? std::make_shared<FakePages>() : nullptr;
+        if (pages) pages->transition = c.transition;
+        controller->setPagesView(pages);
+        StoryEvent event(c.event);
+        bus().dispatchEvent(event);
+        settle(60);
+        EXPECT_EQ(said, c.said);
+        if (pages) EXPECT_EQ(pages->calls, c.calls);
+        EXPECT_EQ(controller->pagesView() != nullptr, c.pagesLeft);
+        if (c.goTo) {
+            ASSERT_TRUE(made);
+            EXPECT_EQ(controller->pagesView(), made);
+            ASSERT_EQ(count(NavigationEvent::GO_TO), 1);
+            EXPECT_EQ(heard.front().info, c.goTo);
+        } else {
+            EXPECT_EQ(count(NavigationEvent::GO_TO), 0);
+        }
+        controller->setPagesView(nullptr);
+    }
+    bus().removeEventListenersOf(this);
+    EXPECT_TRUE(controller->currentlyActive());
+}
+
+TEST_F(StoryControllerTest, StartingAndExitingAStory) {
+    serveStory({{{"a.mp3"}, "p1.swf"}, {{"b.mp3"}, "p2.swf"}});
+    std::shared_ptr<FakePages> made;
+    controller->setPagesFactory([&made](StoryController&) {
+        made = std::make_shared<FakePages>();
+        return made;
+    });
+    controller->onStartStory("2");
+    EXPECT_FALSE(made) << "nothing starts before the request succeeds";
+    ASSERT_EQ(ask(request()), std::optional<bool>(true));
+    controller->onStartStory("2");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(PveConfig::getInstance().storyMode(), "2");
+    EXPECT_EQ(AnalyticsUtils::getCurrentEventMode(), "read-it-myself");
+    ASSERT_EQ(count(NavigationEvent::GO_TO), 1);
+    EXPECT_EQ(heard.back().info, "1");
+    // A second start makes a fresh pages view; "" keeps the reading mode.
+    auto first = made;
+    controller->onStartStory("");
+    EXPECT_EQ(first->destroyed, 1);
+    EXPECT_EQ(PveConfig::getInstance().storyMode(), "2");
+    StoryEvent exit(StoryEvent::EXIT_STORY);
+    bus().dispatchEvent(exit);
+    EXPECT_EQ(made->destroyed, 1);
+    EXPECT_FALSE(controller->currentlyActive());
+    EXPECT_FALSE(controller->requestSucceeded());
+    EXPECT_TRUE(StoryModel::getInstance().sections().empty());
 }

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "core/models/services/enum/Methods.h"
+#include "core/settings/Settings.h"
 #include "runtime/core/Log.h"
 #include "runtime/store/SharedObject.h"
 
@@ -37,6 +38,18 @@ int ABExperiment::drawVariation(double r, int n) {
 }
 
 void ABExperiment::chooseVariation() {
+    // A setting "abtest.<var_name>" (a variation's alias or number) fixes the
+    // arm, for trying each arm by hand and in the end-to-end runs.
+    if (const std::string forced = Settings::get(FORCE_SETTING_PREFIX + _definition.var_name, ""); !forced.empty()) {
+        const int n = _definition.numVariations();
+        for (int i = 1; i <= n; ++i) {
+            if ((*_definition.variations)[static_cast<std::size_t>(i - 1)] == forced || std::to_string(i) == forced) {
+                setVariation(i);
+                return;
+            }
+        }
+        runtime::logLine("[ ABExperiment ] no variation \"" + forced + "\" in " + _definition.var_name);
+    }
     if (auto saved = settingsObject();
         saved && saved->experiment_name == _definition.experiment_name && saved->platform == _definition.platform) {
         // A kept choice stays in force even when the definition now has fewer variations.

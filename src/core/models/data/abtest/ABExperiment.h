@@ -21,6 +21,7 @@ public:
     using Random = std::function<double()>;
 
     static constexpr const char* SETTINGS_STORE = "settings";
+    static constexpr const char* FORCE_SETTING_PREFIX = "abtest.";
 
     ABExperiment(ABExperimentDO definition, ReadyFunc ready);
     ~ABExperiment() override;

@@ -15,7 +15,11 @@
 #include "core/utils/StoryFileUtils.h"
 #include "core/view/BookView.h"
 #include "core/view/ViewManager.h"
+#include "core/models/services/ABTestingService.h"
 #include "core/view/components/SparklingBookLoadingBar.h"
+#include "core/view/components/StoryEndPage.h"
+#include "core/view/components/StoryEndPageVarEmphasizeYMAL.h"
+#include "core/view/components/StoryEndPageVarEmphasizeYMAL2.h"
 #include "core/view/components/StoryCoverPage.h"
 #include "core/view/loaders/CacheLoader.h"
 #include "core/view/loaders/StoryBGLoader.h"
@@ -87,6 +91,10 @@ void StoryView::addListeners() {
     bus.addEventListener(StoryEvent::STORY_RENDER, Listener::member(this, &StoryView::onStoryRender));
     bus.addEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN, Listener::member(this, &StoryView::onReturnToTitle));
     bus.addEventListener(StoryEvent::EXIT_STORY, Listener::member(this, &StoryView::onExitStory));
+    bus.addEventListener(StoryEvent::DISPLAY_END_SCREEN_MAIN, Listener::function(this, "endPage", [this](Event&) { displayEndScreen(false); }));
+    bus.addEventListener(StoryEvent::DISPLAY_SCREEN_AFTER_VIDEO, Listener::function(this, "endPage", [this](Event&) { displayEndScreen(true); }));
+    bus.addEventListener(StoryEvent::RETURN_TO_LAST_STORY_PAGE_MAIN, Listener::member(this, &StoryView::onReturnToLastPage));
+    bus.addEventListener(StoryEvent::LOAD_RELATED_STORY, Listener::member(this, &StoryView::onLoadRelatedStory));
     CoreEventDispatcher::addEventListener(PivvoraServiceEvents::CURRENT_STORY_DELETED, Listener::member(this, &StoryView::onStoryDeleted));
     CoreEventDispatcher::addEventListener(AppEvents::APP_DEACTIVATE, Listener::member(this, &StoryView::onDeactivate));
     CoreEventDispatcher::addEventListener(AppEvents::APP_ACTIVATE, Listener::member(this, &StoryView::onActivate));
@@ -103,6 +111,10 @@ void StoryView::removeListeners() {
     bus.removeEventListener(StoryEvent::STORY_RENDER, Listener::member(this, &StoryView::onStoryRender));
     bus.removeEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN, Listener::member(this, &StoryView::onReturnToTitle));
     bus.removeEventListener(StoryEvent::EXIT_STORY, Listener::member(this, &StoryView::onExitStory));
+    bus.removeEventListener(StoryEvent::DISPLAY_END_SCREEN_MAIN, Listener::function(this, "endPage", nullptr));
+    bus.removeEventListener(StoryEvent::DISPLAY_SCREEN_AFTER_VIDEO, Listener::function(this, "endPage", nullptr));
+    bus.removeEventListener(StoryEvent::RETURN_TO_LAST_STORY_PAGE_MAIN, Listener::member(this, &StoryView::onReturnToLastPage));
+    bus.removeEventListener(StoryEvent::LOAD_RELATED_STORY, Listener::member(this, &StoryView::onLoadRelatedStory));
     bus.removeEventListener(PlaybackEngineApplicationEvent::MEDIA_LOAD_PROGRESS, Listener::member(this, &StoryView::onMediaLoadProgress));
     CoreEventDispatcher::removeEventListener(PivvoraServiceEvents::CURRENT_STORY_DELETED, Listener::member(this, &StoryView::onStoryDeleted));
     CoreEventDispatcher::removeEventListener(AppEvents::APP_DEACTIVATE, Listener::member(this, &StoryView::onDeactivate));
@@ -147,9 +159,7 @@ runtime::DisplayObjectPtr StoryView::prepCapture() {
     return nullptr;
 }
 
-void StoryView::reset() {
-    // The end page, once there is one, leaves the story layer here.
-}
+void StoryView::reset() { takeEndPageOff(); }
 
 void StoryView::destroy() {
     auto keep = weak_from_this().lock();
@@ -160,6 +170,7 @@ void StoryView::destroy() {
         _coverPage->destroy();
         _coverPage.reset();
     }
+    destroyEndPage();
     for (auto& loader : _coverLoaders)
         if (loader) loader->destroy();
     _coverLoaders.clear();
@@ -415,6 +426,7 @@ void StoryView::onReturnToTitle(Event& e) {
         }
         CoreEventDispatcher::dispatch(PivvoraServiceEvents::STORIES_LOADED);
     }
+    takeEndPageOff();
     _coverPage->onReturnToTitle(flag("fromStory"));
     placeCoverPage();
 }
@@ -455,7 +467,68 @@ void StoryView::useRelatedSlugs(std::vector<std::string> slugs) {
     stopWaitingForRelated();
     if (CouchbaseTracker::instantiated()) CouchbaseTracker::getInstance().relatedStories = slugs;
     _story->setRelatedStorySlugs(std::move(slugs));
-    // The end page that shows them comes with the end of the story.
+    createEndPage();
+}
+
+// --- the end page ---------------------------------------------------------------------------------
+
+std::shared_ptr<StoryEndPage> StoryView::makeEndPage(std::shared_ptr<Story> story, const std::string& alias) {
+    std::shared_ptr<StoryEndPage> page;
+    if (alias == EndScreenTest::TEST_EMPHASIZE_YMAL_2) page = std::make_shared<StoryEndPageVarEmphasizeYMAL2>(std::move(story));
+    else if (alias == EndScreenTest::ORIGINAL_END_SCREEN) page = std::make_shared<StoryEndPage>(std::move(story));
+    else page = std::make_shared<StoryEndPageVarEmphasizeYMAL>(std::move(story));
+    page->init();
+    return page;
+}
+
+void StoryView::createEndPage() {
+    if (_endPage || !_story) return;
+    std::string alias;
+    if (ABTestingService::instantiated())
+        if (const auto& test = ABTestingService::getInstance().endScreenTest()) alias = test->alias().value_or("");
+    _endPage = makeEndPage(_story, alias);
+}
+
+void StoryView::displayEndScreen(bool afterVideo) {
+    if (!_endPage) {
+        // The story ended before the recommendations came: the catalogue's own pick serves.
+        onRelatedSlugsFailed();
+        stopWaitingForRelated();
+        createEndPage();
+    }
+    if (!_endPage) return;
+    if (auto* engine = tweens()) engine->killDelayedCallsTo(&_endPage);
+    _endPage->prepareEndScreen(afterVideo);
+    if (auto* manager = ViewManager::current(); manager && manager->storyViewContainer) {
+        auto& layer = manager->storyViewContainer;
+        if (!layer->contains(std::static_pointer_cast<runtime::DisplayObject>(_endPage))) layer->addChildAt(std::static_pointer_cast<runtime::DisplayObject>(_endPage), 0);
+    }
+    _endPage->appear(afterVideo);
+}
+
+void StoryView::onReturnToLastPage() {
+    if (!_endPage) return;
+    std::weak_ptr<StoryEndPage> page = _endPage;
+    if (auto* engine = tweens())
+        engine->delayedCall(0.5, [page] {
+            if (auto p = page.lock()) p->disappear();
+        }, &_endPage);
+}
+
+void StoryView::onLoadRelatedStory() { destroyEndPage(); }
+
+void StoryView::takeEndPageOff() {
+    if (auto* engine = tweens()) engine->killDelayedCallsTo(&_endPage);
+    if (_endPage) _endPage->remove();
+}
+
+void StoryView::destroyEndPage() {
+    if (!_endPage) return;
+    auto page = std::move(_endPage);
+    _endPage.reset();
+    if (auto* engine = tweens()) engine->killDelayedCallsTo(&_endPage);
+    page->remove();
+    page->destroy();
 }
 
 void StoryView::stopWaitingForRelated() {
@@ -469,6 +542,7 @@ void StoryView::stopWaitingForRelated() {
 void StoryView::onExitStory() {
     if (_coverPage) _coverPage->stopDelayedActions();
     removeListeners();
+    destroyEndPage();
     if (auto* manager = ViewManager::current()) manager->releaseStoryController();
 }
 

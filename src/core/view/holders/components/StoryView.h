@@ -19,6 +19,7 @@ namespace core {
 
 class SparklingBookLoadingBar;
 class Story;
+class StoryEndPage;
 class StoryCoverPage;
 
 // The book's page for one story: the catalogue's current story when the
@@ -59,6 +60,9 @@ public:
     const std::string& assetsLocation() const { return _assetsLocation; }
     const std::shared_ptr<StoryCoverPage>& coverPage() const { return _coverPage; }
     const std::shared_ptr<SparklingBookLoadingBar>& loadingBar() const { return _loadingBar; }
+    const std::shared_ptr<StoryEndPage>& endPage() const { return _endPage; }
+    // The end page of the end-screen test arm named by alias (any other text: "emphasize YMAL").
+    static std::shared_ptr<StoryEndPage> makeEndPage(std::shared_ptr<Story> story, const std::string& alias);
     const std::vector<std::string>& loadingQueue() const { return _loadingQueue; }
     std::int32_t filesToLoad() const { return _filesToLoad; }
     bool storyLoading() const { return _storyLoading; }
@@ -104,6 +108,12 @@ private:
     void onRelatedSlugsFailed();
     void useRelatedSlugs(std::vector<std::string> slugs);
     void stopWaitingForRelated();
+    void createEndPage();
+    void displayEndScreen(bool afterVideo);
+    void onReturnToLastPage();
+    void onLoadRelatedStory();
+    void takeEndPageOff();
+    void destroyEndPage();
 
     std::shared_ptr<Story> _story;
     story::StoryRequestVO _request;
@@ -111,6 +121,7 @@ private:
     std::string _assetsLocation;
     std::shared_ptr<StoryCoverPage> _coverPage;
     std::shared_ptr<SparklingBookLoadingBar> _loadingBar;
+    std::shared_ptr<StoryEndPage> _endPage;
     std::vector<std::unique_ptr<story::AssetLoader>> _coverLoaders;
     std::vector<std::string> _loadingQueue;
     std::size_t _coverCount = 0;
