@@ -13,8 +13,10 @@ TEST(AppRootTest, StartUpNamesThePartsNobodyImplementsInOneLine) {
     testsupport::LogCapture log;
     core::AppRoot root;
     root.logMissingParts();
-    ASSERT_EQ(log.lines().size(), 1u);
-    for (const auto& part : core::AppRoot::missingParts()) EXPECT_TRUE(log.contains(part)) << part;
+    // One line while anything is missing, none once every part is built.
+    const auto missing = core::AppRoot::missingParts();
+    ASSERT_EQ(log.lines().size(), missing.empty() ? 0u : 1u);
+    for (const auto& part : missing) EXPECT_TRUE(log.contains(part)) << part;
     // Outside tests nothing stands in for them.
     EXPECT_EQ(core::roles().pages, nullptr);
     // The copy store gives the onboarding sequence.
