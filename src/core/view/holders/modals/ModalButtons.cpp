@@ -91,6 +91,7 @@ void ModalClasses::ensureRegistered() {
         holder("StoryInfo", HolderClass::of<StoryInfo>("StoryInfo"));
         holder("ManageStoriesPanel", HolderClass::of<ManageStoriesPanel>("ManageStoriesPanel"));
         holder(I::LABELED_TEXT_ENTRIES, HolderClass::of<LabeledTextEntries>("LabeledTextEntries"));
+        holder(I::SCROLL_WINDOW_WITH_TEXT_ENTRY, HolderClass::of<ScrollWindowWithTextEntry>("ScrollWindowWithTextEntry"));
         holder(I::SIGN_IN, HolderClass::of<SignIn>("SignIn"));
         holder(I::FORGOT_PASSWORD, HolderClass::of<ForgotPassword>("ForgotPassword"));
         holder(I::COMPLETE_ACCOUNT, HolderClass::of<CompleteAccount>("CompleteAccount"));

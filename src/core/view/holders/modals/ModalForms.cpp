@@ -179,6 +179,27 @@ void LabeledTextEntries::destroy() {
     ModalCustomObject::destroy();
 }
 
+// --- scroll window with text entries -----------------------------------------
+
+void ScrollWindowWithTextEntry::dohInit() {
+    ModalCustomObject::dohInit();
+    std::vector<HolderChildParams> list;
+    if (getChildByName("log_field"))
+        list.emplace_back("log_field", HolderClassOrInfo(HolderClass::of<TextFieldScroller>("TextFieldScroller")));
+    if (getChildByName("entries"))
+        list.emplace_back("entries", HolderClassOrInfo(HolderClass::of<LabeledTextEntries>("LabeledTextEntries")));
+    setupChildren(list);
+    _log = std::dynamic_pointer_cast<TextFieldScroller>(getHolderFromChild("log_field"));
+    _entries = std::dynamic_pointer_cast<LabeledTextEntries>(getHolderFromChild("entries"));
+}
+
+void ScrollWindowWithTextEntry::setInfo(const Json& info) {
+    ModalCustomObject::setInfo(info);
+    if (_entries) _entries->setInfo(info);
+}
+
+ModalCustomObject::Json ScrollWindowWithTextEntry::getData() { return _entries ? _entries->getData() : Json::object(); }
+
 // --- validation ---------------------------------------------------------------
 
 std::string FormChecks::signIn(const std::string& user, const std::string& password) {

@@ -80,6 +80,24 @@ private:
     std::size_t _count = 0;
 };
 
+// A scrolling log above a set of text entries, for grown-ups and testers: the entries take the
+// record's keys and give the widget's data.
+class ScrollWindowWithTextEntry : public ModalCustomObject {
+public:
+    std::string className() const override { return "ScrollWindowWithTextEntry"; }
+    void setInfo(const Json& info) override;
+    Json getData() override;
+    std::shared_ptr<TextFieldScroller> logField() const { return _log; }
+    std::shared_ptr<LabeledTextEntries> entries() const { return _entries; }
+
+protected:
+    void dohInit() override;
+
+private:
+    std::shared_ptr<TextFieldScroller> _log;
+    std::shared_ptr<LabeledTextEntries> _entries;
+};
+
 // Validation results of the account forms: the error dialog to show, or "" to go on.
 struct FormChecks {
     static std::string signIn(const std::string& user, const std::string& password);

@@ -24,6 +24,11 @@ const char* FIXTURE_LIBRARY = R"({"format": "clip-library", "version": 1, "symbo
            {"op": "drawRect", "x": 0, "y": 0, "width": 100, "height": 40}, {"op": "endFill"}]},
   "Button": {"type": "clip", "children": [{"symbol": "Face", "name": "bg"}, {"symbol": "Text", "name": "text"}]},
   "Deco": {"type": "sprite", "children": [{"symbol": "Face", "name": "dot"}]},
+  "FieldBox": {"type": "sprite", "children": [{"symbol": "Field", "name": "field"}]},
+  "LogField": {"type": "sprite", "children": [{"symbol": "FieldBox", "name": "container"}]},
+  "Entry": {"type": "sprite", "children": [{"symbol": "Label", "name": "label"}, {"symbol": "Field", "name": "entry"}]},
+  "Entries": {"type": "sprite", "children": [{"symbol": "Entry", "name": "entry_0"}, {"symbol": "Entry", "name": "entry_1"}]},
+  "Console": {"type": "sprite", "children": [{"symbol": "LogField", "name": "log_field"}, {"symbol": "Entries", "name": "entries"}]},
   "Dialog": {"type": "clip", "frames": 2, "labels": [{"name": "plain", "frame": 1}, {"name": "four", "frame": 2}],
     "actions": [{"frame": 1, "do": ["stop"]}],
     "children": [
@@ -39,7 +44,8 @@ const char* FIXTURE_LIBRARY = R"({"format": "clip-library", "version": 1, "symbo
       {"symbol": "Button", "name": "bttn_2", "depth": 10, "from": 2, "to": 2},
       {"symbol": "Button", "name": "label_0", "depth": 11, "from": 2, "to": 2},
       {"symbol": "Button", "name": "BTTN_CLOSE", "depth": 12},
-      {"symbol": "Deco", "name": "logo", "depth": 13}]}}})";
+      {"symbol": "Deco", "name": "logo", "depth": 13},
+      {"symbol": "Console", "name": "console", "depth": 14, "from": 2, "to": 2}]}}})";
 
 class DialogSetUp : public ControllerTest {
 protected:
@@ -116,6 +122,20 @@ TEST_F(DialogSetUp, ATapSendsTheButtonIdAndEnterPressesOk) {
     EXPECT_TRUE(d->pressDefault());
     until(app.clock().nowMs() + 300);
     EXPECT_EQ(clicks, Lines{R"({"bttn_id":"OK_BTTN_ID","modal_id":"FIXTURE_ID"})"});
+    d->destroy();
+}
+
+// The log window's entries take the record's keys: its data is theirs, and its log scrolls text.
+TEST_F(DialogSetUp, ALogWindowGivesTheDataOfItsEntries) {
+    const Json entries = Json::array({{{"label", "Host"}, {"prefill", "127.0.0.1"}}, {{"label", "Port"}, {"prefill", "8443"}}});
+    auto d = build(Json::array({0, "four", "T", nullptr, nullptr, nullptr, nullptr,
+                                {{"id", "console"}, {"clss", "ScrollWindowWithTextEntry"}, {"infoLst", entries}}}));
+    auto window = std::dynamic_pointer_cast<core::ScrollWindowWithTextEntry>(d->customObject());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getData(), Json({{"TEXT_ENTRIES_DATA", {"127.0.0.1", "8443"}}}));
+    ASSERT_NE(window->logField(), nullptr);
+    window->logField()->setText("first line\nsecond line");
+    EXPECT_EQ(window->logField()->field()->text(), "first line\nsecond line");
     d->destroy();
 }
 
