@@ -42,6 +42,10 @@ VOICES = {
     "ButtonSingAndPlaySound": "Sing and play!",
     "ButtonReadAndPlaySound": "Read and play!",
     "ButtonReadItMyselfSound": "Read it myself!",
+    # Said when the open book turns to its home page, or a page forward or back.
+    "VOHomeSound": "Home!",
+    "VONextPageSound": "Next page!",
+    "VOPreviousPageSound": "Back a page!",
     # Said on the end page when read again is tapped; listed in end_page_art.
     "VOReadAgainSound": "Let's read it again!",
 }
