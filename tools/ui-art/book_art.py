@@ -218,8 +218,21 @@ def book_symbols():
     s["NavNextMC"] = nav_button("NavNextArt")
     s["NavHomeMC"] = nav_button("NavHomeArt")
     s["NavCategoryMC"] = nav_button("NavCategoryArt")
-    # The icon's "container" sits directly in the button clip, above the tab.
-    s["NavCategoryMC"]["children"].append({"symbol": "BookEmpty", "name": "container", "depth": 5, "x": -112, "y": -55})
+    # The icon's "container" sits directly in the button clip, above the tab, and pops in and shrinks
+    # away with it, so a hidden button shows no icon either.
+    tab = s["NavCategoryMC"]["children"][0]
+    icon_x, icon_y = -112, -55
+
+    def at_scale(key):
+        key = dict(key)
+        key.pop("rotation", None)
+        key["x"], key["y"] = icon_x * key.get("scaleX", 1), icon_y * key.get("scaleY", 1)
+        return key
+
+    icon = {"symbol": "BookEmpty", "name": "container", "depth": 5, "from": 1, "to": 24, "alpha": 0, "tween": True,
+            "x": icon_x * 0.1, "y": icon_y * 0.1, "scaleX": 0.1, "scaleY": 0.1,
+            "keyframes": [at_scale(k) for k in tab["keyframes"]]}
+    s["NavCategoryMC"]["children"].append(icon)
 
     mid_y = PAGES_Y + PAGE_H / 2
     def frame(scale, mirror_back=True):
