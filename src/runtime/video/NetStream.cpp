@@ -221,6 +221,8 @@ void NetStream::showFrame(std::shared_ptr<VideoFrame> frame) {
 void NetStream::tick() {
     if (!_decoder) return;
     const std::uint64_t generation = _generation;
+    // A status listener may close and destroy this stream.
+    const std::weak_ptr<int> alive = _alive;
     if (_state == State::Buffering && !_seeking) {
         // Enough decoded ahead (or all of it): play on.
         const double ahead = _decoder->bufferedAhead(_clockAt);
@@ -230,7 +232,7 @@ void NetStream::tick() {
             _state = State::Playing;
             if (!_paused) runClock();
             status("NetStream.Buffer.Full");
-            if (generation != _generation) return;
+            if (alive.expired() || generation != _generation) return;
         }
     }
     if (_state != State::Playing) return;
@@ -264,7 +266,7 @@ void NetStream::tick() {
     freezeClock(std::min(end, _metadata.duration > 0 ? _metadata.duration : end));
     _state = State::Ended;
     status("NetStream.Play.Stop");
-    if (generation != _generation) return;
+    if (alive.expired() || generation != _generation) return;
     if (_client.onPlayStatus) _client.onPlayStatus({{"code", "NetStream.Play.Complete"}, {"level", "status"}});
 }
 
