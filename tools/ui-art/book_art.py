@@ -239,10 +239,14 @@ def book_symbols():
         return {"type": "clip", "actions": [{"frame": 1, "do": ["stop"]}], "children": [
             {"symbol": "BookBoards", "name": "boards", "depth": 1},
             {"symbol": "BookPagesViewMC", "name": "pagesView", "depth": 2},
-            {"symbol": "NavHomeMC", "name": "btn_home", "depth": 3, "x": PAGES_X - 40, "y": PAGES_Y - 8,
+            # Home sits in the book's top-left corner below the mode badge, which takes the
+            # screen's top-left corner (1.6 times larger on small screens); the category tab hangs
+            # from the top of the right page, clear of the title page's story icon on the left
+            # and of the settings button in the top right.
+            {"symbol": "NavHomeMC", "name": "btn_home", "depth": 3, "x": PAGES_X + 20, "y": PAGES_Y + 70,
              "scaleX": scale, "scaleY": scale},
-            {"symbol": "NavCategoryMC", "name": "btn_category", "depth": 4, "x": PAGES_X + 150, "y": PAGES_Y - 30,
-             "scaleX": scale * 0.8, "scaleY": scale * 0.8},
+            {"symbol": "NavCategoryMC", "name": "btn_category", "depth": 4, "x": PAGES_X + SPREAD_W - 230,
+             "y": PAGES_Y - 30, "scaleX": scale * 0.8, "scaleY": scale * 0.8},
             {"symbol": "NavNextMC", "name": "btn_fwd", "depth": 5, "x": PAGES_X + SPREAD_W + 44, "y": mid_y,
              "scaleX": scale, "scaleY": scale},
             {"symbol": "NavNextMC", "name": "btn_back", "depth": 6, "x": PAGES_X - 44, "y": mid_y,
