@@ -28,7 +28,7 @@ public:
     static constexpr double WIDTH = 800;
     static constexpr double HEIGHT = 900;
     // The story icon's room: on the book's page, between the page's top edge and the title.
-    static constexpr double ICON_TOP = 180;
+    static constexpr double ICON_TOP = 195;
     static constexpr double ICON_BOTTOM = 370;
     static constexpr double ICON_MAX_WIDTH = 440;
     // Where an icon of that size goes: centred in its room, made smaller to fit, never larger.

@@ -222,10 +222,10 @@ TEST(CoverPageIcon, TheIconFitsBetweenThePagesTopEdgeAndTheTitleAndIsNeverEnlarg
         runtime::Rectangle rect;
     };
     const Case cases[] = {
-        {"small icon, kept at its size", 200, 100, {300, 225, 200, 100}},
-        {"wide cover, made narrower", 880, 200, {180, 225, 440, 100}},
-        {"16:9 cover, made shorter", 400, 225, {400 - 400 * 190.0 / 225 / 2, 180, 400 * 190.0 / 225, 190}},
-        {"tall icon, made shorter", 210, 420, {352.5, 180, 95, 190}},
+        {"small icon, kept at its size", 200, 100, {300, 232.5, 200, 100}},
+        {"wide cover, made narrower", 880, 200, {180, 232.5, 440, 100}},
+        {"16:9 cover, made shorter", 400, 225, {400 - 400 * 175.0 / 225 / 2, 195, 400 * 175.0 / 225, 175}},
+        {"tall icon, made shorter", 210, 420, {356.25, 195, 87.5, 175}},
         {"empty bitmap", 0, 0, {400, 370, 0, 0}},
     };
     for (const auto& c : cases) {
