@@ -139,13 +139,30 @@ TEST_F(NetStreamTest, FilesThatCannotPlayReportAnErrorAndNeverHang) {
     }
 }
 
-TEST_F(NetStreamTest, AFileCutShortPlaysWhatItHasAndStops) {
+TEST_F(NetStreamTest, AFileCutShortOrDamagedPlaysWhatItCanAndStops) {
     const auto whole = bytesOf(CLIP);
-    stream->play(write("half.mp4", std::vector<char>(whole.begin(), whole.begin() + long(whole.size() / 2))));
-    ASSERT_TRUE(runUntil([&] { return saw("NetStream.Play.Stop"); }));
-    EXPECT_GT(stream->stats().framesShown, 10u);
-    EXPECT_LT(stream->stats().framesShown, 72u);
-    EXPECT_FALSE(saw("NetStream.Play.FileStructureInvalid"));
+    auto damaged = whole;
+    // Noise over a stretch of the pictures and sounds, past the header.
+    for (std::size_t i = whole.size() / 2; i < whole.size() / 2 + 2000 && i < whole.size(); ++i)
+        damaged[i] = static_cast<char>((i * 7919) & 0xff);
+    struct Case {
+        const char* name;
+        std::vector<char> bytes;
+        unsigned fewestShown, mostShown;
+    };
+    const std::vector<Case> cases = {
+        {"cut at half", std::vector<char>(whole.begin(), whole.begin() + long(whole.size() / 2)), 10, 71},
+        {"noise in the middle", damaged, 10, 72},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        codes.clear();
+        stream->play(write("damaged.mp4", c.bytes));
+        ASSERT_TRUE(runUntil([&] { return saw("NetStream.Play.Stop"); })) << ::testing::PrintToString(codes);
+        EXPECT_GE(stream->stats().framesShown, c.fewestShown);
+        EXPECT_LE(stream->stats().framesShown, c.mostShown);
+        EXPECT_FALSE(saw("NetStream.Play.FileStructureInvalid"));
+    }
 }
 
 TEST_F(NetStreamTest, SeeksLandOnTheTargetAndFreezeWhilePaused) {
