@@ -291,6 +291,22 @@ TEST_F(ArchiveLoaderTest, APageWithoutSizesReportsTheShareOfItsFilesFinished) {
     EXPECT_EQ(values, (std::vector<double>{0, 0.25, 0.5, 0.75, 1}));
 }
 
+TEST_F(ArchiveLoaderTest, APagesNextFilesAreAskedForWhileTheFirstIsStillComing) {
+    open(describe({{{{"a.mp3", 3000, 3000}, {"b.mp3", 2000, 2000}}, {"page1.swf", 4000, 4000}}}), false);
+    // The first sound's reply comes only once the library has been asked for.
+    auto held = Served{bytes(3000, 'q'), 200, Serve::Length};
+    held.heldUntilAsked = "page1.swf";
+    put("a.mp3", held);
+    drive();
+    ASSERT_TRUE(runUntil([&] { return ended(); }));
+    EXPECT_TRUE(recorder.others().empty());
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(finishedPages, (std::vector<int>{0}));
+    const auto files = contents(stories / "owl");
+    EXPECT_EQ(files.at("a.mp3"), bytes(3000, 'q'));
+    EXPECT_EQ(files.at("page1.swf").size(), 4000u);
+}
+
 TEST_F(ArchiveLoaderTest, AStoryDownloadsPageByPageAndItsManifestIsTheReplyByteForByte) {
     // Carriage returns and a raw line break inside a text: the manifest keeps them as served.
     std::string text = describe({{{{"hoot.mp3", 700, 700}}, {"page1.swf", 2000, 2000}},
