@@ -128,8 +128,13 @@ void ArchiveLoader::loadAssetsArray(const std::vector<std::string>& fileNames, s
     // A page asked for replaces the one under way.
     _inFlight.clear();
     _currentPageLoading = pageIndex;
-    _listOfPageAssets = fileNames;
-    _filesToLoad += static_cast<std::int32_t>(fileNames.size());
+    // A file the page names twice (a sound that is also a word's) is fetched
+    // once: two transfers at once into one file would spoil it.
+    _listOfPageAssets.clear();
+    for (const auto& name : fileNames)
+        if (std::find(_listOfPageAssets.begin(), _listOfPageAssets.end(), name) == _listOfPageAssets.end())
+            _listOfPageAssets.push_back(name);
+    _filesToLoad += static_cast<std::int32_t>(_listOfPageAssets.size());
     _totalFilesToLoad = _filesToLoad;
     _nextAssetIndex = 0;
     _pageFilesDone = 0;

@@ -28,8 +28,10 @@ public:
     // page still downloading never reports more than this.
     static constexpr double PROGRESS_CEILING = 0.999;
     static constexpr const char* ORIGIN = "[ ArchiveLoader ]";
-    // As many connections to one host as browsers open.
-    static constexpr std::size_t MAX_PARALLEL_FILES = 6;
+    // One file asked for while the one before is still coming: the
+    // connection never waits for the loop, and the content servers'
+    // connection slots stay free for the app's other requests.
+    static constexpr std::size_t MAX_PARALLEL_FILES = 2;
 
     // Called after every page whose files are all in; it asks for the next
     // page or, after the last, for saveManifestFile(). The story controller

@@ -307,6 +307,22 @@ TEST_F(ArchiveLoaderTest, APagesNextFilesAreAskedForWhileTheFirstIsStillComing) 
     EXPECT_EQ(files.at("page1.swf").size(), 4000u);
 }
 
+TEST_F(ArchiveLoaderTest, AFileAPageNamesTwiceIsFetchedOnceAndThePageStillFinishes) {
+    open(describe({{{{"a.mp3", 300000, 300000}}, {"page1.swf", 4000, 4000}}}), false);
+    archive->setPageFinishedHandler([this](std::int32_t page) {
+        finishedPages.push_back(page);
+        archive->saveManifestFile();
+        stopped = true;
+    });
+    archive->loadAssetsArray({"a.mp3", "page1.swf", "a.mp3"}, 0);
+    ASSERT_TRUE(runUntil([&] { return ended(); }));
+    EXPECT_TRUE(recorder.others().empty());
+    EXPECT_EQ(finishedPages, (std::vector<int>{0}));
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(hits("a.mp3"), 1);
+    EXPECT_EQ(contents(stories / "owl").at("a.mp3").size(), 300000u);
+}
+
 TEST_F(ArchiveLoaderTest, AStoryDownloadsPageByPageAndItsManifestIsTheReplyByteForByte) {
     // Carriage returns and a raw line break inside a text: the manifest keeps them as served.
     std::string text = describe({{{{"hoot.mp3", 700, 700}}, {"page1.swf", 2000, 2000}},
