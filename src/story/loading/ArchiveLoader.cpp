@@ -229,6 +229,9 @@ void ArchiveLoader::onPageFileDone(const std::string& fileName, std::uint64_t by
     StoryModel::getInstance().addAssetToLoadedList(fileName);
     ++_pageFilesDone;
     --_filesToLoad;
+    // Files finish in any order, some in the same frame: each finished one
+    // reports the page's new share itself.
+    if (_filesToLoad > 0) onProgress();
     if (_filesToLoad <= 0) completion();
     const auto count = _listOfPageAssets.size();
     if (_filesToLoad > 0 && _nextAssetIndex < count) {

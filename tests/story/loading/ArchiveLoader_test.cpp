@@ -157,8 +157,9 @@ TEST_F(ArchiveLoaderTest, ASizedPageStaysBelowOneUntilItsEndWhateverTheServerSay
         EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "a finished file's bytes were dropped";
         for (std::size_t i = 0; i + 1 < values.size(); ++i) EXPECT_LE(values[i], ArchiveLoader::PROGRESS_CEILING);
         if (c.firstBytes == 600) {
-            // The first file's last report is its share of the page.
-            EXPECT_NE(std::find(values.begin(), values.end(), 0.6), values.end());
+            // The first file's bytes count before the page ends (the second
+            // file may be coming at the same time, so at least its share).
+            EXPECT_TRUE(std::any_of(values.begin(), values.end(), [](double v) { return v >= 0.6 && v < 1; }));
         }
         // 1 goes out before the page counts as fetched and the controller hears of it.
         EXPECT_EQ(progressAtPageEnd, std::vector<double>{1.0});
