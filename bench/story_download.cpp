@@ -20,6 +20,7 @@
 #include "runtime/fs/DeviceFolders.h"
 #include "story/events/PlaybackEngineApplicationEvent.h"
 #include "story/loading/ArchiveLoader.h"
+#include "story/loading/RemoteFilePolicy.h"
 #include "story/model/StoryModel.h"
 #include "story/utils/FileUtils.h"
 #include "support/LocalHttpServer.h"
@@ -85,6 +86,10 @@ struct Fixture {
                              {"files", {{"book", sizes}}},
                              {"book", book}}}}
                           .dump();
+        // The local server speaks plain http.
+        story::RemoteFilePolicy::setSettingSource([](const std::string& key) {
+            return key == story::RemoteFilePolicy::ALLOW_HTTP_SETTING ? std::string("true") : std::string();
+        });
         runtime::DeviceFolders::setDataRoot(dir.path());
         story::FileUtils::reset();
         story::FileUtils::init();
@@ -96,7 +101,7 @@ Fixture& fixture() {
     return f;
 }
 
-double g_bestOurs = 0, g_bestCurl = 0;  // seconds
+double g_bestOurs = 0, g_bestOurs60 = 0, g_bestCurl = 0;  // seconds
 
 void recordBest(double& best, double seconds) {
     if (best == 0 || seconds < best) best = seconds;
@@ -109,7 +114,10 @@ std::uint64_t folderBytes(const fsys::path& folder) {
     return total;
 }
 
+// The argument is the loop's frame interval in milliseconds: 1 for a loop
+// that spins, 16 for one at 60 frames a second.
 void BM_StoryDownload(benchmark::State& state) {
+    const auto frameMs = state.range(0);
     auto& f = fixture();
     runtime::Application app({}, std::make_unique<runtime::ManualClock>());
     auto previousSink = runtime::setLogSink(&quiet);
@@ -139,7 +147,7 @@ void BM_StoryDownload(benchmark::State& state) {
         const auto limit = start + std::chrono::seconds(60);
         while (!saved && archive.saveInProgress() && std::chrono::steady_clock::now() < limit) {
             app.step(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
         }
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!saved || folderBytes(folder) != STORY_BYTES) {
@@ -147,7 +155,7 @@ void BM_StoryDownload(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(seconds);
-        recordBest(g_bestOurs, seconds);
+        recordBest(frameMs > 1 ? g_bestOurs60 : g_bestOurs, seconds);
     }
     runtime::setLogSink(previousSink);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * STORY_BYTES));
@@ -193,9 +201,10 @@ void BM_CurlEasySequential(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CurlEasySequential)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoryDownload)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoryDownload)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CurlEasySequential)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoryDownload)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoryDownload)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoryDownload)->Arg(16)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -208,6 +217,10 @@ int main(int argc, char** argv) {
         std::printf("40 files, %.1f MB, best of each: ours %.0f ms (%.0f MB/s), curl %.0f ms (%.0f MB/s), "
                     "ours/curl throughput %.2f\n",
                     mb, g_bestOurs * 1000, mb / g_bestOurs, g_bestCurl * 1000, mb / g_bestCurl, g_bestCurl / g_bestOurs);
+        // One file per frame would need 40 frames, 667 ms, at this rate.
+        if (g_bestOurs60 > 0)
+            std::printf("at 60 frames a second: ours %.0f ms (%.0f MB/s), ours/curl throughput %.2f\n",
+                        g_bestOurs60 * 1000, mb / g_bestOurs60, g_bestCurl / g_bestOurs60);
     }
     curl_global_cleanup();
     return 0;

@@ -65,6 +65,7 @@ struct HttpTransfer : std::enable_shared_from_this<HttpTransfer> {
     bool tooLarge = false;
     bool discardBody = false;
     bool totalSeen = false;
+    bool encoded = false;  // the reply came compressed: its size is known only at the end
     std::int64_t uploaded = 0;
     std::chrono::steady_clock::time_point lastActivity;
 

@@ -58,8 +58,13 @@ void finalizeHeaders(HttpTransfer& t, bool notify) {
     t.headers = t.pendingHeaders;
     t.responseURL = url ? url : "";
     t.redirected = redirects > 0;
+    // A compressed reply announces its size on the wire, not the size of
+    // what curl hands over decoded: its total stays unknown.
+    t.encoded = std::any_of(t.headers.begin(), t.headers.end(), [](const auto& h) {
+        return strcasecmp(h.first.c_str(), "content-encoding") == 0 && strcasecmp(h.second.c_str(), "identity") != 0;
+    });
     if (t.head) t.total = 0;
-    else if (length >= 0 && !t.discardBody) t.total = length;
+    else if (length >= 0 && !t.discardBody && !t.encoded) t.total = length;
     if (notify) t.notifyLocked();
 }
 
@@ -128,8 +133,9 @@ int onProgress(void* user, curl_off_t downloadTotal, curl_off_t, curl_off_t, cur
         t.uploaded = uploaded;
         t.lastActivity = std::chrono::steady_clock::now();
     }
-    // file: URLs give their size here and never send headers.
-    if (!t.totalSeen && downloadTotal > 0 && !t.head) {
+    // file: URLs give their size here and never send headers (an http
+    // reply's size is known from its headers, and a compressed one has none).
+    if (!t.totalSeen && downloadTotal > 0 && !t.head && !t.headersFinal) {
         t.totalSeen = true;
         std::lock_guard lock(t.mutex);
         if (t.total < 0) t.total = downloadTotal;
@@ -242,6 +248,9 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_BYTES);
     curl_easy_setopt(e, CURLOPT_USERAGENT, AppIdentity::get().userAgent.c_str());
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    // Every encoding this curl decodes is offered; text replies (descriptions,
+    // catalogues) shrink several times over. Bodies arrive decoded.
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
@@ -384,6 +393,8 @@ void HttpWorker::finish(const std::shared_ptr<HttpTransfer>& tp, int code, bool 
         id = t.status;
         text = "HTTP status " + std::to_string(t.status);
     }
+    // What a compressed reply held is known once it is all in.
+    if (!failed && t.encoded && t.total < 0 && !t.discardBody) t.total = static_cast<std::int64_t>(t.loaded);
     t.done = true;
     t.failed = failed;
     t.errorKind = kind;

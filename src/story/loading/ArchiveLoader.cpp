@@ -125,23 +125,37 @@ void ArchiveLoader::prepareToLoad(bool isNewVersion) {
 }
 
 void ArchiveLoader::loadAssetsArray(const std::vector<std::string>& fileNames, std::int32_t pageIndex) {
+    // A page asked for replaces the one under way.
+    _inFlight.clear();
     _currentPageLoading = pageIndex;
-    _listOfPageAssets = fileNames;
-    _filesToLoad += static_cast<std::int32_t>(fileNames.size());
+    // A file the page names twice (a sound that is also a word's) is fetched
+    // once: two transfers at once into one file would spoil it.
+    _listOfPageAssets.clear();
+    for (const auto& name : fileNames)
+        if (std::find(_listOfPageAssets.begin(), _listOfPageAssets.end(), name) == _listOfPageAssets.end())
+            _listOfPageAssets.push_back(name);
+    _filesToLoad += static_cast<std::int32_t>(_listOfPageAssets.size());
     _totalFilesToLoad = _filesToLoad;
-    _currentAssetIndex = 0;
+    _nextAssetIndex = 0;
+    _pageFilesDone = 0;
     const double size = StoryModel::getInstance().getSizeOfPage(pageIndex);
     _totalFileSizeOfPage = std::isfinite(size) && size > 0 ? size : 0;
     _currentFileSizeLoaded = 0;
-    if (_listOfPageAssets.empty()) return;
-    loadAssets(_listOfPageAssets.front());
+    fetchMore();
+}
+
+void ArchiveLoader::fetchMore() {
+    // A fetch may fail at once and end the save: the page's state is read afresh each time.
+    while (_inFlight.size() < MAX_PARALLEL_FILES && _nextAssetIndex < _listOfPageAssets.size() && _filesToLoad > 0) {
+        const std::string location = _listOfPageAssets[_nextAssetIndex++];
+        loadAssets(location);
+    }
 }
 
 void ArchiveLoader::loadAssets(const std::string& location) {
     // A name from the page's file lists is one plain file name; an address
     // ("scheme://host/...") is the story's single file.
     if (location.find("://") == std::string::npos) {
-        _currentFileName = location;
         fetch(_assetsLocation + location, location, true);
     } else {
         ++_filesToLoad;
@@ -151,34 +165,54 @@ void ArchiveLoader::loadAssets(const std::string& location) {
 }
 
 void ArchiveLoader::fetch(const std::string& url, const std::string& fileName, bool pageFile) {
-    _fileLoader.reset();
+    if (!pageFile) _inFlight.clear();
     try {
         // The name becomes a file of the story folder: a path from the
         // description is refused before anything is read.
         File::checkPlainName(fileName);
-        _fileLoader = std::make_unique<StreamLoader>(
-            url, _storyDirectoryName,
-            [this, pageFile](const File&) { pageFile ? onPageFileDone() : onSingleFileDone(); },
-            [this](const runtime::ProgressEvent& e) { onProgress(static_cast<double>(e.bytesLoaded())); },
-            [this](const std::string& kind) { onError(kind); });
-        _fileLoader->setExpectedSize(StoryModel::getInstance().listedFileSize(fileName));
-        _fileLoader->start();
+        auto loader = std::make_unique<StreamLoader>(
+            url, _storyDirectoryName, nullptr, [this](const runtime::ProgressEvent&) { onProgress(); }, nullptr);
+        StreamLoader* raw = loader.get();
+        // Each callback takes its own loader out of the ones under way first;
+        // the loader ends right after, so dropping it there is safe.
+        loader->setCallbacks(
+            [this, raw, fileName, pageFile](const File&) {
+                auto done = takeFetch(raw);
+                if (!pageFile) return onSingleFileDone();
+                onPageFileDone(fileName, done ? done->bytesWritten() : 0);
+            },
+            [this, raw, fileName](const std::string& kind) {
+                takeFetch(raw);
+                onError(kind, fileName);
+            });
+        loader->setExpectedSize(StoryModel::getInstance().listedFileSize(fileName));
+        _inFlight.push_back({fileName, std::move(loader)});
+        raw->start();
     } catch (const std::exception& e) {
         log().warn(std::string("Error trying to start file loader | error: ") + e.what() + " | " + url, ORIGIN);
         // A transfer that cannot start ends the save like one that failed, so nothing waits for it.
-        _fileLoader.reset();
-        onError(StreamLoader::ERROR_LOAD);
+        onError(StreamLoader::ERROR_LOAD, fileName);
     }
 }
 
-void ArchiveLoader::onProgress(double bytesLoaded) {
+std::unique_ptr<StreamLoader> ArchiveLoader::takeFetch(const StreamLoader* loader) {
+    auto it = std::find_if(_inFlight.begin(), _inFlight.end(), [loader](const Fetch& f) { return f.loader.get() == loader; });
+    if (it == _inFlight.end()) return nullptr;
+    auto taken = std::move(it->loader);
+    _inFlight.erase(it);
+    return taken;
+}
+
+void ArchiveLoader::onProgress() {
     if (_isNonProgressiveVideo) return;
     double fraction;
     if (_totalFileSizeOfPage > 0) {
         // Finished files count by what they really held, added once when each
         // completes, so a reply without a total or a restarted read counts
         // its bytes once.
-        fraction = (_currentFileSizeLoaded + bytesLoaded) / _totalFileSizeOfPage;
+        double underWay = 0;
+        for (const auto& f : _inFlight) underWay += static_cast<double>(f.loader->bytesWritten());
+        fraction = (_currentFileSizeLoaded + underWay) / _totalFileSizeOfPage;
     } else {
         fraction = static_cast<double>(_totalFilesToLoad - _filesToLoad) / _totalFilesToLoad;
     }
@@ -190,25 +224,25 @@ void ArchiveLoader::postProgress(double fraction) {
     bus().dispatchEvent(event);
 }
 
-void ArchiveLoader::onPageFileDone() {
-    if (_fileLoader) _currentFileSizeLoaded += static_cast<double>(_fileLoader->bytesWritten());
-    if (_currentAssetIndex >= 0 && _currentAssetIndex < static_cast<std::int32_t>(_listOfPageAssets.size()))
-        StoryModel::getInstance().addAssetToLoadedList(_listOfPageAssets[_currentAssetIndex]);
-    _fileLoader.reset();
+void ArchiveLoader::onPageFileDone(const std::string& fileName, std::uint64_t bytes) {
+    _currentFileSizeLoaded += static_cast<double>(bytes);
+    StoryModel::getInstance().addAssetToLoadedList(fileName);
+    ++_pageFilesDone;
     --_filesToLoad;
+    // Files finish in any order, some in the same frame: each finished one
+    // reports the page's new share itself.
+    if (_filesToLoad > 0) onProgress();
     if (_filesToLoad <= 0) completion();
-    ++_currentAssetIndex;
-    const auto count = static_cast<std::int32_t>(_listOfPageAssets.size());
-    if (_filesToLoad > 0 && _currentAssetIndex < count) {
-        loadAssets(_listOfPageAssets[_currentAssetIndex]);
-    } else if (_currentAssetIndex >= count && count > 0) {
+    const auto count = _listOfPageAssets.size();
+    if (_filesToLoad > 0 && _nextAssetIndex < count) {
+        fetchMore();
+    } else if (_pageFilesDone >= count && count > 0) {
         addPage(_currentPageLoading);
         if (_pageFinished) _pageFinished(_currentPageLoading);
     }
 }
 
 void ArchiveLoader::onSingleFileDone() {
-    _fileLoader.reset();
     --_filesToLoad;
     if (_filesToLoad <= 0) completion();
 }
@@ -218,15 +252,14 @@ void ArchiveLoader::completion() {
     else destroy();
 }
 
-void ArchiveLoader::onError(const std::string& kind) {
-    _fileLoader.reset();
+void ArchiveLoader::onError(const std::string& kind, const std::string& fileName) {
     if (kind == StreamLoader::ERROR_WRITE) {
         outOfSpace();
         return;
     }
-    if (!_isNonProgressiveVideo && _currentFileName.find("PROMPTS") != std::string::npos) {
+    if (!_isNonProgressiveVideo && fileName.find("PROMPTS") != std::string::npos) {
         // Prompt audio that cannot be fetched never stops a story.
-        onPageFileDone();
+        onPageFileDone(fileName, 0);
         return;
     }
     StoryEvent toTitle(StoryEvent::RETURN_TO_TITLE_SCREEN, {{"fromStory", true}});
@@ -308,7 +341,9 @@ bool ArchiveLoader::isPageLoaded(std::int32_t pageIndex) const {
 std::int32_t ArchiveLoader::getLastPageLoaded() const { return _pagesLoaded.empty() ? -1 : _pagesLoaded.back(); }
 
 void ArchiveLoader::destroy() {
-    _fileLoader.reset();
+    _inFlight.clear();
+    _listOfPageAssets.clear();
+    _nextAssetIndex = 0;
     stopListeningForVideoSave();
     _assetsLocation.clear();
     if (_saveInProgress && _isNewVersion) {

@@ -12,7 +12,8 @@ namespace story {
 class PlaybackEngineApplicationEvent;
 class StreamLoader;
 
-// Fetches a story's files into its folder one at a time, page by page, with
+// Fetches a story's files into its folder page by page, a few of a page's
+// files at once (so one file is asked for while another is written), with
 // the page's download share on the story bus, and writes the story's
 // manifest ("storyManifest.json", the description exactly as received) only
 // once every file is in: a story folder holding the manifest is a complete
@@ -27,6 +28,10 @@ public:
     // page still downloading never reports more than this.
     static constexpr double PROGRESS_CEILING = 0.999;
     static constexpr const char* ORIGIN = "[ ArchiveLoader ]";
+    // One file asked for while the one before is still coming: the
+    // connection never waits for the loop, and the content servers'
+    // connection slots stay free for the app's other requests.
+    static constexpr std::size_t MAX_PARALLEL_FILES = 2;
 
     // Called after every page whose files are all in; it asks for the next
     // page or, after the last, for saveManifestFile(). The story controller
@@ -43,7 +48,8 @@ public:
     // Opens a save for the story in the story document; an update moves the
     // saved version aside first.
     void prepareToLoad(bool isNewVersion);
-    // Fetches one page's files, in order.
+    // Fetches one page's files, asked for in order, up to MAX_PARALLEL_FILES
+    // at a time; the page is finished once every one of them is in.
     void loadAssetsArray(const std::vector<std::string>& fileNames, std::int32_t pageIndex);
     // A page file (a bare name, whatever its kind, under the assets
     // location) or, for an address, the story's single file there.
@@ -57,7 +63,7 @@ public:
     void addPage(std::int32_t pageIndex);
     bool isPageLoaded(std::int32_t pageIndex) const;
     std::int32_t getLastPageLoaded() const;
-    bool videoLoaderActive() const { return _fileLoader != nullptr; }
+    bool videoLoaderActive() const { return !_inFlight.empty(); }
     bool saveInProgress() const { return _saveInProgress; }
 
     // Stops the transfer and ends the save; an unfinished update's previous
@@ -70,11 +76,20 @@ public:
     static void restoreInterruptedUpdates();
 
 private:
+    struct Fetch {
+        std::string fileName;
+        std::unique_ptr<StreamLoader> loader;
+    };
+
     void fetch(const std::string& url, const std::string& fileName, bool pageFile);
-    void onProgress(double bytesLoaded);
-    void onPageFileDone();
+    // Starts the page's next files while fewer than MAX_PARALLEL_FILES are under way.
+    void fetchMore();
+    // Takes a finished or failed fetch out of the ones under way.
+    std::unique_ptr<StreamLoader> takeFetch(const StreamLoader* loader);
+    void onProgress();
+    void onPageFileDone(const std::string& fileName, std::uint64_t bytes);
     void onSingleFileDone();
-    void onError(const std::string& kind);
+    void onError(const std::string& kind, const std::string& fileName);
     void onVideoSaved(PlaybackEngineApplicationEvent& event);
     void stopListeningForVideoSave();
     void completion();
@@ -87,11 +102,12 @@ private:
     std::string _assetsLocation;
     bool _saveInProgress = false;
     bool _isNewVersion = false;
-    std::unique_ptr<StreamLoader> _fileLoader;
+    std::vector<Fetch> _inFlight;
     std::vector<std::string> _listOfPageAssets;
-    std::int32_t _currentAssetIndex = 0;
+    // The page's next file to ask for, and how many of its files are in.
+    std::size_t _nextAssetIndex = 0;
+    std::size_t _pageFilesDone = 0;
     std::int32_t _currentPageLoading = 0;
-    std::string _currentFileName;
     std::int32_t _filesToLoad = 0;
     std::int32_t _totalFilesToLoad = 0;
     std::vector<std::int32_t> _pagesLoaded;

@@ -15,7 +15,7 @@
 #include "runtime/net/HTTPStatusEvent.h"
 #include "runtime/net/IOErrorEvent.h"
 #include "runtime/net/URLRequest.h"
-#include "runtime/net/URLStream.h"
+#include "runtime/net/URLDownload.h"
 #include "story/loading/RemoteFilePolicy.h"
 #include "story/utils/AppDebugger.h"
 #include "story/utils/AssetUtils.h"
@@ -88,7 +88,7 @@ void StreamLoader::start() {
 
 void StreamLoader::read() {
     if (!_loader) {
-        _loader = std::make_shared<runtime::URLStream>();
+        _loader = std::make_shared<runtime::URLDownload>();
         _loader->addEventListener(runtime::HTTPStatusEvent::HTTP_STATUS, Listener::member(this, &StreamLoader::onStatus));
         _loader->addEventListener(runtime::ProgressEvent::PROGRESS, Listener::member(this, &StreamLoader::onProgress));
         _loader->addEventListener(Event::COMPLETE, Listener::member(this, &StreamLoader::onComplete));
@@ -105,7 +105,7 @@ void StreamLoader::read() {
         return;
     }
     try {
-        _loader->load(RemoteFilePolicy::request(_assetLocation));
+        _loader->load(RemoteFilePolicy::request(_assetLocation), _file);
     } catch (const std::exception& e) {
         log().warn(std::string("Error trying to load file | error: ") + e.what() + " | " + _assetLocation, ORIGIN);
         // The download still ends in one report.
@@ -121,30 +121,21 @@ void StreamLoader::onStatus(runtime::HTTPStatusEvent& event) {
 
 void StreamLoader::onProgress(runtime::ProgressEvent& event) {
     // Only a 200 carries the file: any other reply's body is the server's
-    // message (or nothing), never the file.
-    if (_status != HTTP_OK) {
-        _loader->readBytes();
-        return;
-    }
+    // message (or nothing), never the file, and is removed at the end.
+    if (_status != HTTP_OK) return;
     _bytesTotal = static_cast<double>(event.bytesTotal());
     _prevBytesLoaded = _curBytesLoaded;
     _curBytesLoaded = static_cast<double>(event.bytesLoaded());
     _bytesLoaded = _curBytesLoaded - _prevBytesLoaded;
     if (_bytesLoaded <= 0) return;
-    try {
-        const std::string chunk = _loader->readBytes();
-        _file.append(chunk);
-        _bytesWritten += chunk.size();
-    } catch (const std::exception& e) {
-        log().error(std::string("writeDataToDisk CATCH: ") + e.what(), ORIGIN);
-        fail(ERROR_WRITE);
-        return;
-    }
+    // The network thread has written these bytes to the file already.
+    _bytesWritten = event.bytesLoaded();
     // A copy: the callback may destroy this loader.
     if (auto progress = _progressCallBack) progress(event);
 }
 
 void StreamLoader::onComplete(Event&) {
+    if (_status == HTTP_OK) _bytesWritten = _loader->bytesLoaded();
     if (_status != HTTP_OK) {
         // 204, 304, a redirect not followed, an interim reply: no file came.
         readFailed("status " + std::to_string(_status) + " carries no file", false);
@@ -182,6 +173,11 @@ void StreamLoader::onComplete(Event&) {
 }
 
 void StreamLoader::onError(runtime::IOErrorEvent& event) {
+    if (event.kind() == runtime::IOErrorKind::Write) {
+        log().error("writeDataToDisk CATCH: " + event.text(), ORIGIN);
+        fail(ERROR_WRITE);
+        return;
+    }
     if (_status == HTTP_UNAVAILABLE) {
         onUnavailable();
         return;

@@ -14,13 +14,14 @@ namespace runtime {
 class Event;
 class HTTPStatusEvent;
 class IOErrorEvent;
-class URLStream;
+class URLDownload;
 }  // namespace runtime
 
 namespace story {
 
-// Fetches one file over HTTP into a story folder, appending every chunk to
-// disk as it arrives, so a file is never held whole in memory. The file on
+// Fetches one file over HTTP into a story folder; the network thread writes
+// every chunk to disk as it arrives, so a file is never held whole in memory
+// and the loop's frame rate never slows the transfer. The file on
 // disk is either complete or absent: only a 200 reply carries the file, and
 // a download that fails or is destroyed before the end removes what it
 // wrote. Complete means the file is on disk with at least one byte, with
@@ -56,6 +57,11 @@ public:
 
     // The byte count the description lists for the file; a file of another
     // size is a failed download.
+    // Replaces the completion and error callbacks given at construction.
+    void setCallbacks(CompleteCallback complete, ErrorCallback error) {
+        _completeCallBack = std::move(complete);
+        _errorCallBack = std::move(error);
+    }
     void setExpectedSize(std::optional<std::uint64_t> bytes) { _expectedSize = bytes; }
     void start();
     // Stops everything; no callback follows. A file not yet complete is removed.
@@ -81,7 +87,7 @@ private:
     void fail(const char* kind);
     void closeReader();
 
-    std::shared_ptr<runtime::URLStream> _loader;
+    std::shared_ptr<runtime::URLDownload> _loader;
     runtime::CallId _restartCall = 0;
     std::weak_ptr<void> _schedulerAlive;
     std::string _assetLocation;

@@ -267,6 +267,39 @@ TEST_F(NetTest, ProgressWithUnknownTotalAndBodyLimit) {
     }
 }
 
+TEST_F(NetTest, CompressedRepliesAreAskedForAndArriveDecodedWithTheirSizeUnknown) {
+    // A description-like text body: the server compresses it only when asked.
+    const std::string body = pattern(300000);
+    std::string acceptEncoding;
+    http.server().Get("/text", [&](const httplib::Request& req, httplib::Response& res) {
+        acceptEncoding = req.get_header_value("Accept-Encoding");
+        res.set_content(body, "application/json");
+    });
+    http.start();
+    {
+        auto f = fetch(URLRequest(http.url("/text")));
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.events.back(), "complete");
+        EXPECT_NE(acceptEncoding.find("gzip"), std::string::npos) << acceptEncoding;
+        ASSERT_TRUE(f->loader.responseHeader("Content-Encoding").has_value());
+        EXPECT_EQ(f->loader.data(), body);
+        // The wire's length is not the length of what arrived: the total is
+        // unknown until the end, and then what arrived.
+        ASSERT_FALSE(f->log.progress.empty());
+        for (std::size_t i = 0; i + 1 < f->log.progress.size(); ++i) EXPECT_EQ(f->log.progress[i].second, -1);
+        EXPECT_EQ(f->log.progress.back(), (std::pair<std::uint64_t, std::int64_t>{body.size(), body.size()}));
+    }
+    {
+        // A limit holds for the decoded bytes, however small the wire's share.
+        URLRequest req(http.url("/text"));
+        req.maxBodyBytes = 100000;
+        auto f = fetch(req);
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.errorKind, IOErrorKind::TooLarge);
+        EXPECT_LE(f->loader.data().size(), 100000u);
+    }
+}
+
 TEST_F(NetTest, CloseAndDestroyInsideAListenerStopEveryLaterEvent) {
     http.server().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
         http.pause(3000);

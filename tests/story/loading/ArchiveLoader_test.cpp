@@ -157,8 +157,9 @@ TEST_F(ArchiveLoaderTest, ASizedPageStaysBelowOneUntilItsEndWhateverTheServerSay
         EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "a finished file's bytes were dropped";
         for (std::size_t i = 0; i + 1 < values.size(); ++i) EXPECT_LE(values[i], ArchiveLoader::PROGRESS_CEILING);
         if (c.firstBytes == 600) {
-            // The first file's last report is its share of the page.
-            EXPECT_NE(std::find(values.begin(), values.end(), 0.6), values.end());
+            // The first file's bytes count before the page ends (the second
+            // file may be coming at the same time, so at least its share).
+            EXPECT_TRUE(std::any_of(values.begin(), values.end(), [](double v) { return v >= 0.6 && v < 1; }));
         }
         // 1 goes out before the page counts as fetched and the controller hears of it.
         EXPECT_EQ(progressAtPageEnd, std::vector<double>{1.0});
@@ -289,6 +290,38 @@ TEST_F(ArchiveLoaderTest, APageWithoutSizesReportsTheShareOfItsFilesFinished) {
     auto values = recorder.progress();
     values.erase(std::unique(values.begin(), values.end()), values.end());
     EXPECT_EQ(values, (std::vector<double>{0, 0.25, 0.5, 0.75, 1}));
+}
+
+TEST_F(ArchiveLoaderTest, APagesNextFilesAreAskedForWhileTheFirstIsStillComing) {
+    open(describe({{{{"a.mp3", 3000, 3000}, {"b.mp3", 2000, 2000}}, {"page1.swf", 4000, 4000}}}), false);
+    // The first sound's reply comes only once the library has been asked for.
+    auto held = Served{bytes(3000, 'q'), 200, Serve::Length};
+    held.heldUntilAsked = "page1.swf";
+    put("a.mp3", held);
+    drive();
+    ASSERT_TRUE(runUntil([&] { return ended(); }));
+    EXPECT_TRUE(recorder.others().empty());
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(finishedPages, (std::vector<int>{0}));
+    const auto files = contents(stories / "owl");
+    EXPECT_EQ(files.at("a.mp3"), bytes(3000, 'q'));
+    EXPECT_EQ(files.at("page1.swf").size(), 4000u);
+}
+
+TEST_F(ArchiveLoaderTest, AFileAPageNamesTwiceIsFetchedOnceAndThePageStillFinishes) {
+    open(describe({{{{"a.mp3", 300000, 300000}}, {"page1.swf", 4000, 4000}}}), false);
+    archive->setPageFinishedHandler([this](std::int32_t page) {
+        finishedPages.push_back(page);
+        archive->saveManifestFile();
+        stopped = true;
+    });
+    archive->loadAssetsArray({"a.mp3", "page1.swf", "a.mp3"}, 0);
+    ASSERT_TRUE(runUntil([&] { return ended(); }));
+    EXPECT_TRUE(recorder.others().empty());
+    EXPECT_EQ(finishedPages, (std::vector<int>{0}));
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(hits("a.mp3"), 1);
+    EXPECT_EQ(contents(stories / "owl").at("a.mp3").size(), 300000u);
 }
 
 TEST_F(ArchiveLoaderTest, AStoryDownloadsPageByPageAndItsManifestIsTheReplyByteForByte) {

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,9 @@ struct Served {
     Serve mode = Serve::Length;
     // Sent as Retry-After when not empty.
     std::string retryAfter;
+    // When not empty, the reply waits until that file has been asked for
+    // too, and is a 504 when it is not asked for within two seconds.
+    std::string heldUntilAsked;
 };
 
 // Every story-bus event the loaders post, in order.
@@ -215,6 +219,15 @@ private:
             served = it->second;
             hit = ++_hits[name];
         }
+        _asked.notify_all();
+        if (!served.heldUntilAsked.empty()) {
+            std::unique_lock lock(_mutex);
+            if (!_asked.wait_for(lock, std::chrono::seconds(2), [&] { return _hits[served.heldUntilAsked] > 0; })) {
+                res.status = 504;
+                res.set_content("the other file was never asked for", "text/plain");
+                return;
+            }
+        }
         res.status = served.status;
         if (!served.retryAfter.empty()) res.set_header("Retry-After", served.retryAfter);
         if (served.mode == Serve::BusyOnce && hit == 1) {
@@ -248,6 +261,7 @@ private:
     }
 
     std::mutex _mutex;
+    std::condition_variable _asked;
     std::map<std::string, Served> _files;
     std::map<std::string, int> _hits;
 };
