@@ -59,12 +59,14 @@ struct Library {
         put(folder / "onboarding/default.json", R"({"screens": [1]})");
         for (const char* slug : {"a", "b"}) {
             put(folder / "stories" / slug / "record.json",
-                std::string(R"({"slug": ")") + slug + R"(", "thumbnail": "${BASE}/assets/media/)" + slug + R"(.png"})");
+                std::string(R"({"slug": ")") + slug + R"(", "thumbnail": "${BASE}/assets/media/)" + slug +
+                    R"(.png", "titleScreenBGImage": {"url": "${BASE}/assets/media/)" + slug + R"(-title.png", "file_size": 0}})");
             put(folder / "stories" / slug / "story.json",
                 R"({"name": "n", "assetsDir": "${BASE}/assets/stories/n", "book": []})");
         }
         put(folder / "stories/a/page1.clip", "PK page");
         put(media / "media/a.png", "png bytes");
+        put(media / "media/a-title.png", "title png");  // b's title picture is missing
     }
 };
 
@@ -130,6 +132,9 @@ TEST_F(ContentServiceTest, CatalogueRepliesCarryTheLibraryWithItsAddressFilledIn
     EXPECT_EQ(stories["country"], "GB");
     ASSERT_EQ(stories["stories"].size(), 2u);
     EXPECT_EQ(stories["stories"][0]["thumbnail"], kBase + "/assets/media/a.png");
+    // The title picture's size is that of the served file, so that the app keeps its download.
+    EXPECT_EQ(stories["stories"][0]["titleScreenBGImage"]["file_size"], 9);
+    EXPECT_EQ(stories["stories"][1]["titleScreenBGImage"]["file_size"], 0);
 
     EXPECT_EQ(call({{"method", "getstories"}, {"numberOfItems", "1"}})["stories"].size(), 1u);
     EXPECT_EQ(call({{"method", "getstories"}, {"numberOfItems", "9999"}})["stories"].size(), 2u);

@@ -102,6 +102,7 @@ SampleLibrary::SampleLibrary(const std::string& root, std::vector<std::string> m
             if (built.exists()) description = built;
         }
         _descriptions[slug] = readJson(description);
+        withServedSizes(record);
         _records[slug] = record;
         _stories.push_back(std::move(record));
     }
@@ -152,6 +153,19 @@ std::vector<std::string> SampleLibrary::relatedSlugs(const std::string& slug) co
         if (std::find(mine.begin(), mine.end(), s) != mine.end()) ordered.push_back(s);
     }
     return ordered;
+}
+
+void SampleLibrary::withServedSizes(Json& record) const {
+    // The app keeps a downloaded file only when its size is the one the record
+    // names, so a record says the size of the file the service really serves.
+    static const std::string prefix = "${BASE}/assets/";
+    for (const char* key : {"titleScreenBGImage", "storyTitleAudio"}) {
+        auto entry = record.find(key);
+        if (entry == record.end() || !entry->is_object()) continue;
+        const std::string url = text(*entry, "url");
+        if (url.rfind(prefix, 0) != 0) continue;
+        if (auto file = servedFile(url.substr(prefix.size()))) (*entry)["file_size"] = fs::file_size(file->path());
+    }
 }
 
 std::optional<runtime::File> SampleLibrary::servedFile(const std::string& relative) const {

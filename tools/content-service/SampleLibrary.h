@@ -72,6 +72,9 @@ public:
 
 private:
     static Json readJson(const runtime::File& file);
+    // Sets the "file_size" of the record's title-page picture and voice to
+    // the size of the served file, where the service holds one.
+    void withServedSizes(Json& record) const;
     static void readJsonFolder(const runtime::File& folder, std::map<std::string, Json>& into);
 
     runtime::File _root;

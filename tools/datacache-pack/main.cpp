@@ -3,19 +3,21 @@
 // with a catalogue, its dialog copy and its onboarding offline:
 //
 //   datacache-pack --root content/sample --out assets/Library/Caches/content/data/datacache.bin
-//                  [--base https://127.0.0.1:8443]
+//                  [--base https://127.0.0.1:8443] [--media build/content]
 //
 // Each entry is the reply the local content service gives for it. Media
 // addresses name --base, the address the package is made for. Every entry is
 // stamped one second older than the library, so the first update check
 // against a running service reports all of it changed and fetches it again
-// with that service's own addresses.
+// with that service's own addresses. --media names the build's generated
+// media, so that the records give the sizes of the files the service serves.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "content-service/ContentService.h"
 #include "content-service/SampleLibrary.h"
@@ -54,20 +56,21 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string root, out, base = "https://127.0.0.1:8443";
+    std::string root, out, media, base = "https://127.0.0.1:8443";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--root") root = argv[i + 1];
         else if (a == "--out") out = argv[i + 1];
         else if (a == "--base") base = argv[i + 1];
+        else if (a == "--media") media = argv[i + 1];
         else root.clear(), out.clear(), i = argc;
     }
     if (root.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: datacache-pack --root DIR --out FILE [--base URL]\n");
+        std::fprintf(stderr, "usage: datacache-pack --root DIR --out FILE [--base URL] [--media DIR]\n");
         return 2;
     }
     try {
-        contentservice::SampleLibrary library(root);
+        contentservice::SampleLibrary library(root, media.empty() ? std::vector<std::string>{} : std::vector<std::string>{media});
         contentservice::ContentService service(library);
         using S = core::CacheDataService;
         struct Entry {

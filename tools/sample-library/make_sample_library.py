@@ -772,6 +772,9 @@ def cover_library(s, scene, hero, props):
     lib["symbols"]["Title"] = {"type": "text", "text": s["title"], "font": "Comic Neue", "size": 96, "bold": True,
                                "color": "#FFFFFF", "align": "center", "width": 1500, "height": 140}
     lib["symbols"]["Page"]["children"].append({"symbol": "Title", "name": "title", "x": 50, "y": 60})
+    # The title page's backdrop: the scene alone, since the page sets its own
+    # cover, title and buttons over it.
+    lib["symbols"]["TitleBackground"] = {"type": "clip", "frames": 1, "children": [{"symbol": "Scene", "name": "bg"}]}
     return lib
 
 

@@ -352,7 +352,7 @@ int main(int argc, char** argv) {
                 voice.mp3(voice.say(record.value("title", slug)), o.out / "media/titles" / (slug + ".mp3"));
             }
             render(tools, o.library / "art" / ("cover-" + slug), "Page", o.out / "media/covers" / (slug + ".png"), 0.25);
-            render(tools, o.library / "art" / ("cover-" + slug), "Page", o.out / "media/covers" / (slug + "-title.png"), 0.5);
+            render(tools, o.library / "art" / ("cover-" + slug), "TitleBackground", o.out / "media/covers" / (slug + "-title.png"), 1);
             std::printf("sample-media: %s\n", slug.c_str());
         }
         for (const auto& entry : fs::directory_iterator(o.library / "art")) {
