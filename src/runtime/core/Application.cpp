@@ -279,8 +279,10 @@ int Application::run() {
         if (_options.frames < 0 && !_quit) {
             double until = msUntilWork();
             if (until != 0) {
-                double next = frameStart + 1000.0 / _frameRate;
-                if (_clock->nowMs() < next) _clock->sleepUntil(next);  // never faster than the frame rate
+                // Never faster than the frame rate (at a very low one, input
+                // still ends the wait after a slice).
+                double next = frameStart + 1000.0 / _frameRate, now = _clock->nowMs();
+                if (now < next) _clock->sleepUntil(std::min(next, now + kIdleSliceMs));
                 until = msUntilWork();
                 if (until != 0 && !_quit) idleWait(until < 0 ? kMaxIdleMs : std::min(until, kMaxIdleMs));
                 continue;
