@@ -226,3 +226,67 @@ TEST(DamageRegions, AFrameRedrawsOnlyWhatChanged) {
     canvas.frame(*page.root, 0x102030, false);
     EXPECT_EQ(canvas.compositor().damage()[0].w * canvas.compositor().damage()[0].h, kW * kH);
 }
+
+TEST(DamageRegions, AVideoPlaneIsRedrawnWithEveryPictureUnderWhatCoversIt) {
+    // The plane lies under the list: a half-transparent panel and an opaque
+    // bar over part of it, and a shape that moves elsewhere now and then.
+    auto root = Sprite::create();
+    auto panel = disc(0xFFFFFF, 30, 0.5);
+    panel->setX(40);
+    panel->setY(40);
+    root->addChild(panel);
+    auto bar = Shape::create();
+    bar->graphics().beginFill(0x802020);
+    bar->graphics().drawRect(0, 0, 200, 20);
+    bar->setY(120);
+    root->addChild(bar);
+    auto other = disc(0x20A020, 10);
+    other->setX(260);
+    root->addChild(other);
+    const Rectangle plane{20, 30, 160, 120};
+
+    auto picture = [](int shade) {
+        VideoFrame f;
+        f.width = 32;
+        f.height = 24;
+        f.yPitch = 32;
+        f.uvPitch = 16;
+        f.y.assign(32 * 24, static_cast<std::uint8_t>(shade));
+        f.u.assign(16 * 12, 90);
+        f.v.assign(16 * 12, static_cast<std::uint8_t>(200 - shade / 2));
+        return f;
+    };
+    rtest::Canvas damaged(kW, kH), full(kW, kH);
+    VideoTexture damagedPlane, fullPlane;
+    auto draw = [&](rtest::Canvas& c, VideoTexture& t, const VideoFrame& f, std::uint64_t serial, bool all) {
+        c.compositor().beginFrame(kClear, all);
+        c.compositor().drawVideoPlane(t, f, serial, plane);
+        c.compositor().render(*root);
+        c.compositor().endFrame();
+        SDL_RenderFlush(c.compositor().renderer());
+    };
+    for (int f = 0; f < 5; ++f) {
+        SCOPED_TRACE(f);
+        const VideoFrame frame = picture(40 + f * 40);
+        const std::uint64_t serial = 1 + f / 2 * 2 + (f == 4);  // frames 1 and 3 show the picture before again
+        if (f == 3) other->setY(100);
+        draw(damaged, damagedPlane, frame, serial, f == 0);
+        draw(full, fullPlane, frame, serial, true);
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) wrong += damaged.at(x, y) != full.at(x, y);
+        ASSERT_EQ(wrong, 0);
+        if (f == 2) {
+            ASSERT_EQ(damaged.compositor().damage().size(), 1u) << "a new picture redraws its plane";
+            const SDL_Rect d = damaged.compositor().damage()[0];
+            EXPECT_LE(d.x, 20);
+            EXPECT_LE(d.y, 30);
+            EXPECT_GE(d.x + d.w, 180);
+            EXPECT_GE(d.y + d.h, 150);
+            EXPECT_LT(d.w, kW);
+        }
+        if (f == 1) EXPECT_TRUE(damaged.compositor().damage().empty()) << "the same picture again draws nothing";
+    }
+    damagedPlane.release();
+    fullPlane.release();
+}
