@@ -239,7 +239,6 @@ void StartupServices::destroyAppController() { AppController::destroySingleton()
 void StartupServices::startOpenBook() {
     if (AppController::instantiated()) AppController::getInstance().startOpenBook();
 }
-bool StartupServices::inOfflineMode() { return AppController::inOfflineMode(); }
 void StartupServices::setFirstOfflineModeChange() { AppController::setFirstOfflineModeChange(true); }
 bool StartupServices::deepLinkPending() { return DeepLinkController::deepLinkPending(); }
 

@@ -107,7 +107,6 @@ public:
     // Whether the runtime reports the player type "Desktop" (the intro keeps
     // running in the background there).
     virtual bool playerIsDesktop();
-    virtual bool inOfflineMode();                            // AppController.inOfflineMode
     virtual void setFirstOfflineModeChange();                // AppController.firstOfflineModeChange
     // PivvoraService.checkUpdatedSince: calls back with the reply, or with
     // nullptr when there is none.

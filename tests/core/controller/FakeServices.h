@@ -149,7 +149,6 @@ public:
 
     void flushAnalyticsQueue() override { calls.push_back("flushAnalyticsQueue"); }
     bool playerIsDesktop() override { return desktop; }
-    bool inOfflineMode() override { return offline; }
     void setFirstOfflineModeChange() override { calls.push_back("setFirstOfflineModeChange"); }
     void checkUpdatedSince(std::function<void(const nlohmann::ordered_json*)> callback) override {
         calls.push_back("checkUpdatedSince");
