@@ -102,29 +102,51 @@ TEST_P(TheScriptsOfTheAppsRoads, RunToTheirEnd) {
     ASSERT_GT(service.port, 0) << "the content service did not start";
     testsupport::TempFolder data("pivvora-e2e-script");
     const auto [script, file] = e2e::prepareScript(path, data.path());
-    std::vector<std::string> argv{PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
-                                  "--script", file, "--set", "service.host=127.0.0.1:" + std::to_string(service.port),
-                                  "--set", "service.ca_file=" + service.caFile, "--set",
-                                  "images.host=127.0.0.1:" + std::to_string(service.plainPort)};
-    // A first line "#! ARGS" gives the app more arguments (a form factor, settings).
-    if (script.rfind("#!", 0) == 0) {
-        std::istringstream extra(script.substr(2, script.find('\n') - 2));
-        for (std::string word; extra >> word;) argv.push_back(word);
+    // A line "#! offline ARGS" ends a first run: the service stops, and what
+    // follows the line runs again on the same data folder with the network
+    // gone (ARGS added).
+    constexpr const char* kOffline = "\n#! offline";
+    const std::size_t split = script.find(kOffline);
+    std::vector<std::string> runs{script.substr(0, split)};
+    if (split != std::string::npos) runs.push_back(script.substr(split + 1));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const bool offline = i > 0;
+        SCOPED_TRACE(offline ? "offline" : "online");
+        const std::string& text = runs[i];
+        const std::string runFile = file + (offline ? ".offline" : "");
+        std::ofstream(runFile) << text;
+        if (offline) {
+            ASSERT_EQ(service.process.stop(10000), 0);
+        }
+        const std::string host = offline ? "127.0.0.1:9" : "127.0.0.1:" + std::to_string(service.port);
+        std::vector<std::string> argv{PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
+                                      "--script", runFile, "--set", "service.host=" + host,
+                                      "--set", "service.ca_file=" + service.caFile, "--set",
+                                      "images.host=" + (offline ? host : "127.0.0.1:" + std::to_string(service.plainPort))};
+        // A first line "#! ARGS" gives the app more arguments (a form factor, settings).
+        if (text.rfind("#!", 0) == 0) {
+            std::istringstream extra(text.substr(2, text.find('\n') - 2));
+            std::string word;
+            if (offline) extra >> word;  // "offline" itself
+            while (extra >> word) argv.push_back(word);
+        }
+        testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+        const std::string output = app.readAll(200000);
+        const auto status = app.wait(30000);
+        ASSERT_TRUE(status) << "the app did not end\n" << output;
+        EXPECT_EQ(*status, 0) << output;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("screenshot ", 0) != 0) continue;
+            std::ifstream png(line.substr(11), std::ios::binary);
+            char magic[4] = {};
+            png.read(magic, 4);
+            EXPECT_EQ(std::string(magic + 1, 3), "PNG") << line;
+        }
     }
-    testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
-    const std::string output = app.readAll(200000);
-    const auto status = app.wait(30000);
-    ASSERT_TRUE(status) << "the app did not end\n" << output;
-    EXPECT_EQ(*status, 0) << output;
-    std::istringstream lines(script);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("screenshot ", 0) != 0) continue;
-        std::ifstream png(line.substr(11), std::ios::binary);
-        char magic[4] = {};
-        png.read(magic, 4);
-        EXPECT_EQ(std::string(magic + 1, 3), "PNG") << line;
+    if (runs.size() == 1) {
+        EXPECT_EQ(service.process.stop(10000), 0);
     }
-    EXPECT_EQ(service.process.stop(10000), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, TheScriptsOfTheAppsRoads, ::testing::ValuesIn(roadScripts()),
