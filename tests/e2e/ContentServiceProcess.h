@@ -20,12 +20,11 @@ inline constexpr const char* kPassOnboarding =
     "tap **/modals_0/modal_0/BTTN_CLOSE\n";
 
 struct Service {
-    testsupport::ChildProcess process{{PIVVORA_BINARY_DIR "/content-service", "--root", PIVVORA_SOURCE_DIR "/content/sample",
-                                       "--media", PIVVORA_BINARY_DIR "/content", "--port", "0", "--plain-port", "0",
-                                       "--print-port"}};
+    testsupport::ChildProcess process;
     int port = 0, plainPort = 0;
     std::string caFile;
-    Service() {
+    // `extra`: more arguments for the service (a signing secret of its own).
+    explicit Service(const std::vector<std::string>& extra = {}) : process(command(extra)) {
         for (int i = 0; i < 5; ++i) {
             auto line = process.readLine(30000);
             if (!line) break;
@@ -34,6 +33,13 @@ struct Service {
             if (line->rfind("ca-file ", 0) == 0) caFile = line->substr(8);
             if (*line == "ready") break;
         }
+    }
+    static std::vector<std::string> command(const std::vector<std::string>& extra) {
+        std::vector<std::string> argv{PIVVORA_BINARY_DIR "/content-service", "--root", PIVVORA_SOURCE_DIR "/content/sample",
+                                      "--media", PIVVORA_BINARY_DIR "/content", "--port", "0", "--plain-port", "0",
+                                      "--print-port"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return argv;
     }
     // The app's settings that point it at this service.
     std::vector<std::string> settings() const {

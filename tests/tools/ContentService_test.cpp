@@ -262,6 +262,16 @@ TEST_F(ContentServiceTest, ReportingRequestsMustCarryTheUsersSignature) {
     ASSERT_EQ(service.reports().size(), 1u);
     EXPECT_EQ(service.reports()[0].path, "couchbase/session/event/");
     EXPECT_EQ(service.reports()[0].userId, anon["user"]["id"]);
+
+    // Checked with a secret of the service's own, the configuration's is refused
+    // while the configuration itself still hands out its own.
+    service.checkSignaturesWith("not-handed-out");
+    EXPECT_EQ(service.reporting("GET", "story/recommendations", {{"slug", "a"}}, good).status, 401);
+    EXPECT_EQ(service.reporting("GET", "story/recommendations", {{"slug", "a"}},
+                                AppSigner::header(key, "anonymous", "not-handed-out", "GET", url, {{"slug", "a"}}))
+                  .status,
+              200);
+    EXPECT_EQ(call({{"method", "getappconfig"}})["cbs"], "sign-me");
 }
 
 TEST_F(ContentServiceTest, FilesAreServedOnlyFromTheServedFolders) {

@@ -323,7 +323,7 @@ ContentService::HttpReply ContentService::reporting(const std::string& httpMetho
         return {401, errorReply("Missing or malformed Authorization", FORBIDDEN).dump()};
     auto user = _accounts.userByApiKey(apiKey);
     if (!user) return {401, errorReply("Unknown API key", FORBIDDEN).dump()};
-    const std::string cbs = _library.appConfig().value("cbs", "");
+    const std::string cbs = _signingSecret ? *_signingSecret : _library.appConfig().value("cbs", "");
     const std::string canonical = RequestSignature::canonicalText(cbs, httpMethod, "/reporting/" + rest, params);
     if (!RequestSignature::equalTexts(signature, RequestSignature::sign(canonical, user->signingName())))
         return {401, errorReply("Signature refused", FORBIDDEN).dump()};

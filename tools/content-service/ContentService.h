@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,10 @@ public:
     void mount(httplib::Server& server, const std::string& base);
 
     std::vector<Report> reports() const;
+    // Signatures are checked with this secret in place of the configuration's
+    // `cbs` that the service hands out, so that a client signing with the
+    // secret it was given is refused.
+    void checkSignaturesWith(std::string secret) { _signingSecret = std::move(secret); }
     AccountStore& accounts() { return _accounts; }
 
     static Json errorReply(const std::string& text, int code);
@@ -106,6 +111,7 @@ private:
     AccountStore _accounts;
     mutable std::mutex _mutex;
     std::vector<Report> _reports;
+    std::optional<std::string> _signingSecret;
 };
 
 }  // namespace contentservice

@@ -7,7 +7,6 @@
 #include "core/debug/AutomationScript.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/view/ViewManager.h"
-#include "core/view/ViewServices.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/components/CoreButton.h"
 #include "runtime/loader/Library.h"
@@ -318,7 +317,6 @@ struct PointerSteps : ::testing::Test {
     PointerSteps() {
         core::CoreEventDispatcher::init();
         core::CoreButton::resetSlideLimit();
-        core::ViewServices::use(std::make_unique<core::ViewServices>());
         manager = core::ViewManager::create();
         app.stage()->addChild(manager->view);
         app.stage()->setStageSize(800, 450);
@@ -338,7 +336,6 @@ struct PointerSteps : ::testing::Test {
         screen->destroy();
         manager->destroy();
         core::CoreEventDispatcher::destroy();
-        core::ViewServices::use(nullptr);
         core::ViewManager::resetClassState();
     }
     // Runs the script to its end (or 200 frames), then one more second.
