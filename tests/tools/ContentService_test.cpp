@@ -154,6 +154,12 @@ TEST_F(ContentServiceTest, UpdateCheckReportsChangesSinceTheTimestampSent) {
                                  "categoriesUpdated", "storiesUpdated", "genericContentUpdated"})
             EXPECT_EQ(reply[flag], c.flag) << c.timestamp << " " << flag;
     }
+    // A new edition: what was current is now out of date.
+    service.publish();
+    Json reply = call({{"method", "updatedsince"}, {"timestamp", "1000"}});
+    EXPECT_EQ(reply["storiesUpdated"], "1");
+    EXPECT_EQ(reply["timestamp"], 1001);
+    EXPECT_EQ(call({{"method", "updatedsince"}, {"timestamp", "1001"}})["storiesUpdated"], "0");
 }
 
 TEST_F(ContentServiceTest, StoryDescriptionIsServedBySlug) {

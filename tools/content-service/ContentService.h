@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -78,6 +80,11 @@ public:
     void mount(httplib::Server& server, const std::string& base);
 
     std::vector<Report> reports() const;
+    // The library's timestamp, moved on by each new edition.
+    std::int64_t timestamp() const { return _library.timestamp() + _editions; }
+    // A new edition of the library, as when its editors publish: from now on
+    // the app's "updated since" question is answered yes. POST /library/publish.
+    void publish() { ++_editions; }
     AccountStore& accounts() { return _accounts; }
 
     static Json errorReply(const std::string& text, int code);
@@ -103,6 +110,7 @@ private:
     Json completeAccount(const std::map<std::string, std::string>& f);
 
     const SampleLibrary& _library;
+    std::atomic<std::int64_t> _editions{0};
     AccountStore _accounts;
     mutable std::mutex _mutex;
     std::vector<Report> _reports;

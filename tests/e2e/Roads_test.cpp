@@ -1,0 +1,80 @@
+// Every script in tests/e2e/scripts drives the app against the content
+// service on a data folder of its own, its pictures kept in the build
+// folder's e2e-output/NAME. A script passes when it ends with status 0 and
+// writes every picture it names; a few roads have checks of their own here.
+// The scripts of scripts/in-turn run one after another on one data folder,
+// each driven by its own test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ContentServiceProcess.h"
+#include "ScriptRun.h"
+#include "runtime/display/BitmapData.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Check = std::function<void(const e2e::ScriptRun&, const fs::path& dataRoot)>;
+
+// The checks a road's pictures and trees cannot make by themselves.
+const std::map<std::string, Check>& roadChecks() {
+    static const std::map<std::string, Check> checks = {
+        // The camera's picture of the page lands in the photo roll.
+        {"ferns-picnic.script",
+         [](const e2e::ScriptRun&, const fs::path& root) {
+             std::vector<fs::path> photos;
+             if (fs::is_directory(root / "pictures"))
+                 for (const auto& entry : fs::recursive_directory_iterator(root / "pictures"))
+                     if (entry.is_regular_file()) photos.push_back(entry.path());
+             ASSERT_EQ(photos.size(), 1u) << "one picture in the photo roll";
+             EXPECT_EQ(photos[0].extension(), ".png");
+             auto picture = runtime::BitmapData::fromFile(photos[0].string());
+             ASSERT_TRUE(picture);
+             EXPECT_GT(picture->width(), 100);
+             EXPECT_GT(picture->height(), 100);
+         }},
+    };
+    return checks;
+}
+
+std::vector<std::string> roadScripts() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(PIVVORA_SOURCE_DIR "/tests/e2e/scripts"))
+        if (entry.is_regular_file() && entry.path().extension() == ".script")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// One test per script, so the roads run side by side and each has its own time limit.
+class TheScriptsOfTheAppsRoads : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TheScriptsOfTheAppsRoads, RunToTheirEnd) {
+    e2e::Service service;
+    ASSERT_GT(service.port, 0) << "the content service did not start";
+    testsupport::TempFolder data("pivvora-e2e-script");
+    const std::string name = GetParam();
+    const auto run = e2e::runScript(name, name.substr(0, name.rfind('.')), data / "root", service.settings());
+    if (run.status == 0)
+        if (auto check = roadChecks().find(name); check != roadChecks().end()) check->second(run, data / "root");
+    EXPECT_EQ(service.process.stop(10000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, TheScriptsOfTheAppsRoads, ::testing::ValuesIn(roadScripts()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param.substr(0, info.param.rfind('.'));
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+}  // namespace
