@@ -521,6 +521,8 @@ def add_own_stories():
     STORIES.append(dict(garden_games.STORY, write_story=garden_games.write_story))
     import ferns_picnic
     STORIES.append(dict(ferns_picnic.STORY, write_story=ferns_picnic.write_story))
+    import troubled_stories
+    STORIES.extend(troubled_stories.STORIES)
 
 
 VIDEO = {"slug": "sea-song", "title": "The Sea Song", "short": "Sea Song", "colour": "3A8FD6",

@@ -187,8 +187,15 @@ void StoryCoverPage::onIconLoaded() {
     auto loader = std::move(_iconLoader);
     if (!loader || _destroyed) return;
     if (auto bitmap = loader->getLoadedBitmap(true)) {
+        // On the page under the book's top edge and above the title, never
+        // over the category button beside the page.
+        if (bitmap->height() > ICON_MAX_HEIGHT) {
+            const double scale = ICON_MAX_HEIGHT / bitmap->height();
+            bitmap->setScaleX(scale);
+            bitmap->setScaleY(scale);
+        }
         bitmap->setX(WIDTH / 2 - bitmap->width() / 2);
-        bitmap->setY(0);
+        bitmap->setY(ICON_Y);
         _storyIcon->addChild(bitmap);
         // On top of the page, as the icon is drawn last.
         addChild(_storyIcon);

@@ -27,6 +27,9 @@ class StoryCoverPage : public runtime::Sprite {
 public:
     static constexpr double WIDTH = 800;
     static constexpr double HEIGHT = 900;
+    // Where the story's icon sits, and its tallest.
+    static constexpr double ICON_Y = 190;
+    static constexpr double ICON_MAX_HEIGHT = 150;
     static constexpr const char* SCREEN = "title-screen";
     static constexpr double REVEAL_DELAY = 0.8;
     static constexpr double REVEAL_STEP = 0.12;

@@ -1,9 +1,11 @@
-// The app away in the background: an hour away, with a new edition of the
-// library published meanwhile, resets the app and the book opens anew.
+// Roads that need the test's hand while they run: an hour away in the
+// background with a new edition of the library published meanwhile resets
+// the app; a story with a file missing on the server fails alone.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -44,6 +46,31 @@ TEST(EndToEnd, AnHourInTheBackgroundWithANewLibraryStartsTheAppAfresh) {
     // The start-up ran twice, the second time after the reset.
     EXPECT_EQ(countOf(run.output, "automation: event OPEN_BOOK_COMPLETED\n"), 2u) << run.output;
     EXPECT_LT(run.output.find("automation: event FULL_RESET\n"), run.output.rfind("automation: event OPEN_BOOK_COMPLETED\n"));
+    EXPECT_EQ(service.process.stop(10000), 0);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A story saved earlier, then a story whose second page cannot be fetched:
+// the dialog comes, and the earlier story is still saved.
+TEST(EndToEnd, AStoryWithAFileMissingOnTheServerLeavesTheOtherSavedStoriesAlone) {
+    e2e::Service service;
+    ASSERT_GT(service.port, 0) << "the content service did not start";
+    testsupport::TempFolder data("pivvora-e2e-missing");
+    ASSERT_EQ(e2e::runScript("in-turn/to-the-end.script", "missing-file/saved-first", data / "root", service.settings()).status,
+              0);
+    const fs::path stories = data / "root" / "storage" / "Library/Caches/stories";
+    ASSERT_TRUE(fs::is_regular_file(stories / "sleepy-owl" / "storyManifest.json"));
+    const auto run = e2e::runScript("in-turn/missing-file.script", "missing-file/missing", data / "root", service.settings());
+    ASSERT_EQ(run.status, 0);
+    EXPECT_TRUE(fs::is_regular_file(stories / "sleepy-owl" / "storyManifest.json"));
+    EXPECT_TRUE(fs::is_regular_file(stories / "sleepy-owl" / "page4.clip"));
+    // The story that failed is not taken for saved.
+    EXPECT_FALSE(fs::exists(stories / "lost-mitten" / "storyManifest.json"));
     EXPECT_EQ(service.process.stop(10000), 0);
 }
 
