@@ -1,7 +1,8 @@
 // Every script in tests/e2e/scripts drives the app against the content
 // service on a data folder of its own, its pictures kept in the build
-// folder's e2e-output/NAME. A script passes when it ends with status 0 and
-// writes every picture it names; a few roads have checks of their own here.
+// folder's e2e-output/NAME; a script may go on offline after a line
+// "#! offline". A script passes when it ends with status 0 and writes every
+// picture it names; a few roads have checks of their own here.
 // The scripts of scripts/in-turn run one after another on one data folder,
 // each driven by its own test.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -63,10 +65,27 @@ TEST_P(TheScriptsOfTheAppsRoads, RunToTheirEnd) {
     ASSERT_GT(service.port, 0) << "the content service did not start";
     testsupport::TempFolder data("pivvora-e2e-script");
     const std::string name = GetParam();
-    const auto run = e2e::runScript(name, name.substr(0, name.rfind('.')), data / "root", service.settings());
-    if (run.status == 0)
-        if (auto check = roadChecks().find(name); check != roadChecks().end()) check->second(run, data / "root");
-    EXPECT_EQ(service.process.stop(10000), 0);
+    const std::string stem = name.substr(0, name.rfind('.'));
+    // A line "#! offline ARGS" ends a first run: the service stops, and what
+    // follows the line runs again on the same data folder with the network
+    // gone (ARGS added), its pictures in e2e-output/NAME-offline.
+    const std::string script = e2e::readText(e2e::scriptPath(name));
+    constexpr const char* kOffline = "\n#! offline";
+    const std::size_t split = script.find(kOffline);
+    if (split == std::string::npos) {
+        const auto run = e2e::runScript(name, stem, data / "root", service.settings());
+        if (run.status == 0)
+            if (auto check = roadChecks().find(name); check != roadChecks().end()) check->second(run, data / "root");
+        EXPECT_EQ(service.process.stop(10000), 0);
+        return;
+    }
+    const fs::path online = data / "online.script", offline = data / "offline.script";
+    std::ofstream(online) << script.substr(0, split + 1);
+    std::ofstream(offline) << "#!" << script.substr(split + std::string(kOffline).size());
+    const auto first = e2e::runScriptFile(online, e2e::outputFolder(stem), data / "root", service.settings());
+    ASSERT_EQ(first.status, 0);
+    ASSERT_EQ(service.process.stop(10000), 0);
+    e2e::runScriptFile(offline, e2e::outputFolder(stem + "-offline"), data / "root", e2e::kNoService);
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, TheScriptsOfTheAppsRoads, ::testing::ValuesIn(roadScripts()),

@@ -50,17 +50,20 @@ def label(text, size, width, color="#FFFFFF", bold=True):
             "align": "center", "width": width, "height": int(size * 1.5), "selectable": False}
 
 
-def two_frame_button(name, face, rim):
+def two_frame_button(name, face, rim, inset=0):
+    """inset: room left of and above the pill, for a button laid out in the
+    screen's very corner."""
     s = {name + "Up": {"type": "shape", "graphics": pill(face, rim, False)},
          name + "Down": {"type": "shape", "graphics": pill(face, rim, True)},
          name + "Label": label("Read again", 40, BTN_W - BTN_H - 10)}
     s[name] = {"type": "clip", "frames": 2, "actions": [{"frame": 1, "do": ["stop"]}, {"frame": 2, "do": ["stop"]}],
-               "children": [{"symbol": name + "Up", "name": "art", "from": 1, "to": 1, "depth": 1},
-                            {"symbol": name + "Down", "name": "art", "from": 2, "to": 2, "depth": 1},
-                            {"symbol": name + "Label", "name": "label", "depth": 2, "x": BTN_H + 4, "y": 28,
-                             "from": 1, "to": 1},
-                            {"symbol": name + "Label", "name": "label", "depth": 2, "x": BTN_H + 4, "y": 32,
-                             "from": 2, "to": 2}]}
+               "children": [{"symbol": name + "Up", "name": "art", "from": 1, "to": 1, "depth": 1, "x": inset, "y": inset},
+                            {"symbol": name + "Down", "name": "art", "from": 2, "to": 2, "depth": 1, "x": inset,
+                             "y": inset},
+                            {"symbol": name + "Label", "name": "label", "depth": 2, "x": inset + BTN_H + 4,
+                             "y": inset + 28, "from": 1, "to": 1},
+                            {"symbol": name + "Label", "name": "label", "depth": 2, "x": inset + BTN_H + 4,
+                             "y": inset + 32, "from": 2, "to": 2}]}
     return s
 
 
@@ -96,7 +99,8 @@ def tile_frame():
 def end_page_symbols():
     s = {}
     s.update(two_frame_button("ReadAgainButton", CORAL, CORAL_DARK))
-    s.update(two_frame_button("ReadAgainButtonPurple", "#8E63CE", PURPLE_DARK))
+    # Laid out at the screen's top-left corner: the pill keeps clear of its edges.
+    s.update(two_frame_button("ReadAgainButtonPurple", "#8E63CE", PURPLE_DARK, inset=40))
     s.update(bouncing_disc())
     s.update(text_container("YouMightAlsoLike", 44, 900, RIBBON))
     s.update(text_container("YouMightAlsoLikeSmallScreen", 54, 900, RIBBON))

@@ -202,13 +202,19 @@ int Application::run() {
     // handled between frames, at most kIdleSliceMs apart, so that coming back
     // to the foreground is noticed at once.
     constexpr double kIdleSliceMs = 50;
+    // Frames start on the rate's grid rather than one interval after the
+    // last began, so a late wake-up or a slow frame does not lower the rate
+    // (a film at the frame rate would fall behind its sound); a frame later
+    // than a whole interval starts the grid afresh.
     double frameStart = _clock->nowMs();
     while (!_quit) {
-        frameStart = _clock->nowMs();
+        const double started = _clock->nowMs();
+        if (started - frameStart > 1000.0 / _frameRate || started < frameStart) frameStart = started;
         runFrame();
         if (_options.frames >= 0 && static_cast<int>(_frameCount) >= _options.frames) break;
+        double next = frameStart;
         for (;;) {
-            double next = frameStart + 1000.0 / _frameRate;  // follows rate changes made meanwhile
+            next = frameStart + 1000.0 / _frameRate;  // follows rate changes made meanwhile
             double now = _clock->nowMs();
             if (_quit || now >= next) break;
             if (next - now <= kIdleSliceMs) {
@@ -218,6 +224,7 @@ int Application::run() {
             _clock->sleepUntil(now + kIdleSliceMs);
             runIdleTick();
         }
+        frameStart = next;
     }
     return _quitCode;
 }

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "runtime/core/Log.h"
+#include "runtime/events/Listener.h"
+#include "runtime/net/IOErrorEvent.h"
+#include "runtime/net/URLDownload.h"
 #include "runtime/video/NetStatusEvent.h"
 #include "runtime/video/VideoAudioOutput.h"
 
@@ -77,12 +81,45 @@ void NetStream::play(const std::string& path, VideoDecoder::Source source) {
     _decoder->start();
 }
 
+void NetStream::play(const URLRequest& request, const File& into) {
+    close();
+    auto download = std::make_unique<URLDownload>();
+    URLDownload* raw = download.get();
+    download->addEventListener(Event::COMPLETE, Listener::lambda([this](Event&) { sourceComplete(); }));
+    download->addEventListener(IOErrorEvent::IO_ERROR, Listener::lambda([this](Event& e) {
+        logLine("[ NetStream ] the film's download failed: " + static_cast<IOErrorEvent&>(e).text());
+        _sourceFailed = true;
+        sourceComplete();
+    }));
+    try {
+        raw->load(request, into);
+    } catch (const std::exception& ex) {
+        logLine(std::string("[ NetStream ] cannot fetch the film: ") + ex.what());
+        _state = State::Failed;
+        std::weak_ptr<int> alive = _alive;
+        const std::uint64_t generation = _generation;
+        _loop.post([this, alive, generation] {
+            if (!alive.expired() && generation == _generation) status("NetStream.Play.StreamNotFound", "error");
+        });
+        return;
+    }
+    // The decoder opens the file before its first bytes arrive.
+    if (!into.exists()) std::ofstream(into.nativePath(), std::ios::binary);
+    play(into.nativePath(), VideoDecoder::Source::Growing);
+    _download = std::move(download);
+}
+
 void NetStream::sourceComplete() {
     if (_decoder) _decoder->setSourceComplete();
 }
 
 void NetStream::close() {
     ++_generation;
+    if (_download) {
+        _download->destroy();
+        _download.reset();
+    }
+    _sourceFailed = false;
     _audio.reset();  // before the decoder its callback reads from
     if (_decoder) {
         _decoder->stop();
@@ -144,8 +181,14 @@ double NetStream::time() const {
 }
 
 double NetStream::bufferLength() const { return _decoder ? _decoder->bufferedAhead(clock()) : 0; }
-double NetStream::bytesLoaded() const { return _decoder ? double(_decoder->bytesLoaded()) : 0; }
-double NetStream::bytesTotal() const { return _decoder ? double(_decoder->bytesTotal()) : 0; }
+double NetStream::bytesLoaded() const {
+    if (_download) return double(_download->bytesLoaded());
+    return _decoder ? double(_decoder->bytesLoaded()) : 0;
+}
+double NetStream::bytesTotal() const {
+    if (_download) return _download->bytesTotal() >= 0 ? double(_download->bytesTotal()) : 0;
+    return _decoder ? double(_decoder->bytesTotal()) : 0;
+}
 
 void NetStream::setVolume(double v) {
     _volume = std::clamp(v, 0.0, 1.0);
@@ -190,7 +233,9 @@ void NetStream::onReport(std::uint64_t generation, VideoDecoder::Report report, 
             break;
         case VideoDecoder::Report::Invalid:
             _state = State::Failed;
-            status("NetStream.Play.FileStructureInvalid", "error");
+            // Nothing playable arrived from an address that failed: it is the
+            // address that is wrong, not the film.
+            status(_sourceFailed ? "NetStream.Play.StreamNotFound" : "NetStream.Play.FileStructureInvalid", "error");
             break;
         case VideoDecoder::Report::SeekDone:
             if (!_seeking) break;
@@ -237,13 +282,13 @@ void NetStream::tick() {
     }
     if (_state != State::Playing) return;
     if (_audio && _clockRunning) {
-        // The sound leads. The loop's clock follows its readings gently, so
-        // pictures keep an even pace against the loop's frames; a reading
-        // far off (a start, a stall) is taken as it is.
+        // The sound leads, and the pictures are picked by its position as it
+        // is: following it only part of the way leaves the pictures behind
+        // by as much as the sound's rate differs from the loop's clock. The
+        // loop's clock only carries the position on when the sound gives none.
         double at = 0;
         if (_audio->position(&at) && at >= 0) {
-            const double off = at - clock();
-            _clockAt = clock() + (std::abs(off) > 0.25 ? off : off * 0.05);
+            _clockAt = at;
             _clockSince = app() ? app()->clock().nowMs() : 0;
         }
     }
@@ -264,6 +309,12 @@ void NetStream::tick() {
     const double end = std::max(last + 2 * halfFrame(_metadata), std::min(_metadata.duration, last + 0.5));
     if (now < end && (!_audio || !_decoder->audioDrained())) return;
     freezeClock(std::min(end, _metadata.duration > 0 ? _metadata.duration : end));
+    if (_sourceFailed) {
+        // The film stops where its download broke off: not an end.
+        _state = State::Failed;
+        status("NetStream.Play.StreamNotFound", "error");
+        return;
+    }
     _state = State::Ended;
     status("NetStream.Play.Stop");
     if (alive.expired() || generation != _generation) return;

@@ -9,11 +9,14 @@
 
 #include "runtime/core/Application.h"
 #include "runtime/events/EventDispatcher.h"
+#include "runtime/fs/File.h"
+#include "runtime/net/URLRequest.h"
 #include "runtime/video/VideoDecoder.h"
 #include "runtime/video/VideoFrame.h"
 
 namespace runtime {
 
+class URLDownload;
 class VideoAudioOutput;
 
 // A progressive video stream: plays a file (one still being downloaded,
@@ -24,7 +27,10 @@ class VideoAudioOutput;
 //   valid position), "NetStream.Pause.Notify", "NetStream.Unpause.Notify",
 //   "NetStream.Play.Stop" (the end of the file);
 //   "NetStream.Play.StreamNotFound" and "NetStream.Play.FileStructureInvalid"
-//   (level "error") for a file that is missing or cannot be played.
+//   (level "error") for a file that is missing or cannot be played; a film
+//   streamed from an address whose download fails (no answer, an error
+//   status, a reply cut off) plays what arrived and then reports
+//   "NetStream.Play.StreamNotFound" in place of its end.
 // The client's onMetaData gets {duration, width, height, framerate} once the
 // file is open, and its onPlayStatus {code: "NetStream.Play.Complete"} after
 // "NetStream.Play.Stop". At its end the stream stays on its last picture
@@ -50,6 +56,9 @@ public:
     void setClient(Client client) { _client = std::move(client); }
     // Opens and plays the file at once (a running stream is closed first).
     void play(const std::string& path, VideoDecoder::Source source = VideoDecoder::Source::Complete);
+    // Fetches the request's reply into `into` (truncated first; the caller's
+    // file, left there afterwards) and plays it while it arrives.
+    void play(const URLRequest& request, const File& into);
     // A growing file has been written to its end.
     void sourceComplete();
     void pause();
@@ -96,6 +105,8 @@ private:
 
     Client _client;
     std::unique_ptr<VideoDecoder> _decoder;
+    std::unique_ptr<URLDownload> _download;
+    bool _sourceFailed = false;
     std::unique_ptr<VideoAudioOutput> _audio;
     VideoDecoder::Metadata _metadata;
     State _state = State::Idle;

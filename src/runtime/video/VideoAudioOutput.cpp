@@ -13,7 +13,10 @@ std::unique_ptr<VideoAudioOutput> VideoAudioOutput::open(VideoDecoder& decoder) 
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = 1024;
+    // A period of a whole number of milliseconds (20 ms): drivers that pace
+    // the callback by sleeping whole milliseconds (the dummy one) then keep
+    // the sound's true rate, which the pictures follow.
+    want.samples = 960;
     want.callback = &VideoAudioOutput::callback;
     want.userdata = out.get();
     out->_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);

@@ -183,9 +183,14 @@ std::int64_t VideoDecoder::seekFile(void* opaque, std::int64_t offset, int whenc
     auto* self = static_cast<VideoDecoder*>(opaque);
     auto* file = static_cast<FILE*>(self->_file);
     if (whence & AVSEEK_SIZE) {
-        // A growing file has no size yet.
+        // A growing file has no size yet; once complete its size is read
+        // again, as the one seen at the opening was only what had arrived.
         if (self->_growing.load()) return -1;
-        return self->_bytesTotal.load();
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(self->_path, ec);
+        if (ec) return self->_bytesTotal.load();
+        self->_bytesTotal.store(static_cast<std::int64_t>(size));
+        return static_cast<std::int64_t>(size);
     }
     whence &= ~AVSEEK_FORCE;
     if (std::fseek(file, static_cast<long>(offset), whence) != 0) return -1;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "runtime/core/Application.h"
 
 using namespace runtime;
@@ -28,4 +30,54 @@ TEST(ApplicationLoop, LowFrameRateStillRunsTimersAndPostsBetweenFrames) {
     // Three frames: the first at 0, then the rate is back to 24 within a slice.
     EXPECT_LT(app.clock().nowMs(), 400);
     EXPECT_GT(inputPolls, 3);
+}
+
+namespace {
+// A clock whose waits end late, as a busy machine's do; a frame may also
+// take time of its own.
+class LateClock final : public Clock {
+public:
+    double nowMs() const override { return now; }
+    double wallMs() const override { return now; }
+    void sleepUntil(double ms) override { now = std::max(now, ms) + lateMs; }
+    double now = 0;
+    double lateMs = 0;
+};
+}  // namespace
+
+// Late wake-ups and slow frames must not lower the frame rate: frames keep
+// to the rate's grid (a film shown at the frame rate would otherwise fall
+// behind its sound and lose pictures), and a frame more than one interval
+// late starts the grid afresh rather than running a burst of frames.
+TEST(ApplicationLoop, FramesKeepToTheRatesGridWhenWakeUpsAreLate) {
+    struct Case {
+        const char* name;
+        double lateMs, frameMs;
+        double fewestFrames, mostFrames;  // in one second of the clock
+    };
+    const Case cases[] = {
+        {"on time", 0, 0, 24, 24},
+        {"waits end 5 ms late", 5, 0, 24, 24},
+        {"frames take 30 ms", 5, 30, 24, 24},
+        {"frames take two intervals", 0, 90, 11, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clock = std::make_unique<LateClock>();
+        LateClock* raw = clock.get();
+        raw->lateMs = c.lateMs;
+        AppOptions options;
+        options.frames = 200;
+        Application app(options, std::move(clock));
+        app.setFrameRate(24);
+        int inFirstSecond = 0;
+        app.addFrameHook(FramePhase::Render, [&] {
+            if (raw->now < 999) ++inFirstSecond;  // the 25th frame falls at 1000 on time
+            raw->now += c.frameMs;
+            if (raw->now >= 1000) app.quit();
+        });
+        app.run();
+        EXPECT_GE(inFirstSecond, c.fewestFrames);
+        EXPECT_LE(inFirstSecond, c.mostFrames);
+    }
 }

@@ -12,8 +12,10 @@
 #include "runtime/core/Application.h"
 #include "runtime/video/NetStatusEvent.h"
 #include "runtime/video/NetStream.h"
+#include "support/LocalHttpServer.h"
 
 using namespace runtime;
+using testsupport::LocalHttpServer;
 namespace fs = std::filesystem;
 
 namespace {
@@ -137,13 +139,30 @@ TEST_F(NetStreamTest, FilesThatCannotPlayReportAnErrorAndNeverHang) {
     }
 }
 
-TEST_F(NetStreamTest, AFileCutShortPlaysWhatItHasAndStops) {
+TEST_F(NetStreamTest, AFileCutShortOrDamagedPlaysWhatItCanAndStops) {
     const auto whole = bytesOf(CLIP);
-    stream->play(write("half.mp4", std::vector<char>(whole.begin(), whole.begin() + long(whole.size() / 2))));
-    ASSERT_TRUE(runUntil([&] { return saw("NetStream.Play.Stop"); }));
-    EXPECT_GT(stream->stats().framesShown, 10u);
-    EXPECT_LT(stream->stats().framesShown, 72u);
-    EXPECT_FALSE(saw("NetStream.Play.FileStructureInvalid"));
+    auto damaged = whole;
+    // Noise over a stretch of the pictures and sounds, past the header.
+    for (std::size_t i = whole.size() / 2; i < whole.size() / 2 + 2000 && i < whole.size(); ++i)
+        damaged[i] = static_cast<char>((i * 7919) & 0xff);
+    struct Case {
+        const char* name;
+        std::vector<char> bytes;
+        unsigned fewestShown, mostShown;
+    };
+    const std::vector<Case> cases = {
+        {"cut at half", std::vector<char>(whole.begin(), whole.begin() + long(whole.size() / 2)), 10, 71},
+        {"noise in the middle", damaged, 10, 72},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        codes.clear();
+        stream->play(write("damaged.mp4", c.bytes));
+        ASSERT_TRUE(runUntil([&] { return saw("NetStream.Play.Stop"); })) << ::testing::PrintToString(codes);
+        EXPECT_GE(stream->stats().framesShown, c.fewestShown);
+        EXPECT_LE(stream->stats().framesShown, c.mostShown);
+        EXPECT_FALSE(saw("NetStream.Play.FileStructureInvalid"));
+    }
 }
 
 TEST_F(NetStreamTest, SeeksLandOnTheTargetAndFreezeWhilePaused) {
@@ -208,4 +227,79 @@ TEST_F(NetStreamTest, CloseForgetsTheStream) {
     codes.clear();
     app.step(100);
     EXPECT_TRUE(codes.empty()) << "reports of the closed stream are dropped";
+}
+
+namespace {
+// The clip over https with the server's own certificate authority: whole, in
+// pieces with pauses between them (so it plays while it arrives), cut off
+// halfway through its body, or missing.
+struct FilmServer {
+    explicit FilmServer(std::vector<char> bytes) : film(std::move(bytes)), tls(LocalHttpServer::Tls::SelfSigned) {
+        tls.server().Get("/film.mp4", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(film.size(), "video/mp4", [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                const std::size_t piece = std::min<std::size_t>(film.size() - offset, film.size() / 4 + 1);
+                if (offset > 0 && !tls.pause(40)) return false;
+                return sink.write(film.data() + offset, piece);
+            });
+        });
+        tls.server().Get("/cut.mp4", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(film.size(), "video/mp4", [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset >= film.size() / 2) return false;
+                return sink.write(film.data(), film.size() / 2);
+            });
+        });
+        tls.server().Get("/missing.mp4", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        tls.start();
+    }
+    URLRequest request(const std::string& path, bool trusted = true) const {
+        URLRequest r(tls.url(path));
+        if (trusted) r.caFile = tls.certificateFile();
+        return r;
+    }
+    std::vector<char> film;
+    LocalHttpServer tls;
+};
+}  // namespace
+
+TEST_F(NetStreamTest, AFilmFromAnHttpsAddressPlaysWhileItArrives) {
+    FilmServer server(bytesOf(CLIP));
+    const File into((dir / "streamed.mp4").string());
+    stream->play(server.request("/film.mp4"), into);
+    ASSERT_TRUE(runUntil([&] { return !playStatus.empty() || saw("NetStream.Play.StreamNotFound"); }))
+        << ::testing::PrintToString(codes);
+    EXPECT_EQ(playStatus, std::vector<std::string>{"NetStream.Play.Complete"}) << ::testing::PrintToString(codes);
+    EXPECT_EQ(stream->stats().framesShown, 72u);
+    EXPECT_EQ(stream->bytesLoaded(), double(server.film.size()));
+    EXPECT_EQ(bytesOf(into.nativePath()), server.film) << "the whole film is left in the caller's file";
+}
+
+TEST_F(NetStreamTest, AFilmWhoseDownloadFailsEndsInStreamNotFound) {
+    FilmServer server(bytesOf(CLIP));
+    struct Case {
+        const char* name;
+        URLRequest request;
+        bool someShown;
+    };
+    const std::vector<Case> cases = {
+        {"an error status", server.request("/missing.mp4"), false},
+        {"a certificate not trusted", server.request("/film.mp4", false), false},
+        {"a reply cut off halfway", server.request("/cut.mp4"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        codes.clear();
+        playStatus.clear();
+        stream->play(c.request, File((dir / "failing.mp4").string()));
+        ASSERT_TRUE(runUntil([&] { return saw("NetStream.Play.StreamNotFound"); })) << ::testing::PrintToString(codes);
+        EXPECT_EQ(last.value("level", ""), "error");
+        EXPECT_FALSE(saw("NetStream.Play.Stop"));
+        EXPECT_FALSE(saw("NetStream.Play.FileStructureInvalid"));
+        EXPECT_TRUE(playStatus.empty()) << "a broken download is no completion";
+        EXPECT_EQ(stream->stats().framesShown > 0, c.someShown) << ::testing::PrintToString(codes);
+        app.step(200);
+        EXPECT_EQ(codes.back(), "NetStream.Play.StreamNotFound") << "nothing follows the error";
+    }
 }

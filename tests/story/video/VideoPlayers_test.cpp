@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/StoryEvent.h"
 #include "story/events/VideoCoreEvent.h"
+#include "story/loading/RemoteFilePolicy.h"
+#include "support/LocalHttpServer.h"
 #include "story/model/PveConfig.h"
 #include "story/model/enumerators/AppDimensions.h"
 #include "story/utils/DurationUtil.h"
@@ -185,6 +189,42 @@ TEST_F(VideoTest, AMissingFileIsAStreamError) {
     video.load(VideoConnectionInfo("file:///no/such/film.mp4", ConnectionType::PROGRESSIVE));
     ASSERT_TRUE(runUntil([&] { return count(bus, StoryEvent::STREAM_ERROR) > 0; }));
     EXPECT_EQ(count(bus, StoryEvent::STREAM_ERROR), 1);
+}
+
+TEST_F(VideoTest, CorePlaysAFilmFromAnHttpsAddressAndTrustsTheServiceAuthority) {
+    std::ifstream in(std::string(PIVVORA_TEST_DATA) + "/video/clip-3s.mp4", std::ios::binary);
+    const std::string film{std::istreambuf_iterator<char>(in), {}};
+    testsupport::LocalHttpServer tls(testsupport::LocalHttpServer::Tls::SelfSigned);
+    tls.server().Get("/sea/film.mp4", [&](const httplib::Request&, httplib::Response& res) { res.set_content(film, "video/mp4"); });
+    tls.start();
+    RemoteFilePolicy::setSettingSource([&](const std::string& key) {
+        return key == RemoteFilePolicy::CA_FILE_SETTING ? tls.certificateFile() : std::string();
+    });
+    struct Case {
+        const char* name;
+        std::string location;
+        int completions, streamErrors;
+    };
+    const std::vector<Case> cases = {
+        {"streamed", tls.url("/sea/film.mp4"), 1, 0},
+        {"not on the server", tls.url("/sea/none.mp4"), 0, 1},
+        // Plain http is refused unless downloads allow it.
+        {"plain http", "http://127.0.0.1:" + std::to_string(tls.port()) + "/sea/film.mp4", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.clear();
+        bus.clear();
+        VideoCore video(300, 400, 0.1);
+        listen(video, {VideoCoreEvent::PLAY_COMPLETE, VideoCoreEvent::METADATA});
+        video.load(VideoConnectionInfo(c.location, ConnectionType::PROGRESSIVE));
+        ASSERT_TRUE(runUntil([&] { return count(core, VideoCoreEvent::PLAY_COMPLETE) > 0 || !bus.empty(); }));
+        app.step(100);
+        EXPECT_EQ(count(core, VideoCoreEvent::PLAY_COMPLETE) > 0 ? 1 : 0, c.completions);
+        EXPECT_EQ(count(bus, StoryEvent::STREAM_ERROR), c.streamErrors);
+        if (c.completions) EXPECT_NEAR(video.duration(), 3.0, 0.05);
+    }
+    RemoteFilePolicy::setSettingSource(nullptr);
 }
 
 TEST_F(VideoTest, PlayerFitsThePictureToTheStoryArea) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "runtime/display/Stage.h"
+#include "runtime/fs/DeviceFolders.h"
 #include "runtime/events/Listener.h"
 #include "runtime/net/URLVariables.h"
 #include "runtime/video/NetStatusEvent.h"
@@ -13,6 +14,7 @@
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/StoryEvent.h"
 #include "story/events/VideoCoreEvent.h"
+#include "story/loading/RemoteFilePolicy.h"
 #include "story/model/enumerators/AppDimensions.h"
 #include "story/utils/AppDebugger.h"
 #include "story/view/video/ConnectionType.h"
@@ -25,8 +27,9 @@ using runtime::Listener;
 namespace {
 CentralEventDispatcher& bus() { return CentralEventDispatcher::getInstance(); }
 
-// The stream reads files: a file address becomes its path; other addresses
-// are passed on as they are (and fail as not found when they are not files).
+// The stream reads files: a file address becomes its path; web addresses that
+// downloads may fetch are streamed (see load); other addresses are passed on
+// as they are and fail as not found.
 std::string streamPath(const std::string& location) {
     constexpr const char* FILE_SCHEME = "file://";
     if (location.rfind(FILE_SCHEME, 0) == 0) return runtime::URLVariables::unescape(location.substr(7));
@@ -98,7 +101,20 @@ void VideoCore::load(const VideoConnectionInfo& info) {
         _video->attachNetStream(_stream);
         _video->setVisible(true);
     }
-    _stream->play(streamPath(info.path()));
+    const std::string& location = info.path();
+    if (RemoteFilePolicy::allows(location)) {
+        // Played while it downloads into a throwaway file of the cache; the
+        // next film streamed writes over it.
+        try {
+            runtime::File folder = runtime::DeviceFolders::cacheDirectory().resolveName("streamed-video");
+            if (!folder.exists()) folder.createDirectory();
+            _stream->play(RemoteFilePolicy::request(location), folder.resolveName("film"));
+            return;
+        } catch (const std::exception& e) {
+            AppDebugger::getInstance().error(std::string("no place to stream the video into: ") + e.what(), ORIGIN);
+        }
+    }
+    _stream->play(streamPath(location));
 }
 
 void VideoCore::onNetStatus(const nlohmann::ordered_json& info) {
