@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,31 @@ const std::map<std::string, Check>& roadChecks() {
              ASSERT_TRUE(picture);
              EXPECT_GT(picture->width(), 100);
              EXPECT_GT(picture->height(), 100);
+         }},
+        // The light moves on from word to word, never back, while the page is read.
+        {"highlight-order.script",
+         [](const e2e::ScriptRun& run, const fs::path&) {
+             std::vector<double> xs;
+             for (int i = 1; i <= 12; ++i) {
+                 char name[16];
+                 std::snprintf(name, sizeof name, "lit-%02d.tree", i);
+                 std::istringstream tree(run.file(name));
+                 // "PATH<tab>CLASS<tab>X Y WIDTH HEIGHT<tab>input"
+                 const std::string light = "/narrationText/highlight\t";
+                 for (std::string line; std::getline(tree, line);) {
+                     const auto at = line.find(light);
+                     if (at == std::string::npos) continue;
+                     xs.push_back(std::stod(line.substr(line.find('\t', at + light.size()) + 1)));
+                     break;
+                 }
+             }
+             ASSERT_GE(xs.size(), 6u) << "the light was seen in too few trees";
+             std::size_t moves = 0;
+             for (std::size_t i = 1; i < xs.size(); ++i) {
+                 EXPECT_GE(xs[i], xs[i - 1]) << "the light went back at tree " << i + 1;
+                 if (xs[i] > xs[i - 1]) ++moves;
+             }
+             EXPECT_GE(moves, 4u) << "the light stayed on too few words";
          }},
     };
     return checks;
