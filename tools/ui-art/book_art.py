@@ -11,6 +11,7 @@ from make_ui_art import (CORAL, CORAL_DARK, CREAM, END, NOLINE, PURPLE, PURPLE_D
 PAGE_W, PAGE_H = 533, 636          # one page of the spread
 SPREAD_W = 2 * PAGE_W
 PAGES_X, PAGES_Y = 800 - PAGE_W, 128  # the spread's top-left on the design stage
+HOME_X = 560  # the home button's centre: right of the widest mode badge, left of the logo
 BOARD_PAD, BOARD_TOP, BOARD_BOTTOM = 34, 26, 38
 TEAL = "#11989D"
 FLIP_FRAMES, FLIP_HALF = 12, 6
@@ -239,10 +240,14 @@ def book_symbols():
         return {"type": "clip", "actions": [{"frame": 1, "do": ["stop"]}], "children": [
             {"symbol": "BookBoards", "name": "boards", "depth": 1},
             {"symbol": "BookPagesViewMC", "name": "pagesView", "depth": 2},
-            {"symbol": "NavHomeMC", "name": "btn_home", "depth": 3, "x": PAGES_X - 40, "y": PAGES_Y - 8,
+            # Home hangs from the book's top edge between the mode badge, which takes the screen's
+            # top-left corner (1.6 times larger on small screens), and the logo; the category tab
+            # hangs from the top of the right page. Both stay clear of the tiles, of the title
+            # page's story icon and of the settings button in the top right.
+            {"symbol": "NavHomeMC", "name": "btn_home", "depth": 3, "x": HOME_X, "y": PAGES_Y - 28,
              "scaleX": scale, "scaleY": scale},
-            {"symbol": "NavCategoryMC", "name": "btn_category", "depth": 4, "x": PAGES_X + 150, "y": PAGES_Y - 30,
-             "scaleX": scale * 0.8, "scaleY": scale * 0.8},
+            {"symbol": "NavCategoryMC", "name": "btn_category", "depth": 4, "x": PAGES_X + SPREAD_W - 230,
+             "y": PAGES_Y - 30, "scaleX": scale * 0.8, "scaleY": scale * 0.8},
             {"symbol": "NavNextMC", "name": "btn_fwd", "depth": 5, "x": PAGES_X + SPREAD_W + 44, "y": mid_y,
              "scaleX": scale, "scaleY": scale},
             {"symbol": "NavNextMC", "name": "btn_back", "depth": 6, "x": PAGES_X - 44, "y": mid_y,

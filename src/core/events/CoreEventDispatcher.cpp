@@ -96,14 +96,21 @@ void CoreEventDispatcher::addEventListener(const std::string& type, runtime::Lis
 }
 
 void CoreEventDispatcher::removeEventListener(const std::string& type) {
-    if (auto* list = listFor(type)) list->clear();
+    auto* list = listFor(type);
+    if (!list) return;
+    for (auto& e : *list) e->retired = true;
+    list->clear();
 }
 
 void CoreEventDispatcher::removeEventListener(const std::string& type, const runtime::Listener& listener) {
     auto* list = listFor(type);
     if (!list) return;
     auto it = std::find_if(list->begin(), list->end(), [&](const EntryPtr& e) { return e->listener.sameAs(listener); });
-    if (it != list->end()) list->erase(it);
+    if (it == list->end()) return;
+    // A dispatch under way holds the entry in its snapshot: the mark keeps it from calling a
+    // listener whose owner may already be gone.
+    (*it)->retired = true;
+    list->erase(it);
 }
 
 void CoreEventDispatcher::removeEventListenersOf(const void* owner) {

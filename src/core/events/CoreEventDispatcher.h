@@ -17,16 +17,17 @@ namespace core {
 // list. A list never holds one listener twice and keeps the order of
 // registration. A dispatch calls a snapshot of the list taken when it is sent,
 // at once or after a delay in seconds on the runtime scheduler: a listener
-// added meanwhile is not called by it, a listener merely removed meanwhile
-// still is.
+// added meanwhile is not called by it, and a listener removed meanwhile is
+// not called either.
 //
 // Safety of the snapshot. A listener is skipped, whatever the snapshot says,
-// when its owner has gone away since the snapshot was taken:
+// once it is retired or its owner has gone away since the snapshot was taken:
 //  - destroy() (the start of every run and every full reset) retires every
 //    listener, so a dispatch that is still working through its snapshot stops
 //    calling the previous run's objects;
-//  - removeEventListenersOf(owner) retires the owner's listeners; an object
-//    that is freed while a dispatch may still hold it calls this first;
+//  - removeEventListener and removeEventListenersOf(owner) retire what they
+//    remove, so an object that stops listening (often in its destroy, run by
+//    an earlier listener of the same event) is not called again;
 //  - a listener built with an owner guard is skipped once the owner expired.
 // Objects that must survive until the dispatch that is destroying them has
 // unwound go to releaseAfterDispatch().

@@ -1,5 +1,6 @@
 #include "core/view/BackgroundView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -107,6 +108,7 @@ void BackgroundView::setBgImage(const runtime::BitmapPtr& bitmap, bool fade) {
     if (_prevBgBitmap) freeBitmap(_prevBgBitmap);  // an earlier cross-fade still running
     _prevBgBitmap = _curBgBitmap;
     _curBgBitmap = bitmap;
+    if (_curBgBitmap) coverVisibleArea(*_curBgBitmap);
     if (_curBgBitmap && doc) doc->addChildAt(_curBgBitmap, 0);
     runtime::TweenEngine* engine = tweens();
     if (fade && engine && (_prevBgBitmap || _curBgBitmap)) {
@@ -127,6 +129,26 @@ void BackgroundView::setBgImage(const runtime::BitmapPtr& bitmap, bool fade) {
         if (_curBgBitmap) _curBgBitmap->setAlpha(1);
         fadeComplete();
     }
+}
+
+runtime::Rectangle BackgroundView::coverRect(double imageWidth, double imageHeight, double leftEdge, double visibleWidth) {
+    if (imageWidth <= 0 || imageHeight <= 0) return {0, 0, imageWidth, imageHeight};
+    // The visible part of the layer: the design stage, and on screens wider than 16:9 the
+    // space beside it as well.
+    const double areaX = std::min(0.0, leftEdge), areaWidth = std::max(DESIGN_WIDTH, visibleWidth);
+    const double scale = std::max(areaWidth / imageWidth, DESIGN_HEIGHT / imageHeight);
+    const double w = imageWidth * scale, h = imageHeight * scale;
+    return {areaX + (areaWidth - w) / 2, (DESIGN_HEIGHT - h) / 2, w, h};
+}
+
+void BackgroundView::coverVisibleArea(runtime::Bitmap& bitmap) {
+    auto data = bitmap.bitmapData();
+    if (!data) return;
+    const auto r = coverRect(data->width(), data->height(), ViewManager::leftEdge(), ViewManager::visibleWidth());
+    bitmap.setX(r.x);
+    bitmap.setY(r.y);
+    bitmap.setScaleX(r.width / data->width());
+    bitmap.setScaleY(r.height / data->height());
 }
 
 void BackgroundView::fadeComplete() {
@@ -183,7 +205,10 @@ std::vector<runtime::Rectangle> BackgroundView::stageBackgroundRects(double s, i
     const int B = static_cast<int>(BOTTOM_BAND * s);
     const int X = (fullWidth - W) / 2;
     auto r = [](int x, int y, int w, int h) { return runtime::Rectangle{double(x), double(y), double(w), double(h)}; };
-    return {r(X, 0, W, T), r(X, T, K, H), r(X + W - K, T, K, H), r(X + K, T + H - B, W - 2 * K, B)};
+    // Beside a design stage narrower than the screen the frame goes on to the screen's edges.
+    const int left = std::min(X, 0), right = std::max(fullWidth, X + W);
+    return {r(left, 0, right - left, T), r(left, T, X + K - left, H), r(X + W - K, T, right - (X + W - K), H),
+            r(X + K, T + H - B, W - 2 * K, B)};
 }
 
 void BackgroundView::optimizeBackground() {

@@ -26,6 +26,7 @@ public:
 
     // Design sizes of the frame around the book.
     static constexpr double DESIGN_WIDTH = 1600;
+    static constexpr double DESIGN_HEIGHT = 900;
     static constexpr double TOP_BAND = 175;
     static constexpr double SIDE_COLUMN = 363;
     static constexpr double BOTTOM_BAND = 135;
@@ -57,6 +58,9 @@ public:
     void addBgToStage();
     static void destroyStageBackground();
     static const runtime::SpritePtr& stageBackground() { return _stageBackground; }
+    // Where an image of that size goes, in design units, to fill the visible part of the layer
+    // without distortion (cut at the edges where its shape differs).
+    static runtime::Rectangle coverRect(double imageWidth, double imageHeight, double leftEdge, double visibleWidth);
     // The four strips in screen pixels: top, left, right, bottom.
     static std::vector<runtime::Rectangle> stageBackgroundRects(double stageScale, int fullWidth, int fullHeight);
 
@@ -71,6 +75,7 @@ protected:
     runtime::DisplayObjectPtr makeOwnDisplayObject() override;
 
 private:
+    static void coverVisibleArea(runtime::Bitmap& bitmap);
     void onBgLoaded(const BitmapDataPtr& data);
     void fadeComplete();
 

@@ -134,6 +134,9 @@ void ViewManager::dohInit() {
 void ViewManager::onAddedToStage(runtime::Event* event) {
     CoreDisplayObjectContainerHolder::onAddedToStage(event);
     _stage = view ? view->stage() : nullptr;
+    // Beside the 16:9 story area of a wider screen nothing is drawn: a dark surround, as around
+    // a film, rather than bare white.
+    if (_stage) _stage->setColor(STAGE_SURROUND_COLOR);
     registerListeners();
     auto& services = ViewServices::get();
     BookPages::pageInfo() = PageInfo(nlohmann::ordered_json{{"type", MODE_HOME}});

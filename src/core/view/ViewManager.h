@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,6 +48,7 @@ public:
     static constexpr const char* MODE_STORY_PLAYBACK = "MODE_STORY_PLAYBACK";
 
     static constexpr double DESIGN_WIDTH = 1600;
+    static constexpr std::uint32_t STAGE_SURROUND_COLOR = 0x1E1633;
     static constexpr double DESIGN_HEIGHT = 900;
     static constexpr double BACKGROUND_FRAME_RATE = 0.01;
     static constexpr double DEFAULT_FRAME_RATE = 24;

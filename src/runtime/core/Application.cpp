@@ -28,6 +28,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 AppOptions parseAppOptions(int argc, char** argv) {
     AppOptions o;
+    bool windowGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](const char* flag) -> std::string {
@@ -41,6 +42,7 @@ AppOptions parseAppOptions(int argc, char** argv) {
             else if (a == "--window") {
                 if (!parseSize(next("--window"), o.windowWidth, o.windowHeight))
                     throw std::invalid_argument("--window wants WIDTHxHEIGHT");
+                windowGiven = true;
             } else if (a == "--screen") {
                 if (!parseSize(next("--screen"), o.screenWidth, o.screenHeight))
                     throw std::invalid_argument("--screen wants WIDTHxHEIGHT");
@@ -52,6 +54,12 @@ AppOptions parseAppOptions(int argc, char** argv) {
         } catch (const std::out_of_range&) {
             throw std::invalid_argument(std::string("value out of range for ") + a);
         }
+    }
+    // On a device the app fills its screen: a screen given alone is the window too, so that the
+    // stage has the screen's shape and everything measured against one agrees with the other.
+    if (!windowGiven && o.screenWidth > 0 && o.screenHeight > 0) {
+        o.windowWidth = o.screenWidth;
+        o.windowHeight = o.screenHeight;
     }
     return o;
 }

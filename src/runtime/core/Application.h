@@ -32,7 +32,8 @@ struct AppOptions {
 };
 
 // Parses the runtime's own flags (--headless, --frames N, --screenshot FILE,
-// --window WxH, --screen WxH, --dpi N, --fps N); the rest stays in args.
+// --window WxH, --screen WxH, --dpi N, --fps N); the rest stays in args. A
+// --screen without --window sizes the window to the screen.
 AppOptions parseAppOptions(int argc, char** argv);
 
 // The work of one frame, in this order.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "core/events/CoreEventDispatcher.h"
@@ -133,21 +134,56 @@ TEST_F(CoreBus, NestedDispatchOfTheSameNameRunsToItsEndFirst) {
     EXPECT_EQ(log, (Log{"A", "A", "B", "B"}));
 }
 
-TEST_F(CoreBus, ListenersAddedDuringADispatchWaitAndRemovedOnesAreStillCalled) {
+// What the first listener of "E" does to the others while "E" is under way, and who hears
+// that dispatch and the next one.
+struct MidDispatchCase {
+    const char* name;
+    std::function<void(Recorder& later, Recorder& late)> change;
+    Log during, next;
+};
+
+class CoreBusMidDispatch : public CoreBus, public ::testing::WithParamInterface<MidDispatchCase> {};
+
+TEST_P(CoreBusMidDispatch, RemovedListenersAreSkippedAndAddedOnesWaitForTheNextDispatch) {
     Log log;
-    Recorder late{&log, "late"}, removed{&log, "removed"};
+    Recorder later{&log, "later"}, late{&log, "late"};
+    const auto& c = GetParam();
+    bool once = true;
     CoreEventDispatcher::addEventListener("E", Listener::function(nullptr, "first", [&](runtime::Event&) {
         log.push_back("first");
-        CoreEventDispatcher::addEventListener("E", recorderOf(late));
-        CoreEventDispatcher::removeEventListener("E", recorderOf(removed));
+        if (once) {
+            once = false;
+            c.change(later, late);
+        }
     }));
-    CoreEventDispatcher::addEventListener("E", recorderOf(removed));
+    CoreEventDispatcher::addEventListener("E", recorderOf(later));
     CoreEventDispatcher::dispatch("E");
-    EXPECT_EQ(log, (Log{"first", "removed:E"}));
+    EXPECT_EQ(log, c.during);
     log.clear();
     CoreEventDispatcher::dispatch("E");
-    EXPECT_EQ(log, (Log{"first", "late:E"}));
+    EXPECT_EQ(log, c.next);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CoreBusMidDispatch,
+    ::testing::Values(
+        MidDispatchCase{"nothing", [](Recorder&, Recorder&) {}, {"first", "later:E"}, {"first", "later:E"}},
+        MidDispatchCase{"removeOne",
+                        [](Recorder& later, Recorder&) { CoreEventDispatcher::removeEventListener("E", recorderOf(later)); },
+                        {"first"}, {"first"}},
+        MidDispatchCase{"removeTheName", [](Recorder&, Recorder&) { CoreEventDispatcher::removeEventListener("E"); },
+                        {"first"}, {}},
+        MidDispatchCase{"removeTheOwner", [](Recorder& later, Recorder&) { CoreEventDispatcher::removeEventListenersOf(&later); },
+                        {"first"}, {"first"}},
+        MidDispatchCase{"add", [](Recorder&, Recorder& late) { CoreEventDispatcher::addEventListener("E", recorderOf(late)); },
+                        {"first", "later:E"}, {"first", "later:E", "late:E"}},
+        MidDispatchCase{"removeAndAddBack",
+                        [](Recorder& later, Recorder&) {
+                            CoreEventDispatcher::removeEventListener("E", recorderOf(later));
+                            CoreEventDispatcher::addEventListener("E", recorderOf(later));
+                        },
+                        {"first"}, {"first", "later:E"}}),
+    [](const ::testing::TestParamInfo<MidDispatchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CoreBus, ListenersOfAnOwnerThatWentAwayAreSkippedBySnapshots) {
     Log log;
@@ -238,7 +274,7 @@ protected:
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
 };
 
-TEST_F(DelayedCoreBus, DelayedDispatchCallsTheListenersOfTheMomentItWasSent) {
+TEST_F(DelayedCoreBus, DelayedDispatchCallsTheListenersOfTheMomentItWasSentThatStillListen) {
     Log log;
     Recorder early{&log, "early"}, removed{&log, "removed"}, added{&log, "added"};
     CoreEventDispatcher::addEventListener("E", recorderOf(early));
@@ -250,7 +286,7 @@ TEST_F(DelayedCoreBus, DelayedDispatchCallsTheListenersOfTheMomentItWasSent) {
     app.step(999);
     EXPECT_TRUE(log.empty());
     app.step(1);
-    EXPECT_EQ(log, (Log{"early:E", "removed:E"}));
+    EXPECT_EQ(log, (Log{"early:E"}));
 }
 
 TEST_F(DelayedCoreBus, NothingIsScheduledForANameWithoutListeners) {

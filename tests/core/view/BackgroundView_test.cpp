@@ -121,10 +121,33 @@ TEST_F(Background, StripRectanglesFrameTheBook) {
     };
     const Case cases[] = {
         {1.2, 1920, 1080, {{0, 0, 1920, 210}, {0, 210, 435, 870}, {1485, 210, 435, 870}, {435, 918, 1050, 162}}},
-        // A wider screen centres the design width.
-        {1.0, 2000, 900, {{200, 0, 1600, 175}, {200, 175, 363, 725}, {1437, 175, 363, 725}, {563, 765, 874, 135}}},
+        // A wider screen centres the design width; the top band and the columns reach the
+        // screen's edges, so nothing beside the design stage is left unpainted.
+        {1.0, 2000, 900, {{0, 0, 2000, 175}, {0, 175, 563, 725}, {1437, 175, 563, 725}, {563, 765, 874, 135}}},
+        // A narrower one cuts the design width at both sides.
+        {768.0 / 900, 1024, 768, {{-170, 0, 1365, 149}, {-170, 149, 309, 619}, {886, 149, 309, 619}, {139, 653, 747, 115}}},
     };
     for (const auto& c : cases) EXPECT_EQ(BackgroundView::stageBackgroundRects(c.scale, c.fw, c.fh), c.rects) << c.scale;
+}
+
+TEST_F(Background, TheImageFillsWhatTheScreenShowsWithoutDistortion) {
+    struct Case {
+        const char* screen;
+        double imageWidth, imageHeight, leftEdge, visibleWidth;
+        runtime::Rectangle rect;
+    };
+    const Case cases[] = {
+        {"16:9, design-sized image", 1600, 900, 0, 1600, {0, 0, 1600, 900}},
+        {"16:9, half-sized image", 800, 450, 0, 1600, {0, 0, 1600, 900}},
+        // Narrower screens show a part of the design stage, which the image covers already.
+        {"4:3", 1600, 900, 200, 1200, {0, 0, 1600, 900}},
+        // 20:9 shows 200 units beside the design stage on each side: the image widens to them
+        // and is cut at the top and bottom.
+        {"20:9", 1600, 900, -200, 2000, {-200, -112.5, 2000, 1125}},
+        {"square image", 900, 900, 0, 1600, {0, -350, 1600, 1600}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BackgroundView::coverRect(c.imageWidth, c.imageHeight, c.leftEdge, c.visibleWidth), c.rect) << c.screen;
 }
 
 // A page clip whose child 1 is a shape with the given drawing.

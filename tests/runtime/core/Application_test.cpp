@@ -75,3 +75,30 @@ TEST(Application, FrameRateAndCompletionsFromOtherThreads) {
     EXPECT_EQ(app.frameCount(), 3u);
     EXPECT_EQ(app.clock().nowMs(), 1000) << "two frame intervals at 2 frames a second";
 }
+
+TEST(AppOptions, AScreenGivenAloneIsTheWindowTooAndAGivenWindowStays) {
+    struct Case {
+        std::vector<std::string> args;
+        int windowWidth, windowHeight, screenWidth, screenHeight;
+    };
+    const Case cases[] = {
+        {{}, 1600, 900, 0, 0},
+        {{"--screen", "2400x1080"}, 2400, 1080, 2400, 1080},
+        {{"--screen", "1334x750", "--dpi", "326"}, 1334, 750, 1334, 750},
+        {{"--window", "800x450", "--screen", "2400x1080"}, 800, 450, 2400, 1080},
+        {{"--screen", "2400x1080", "--window", "800x450"}, 800, 450, 2400, 1080},
+        {{"--window", "1024x768"}, 1024, 768, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = {"pivvora"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        const AppOptions o = parseAppOptions(static_cast<int>(argv.size()), argv.data());
+        const std::string label = words.size() > 1 ? words[1] + " " + words[2] : "none";
+        EXPECT_EQ(o.windowWidth, c.windowWidth) << label;
+        EXPECT_EQ(o.windowHeight, c.windowHeight) << label;
+        EXPECT_EQ(o.screenWidth, c.screenWidth) << label;
+        EXPECT_EQ(o.screenHeight, c.screenHeight) << label;
+    }
+}

@@ -183,19 +183,22 @@ runtime::DisplayObjectPtr StoryCoverPage::infoChild(const char* name) const {
     return _moreInfo ? _moreInfo->getChildByName(name) : nullptr;
 }
 
+runtime::Rectangle StoryCoverPage::iconRect(double width, double height) {
+    if (width <= 0 || height <= 0) return {WIDTH / 2, ICON_BOTTOM, 0, 0};
+    const double scale = std::min({1.0, ICON_MAX_WIDTH / width, (ICON_BOTTOM - ICON_TOP) / height});
+    const double w = width * scale, h = height * scale;
+    return {WIDTH / 2 - w / 2, (ICON_TOP + ICON_BOTTOM) / 2 - h / 2, w, h};
+}
+
 void StoryCoverPage::onIconLoaded() {
     auto loader = std::move(_iconLoader);
     if (!loader || _destroyed) return;
     if (auto bitmap = loader->getLoadedBitmap(true)) {
-        // On the page under the book's top edge and above the title, never
-        // over the category button beside the page.
-        if (bitmap->height() > ICON_MAX_HEIGHT) {
-            const double scale = ICON_MAX_HEIGHT / bitmap->height();
-            bitmap->setScaleX(scale);
-            bitmap->setScaleY(scale);
-        }
-        bitmap->setX(WIDTH / 2 - bitmap->width() / 2);
-        bitmap->setY(ICON_Y);
+        const auto r = iconRect(bitmap->width(), bitmap->height());
+        bitmap->setX(r.x);
+        bitmap->setY(r.y);
+        bitmap->setWidth(r.width);
+        bitmap->setHeight(r.height);
         _storyIcon->addChild(bitmap);
         // On top of the page, as the icon is drawn last.
         addChild(_storyIcon);

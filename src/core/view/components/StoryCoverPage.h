@@ -27,9 +27,12 @@ class StoryCoverPage : public runtime::Sprite {
 public:
     static constexpr double WIDTH = 800;
     static constexpr double HEIGHT = 900;
-    // Where the story's icon sits, and its tallest.
-    static constexpr double ICON_Y = 190;
-    static constexpr double ICON_MAX_HEIGHT = 150;
+    // The story icon's room: on the book's page, between the page's top edge and the title.
+    static constexpr double ICON_TOP = 195;
+    static constexpr double ICON_BOTTOM = 370;
+    static constexpr double ICON_MAX_WIDTH = 440;
+    // Where an icon of that size goes: centred in its room, made smaller to fit, never larger.
+    static runtime::Rectangle iconRect(double width, double height);
     static constexpr const char* SCREEN = "title-screen";
     static constexpr double REVEAL_DELAY = 0.8;
     static constexpr double REVEAL_STEP = 0.12;

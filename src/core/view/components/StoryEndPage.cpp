@@ -195,18 +195,27 @@ void StoryEndPage::dropRelated() {
 void StoryEndPage::createRelatedStories(double scale, int space, const std::string& labelClass,
                                         const std::string& titleClass) {
     dropRelated();
+    makeRelatedLabel(labelClass, 1, small() ? 400 : 490);
+    placeRelatedRow(std::make_shared<RelatedStoriesView>(_relatedSlugs, space, TILE_WIDTH, TILE_HEIGHT,
+                                                         titleClass.empty() ? "RelatedStoryTitle" : titleClass),
+                    scale, rowX(_width, _relatedSlugs.size(), TILE_WIDTH, space, scale), small() ? 465 : 555);
+}
+
+void StoryEndPage::makeRelatedLabel(const std::string& labelClass, double scale, double y) {
     _relatedStoriesLabel = BitmapUtils::getBitMapSpriteFromTextFieldCont(labelClass, LABEL_TEXT);
-    if (_relatedStoriesLabel) {
-        _relatedStoriesLabel->setName("relatedLabel");
-        _relatedStoriesLabel->setX((_width - _relatedStoriesLabel->width()) / 2);
-        _relatedStoriesLabel->setY(small() ? 400 : 490);
-    }
-    _relatedStoriesButtons = std::make_shared<RelatedStoriesView>(_relatedSlugs, space, TILE_WIDTH, TILE_HEIGHT,
-                                                                  titleClass.empty() ? "RelatedStoryTitle" : titleClass);
-    _relatedStoriesButtons->init();
-    _relatedStoriesButtons->setScale(scale);
-    _relatedStoriesButtons->setX(rowX(_width, _relatedSlugs.size(), TILE_WIDTH, space, scale));
-    _relatedStoriesButtons->setY(small() ? 465 : 555);
+    if (!_relatedStoriesLabel) return;
+    _relatedStoriesLabel->setName("relatedLabel");
+    _relatedStoriesLabel->setScale(scale);
+    _relatedStoriesLabel->setX(_centerX - _relatedStoriesLabel->width() / 2);
+    _relatedStoriesLabel->setY(y);
+}
+
+void StoryEndPage::placeRelatedRow(std::shared_ptr<RelatedStoriesView> row, double scale, double x, double y) {
+    row->init();
+    row->setScale(scale);
+    row->setX(x);
+    row->setY(y);
+    _relatedStoriesButtons = std::move(row);
 }
 
 void StoryEndPage::checkOfflineMode() {

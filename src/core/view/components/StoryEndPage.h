@@ -107,6 +107,10 @@ protected:
     void acceptReadAgain(const char* action);
     void sendAction(const std::string& action, nlohmann::ordered_json extra);
     void dropRelated();
+    // The related row's two parts, as every layout builds them: the label from its library
+    // container, centred at y; the row initialised, scaled and placed.
+    void makeRelatedLabel(const std::string& labelClass, double scale, double y);
+    void placeRelatedRow(std::shared_ptr<RelatedStoriesView> row, double scale, double x, double y);
     void layOutNoRelated();
     void listenForPress(const runtime::DisplayObjectPtr& target, std::function<void()> handler);
     static bool small();

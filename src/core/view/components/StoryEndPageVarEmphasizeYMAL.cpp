@@ -106,22 +106,13 @@ void StoryEndPageVarEmphasizeYMAL::createRelatedStories(double scale, int space,
         if (_storyIconWithTitle) _elementsContainer->addChild(_storyIconWithTitle);
         return;
     }
-    _relatedStoriesLabel = BitmapUtils::getBitMapSpriteFromTextFieldCont(labelClass, "You might also like");
-    if (_relatedStoriesLabel) {
-        _relatedStoriesLabel->setName("relatedLabel");
-        _relatedStoriesLabel->setScale(LABEL_SCALE);
-        _relatedStoriesLabel->setX(_centerX - _relatedStoriesLabel->width() / 2);
-        _relatedStoriesLabel->setY(LABEL_Y);
-    }
+    makeRelatedLabel(labelClass, LABEL_SCALE, LABEL_Y);
     const auto tile = tileSize(_width, space, small());
-    _relatedStoriesButtons = std::make_shared<RelatedStoriesView>(_relatedSlugs, space, tile.width, tile.height,
-                                                                  titleClass.empty() ? "RelatedStoryTitle" : titleClass);
-    _relatedStoriesButtons->init();
     // Tiles sized from the width at the given scale overflow a wide screen: the row shrinks to fit.
     const double fit = fitScale(_width, _relatedSlugs.size(), tile.width, space, scale);
-    _relatedStoriesButtons->setScale(fit);
-    _relatedStoriesButtons->setX(rowX(_width, _relatedSlugs.size(), tile.width, space, fit));
-    _relatedStoriesButtons->setY(ROW_Y);
+    placeRelatedRow(std::make_shared<RelatedStoriesView>(_relatedSlugs, space, tile.width, tile.height,
+                                                         titleClass.empty() ? "RelatedStoryTitle" : titleClass),
+                    fit, rowX(_width, _relatedSlugs.size(), tile.width, space, fit), ROW_Y);
     takeOff(_storyIconWithTitle);
 }
 

@@ -124,21 +124,13 @@ void StoryEndPageVarEmphasizeYMAL2::createRelatedStories(double scale, int, cons
                                                          const std::string& titleClass) {
     dropRelated();
     if (AppController::inOfflineMode()) return;
-    _relatedStoriesLabel = BitmapUtils::getBitMapSpriteFromTextFieldCont(labelClass, "You might also like");
-    if (_relatedStoriesLabel) {
-        _relatedStoriesLabel->setName("relatedLabel");
-        _relatedStoriesLabel->setScale(small() ? 2 : 2.5);
-        _relatedStoriesLabel->setX(_centerX - _relatedStoriesLabel->width() / 2);
-        _relatedStoriesLabel->setY(small() ? 180 : 212);
-    }
+    makeRelatedLabel(labelClass, small() ? 2 : 2.5, small() ? 180 : 212);
     const int space = tileSpace(_width, _relatedSlugs.size(), scale);
     auto row = std::make_shared<RelatedStoriesViewYMAL2>(_relatedSlugs, space, ICON_WIDTH, ICON_HEIGHT,
                                                          titleClass.empty() ? "RelatedStoryTitleYMALvar2" : titleClass);
-    row->init();
-    row->setScale(scale);
+    // The row's width is known once it is built.
+    placeRelatedRow(row, scale, 0, small() ? 296 : 344);
     row->setX(std::floor(_centerX - row->storyX * 0.5 * scale));
-    row->setY(small() ? 296 : 344);
-    _relatedStoriesButtons = row;
 }
 
 void StoryEndPageVarEmphasizeYMAL2::destroy() {

@@ -214,3 +214,27 @@ TEST_F(CoverPage, DestroyCompletesARunningRevealAndLeavesNoListener) {
 }
 
 }  // namespace
+
+TEST(CoverPageIcon, TheIconFitsBetweenThePagesTopEdgeAndTheTitleAndIsNeverEnlarged) {
+    struct Case {
+        const char* icon;
+        double width, height;
+        runtime::Rectangle rect;
+    };
+    const Case cases[] = {
+        {"small icon, kept at its size", 200, 100, {300, 232.5, 200, 100}},
+        {"wide cover, made narrower", 880, 200, {180, 232.5, 440, 100}},
+        {"16:9 cover, made shorter", 400, 225, {400 - 400 * 175.0 / 225 / 2, 195, 400 * 175.0 / 225, 175}},
+        {"tall icon, made shorter", 210, 420, {356.25, 195, 87.5, 175}},
+        {"empty bitmap", 0, 0, {400, 370, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const auto r = StoryCoverPage::iconRect(c.width, c.height);
+        EXPECT_NEAR(r.x, c.rect.x, 1e-9) << c.icon;
+        EXPECT_NEAR(r.y, c.rect.y, 1e-9) << c.icon;
+        EXPECT_NEAR(r.width, c.rect.width, 1e-9) << c.icon;
+        EXPECT_NEAR(r.height, c.rect.height, 1e-9) << c.icon;
+        EXPECT_GE(r.y, StoryCoverPage::ICON_TOP) << c.icon;
+        EXPECT_LE(r.y + r.height, StoryCoverPage::ICON_BOTTOM) << c.icon;
+    }
+}

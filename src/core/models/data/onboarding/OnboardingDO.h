@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/models/data/BaseDO.h"
@@ -30,8 +32,26 @@ protected:
     }
 };
 
+// A record's own text fields, named once: the names go to propList and bind the fields in
+// declareProperties, after the base's two.
+template <class Self>
+class OnboardingRecord : public BaseOnboardingDO {
+protected:
+    using Field = std::pair<const char*, std::string Self::*>;
+
+    std::vector<std::string> propList() const override {
+        std::vector<std::string> own;
+        for (const auto& [name, member] : Self::fields()) own.emplace_back(name);
+        return withBase(std::move(own));
+    }
+    void declareProperties(Properties& p) override {
+        BaseOnboardingDO::declareProperties(p);
+        for (const auto& [name, member] : Self::fields()) p.add(name, static_cast<Self&>(*this).*member);
+    }
+};
+
 // One feature screen of the onboarding sequence.
-class FeatureDO : public BaseOnboardingDO {
+class FeatureDO : public OnboardingRecord<FeatureDO> {
 public:
     std::string primary_copyline, secondary_copyline, onboarding_screen_image, onboarding_screen_animation, tracking_id;
     std::string welcome_layout = "0";
@@ -42,81 +62,58 @@ public:
         floater_buttons = FLOATER_BUTTONS_SIGNIN;
     }
 
-protected:
-    std::vector<std::string> propList() const override {
-        return withBase({"primary_copyline", "secondary_copyline", "onboarding_screen_image",
-                         "onboarding_screen_animation", "tracking_id", "welcome_layout"});
-    }
-    void declareProperties(Properties& p) override {
-        BaseOnboardingDO::declareProperties(p);
-        p.add("primary_copyline", primary_copyline);
-        p.add("secondary_copyline", secondary_copyline);
-        p.add("onboarding_screen_image", onboarding_screen_image);
-        p.add("onboarding_screen_animation", onboarding_screen_animation);
-        p.add("tracking_id", tracking_id);
-        p.add("welcome_layout", welcome_layout);
+    static auto fields() {
+        return std::to_array<Field>({{"primary_copyline", &FeatureDO::primary_copyline},
+                                     {"secondary_copyline", &FeatureDO::secondary_copyline},
+                                     {"onboarding_screen_image", &FeatureDO::onboarding_screen_image},
+                                     {"onboarding_screen_animation", &FeatureDO::onboarding_screen_animation},
+                                     {"tracking_id", &FeatureDO::tracking_id},
+                                     {"welcome_layout", &FeatureDO::welcome_layout}});
     }
 };
 
 // The role choice of account completion: at home or at school.
-class HomeOrSchoolDO : public BaseOnboardingDO {
+class HomeOrSchoolDO : public OnboardingRecord<HomeOrSchoolDO> {
 public:
     std::string primary_copyline, steps_copy_complete_account, home_button_copy, school_button_copy;
     std::string home_button_color, school_button_color, home_image, school_image, home_animation, school_animation;
 
-protected:
-    std::vector<std::string> propList() const override {
-        return withBase({"primary_copyline", "steps_copy_complete_account", "home_button_copy", "school_button_copy",
-                         "home_button_color", "school_button_color", "home_image", "school_image", "home_animation",
-                         "school_animation"});
-    }
-    void declareProperties(Properties& p) override {
-        BaseOnboardingDO::declareProperties(p);
-        p.add("primary_copyline", primary_copyline);
-        p.add("steps_copy_complete_account", steps_copy_complete_account);
-        p.add("home_button_copy", home_button_copy);
-        p.add("school_button_copy", school_button_copy);
-        p.add("home_button_color", home_button_color);
-        p.add("school_button_color", school_button_color);
-        p.add("home_image", home_image);
-        p.add("school_image", school_image);
-        p.add("home_animation", home_animation);
-        p.add("school_animation", school_animation);
+    static auto fields() {
+        return std::to_array<Field>({{"primary_copyline", &HomeOrSchoolDO::primary_copyline},
+                                     {"steps_copy_complete_account", &HomeOrSchoolDO::steps_copy_complete_account},
+                                     {"home_button_copy", &HomeOrSchoolDO::home_button_copy},
+                                     {"school_button_copy", &HomeOrSchoolDO::school_button_copy},
+                                     {"home_button_color", &HomeOrSchoolDO::home_button_color},
+                                     {"school_button_color", &HomeOrSchoolDO::school_button_color},
+                                     {"home_image", &HomeOrSchoolDO::home_image},
+                                     {"school_image", &HomeOrSchoolDO::school_image},
+                                     {"home_animation", &HomeOrSchoolDO::home_animation},
+                                     {"school_animation", &HomeOrSchoolDO::school_animation}});
     }
 };
 
 // The account-completion forms.
-class SignupDO : public BaseOnboardingDO {
+class SignupDO : public OnboardingRecord<SignupDO> {
 public:
     std::string steps_copy_complete_account, opt_out_from_newsletter_copy;
 
-protected:
-    std::vector<std::string> propList() const override {
-        return withBase({"steps_copy_complete_account", "opt_out_from_newsletter_copy"});
-    }
-    void declareProperties(Properties& p) override {
-        BaseOnboardingDO::declareProperties(p);
-        p.add("steps_copy_complete_account", steps_copy_complete_account);
-        p.add("opt_out_from_newsletter_copy", opt_out_from_newsletter_copy);
+    static auto fields() {
+        return std::to_array<Field>({{"steps_copy_complete_account", &SignupDO::steps_copy_complete_account},
+                                     {"opt_out_from_newsletter_copy", &SignupDO::opt_out_from_newsletter_copy}});
     }
 };
 
 // The congratulations once the account is complete.
-class CongratulationsDO : public BaseOnboardingDO {
+class CongratulationsDO : public OnboardingRecord<CongratulationsDO> {
 public:
     std::string primary_copy_subscribe_post_trial, secondary_copy_subscribe_post_trial,
         tertiary_copy_subscribe_post_trial;
 
-protected:
-    std::vector<std::string> propList() const override {
-        return withBase({"primary_copy_subscribe_post_trial", "secondary_copy_subscribe_post_trial",
-                         "tertiary_copy_subscribe_post_trial"});
-    }
-    void declareProperties(Properties& p) override {
-        BaseOnboardingDO::declareProperties(p);
-        p.add("primary_copy_subscribe_post_trial", primary_copy_subscribe_post_trial);
-        p.add("secondary_copy_subscribe_post_trial", secondary_copy_subscribe_post_trial);
-        p.add("tertiary_copy_subscribe_post_trial", tertiary_copy_subscribe_post_trial);
+    static auto fields() {
+        return std::to_array<Field>(
+            {{"primary_copy_subscribe_post_trial", &CongratulationsDO::primary_copy_subscribe_post_trial},
+             {"secondary_copy_subscribe_post_trial", &CongratulationsDO::secondary_copy_subscribe_post_trial},
+             {"tertiary_copy_subscribe_post_trial", &CongratulationsDO::tertiary_copy_subscribe_post_trial}});
     }
 };
 

@@ -149,30 +149,22 @@ void Billboard::listen(bool on) {
     if (on == _listening) return;
     _listening = on;
     using L = runtime::Listener;
-    const std::weak_ptr<int> alive = _alive;
     const std::pair<const char*, L> events[] = {
-        {PromoIndexButtons::PROMO_INDEX_CLICK, L::function(this, "dot", [this, alive](runtime::Event& e) {
-             if (alive.expired()) return;
+        {PromoIndexButtons::PROMO_INDEX_CLICK, L::function(this, "dot", [this](runtime::Event& e) {
              auto* data = dynamic_cast<GenericDataEvent*>(&e);
              if (!data) return;
              const auto& index = data->data["promoIndex"];
              if (index.is_number_integer()) onIndexClick(index.template get<int>());
          })},
-        {NavEvents::BB_FWD, L::function(this, "fwd", [this, alive](runtime::Event&) {
-             if (!alive.expired()) onSwipe(-1);
+        {NavEvents::BB_FWD, L::function(this, "fwd", [this](runtime::Event&) { onSwipe(-1); })},
+        {NavEvents::BB_BACK, L::function(this, "back", [this](runtime::Event&) { onSwipe(1); })},
+        {AppEvents::PAGE_FLIP_START, L::function(this, "flip", [this](runtime::Event&) {
+             if (_curtains) _curtains->stop();
          })},
-        {NavEvents::BB_BACK, L::function(this, "back", [this, alive](runtime::Event&) {
-             if (!alive.expired()) onSwipe(1);
-         })},
-        {AppEvents::PAGE_FLIP_START, L::function(this, "flip", [this, alive](runtime::Event&) {
-             if (!alive.expired() && _curtains) _curtains->stop();
-         })},
-        {AppEvents::UPDATE_DISPLAY, L::function(this, "display", [this, alive](runtime::Event&) {
-             if (!alive.expired()) onUpdateDisplay();
-         })},
-        {AppEvents::APP_ANIMATING_CHANGED, L::function(this, "animating", [this, alive](runtime::Event& e) {
+        {AppEvents::UPDATE_DISPLAY, L::function(this, "display", [this](runtime::Event&) { onUpdateDisplay(); })},
+        {AppEvents::APP_ANIMATING_CHANGED, L::function(this, "animating", [this](runtime::Event& e) {
              auto* data = dynamic_cast<GenericDataEvent*>(&e);
-             if (!alive.expired() && data && !data->data.value("animating", true)) startRotationTimer();
+             if (data && !data->data.value("animating", true)) startRotationTimer();
          })},
     };
     for (const auto& [type, listener] : events) {

@@ -94,9 +94,6 @@ private:
     bool _destroying = false;
     bool _isResetting = false;
     bool _listening = false;
-    // Gone with the board: a bus event already under way may still reach its listeners after the
-    // board has been destroyed by an earlier listener.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
     bool _promoListening = false;
     bool _slideListening = false;
     int _direction = 0;

@@ -11,6 +11,7 @@
 #include "core/utils/BitmapUtils.h"
 #include "core/utils/HtmlTextUtil.h"
 #include "core/view/holders/modals/ModalButtons.h"
+#include "core/view/holders/modals/ModalDialog.h"
 #include "core/view/loaders/CacheLoader.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/loader/ApplicationDomain.h"
@@ -227,6 +228,19 @@ void ManageStoriesPanel::onAddedToStage(runtime::Event* event) {
         return Story::getTitleSortString(a->title) < Story::getTitleSortString(b->title);
     });
     setItemData(std::move(saved), [] { return ListingsItem::make(); });
+    showSavedCount();
+}
+
+void ManageStoriesPanel::postModalSetup(const std::shared_ptr<ModalDialog>& dialog) {
+    ScrollingItemsPanel::postModalSetup(dialog);
+    showSavedCount();
+}
+
+void ManageStoriesPanel::showSavedCount() {
+    // The dialog's text counts the saved stories: the rows are those stories, so the count
+    // follows every delete at once rather than the next app-state update.
+    HtmlTextUtil::setSubstitution(TextSubstitutionEnum::SAVED_STORY_COUNT, std::to_string(_itemData.size()));
+    if (auto dialog = parentModal()) dialog->refreshBodyTexts();
 }
 
 void ManageStoriesPanel::onRemovedFromStage(runtime::Event* event) {
@@ -252,6 +266,7 @@ void ManageStoriesPanel::onDeleteStory(GenericDataEvent&) {
     auto story = _selectedStory;
     deleteItemByProp(story->slug);
     story::FileUtils::deleteSlugDir(story->slug);
+    showSavedCount();
     CoreEventDispatcher::dispatch(ModalEvents::CLOSE_MODAL);
     GenericDataEvent deleted(AppEvents::STORY_DELETED);
     deleted.refs.set("story", story);
@@ -263,6 +278,7 @@ void ManageStoriesPanel::onDeleteAllStories(GenericDataEvent&) {
     CoreEventDispatcher::dispatch(ModalEvents::CLOSE_MODAL);
     story::FileUtils::deleteStoriesDir();
     setItemData({});
+    showSavedCount();
     CoreEventDispatcher::dispatch(AppEvents::STORIES_DELETED);
 }
 

@@ -106,6 +106,7 @@ class ManageStoriesPanel : public ScrollingItemsPanel {
 public:
     std::string className() const override { return "ManageStoriesPanel"; }
     const std::shared_ptr<Story>& selectedStory() const { return _selectedStory; }
+    void postModalSetup(const std::shared_ptr<ModalDialog>& dialog) override;
 
 protected:
     void onAddedToStage(runtime::Event* event = nullptr) override;
@@ -116,6 +117,7 @@ private:
     void onDeleteStory(GenericDataEvent& event);
     void onDeleteAllStories(GenericDataEvent& event);
     void stopListening();
+    void showSavedCount();
 
     std::shared_ptr<Story> _selectedStory;
 };

@@ -162,16 +162,7 @@ void ModalDialog::setUp(const std::string& frameLabel, bool canGoBack, bool allo
         if (auto title = asField(child("title"))) HtmlTextUtil::setFieldText(title, d.title(), HtmlTextUtil::CSS_INDEX_TITLE);
         // 8. Body texts; a field in the display font keeps the title style and stays even when empty.
         const Json texts = d.texts();
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            const std::string name = "text_" + std::to_string(i);
-            auto field = asField(child(name));
-            if (!field || !texts[i].is_string()) continue;
-            const std::string copy = texts[i].get<std::string>();
-            const bool display = field->defaultTextFormat().font.value_or("").find("Pivvora") != std::string::npos;
-            HtmlTextUtil::setFieldText(field, copy, display ? HtmlTextUtil::CSS_INDEX_TITLE : HtmlTextUtil::CSS_INDEX_BODY);
-            if (!display) field->setVisible(!copy.empty());
-            if (HtmlTextUtil::hasHyperLink(*field)) claim(name);
-        }
+        for (const auto& name : setBodyTexts(texts)) claim(name);
         hideFrom("text_", texts.size());
         // 9. Buttons.
         const Json bttns = d.bttns();
@@ -339,6 +330,26 @@ std::string ModalDialog::checkButtons(const std::string& bttnId) {
 
 std::string ModalDialog::closeOverrideModalId() const {
     return _customObject ? _customObject->closeModalOverrideId() : std::string();
+}
+
+std::vector<std::string> ModalDialog::setBodyTexts(const Json& texts) {
+    std::vector<std::string> linked;
+    if (!mc || !texts.is_array()) return linked;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string name = "text_" + std::to_string(i);
+        auto field = asField(mc->getChildByName(name));
+        if (!field || !texts[i].is_string()) continue;
+        const std::string copy = texts[i].get<std::string>();
+        const bool display = field->defaultTextFormat().font.value_or("").find("Pivvora") != std::string::npos;
+        HtmlTextUtil::setFieldText(field, copy, display ? HtmlTextUtil::CSS_INDEX_TITLE : HtmlTextUtil::CSS_INDEX_BODY);
+        if (!display) field->setVisible(!copy.empty());
+        if (HtmlTextUtil::hasHyperLink(*field)) linked.push_back(name);
+    }
+    return linked;
+}
+
+void ModalDialog::refreshBodyTexts() {
+    if (_data) setBodyTexts(_data->texts());
 }
 
 void ModalDialog::setTitleText(const std::string& text, const std::string& fieldName) {

@@ -75,6 +75,8 @@ public:
 
     // Sets a text field in title style.
     void setTitleText(const std::string& text, const std::string& fieldName = "title");
+    // Fills the body texts again, so that changed substitutions (a count, a name) show.
+    void refreshBodyTexts();
 
     // The step dots of a group: drawn into "pagination", centred; the arrows stay hidden.
     void setPagination(int index, int total, bool canGoBack, bool canGoNext);
@@ -106,6 +108,8 @@ private:
 
     int _kind;
     std::string _modalId;
+    // Fills the frame's "text_N" fields from the texts; gives the names of those holding links.
+    std::vector<std::string> setBodyTexts(const Json& texts);
     std::optional<ModalData> _data;
     bool _focus = false;
     std::shared_ptr<ModalCustomObject> _customObject;

@@ -161,6 +161,18 @@ TEST_F(SavedStories, DeletingAllEmptiesTheListAndKeepsTheDataCache) {
     EXPECT_TRUE(bus.empty());
 }
 
+TEST_F(SavedStories, TheCountInTheDialogsTextFollowsEveryDelete) {
+    auto count = [] { return core::HtmlTextUtil::replaceText("#saved_story_count# |story|stories|"); };
+    pressDelete(panel->getItemData()[1]);
+    CoreEventDispatcher::dispatch(core::ModalEvents::DELETE_STORY_CLICKED);
+    EXPECT_EQ(count(), "2 stories");
+    pressDelete(panel->getItemData()[0]);
+    CoreEventDispatcher::dispatch(core::ModalEvents::DELETE_STORY_CLICKED);
+    EXPECT_EQ(count(), "1 story");
+    CoreEventDispatcher::dispatch(core::ModalEvents::DELETE_ALL_STORIES_CLICKED);
+    EXPECT_EQ(count(), "0 stories");
+}
+
 TEST_F(SavedStories, NothingRememberedOrAPathForASlugDeletesNothing) {
     CoreEventDispatcher::dispatch(core::ModalEvents::DELETE_STORY_CLICKED);
     EXPECT_EQ(slugs().size(), 3u);
