@@ -48,21 +48,4 @@ struct Service {
     }
 };
 
-// An automation script made ready to run: OUT/ in it names `out` (which
-// must exist), written to out/run.script.
-struct Script {
-    std::string text;
-    std::string file;
-};
-inline Script prepareScript(const std::filesystem::path& source, const std::filesystem::path& out) {
-    std::ifstream in(source);
-    std::stringstream read;
-    read << in.rdbuf();
-    Script script{read.str(), (out / "run.script").string()};
-    const std::string folder = out.string() + "/";
-    for (std::size_t at; (at = script.text.find("OUT/")) != std::string::npos;) script.text.replace(at, 4, folder);
-    std::ofstream(script.file) << script.text;
-    return script;
-}
-
 }  // namespace e2e

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -83,6 +85,11 @@ public:
     // `cbs` that the service hands out, so that a client signing with the
     // secret it was given is refused.
     void checkSignaturesWith(std::string secret) { _signingSecret = std::move(secret); }
+    // The library's timestamp, moved on by each new edition.
+    std::int64_t timestamp() const { return _library.timestamp() + _editions; }
+    // A new edition of the library, as when its editors publish: from now on
+    // the app's "updated since" question is answered yes. POST /library/publish.
+    void publish() { ++_editions; }
     AccountStore& accounts() { return _accounts; }
 
     static Json errorReply(const std::string& text, int code);
@@ -108,6 +115,7 @@ private:
     Json completeAccount(const std::map<std::string, std::string>& f);
 
     const SampleLibrary& _library;
+    std::atomic<std::int64_t> _editions{0};
     AccountStore _accounts;
     mutable std::mutex _mutex;
     std::vector<Report> _reports;
