@@ -109,24 +109,30 @@ TEST(EndToEnd, AStoryReadToItsEndReachesTheTrackersOnceEachInOrderAndWaitsOutThe
     EXPECT_EQ(countOf(all, "appsflyer trackAppLaunch"), 1u) << dump;
     EXPECT_EQ(countOf(all, "appboy openAppboySession"), 1u) << dump;
 
-    // The book's road, each exactly once and in order.
+    // The book's road, each exactly once and in order. Hits of one moment go
+    // out on requests of their own, so the service may see them either way
+    // round: a step holds the hits of one moment, and only steps are ordered.
     const std::string story = "/interactive-story/internal/sleepy-owl/";
-    const std::vector<std::string> road{
-        "collect appview " + story + "title-screen",
-        "collect appview " + story + "page-1/read-it-myself",
-        "collect event " + story + "page-1/read-it-myself interactive_start",
-        "collect appview " + story + "page-2/read-it-myself",
-        page3,
-        "collect appview " + story + "page-4/read-it-myself",
-        "collect appview " + story + "end-screen/read-it-myself",
-        "collect event " + story + "end-screen/read-it-myself interactive_complete",
+    const std::vector<std::vector<std::string>> road{
+        {"collect appview " + story + "title-screen"},
+        {"collect appview " + story + "page-1/read-it-myself",
+         "collect event " + story + "page-1/read-it-myself interactive_start"},
+        {"collect appview " + story + "page-2/read-it-myself"},
+        {page3},
+        {"collect appview " + story + "page-4/read-it-myself"},
+        {"collect appview " + story + "end-screen/read-it-myself",
+         "collect event " + story + "end-screen/read-it-myself interactive_complete"},
     };
     std::size_t from = 0;
     for (const auto& step : road) {
-        EXPECT_EQ(countOf(all, step), 1u) << step << "\n" << dump;
-        auto at = std::find(all.begin() + static_cast<std::ptrdiff_t>(from), all.end(), step);
-        ASSERT_NE(at, all.end()) << "out of order: " << step << "\n" << dump;
-        from = static_cast<std::size_t>(at - all.begin()) + 1;
+        std::size_t last = from;
+        for (const auto& hit : step) {
+            EXPECT_EQ(countOf(all, hit), 1u) << hit << "\n" << dump;
+            auto at = std::find(all.begin() + static_cast<std::ptrdiff_t>(from), all.end(), hit);
+            ASSERT_NE(at, all.end()) << "out of order: " << hit << "\n" << dump;
+            last = std::max(last, static_cast<std::size_t>(at - all.begin()) + 1);
+        }
+        from = last;
     }
     EXPECT_EQ(countOf(all, "mixpanel Story played"), 1u) << dump;
     EXPECT_EQ(countOf(all, "mixpanel Book Open"), 1u) << dump;
