@@ -16,7 +16,10 @@
 #include "core/roles/StartupState.h"
 #include "runtime/core/Log.h"
 #include "core/settings/Settings.h"
+#include "core/view/ViewManager.h"
 #include "core/view/holders/components/PagesView.h"
+#include "runtime/loader/ClassRegistry.h"
+#include "story/controller/StoryController.h"
 #include "story/loading/RemoteFilePolicy.h"
 #include "story/utils/AudioPlayer.h"
 
@@ -39,9 +42,15 @@ AppRoot::AppRoot() {
     // The settings store's counters raise product-analytics people
     // properties; the first one (the launch count) makes the tracker.
     UserSettings::setPeopleIncrement([](const std::string& property) { MixpanelTracker::getInstance().peopleIncrement(property); });
+    // The screen manager makes the story engine by its class name, with the
+    // settings it has worked out for this screen.
+    runtime::ClassRegistry::getInstance().registerClass(ViewManager::STORY_CONTROLLER_CLASS, [] {
+        return story::StoryController::create(ViewManager::storyControllerSettings());
+    });
 }
 
 AppRoot::~AppRoot() {
+    runtime::ClassRegistry::getInstance().unregisterClass(ViewManager::STORY_CONTROLLER_CLASS);
     UserSettings::setPeopleIncrement(nullptr);
     if (currentRoot == this) currentRoot = nullptr;
 }
@@ -99,6 +108,11 @@ bool introFinished() {
 bool isOnline() {
     auto* network = roles().network;
     return network && network->online();
+}
+
+bool userUnknown() {
+    auto* user = roles().user;
+    return !user || user->userUnknown();
 }
 
 runtime::Clock& clock() {

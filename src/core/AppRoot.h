@@ -87,6 +87,10 @@ bool introFinished();
 // Whether the network role says online; offline while no monitor exists.
 bool isOnline();
 
+// Whether no user is known: the session's answer, and unknown while no
+// session exists yet.
+bool userUnknown();
+
 // The loop's clock; a real clock when no loop runs.
 runtime::Clock& clock();
 

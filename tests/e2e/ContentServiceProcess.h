@@ -20,12 +20,11 @@ inline constexpr const char* kPassOnboarding =
     "tap **/modals_0/modal_0/BTTN_CLOSE\n";
 
 struct Service {
-    testsupport::ChildProcess process{{PIVVORA_BINARY_DIR "/content-service", "--root", PIVVORA_SOURCE_DIR "/content/sample",
-                                       "--media", PIVVORA_BINARY_DIR "/content", "--port", "0", "--plain-port", "0",
-                                       "--print-port"}};
+    testsupport::ChildProcess process;
     int port = 0, plainPort = 0;
     std::string caFile;
-    Service() {
+    // `extra`: more arguments for the service (a signing secret of its own).
+    explicit Service(const std::vector<std::string>& extra = {}) : process(command(extra)) {
         for (int i = 0; i < 5; ++i) {
             auto line = process.readLine(30000);
             if (!line) break;
@@ -35,28 +34,18 @@ struct Service {
             if (*line == "ready") break;
         }
     }
+    static std::vector<std::string> command(const std::vector<std::string>& extra) {
+        std::vector<std::string> argv{PIVVORA_BINARY_DIR "/content-service", "--root", PIVVORA_SOURCE_DIR "/content/sample",
+                                      "--media", PIVVORA_BINARY_DIR "/content", "--port", "0", "--plain-port", "0",
+                                      "--print-port"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return argv;
+    }
     // The app's settings that point it at this service.
     std::vector<std::string> settings() const {
         return {"--set", "service.host=127.0.0.1:" + std::to_string(port), "--set", "service.ca_file=" + caFile, "--set",
                 "images.host=127.0.0.1:" + std::to_string(plainPort)};
     }
 };
-
-// An automation script made ready to run: OUT/ in it names `out` (which
-// must exist), written to out/run.script.
-struct Script {
-    std::string text;
-    std::string file;
-};
-inline Script prepareScript(const std::filesystem::path& source, const std::filesystem::path& out) {
-    std::ifstream in(source);
-    std::stringstream read;
-    read << in.rdbuf();
-    Script script{read.str(), (out / "run.script").string()};
-    const std::string folder = out.string() + "/";
-    for (std::size_t at; (at = script.text.find("OUT/")) != std::string::npos;) script.text.replace(at, 4, folder);
-    std::ofstream(script.file) << script.text;
-    return script;
-}
 
 }  // namespace e2e

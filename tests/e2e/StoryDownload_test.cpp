@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ContentServiceProcess.h"
+#include "ScriptRun.h"
 #include "core/models/services/CoreService.h"
 #include "core/settings/Settings.h"
 #include "runtime/sound/SoundMixer.h"
@@ -70,20 +71,11 @@ TEST(EndToEnd, StartUpStoresTheSignedInUser) {
     Service service;
     ASSERT_GT(service.port, 0) << "the content service did not start";
     testsupport::TempFolder data("pivvora-e2e-user");
-    const std::string script = (data / "user.script").string();
-    {
-        std::ofstream out(script);
-        out << e2e::kPassOnboarding << "wait-event OPEN_BOOK_COMPLETED 2400\nwait-frames 60\nquit 0\n";
-    }
-    testsupport::ChildProcess app({PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
-                                   "--script", script, "--set", "service.host=127.0.0.1:" + std::to_string(service.port),
-                                   "--set", "service.ca_file=" + service.caFile, "--set",
-                                   "images.host=127.0.0.1:" + std::to_string(service.plainPort)},
-                                  {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
-    const std::string output = app.readAll(150000);
-    const auto status = app.wait(30000);
-    ASSERT_TRUE(status) << "the app did not end\n" << output;
-    EXPECT_EQ(*status, 0) << output;
+    const fsys::path script = data / "user.script";
+    std::ofstream(script) << e2e::kPassOnboarding << "wait-event OPEN_BOOK_COMPLETED 2400\nwait-frames 60\nquit 0\n";
+    const auto run = e2e::runScriptFile(script, data / "out", data / "root", service.settings());
+    ASSERT_EQ(run.status, 0);
+    const std::string& output = run.output;
     // The database step's write and the anonymous session's both land: the
     // one row is the signed-in user, not the empty profile of the start.
     EXPECT_EQ(output.find("writing the user failed"), std::string::npos) << output;

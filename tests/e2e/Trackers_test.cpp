@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ContentServiceProcess.h"
-#include "support/ChildProcess.h"
+#include "ScriptRun.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -65,16 +65,11 @@ TEST(EndToEnd, AStoryReadToItsEndReachesTheTrackersOnceEachInOrderAndWaitsOutThe
     Recorder recorder{service.plainPort};
     testsupport::TempFolder data("pivvora-e2e-trackers");
 
-    std::ifstream in(PIVVORA_SOURCE_DIR "/tests/e2e/scripts/story-to-the-end.script");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string script = text.str();
-    for (std::size_t at; (at = script.find("OUT/")) != std::string::npos;) script.replace(at, 4, data.path().string() + "/");
     // The steps after which the network goes and comes back: those just
     // before the script's comments that say so.
     int offAfter = 0, onAfter = 0, number = 0;
     {
-        std::istringstream steps(script);
+        std::istringstream steps(e2e::readText(e2e::scriptPath("story-to-the-end.script")));
         for (std::string line; std::getline(steps, line);) {
             ++number;
             if (line.find("network goes away") != std::string::npos) offAfter = number - 1;
@@ -82,34 +77,25 @@ TEST(EndToEnd, AStoryReadToItsEndReachesTheTrackersOnceEachInOrderAndWaitsOutThe
         }
     }
     ASSERT_TRUE(offAfter > 0 && onAfter > offAfter);
-    const std::string file = (data / "run.script").string();
-    std::ofstream(file) << script;
 
     const std::string base = "https://127.0.0.1:" + std::to_string(service.port) + "/trackers/";
-    std::vector<std::string> argv{PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(), "--script",
-                                  file, "--deeplink", "pivvora://open?story_slug=sleepy-owl"};
-    for (auto& s : service.settings()) argv.push_back(s);
+    std::vector<std::string> args = service.settings();
     for (const char* tracker : {"mixpanel", "facebook", "appsflyer", "appboy"})
-        argv.insert(argv.end(), {"--set", std::string("trackers.") + tracker + "_url=" + base + tracker});
-    testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+        args.insert(args.end(), {"--set", std::string("trackers.") + tracker + "_url=" + base + tracker});
 
     const std::string page3 = "collect appview /interactive-story/internal/sleepy-owl/page-3/read-it-myself";
-    std::string output;
     bool offlineChecked = false;
-    while (auto line = app.readLine(120000)) {
-        output += *line + "\n";
-        if (line->rfind("automation: ok " + std::to_string(offAfter) + " ", 0) == 0) recorder.network(false);
-        if (line->rfind("automation: ok " + std::to_string(onAfter) + " ", 0) == 0) {
+    const auto run = e2e::runScript("story-to-the-end.script", "trackers", data / "root", args, [&](const std::string& line) {
+        if (line.rfind("automation: ok " + std::to_string(offAfter) + " ", 0) == 0) recorder.network(false);
+        if (line.rfind("automation: ok " + std::to_string(onAfter) + " ", 0) == 0) {
             // Page 3 was shown while offline: none of it has gone out yet.
             EXPECT_EQ(countOf(lines(recorder.recorded()), page3), 0u);
             offlineChecked = true;
             recorder.network(true);
         }
-    }
-    const auto status = app.wait(30000);
-    ASSERT_TRUE(status) << "the app did not end\n" << output;
-    ASSERT_EQ(*status, 0) << output;
-    EXPECT_TRUE(offlineChecked) << output;
+    });
+    ASSERT_EQ(run.status, 0);
+    EXPECT_TRUE(offlineChecked) << run.output;
 
     const Json records = recorder.recorded();
     const auto all = lines(records);
@@ -123,24 +109,30 @@ TEST(EndToEnd, AStoryReadToItsEndReachesTheTrackersOnceEachInOrderAndWaitsOutThe
     EXPECT_EQ(countOf(all, "appsflyer trackAppLaunch"), 1u) << dump;
     EXPECT_EQ(countOf(all, "appboy openAppboySession"), 1u) << dump;
 
-    // The book's road, each exactly once and in order.
+    // The book's road, each exactly once and in order. Hits of one moment go
+    // out on requests of their own, so the service may see them either way
+    // round: a step holds the hits of one moment, and only steps are ordered.
     const std::string story = "/interactive-story/internal/sleepy-owl/";
-    const std::vector<std::string> road{
-        "collect appview " + story + "title-screen",
-        "collect appview " + story + "page-1/read-it-myself",
-        "collect event " + story + "page-1/read-it-myself interactive_start",
-        "collect appview " + story + "page-2/read-it-myself",
-        page3,
-        "collect appview " + story + "page-4/read-it-myself",
-        "collect appview " + story + "end-screen/read-it-myself",
-        "collect event " + story + "end-screen/read-it-myself interactive_complete",
+    const std::vector<std::vector<std::string>> road{
+        {"collect appview " + story + "title-screen"},
+        {"collect appview " + story + "page-1/read-it-myself",
+         "collect event " + story + "page-1/read-it-myself interactive_start"},
+        {"collect appview " + story + "page-2/read-it-myself"},
+        {page3},
+        {"collect appview " + story + "page-4/read-it-myself"},
+        {"collect appview " + story + "end-screen/read-it-myself",
+         "collect event " + story + "end-screen/read-it-myself interactive_complete"},
     };
     std::size_t from = 0;
     for (const auto& step : road) {
-        EXPECT_EQ(countOf(all, step), 1u) << step << "\n" << dump;
-        auto at = std::find(all.begin() + static_cast<std::ptrdiff_t>(from), all.end(), step);
-        ASSERT_NE(at, all.end()) << "out of order: " << step << "\n" << dump;
-        from = static_cast<std::size_t>(at - all.begin()) + 1;
+        std::size_t last = from;
+        for (const auto& hit : step) {
+            EXPECT_EQ(countOf(all, hit), 1u) << hit << "\n" << dump;
+            auto at = std::find(all.begin() + static_cast<std::ptrdiff_t>(from), all.end(), hit);
+            ASSERT_NE(at, all.end()) << "out of order: " << hit << "\n" << dump;
+            last = std::max(last, static_cast<std::size_t>(at - all.begin()) + 1);
+        }
+        from = last;
     }
     EXPECT_EQ(countOf(all, "mixpanel Story played"), 1u) << dump;
     EXPECT_EQ(countOf(all, "mixpanel Book Open"), 1u) << dump;

@@ -37,6 +37,9 @@ using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 const std::string kBase = "https://127.0.0.1:9";
+// The sample stories that go wrong on purpose, for the app's roads that meet
+// a broken library: a sound missing on the server, a damaged description.
+const std::set<std::string> kBrokenOnPurpose = {"lost-mitten", "tangled-kite"};
 
 void put(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -159,6 +162,12 @@ TEST_F(ContentServiceTest, UpdateCheckReportsChangesSinceTheTimestampSent) {
                                  "categoriesUpdated", "storiesUpdated", "genericContentUpdated"})
             EXPECT_EQ(reply[flag], c.flag) << c.timestamp << " " << flag;
     }
+    // A new edition: what was current is now out of date.
+    service.publish();
+    Json reply = call({{"method", "updatedsince"}, {"timestamp", "1000"}});
+    EXPECT_EQ(reply["storiesUpdated"], "1");
+    EXPECT_EQ(reply["timestamp"], 1001);
+    EXPECT_EQ(call({{"method", "updatedsince"}, {"timestamp", "1001"}})["storiesUpdated"], "0");
 }
 
 TEST_F(ContentServiceTest, StoryDescriptionIsServedBySlug) {
@@ -267,6 +276,16 @@ TEST_F(ContentServiceTest, ReportingRequestsMustCarryTheUsersSignature) {
     ASSERT_EQ(service.reports().size(), 1u);
     EXPECT_EQ(service.reports()[0].path, "couchbase/session/event/");
     EXPECT_EQ(service.reports()[0].userId, anon["user"]["id"]);
+
+    // Checked with a secret of the service's own, the configuration's is refused
+    // while the configuration itself still hands out its own.
+    service.checkSignaturesWith("not-handed-out");
+    EXPECT_EQ(service.reporting("GET", "story/recommendations", {{"slug", "a"}}, good).status, 401);
+    EXPECT_EQ(service.reporting("GET", "story/recommendations", {{"slug", "a"}},
+                                AppSigner::header(key, "anonymous", "not-handed-out", "GET", url, {{"slug", "a"}}))
+                  .status,
+              200);
+    EXPECT_EQ(call({{"method", "getappconfig"}})["cbs"], "sign-me");
 }
 
 TEST_F(ContentServiceTest, FilesAreServedOnlyFromTheServedFolders) {
@@ -380,7 +399,7 @@ TEST(SampleLibraryTest, RepositoryLibraryIsComplete) {
     // Interactive stories: four pages or more, each with its page library
     // source, a narration and word times for every word.
     for (const auto& s : library.stories()) {
-        if (s["story_type"] != "interactive-story") continue;
+        if (s["story_type"] != "interactive-story" || kBrokenOnPurpose.count(s["slug"])) continue;
         const std::string slug = s["slug"];
         const Json& book = (*library.storyDescription(slug))["book"];
         EXPECT_GE(book.size(), 4u) << slug;
@@ -617,10 +636,24 @@ namespace {
 
 // The build's media for the service: packed pages that load as the app loads
 // them, and descriptions whose word times come from the audio it made.
+// The stories broken on purpose stay broken as the roads that use them expect.
+TEST(BuiltContentTest, TheStoriesBrokenOnPurposeStayBroken) {
+    SampleLibrary library(PIVVORA_SOURCE_DIR "/content/sample", {PIVVORA_BINARY_DIR "/content"});
+    const Json& lost = *library.storyDescription("lost-mitten");
+    bool listed = false;
+    for (const auto& file : lost["files"]["book"]) listed = listed || file["file_name"] == "p2_bells.mp3";
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(fs::exists(fs::path(PIVVORA_BINARY_DIR "/content/stories/lost-mitten/p2_bells.mp3")));
+    const Json& tangled = *library.storyDescription("tangled-kite");
+    for (const auto& page : tangled["book"]) EXPECT_FALSE(page.contains("assets"));
+    for (const auto& file : tangled["files"]["book"]) EXPECT_FALSE(file.contains("file_name"));
+}
+
 TEST(BuiltContentTest, StoriesHoldWhatTheirDescriptionsList) {
     SampleLibrary library(PIVVORA_SOURCE_DIR "/content/sample", {PIVVORA_BINARY_DIR "/content"});
     for (const auto& record : library.stories()) {
         const std::string slug = record["slug"];
+        if (kBrokenOnPurpose.count(slug)) continue;
         const fs::path folder = fs::path(PIVVORA_BINARY_DIR "/content/stories") / slug;
         const Json& description = *library.storyDescription(slug);
         for (const auto& file : description["files"]["book"]) {
@@ -679,6 +712,7 @@ TEST_F(EngineReadsTheServedStories, EveryPageSoundAndWordIsThere) {
     std::size_t checked = 0;
     for (const auto& record : library.stories()) {
         const std::string slug = record["slug"];
+        if (kBrokenOnPurpose.count(slug)) continue;
         resetEngine();
         story::PveConfig::getInstance().setSlug(slug);
         // The reply as the app receives it, read back from its text.

@@ -135,7 +135,7 @@ ContentService::Json ContentService::withBase(Json value, const std::string& bas
 
 ContentService::Json ContentService::ok(Json members, bool withTimestamp) const {
     Json envelope = {{"status", "ok"}};
-    if (withTimestamp) envelope["timestamp"] = _library.timestamp();
+    if (withTimestamp) envelope["timestamp"] = timestamp();
     envelope["country"] = _library.country();
     if (members.is_object())
         for (auto& [key, value] : members.items()) envelope[key] = value;
@@ -166,7 +166,7 @@ ContentService::Json ContentService::call(const Params& params, const std::strin
     if (method.empty()) return missing("method");
     if (method == "getStory") return storyDescription(params, base);
     if (method == "updatedsince") {
-        const bool changed = numberField(f, "timestamp") < _library.timestamp();
+        const bool changed = numberField(f, "timestamp") < timestamp();
         const char* flag = changed ? "1" : "0";
         Json flags = Json::object();
         for (const char* name : {"genericContentUpdatedTextInfo", "onboardingConfigUpdated", "appConfigUpdated",
@@ -323,7 +323,7 @@ ContentService::HttpReply ContentService::reporting(const std::string& httpMetho
         return {401, errorReply("Missing or malformed Authorization", FORBIDDEN).dump()};
     auto user = _accounts.userByApiKey(apiKey);
     if (!user) return {401, errorReply("Unknown API key", FORBIDDEN).dump()};
-    const std::string cbs = _library.appConfig().value("cbs", "");
+    const std::string cbs = _signingSecret ? *_signingSecret : _library.appConfig().value("cbs", "");
     const std::string canonical = RequestSignature::canonicalText(cbs, httpMethod, "/reporting/" + rest, params);
     if (!RequestSignature::equalTexts(signature, RequestSignature::sign(canonical, user->signingName())))
         return {401, errorReply("Signature refused", FORBIDDEN).dump()};
@@ -407,6 +407,10 @@ void ContentService::mount(httplib::Server& server, const std::string& base) {
     auto report = [=, this](const httplib::Request& req, httplib::Response& res) {
         send(res, reporting(req.method, req.matches[1].str(), params(req), req.get_header_value("Authorization")));
     };
+    server.Post("/library/publish", [this](const httplib::Request&, httplib::Response& res) {
+        publish();
+        res.set_content(Json{{"timestamp", timestamp()}}.dump(), "application/json");
+    });
     server.Get("/reporting/(.*)", report);
     server.Post("/reporting/(.*)", report);
     // The routes take only their own methods; another is refused as such,

@@ -1,6 +1,9 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,15 @@ public:
     void mount(httplib::Server& server, const std::string& base);
 
     std::vector<Report> reports() const;
+    // Signatures are checked with this secret in place of the configuration's
+    // `cbs` that the service hands out, so that a client signing with the
+    // secret it was given is refused.
+    void checkSignaturesWith(std::string secret) { _signingSecret = std::move(secret); }
+    // The library's timestamp, moved on by each new edition.
+    std::int64_t timestamp() const { return _library.timestamp() + _editions; }
+    // A new edition of the library, as when its editors publish: from now on
+    // the app's "updated since" question is answered yes. POST /library/publish.
+    void publish() { ++_editions; }
     AccountStore& accounts() { return _accounts; }
 
     static Json errorReply(const std::string& text, int code);
@@ -103,9 +115,11 @@ private:
     Json completeAccount(const std::map<std::string, std::string>& f);
 
     const SampleLibrary& _library;
+    std::atomic<std::int64_t> _editions{0};
     AccountStore _accounts;
     mutable std::mutex _mutex;
     std::vector<Report> _reports;
+    std::optional<std::string> _signingSecret;
 };
 
 }  // namespace contentservice

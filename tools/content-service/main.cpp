@@ -3,6 +3,7 @@
 //
 //   content-service --root DIR [--media DIR]... [--host 127.0.0.1] [--port N|0]
 //                   [--plain-port N|0] [--no-tls] [--tls-dir DIR] [--print-port] [--verbose]
+//                   [--signing-secret TEXT]
 //
 // It speaks HTTPS with a certificate it makes for the host on the spot (the
 // app trusts it through the setting service.ca_file); --plain-port opens a
@@ -11,8 +12,12 @@
 // "port N", then "plain-port N" and "ca-file PATH" when those apply, and
 // "ready". With --verbose it logs one line per request to standard error:
 // the HTTP method, the path, the operation and the status (never a field's
-// value, which may be a session). It runs until SIGINT or SIGTERM.
+// value, which may be a session). --signing-secret checks the reporting
+// requests' signatures with another secret than the configuration's `cbs`,
+// to show a client that signs with the wrong one being refused. It runs
+// until SIGINT or SIGTERM.
 #include <signal.h>
+#include <optional>
 #include <stdlib.h>
 
 #include <atomic>
@@ -43,6 +48,7 @@ struct Options {
     std::string tlsDir;
     bool printPort = false;
     bool verbose = false;
+    std::optional<std::string> signingSecret;
 };
 
 int parsePort(const std::string& text) {
@@ -74,6 +80,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--no-tls") o.tls = false;
         else if (a == "--print-port") o.printPort = true;
         else if (a == "--verbose") o.verbose = true;
+        else if (a == "--signing-secret") o.signingSecret = value();
         else throw std::invalid_argument("unknown option " + a);
     }
     if (o.root.empty()) throw std::invalid_argument("--root DIR is required");
@@ -95,12 +102,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "content-service: %s\n", e.what());
         std::fprintf(stderr,
                      "usage: content-service --root DIR [--media DIR]... [--host H] [--port N|0] [--plain-port N|0]\n"
-                     "                       [--no-tls] [--tls-dir DIR] [--print-port] [--verbose]\n");
+                     "                       [--no-tls] [--tls-dir DIR] [--print-port] [--verbose] [--signing-secret TEXT]\n");
         return 2;
     }
     try {
         contentservice::SampleLibrary library(options.root, options.media);
         contentservice::ContentService service(library);
+        if (options.signingSecret) service.checkSignaturesWith(*options.signingSecret);
         contentservice::TrackerRecorder trackers;
 
         std::string certFile, ownedDir;

@@ -437,7 +437,8 @@ STORIES = [
          "hero_at": (700, 760), "hero_says": "Look at all the colours!"},
      ]},
     {"slug": "counting-stars", "title": "Counting Stars", "short": "Counting Stars", "colour": "0B1030",
-     "byline": "Written by Ines Okafor", "categories": ["bedtime"], "hero": ("owl", "#6D5A8C", "#E6DAF2"), "pages": [
+     "byline": "Written by Ines Okafor", "categories": ["bedtime"], "hero": ("owl", "#6D5A8C", "#E6DAF2"),
+     "modes": ["0", "1", "2"], "pages": [
         {"scene": "night", "props": [], "text": "One star twinkled above the sleepy town.",
          "hero_at": (700, 700), "hero_says": "One!"},
         {"scene": "night", "props": [moon(1300, 170)], "text": "Two stars winked at the silver moon.",
@@ -520,6 +521,8 @@ def add_own_stories():
     STORIES.append(dict(garden_games.STORY, write_story=garden_games.write_story))
     import ferns_picnic
     STORIES.append(dict(ferns_picnic.STORY, write_story=ferns_picnic.write_story))
+    import troubled_stories
+    STORIES.extend(troubled_stories.STORIES)
 
 
 VIDEO = {"slug": "sea-song", "title": "The Sea Song", "short": "Sea Song", "colour": "3A8FD6",
@@ -702,9 +705,14 @@ def promo_library(p):
             {"symbol": "Hero", "x": 200, "y": 280, "scaleX": 0.9, "scaleY": 0.9}]}}}
 
 
+# Stories whose title page reads their title out (the build speaks it).
+TITLE_VOICES = {"sleepy-owl", "moon-picnic", "brave-little-boat", "garden-band", "fox-finds-a-hat",
+                "rainy-day-puddles", "counting-stars", "garden-games", "sea-song"}
+
+
 def record(s, story_type):
     slug = s["slug"]
-    return {
+    out = {
         "slug": slug, "status": "active", "title": s["title"], "short_title": s["short"],
         "thumbnail": MEDIA + "/covers/" + slug + ".png", "storyIcon": MEDIA + "/covers/" + slug + ".png",
         "story_type": story_type,
@@ -716,6 +724,11 @@ def record(s, story_type):
         "moreInfo": {"storyDescription": "A sample story of the Pivvora library.", "photoCredits": "",
                      "credits": [s["byline"]], "cast": []},
     }
+    if slug in TITLE_VOICES:  # after the title picture, before the information
+        more = out.pop("moreInfo")
+        out["storyTitleAudio"] = {"url": MEDIA + "/titles/" + slug + ".mp3", "file_size": 0}
+        out["moreInfo"] = more
+    return out
 
 
 def note_art():

@@ -2,6 +2,10 @@
 
 #include <limits>
 
+#include "core/AppRoot.h"
+#include "core/roles/ScreenState.h"
+#include "core/roles/UserSession.h"
+#include "runtime/core/Clock.h"
 #include "core/controller/StartupServices.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -133,13 +137,14 @@ void StartupController::onDeactivate() {
     auto& services = StartupServices::get();
     services.flushAnalyticsQueue();
     postOnStoryBus<story::StoryEvent>(story::StoryEvent::GO_TO_BACKGROUND);
-    _lastBackgroundTime = services.nowMs();
+    _lastBackgroundTime = clock().nowMs();
     if (!services.playerIsDesktop()) CoreEventDispatcher::dispatch(AppEvents::SKIP_INTRO);
 }
 
 bool StartupController::canResetNow() {
-    auto& services = StartupServices::get();
-    return services.appInterruptible() && !services.inModeStory();
+    // Without a screen there is nothing to interrupt, and nothing to reset either.
+    auto* screen = roles().screen;
+    return screen && screen->interruptible() && !screen->showingStory();
 }
 
 void StartupController::onActivate() {
@@ -148,10 +153,12 @@ void StartupController::onActivate() {
     if (!introFinished || !services.appControllerExists()) return;
 
     CoreEventDispatcher::dispatch(AppEvents::CHECK_ONLINE_STATE);
-    if (!services.inOfflineMode() && canResetNow()) services.checkSession();
+    if (!appOffline() && canResetNow()) {
+        if (auto* user = roles().user) user->checkSession();
+    }
 
     // NaN (never in the background) compares false, so no check is made.
-    if (!(services.nowMs() - _lastBackgroundTime > MIN_IN_BACKGROUND_CHECK_TIME)) return;
+    if (!(clock().nowMs() - _lastBackgroundTime > MIN_IN_BACKGROUND_CHECK_TIME)) return;
     services.setFirstOfflineModeChange();
     if (!canResetNow()) return;
     if (_updateAvailable) {

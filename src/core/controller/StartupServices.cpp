@@ -100,9 +100,6 @@ void StartupServices::destroyViewManager(const std::shared_ptr<ViewManager>& vie
     if (display && display->parent()) display->parent()->removeChild(display.get());
 }
 
-bool StartupServices::appInterruptible() { return Main::viewManager && Main::viewManager->appInteruptable(); }
-
-bool StartupServices::inModeStory() { return ViewManager::inModeStory(); }
 
 namespace {
 template <class Step>
@@ -123,7 +120,6 @@ SequenceItemKind StartupServices::startupStep(const std::string& id) {
     return [id] { return std::make_shared<SequenceItem>(id); };
 }
 
-void StartupServices::checkSession() { UserProfileImpl::getInstance().checkSession(); }
 
 void StartupServices::destroyLoginService() { LoginService::destroySingleton(); }
 
@@ -225,19 +221,6 @@ void StartupServices::prepBook() {
     if (Main::viewManager) Main::viewManager->prepBook();
 }
 
-bool StartupServices::userUnknown() {
-    auto* user = roles().user;
-    return !user || user->userUnknown();
-}
-
-int StartupServices::onboardingSequenceLength() {
-    auto* onboarding = roles().onboarding;
-    return onboarding ? static_cast<int>(onboarding->onboardingSequence().size()) : 0;
-}
-
-void StartupServices::addOnboardingSequence(story::EventRefs& refs) {
-    if (auto* onboarding = roles().onboarding) refs.set("ModalItemList", std::make_shared<ModalItemList>(onboarding->onboardingSequence()));
-}
 
 bool StartupServices::isMobileDevice() { return story::SystemUtils::isAndroidDevice() || story::SystemUtils::isAppleIOS(); }
 
@@ -256,13 +239,9 @@ void StartupServices::destroyAppController() { AppController::destroySingleton()
 void StartupServices::startOpenBook() {
     if (AppController::instantiated()) AppController::getInstance().startOpenBook();
 }
-bool StartupServices::inOfflineMode() { return AppController::inOfflineMode(); }
 void StartupServices::setFirstOfflineModeChange() { AppController::setFirstOfflineModeChange(true); }
 bool StartupServices::deepLinkPending() { return DeepLinkController::deepLinkPending(); }
 
-void StartupServices::muteSounds() { story::AudioPlayer::getInstance().mute(); }
-
-void StartupServices::unmuteSounds() { story::AudioPlayer::getInstance().unmute(); }
 
 bool StartupServices::isDebugBuild() { return AppConfig::DEBUG_MODE; }
 
@@ -270,10 +249,6 @@ bool StartupServices::playerIsDesktop() { return runtime::Capabilities::playerTy
 
 bool StartupServices::isDesktopSimulator() { return story::SystemUtils::isFbSimulator(); }
 
-double StartupServices::nowMs() {
-    auto* app = runtime::Application::current();
-    return app ? app->clock().nowMs() : 0;
-}
 
 void StartupServices::killTweensAndDelayedCalls() {
     auto* app = runtime::Application::current();

@@ -81,12 +81,6 @@ public:
     // --- what the showing steps call, in step order --------------------------------
     virtual void loadBgImage();                              // ViewManager.loadBgImage
     virtual bool deepLinkPending();                          // DeepLinkController.deepLinkPending
-    // UserProfileImpl.userUnknown; unknown while no user singleton exists.
-    virtual bool userUnknown();
-    // ModalAndCopyDTO.onboadingModalIdSequence: its length, and the list put
-    // into an event's refs under "ModalItemList".
-    virtual int onboardingSequenceLength();
-    virtual void addOnboardingSequence(story::EventRefs& refs);
     // BookView.loadBG: calls back once with the spread, or with none.
     virtual void loadBookBackground(std::function<void(const std::shared_ptr<runtime::BitmapData>&)> done);
     virtual void setInitialBookPageImages(const std::shared_ptr<runtime::BitmapData>& spread);  // BookView
@@ -110,15 +104,9 @@ public:
 
     // --- background and foreground ---------------------------------------------
     virtual void flushAnalyticsQueue();                       // AnxDispatchQueue.destroySingleton
-    // Milliseconds on the loop's clock (the manual clock in tests).
-    virtual double nowMs();
     // Whether the runtime reports the player type "Desktop" (the intro keeps
     // running in the background there).
     virtual bool playerIsDesktop();
-    virtual bool inOfflineMode();                            // AppController.inOfflineMode
-    virtual bool appInterruptible();                         // ViewManager.appInteruptable
-    virtual bool inModeStory();                              // ViewManager.inModeStory
-    virtual void checkSession();                             // UserProfileImpl.checkSession
     virtual void setFirstOfflineModeChange();                // AppController.firstOfflineModeChange
     // PivvoraService.checkUpdatedSince: calls back with the reply, or with
     // nullptr when there is none.
@@ -127,8 +115,6 @@ public:
     virtual bool updatedAny(const nlohmann::ordered_json& reply);
 
     // --- going to the background and back (the screen manager) -----------------
-    virtual void muteSounds();                               // AudioPlayer.mute
-    virtual void unmuteSounds();                             // AudioPlayer.unmute
     virtual bool isDesktopSimulator();                       // SystemUtils.isFbSimulator
 
     // --- teardown of a run, in the order the start-up controller calls them -----

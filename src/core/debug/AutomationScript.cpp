@@ -35,7 +35,7 @@ struct Word {
     const char* name;
     AutomationScript::Kind kind;
     enum Arg { None, Text, Number, TextAndNumber, OptionalNumber, TwoDecimals, OneDecimal, TextAndDecimal,
-               TextAndTwoDecimals } arg;
+               TextAndTwoDecimals, Seconds } arg;
     // What the step takes, for the message on a malformed one.
     const char* takes;
 };
@@ -51,6 +51,7 @@ const Word kWords[] = {
     {"swipe", AutomationScript::Kind::Swipe, Word::OneDecimal, "a dx"},
     {"type", AutomationScript::Kind::Type, Word::Text, "one argument"},
     {"key", AutomationScript::Kind::Key, Word::Text, "one argument"},
+    {"background", AutomationScript::Kind::Background, Word::Seconds, "a number of seconds up to a day"},
     {"screenshot", AutomationScript::Kind::Screenshot, Word::Text, "one argument"},
     {"dump-tree", AutomationScript::Kind::DumpTree, Word::Text, "one argument"},
     {"expect-event", AutomationScript::Kind::ExpectEvent, Word::Text, "one argument"},
@@ -95,6 +96,7 @@ std::string describe(const AutomationScript::Step& step) {
                 case Word::TwoDecimals:
                 case Word::TextAndTwoDecimals: out += " " + number(step.x) + " " + number(step.y); break;
                 case Word::OneDecimal:
+                case Word::Seconds:
                 case Word::TextAndDecimal: out += " " + number(step.x); break;
                 case Word::Number: out += " " + std::to_string(step.number); break;
                 default: break;
@@ -158,6 +160,9 @@ std::vector<AutomationScript::Step> AutomationScript::parse(std::string_view tex
             case Word::TextAndDecimal:
                 if (args != 2 || !readDecimal(parts[2], MAX_HOLD_SECONDS, false, step.x)) throw fault(takes);
                 step.text = parts[1];
+                break;
+            case Word::Seconds:
+                if (args != 1 || !readDecimal(parts[1], MAX_BACKGROUND_SECONDS, false, step.x)) throw fault(takes);
                 break;
             case Word::TextAndTwoDecimals:
                 if (args != 3 || !readDecimal(parts[2], limit, true, step.x) || !readDecimal(parts[3], limit, true, step.y))
@@ -432,6 +437,16 @@ bool AutomationScript::run(const Step& step) {
             _app.stage()->handleInput(runtime::input::KeyUp{code, 0, false, false, false, static_cast<std::uint32_t>(code)});
             return true;
         }
+        case Kind::Background:
+            // Away on one frame, back on the next, so what the app does on
+            // leaving has run before it returns.
+            if (_framesInStep == 0) {
+                _app.stage()->handleInput(runtime::input::Deactivated{});
+                _app.clock().skipAhead(step.x * 1000);
+                return false;
+            }
+            _app.stage()->handleInput(runtime::input::Activated{});
+            return true;
         case Kind::Screenshot:
             if (!_screenshot || !_screenshot(step.text)) fail(step, "could not write the picture");
             else _print("automation: screenshot " + step.text);

@@ -33,6 +33,9 @@ namespace core {
 //                              the middle of the stage
 //   type TEXT                  text typed into the focused text input (no spaces)
 //   key NAME                   press and release a key: "enter", "tab" or "escape"
+//   background SECONDS         the window loses focus as when the app goes to the
+//                              background, the clock jumps SECONDS ahead, and on
+//                              the next frame the window has focus again
 //   screenshot FILE            write a PNG of the window
 //   dump-tree FILE             write every visible object: path, class, bounds in stage
 //                              pixels and whether pointer input can reach it
@@ -53,7 +56,7 @@ namespace core {
 class AutomationScript {
 public:
     enum class Kind {
-        WaitEvent, WaitFrames, WaitObject, Tap, TapAt, Hold, Drag, Swipe, Type, Key, Screenshot, DumpTree,
+        WaitEvent, WaitFrames, WaitObject, Tap, TapAt, Hold, Drag, Swipe, Type, Key, Background, Screenshot, DumpTree,
         ExpectEvent, ExpectObject, TraceEvents, Quit
     };
     struct Step {
@@ -75,6 +78,8 @@ public:
     // longest hold, in seconds.
     static constexpr double MAX_COORDINATE = 100000;
     static constexpr double MAX_HOLD_SECONDS = 600;
+    // Longest time a background step skips: a day.
+    static constexpr double MAX_BACKGROUND_SECONDS = 86400;
 
     // Throws std::runtime_error "line N: ..." for a step it does not know or
     // whose argument is missing or malformed.

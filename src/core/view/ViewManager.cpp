@@ -16,7 +16,24 @@
 #include "core/models/data/ModalParamsDO.h"
 #include "core/service/IService.h"
 #include "core/settings/AppConfig.h"
-#include "core/view/ViewServices.h"
+#include "core/AppRoot.h"
+#include "core/controller/DeepLinkController.h"
+#include "core/models/impl/ModalAndCopyDTO.h"
+#include "core/models/services/PreloadService.h"
+#include "core/models/data/Category.h"
+#include "core/models/data/Story.h"
+#include "core/roles/Catalogue.h"
+#include "core/roles/Dialogs.h"
+#include "core/roles/TrackerHub.h"
+#include "story/utils/InterfaceSounds.h"
+#include "core/utils/BitmapUtils.h"
+#include "core/view/BackgroundView.h"
+#include "core/view/BookView.h"
+#include "core/view/holders/ClassLookup.h"
+#include "core/view/loaders/BGLoaderBase.h"
+#include "mobile/android/services/AndroidService.h"
+#include "runtime/loader/ClassRegistry.h"
+#include "story/controller/StoryController.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/Bitmap.h"
@@ -51,6 +68,7 @@ bool ViewManager::_newSection = true;
 std::map<std::string, bool> ViewManager::_animatingMap;
 std::map<std::string, std::shared_ptr<CoreDisplayObjectContainerHolder>> ViewManager::layerMap;
 runtime::DisplayObjectPtr ViewManager::_storyController;
+StoryControllerArgs ViewManager::_storyControllerSettings;
 std::shared_ptr<CoreDisplayObjectContainerHolder> ViewManager::_modalController;
 std::shared_ptr<IService> ViewManager::_deepLinkController;
 ViewManager* ViewManager::_sleepRelayOwner = nullptr;
@@ -114,7 +132,7 @@ void ViewManager::dohInit() {
     _current = this;
     const auto sprite = HolderClass::of<SpriteHolder>("SpriteHolder");
     // Bottom to top: each layer makes its own container and is added on top.
-    setupChildren({HolderChildParams("backgroundViewContainer", ViewServices::get().backgroundViewClass()),
+    setupChildren({HolderChildParams("backgroundViewContainer", ClassLookup::lookupHolder(BACKGROUND_VIEW_CLASS)),
                    HolderChildParams("bookViewContainer", sprite), HolderChildParams("storyViewContainer", sprite),
                    HolderChildParams("topViewContainer", sprite), HolderChildParams("modalViewContainer", sprite)});
     layerMap.clear();
@@ -128,7 +146,7 @@ void ViewManager::dohInit() {
     view->setMouseEnabled(false);
     _previousViewMode.clear();
     _viewMode = MODE_INIT;
-    _deepLinkController = ViewServices::get().makeDeepLinkController();
+    _deepLinkController = std::make_shared<DeepLinkController>();
 }
 
 void ViewManager::onAddedToStage(runtime::Event* event) {
@@ -138,7 +156,6 @@ void ViewManager::onAddedToStage(runtime::Event* event) {
     // a film, rather than bare white.
     if (_stage) _stage->setColor(STAGE_SURROUND_COLOR);
     registerListeners();
-    auto& services = ViewServices::get();
     BookPages::pageInfo() = PageInfo(nlohmann::ordered_json{{"type", MODE_HOME}});
 
     auto* app = runtime::Application::current();
@@ -158,11 +175,11 @@ void ViewManager::onAddedToStage(runtime::Event* event) {
     if (!btn_preferences && domain && domain->hasDefinition("PreferencesButtonMC")) {
         auto clip = domain->instantiate("PreferencesButtonMC");
         btn_preferences = std::dynamic_pointer_cast<CoreDisplayObjectContainerHolder>(
-            makeHolder(HolderChildParams("btn_preferences", services.preferencesButtonClass()), clip));
+            makeHolder(HolderChildParams("btn_preferences", ClassLookup::lookupHolder(PREFERENCES_BUTTON_CLASS)), clip));
         if (btn_preferences) {
             modalViewContainer->addChild(btn_preferences->view);
             btn_preferences->setVisible(false);
-            services.replaceContainedFieldWithBitmap(btn_preferences->view);
+            BitmapUtils::replaceContainedFieldWithBitmap(dynamic_cast<runtime::DisplayObjectContainer*>(btn_preferences->view.get()));
         }
     }
     layout();
@@ -289,12 +306,14 @@ void ViewManager::requestModal(const std::string& id) {
 }
 
 bool ViewManager::setViewMode(const std::string& mode) {
-    auto& services = ViewServices::get();
+    auto* catalogue = roles().catalogue;
     auto& page = BookPages::pageInfo();
     std::string next = mode;
     if (!next.empty()) {
-        const std::string slug = next == MODE_STORY      ? services.storySlug()
-                                 : next == MODE_CATEGORY ? services.categorySlug()
+        // No catalogue, no current story or category to show.
+        const std::string slug = !catalogue              ? ""
+                                 : next == MODE_STORY    ? catalogue->storySlug()
+                                 : next == MODE_CATEGORY ? catalogue->categorySlug()
                                                          : "";
         if (!slug.empty() || next == MODE_HOME) {
             page.reset();
@@ -306,9 +325,14 @@ bool ViewManager::setViewMode(const std::string& mode) {
         // into the home page and a dialog, and the page info stays.
         next = MODE_HOME;
         if (page.type == MODE_STORY || page.type == MODE_CATEGORY) {
-            const auto active = page.type == MODE_STORY ? services.setStoryBySlug(page.slug)
-                                                        : services.setCategoryBySlug(page.slug);
-            if (!active) requestModal(services.slugCountryRestricted(page.slug) ? "ERROR_STORY_GEO_RESTRICTED_ID" : "ERROR_DEEP_LINK");
+            std::optional<bool> active;
+            if (catalogue && page.type == MODE_STORY) {
+                if (auto story = catalogue->setStoryBySlug(page.slug)) active = story->active();
+            } else if (catalogue) {
+                if (auto category = catalogue->setCategoryBySlug(page.slug)) active = category->active();
+            }
+            const bool restricted = catalogue && catalogue->slugCountryRestricted(page.slug);
+            if (!active) requestModal(restricted ? "ERROR_STORY_GEO_RESTRICTED_ID" : "ERROR_DEEP_LINK");
             else if (!*active) requestModal("ERROR_DEEP_LINK");
             else next = page.type;
         }
@@ -317,10 +341,12 @@ bool ViewManager::setViewMode(const std::string& mode) {
     _viewMode = next;
     const std::string& prev = _previousViewMode;
     bool opened;
-    if (isStoryMode(prev) && isStoryMode(next)) opened = _curViewSlug != services.storySlug();
-    else if (prev == MODE_CATEGORY && next == MODE_CATEGORY) opened = _curViewSlug != services.categorySlug();
+    const std::string storySlug = catalogue ? catalogue->storySlug() : "";
+    const std::string categorySlug = catalogue ? catalogue->categorySlug() : "";
+    if (isStoryMode(prev) && isStoryMode(next)) opened = _curViewSlug != storySlug;
+    else if (prev == MODE_CATEGORY && next == MODE_CATEGORY) opened = _curViewSlug != categorySlug;
     else opened = prev != next;
-    _curViewSlug = isStoryMode(next) ? services.storySlug() : next == MODE_CATEGORY ? services.categorySlug() : "";
+    _curViewSlug = isStoryMode(next) ? storySlug : next == MODE_CATEGORY ? categorySlug : "";
     _newSection = opened;
     if (opened) CoreEventDispatcher::dispatch(AppEvents::VIEW_MODE_CHANGED);
     refreshUIByViewMode();
@@ -331,7 +357,7 @@ void ViewManager::refreshUIByViewMode() {
     if (!_current || !_current->btn_preferences) return;
     auto& button = *_current->btn_preferences;
     if (_viewMode == MODE_HOME || _viewMode == MODE_CATEGORY || _viewMode == MODE_STORY)
-        button.setVisible(!StartupServices::get().inOfflineMode());
+        button.setVisible(!appOffline());
     else if (_viewMode == MODE_STORY_PLAYBACK)
         button.setVisible(false);
 }
@@ -388,7 +414,7 @@ void ViewManager::onWelcomeReady() {
         topViewContainer->setVisible(false);
         return;
     }
-    if (_modalController && !ViewServices::get().modalOpen(*_modalController, false, true)) showMain();
+    if (auto* d = dialogs(); d && !d->modalOpen(false, true)) showMain();
     auto* engine = tweens();
     std::weak_ptr<SpriteHolder> top = topViewContainer;
     auto finish = [top] {
@@ -405,7 +431,7 @@ void ViewManager::onActivate() {
     if (!_stage) return;
     _stage->setFrameRate(_lastFrameRate.value_or(DEFAULT_FRAME_RATE));
     setStageQuality("medium");
-    StartupServices::get().unmuteSounds();
+    if (auto* sounds = roles().sounds) sounds->unmute();
     // Last: a full reset may start inside this notice and destroy the manager.
     CoreEventDispatcher::dispatch(AppEvents::APP_ACTIVATE);
 }
@@ -416,7 +442,7 @@ void ViewManager::onDeactivate() {
     setStageQuality("low");
     CoreEventDispatcher::dispatch(AppEvents::APP_DEACTIVATE);
     if (!_stage) return;
-    services.muteSounds();
+    if (auto* sounds = roles().sounds) sounds->mute();
     if (!services.isDesktopSimulator()) {
         _lastFrameRate = _stage->frameRate();
         _stage->setFrameRate(BACKGROUND_FRAME_RATE);
@@ -489,12 +515,12 @@ std::shared_ptr<runtime::BitmapData> ViewManager::captureDisplayObject(runtime::
 }
 
 void ViewManager::nudgeBookViewFwdBn() {
-    if (!animating()) ViewServices::get().bookForwardButtonHint();
+    if (!animating() && BookView::instantiated()) BookView::getInstance().buttonForwardHint();
 }
 
 bool ViewManager::bookClosed() {
     auto background = getLayer(LAYER_BACKGROUND);
-    return background && ViewServices::get().bookClosed(*background);
+    return dynamic_cast<BackgroundView*>(background.get()) && BackgroundView::bookOpenAnim != nullptr;
 }
 
 bool ViewManager::appInteruptable(bool ignoreAnimations) const {
@@ -502,9 +528,8 @@ bool ViewManager::appInteruptable(bool ignoreAnimations) const {
 }
 
 bool ViewManager::allowShowLoader() {
-    auto& services = ViewServices::get();
-    return _viewMode != MODE_OPENING && services.modalCopyLoaded() &&
-           (!services.preloadActive() || services.preloadInitialLoad());
+    return _viewMode != MODE_OPENING && ModalAndCopyDTO::dataSet() &&
+           (!PreloadService::active() || PreloadService::initialLoad());
 }
 
 bool ViewManager::mainShowing() {
@@ -514,27 +539,36 @@ bool ViewManager::mainShowing() {
 
 // --- dialogs ---------------------------------------------------------------------------
 
+Dialogs* ViewManager::dialogs() { return dynamic_cast<Dialogs*>(_modalController.get()); }
+
 void ViewManager::initModals() {
-    if (!_modalController) _modalController = ViewServices::get().makeModalController();
+    if (!_modalController) {
+        auto made = ClassLookup::lookupHolder(MODAL_CONTROLLER_CLASS).construct();
+        if (made) made->attach(runtime::Sprite::create());
+        _modalController = std::dynamic_pointer_cast<CoreDisplayObjectContainerHolder>(made);
+    }
     if (_modalController && _modalController->view && !modalViewContainer->contains(_modalController->view))
         modalViewContainer->addChild(_modalController->view);
 }
 
 std::string ViewManager::dialogId() const {
-    auto* dialogs = dynamic_cast<CoreModalController*>(_modalController.get());
-    return dialogs ? dialogs->getCurrentModalId() : "";
+    auto* d = dialogs();
+    return d ? d->getCurrentModalId() : "";
 }
 
 bool ViewManager::isModalOpen() {
-    return _modalController && ViewServices::get().modalOpen(*_modalController, false, false);
+    auto* d = dialogs();
+    return d && d->modalOpen(false, false);
 }
 
 bool ViewManager::isMessageModalUp() const {
-    return _modalController && ViewServices::get().isMessageModalUp(*_modalController);
+    auto* d = dialogs();
+    return d && d->isMessageModalUp();
 }
 
 bool ViewManager::isLoaderShowing() const {
-    return _modalController && ViewServices::get().isLoaderShowing(*_modalController);
+    auto* d = dialogs();
+    return d && d->isLoaderShowing();
 }
 
 void ViewManager::onShowModal(runtime::Event& event) {
@@ -559,7 +593,7 @@ void ViewManager::showModal(const nlohmann::ordered_json& request, const story::
     _pendingRefs = {};
     ModalParamsDO params(request);
     params.refs = refs;
-    if (_modalController) ViewServices::get().showModal(*_modalController, params);
+    if (auto* d = dialogs()) d->showModal(std::make_shared<ModalParamsDO>(params));
     else runtime::logLine(std::string(LOG_TAG) + "no dialog controller for '" + params.id + "'");
 }
 
@@ -567,35 +601,36 @@ void ViewManager::onStartModalSequence(runtime::Event& event) {
     auto* e = event.as<GenericDataEvent>();
     if (!e) return;
     initModals();
-    if (_modalController) ViewServices::get().startModalGroup(*_modalController, *e);
+    auto* d = dialogs();
+    if (!d) return;
+    auto items = e->refs.get<ModalItemList>("ModalItemList");
+    d->startModalGroup(items ? *items : ModalItemList{});
 }
 
 void ViewManager::onPrefsButtonClick() {
-    auto& services = ViewServices::get();
-    if (!services.networkIsOnline()) {
+    if (!isOnline()) {
         requestModal("NEED_CONNECTION_ID");
         return;
     }
-    services.setAnalyticsReferrer(AppEvents::PREFS_BUTTON_CLICK);
+    if (auto* hub = roles().trackerHub) hub->setReferrer(AppEvents::PREFS_BUTTON_CLICK);
     showModal({{"id", "PREFERENCES_ID"}, {"clearStack", true}});
 }
 
 // --- the book -------------------------------------------------------------------------
 
 void ViewManager::prepBook() {
-    auto clip = ViewServices::get().bookViewClip();
+    auto clip = BookView::getInstance().view;
     if (!clip) return;
     clip->setVisible(false);
     bookViewContainer->addChild(clip);
 }
 
 void ViewManager::renderOpenBook() {
-    auto& services = ViewServices::get();
     initModals();
-    if (auto clip = services.bookViewClip()) clip->setVisible(true);
-    if (backgroundViewContainer) services.optimizeBackground(*backgroundViewContainer);
+    if (auto clip = BookView::getInstance().view) clip->setVisible(true);
+    if (auto* background = dynamic_cast<BackgroundView*>(backgroundViewContainer.get())) background->optimizeBackground();
     setViewMode();
-    if (!_pendingModal || StartupServices::get().inOfflineMode()) return;
+    if (!_pendingModal || appOffline()) return;
     // The delayed showing keeps the request it was given, even when another
     // request is shown in between.
     auto request = *_pendingModal;
@@ -607,24 +642,25 @@ void ViewManager::renderOpenBook() {
             _pendingRefs = {};
             ModalParamsDO params(request);
             params.refs = refs;
-            if (_modalController) ViewServices::get().showModal(*_modalController, params);
+            if (auto* d = dialogs()) d->showModal(std::make_shared<ModalParamsDO>(params));
         }, this);
         call->guardedBy(std::weak_ptr<const void>(weak_from_this()));
     }
 }
 
 void ViewManager::loadBgImage() {
-    if (backgroundViewContainer) ViewServices::get().loadBgImage(*backgroundViewContainer);
+    if (auto* background = dynamic_cast<BackgroundView*>(backgroundViewContainer.get())) background->loadBgImage();
 }
 
 void ViewManager::setBgImage(const std::shared_ptr<runtime::BitmapData>& bitmap, bool fade) {
-    if (backgroundViewContainer) ViewServices::get().setBgImage(*backgroundViewContainer, bitmap, fade);
+    if (auto* background = dynamic_cast<BackgroundView*>(backgroundViewContainer.get()))
+        background->setBgImage(bitmap ? runtime::Bitmap::create(bitmap, runtime::PixelSnapping::Auto, true) : nullptr, fade);
 }
 
 void ViewManager::onStoriesLoaded() {
-    auto& startup = StartupServices::get();
     CoreEventDispatcher::dispatch(AppEvents::CHECK_ONLINE_STATE);
-    if (ViewServices::get().categoryHasSavedStories() || !startup.inOfflineMode()) {
+    auto* catalogue = roles().catalogue;
+    if ((catalogue && catalogue->currentCategoryHasSavedStories()) || !appOffline()) {
         setModeCategory();
     } else if (inModeStory()) {
         requestModal("NEED_CONNECTION_ID");
@@ -673,7 +709,11 @@ runtime::DisplayObjectPtr ViewManager::getStoryController() {
         args.analytics = true;
         args.preview = false;
         args.platform = AppConfig::PLATFORM;
-        _storyController = ViewServices::get().makeStoryController(args);
+        _storyControllerSettings = args;
+        // The engine is a class of the runtime's registry: the shell names none of its constructors.
+        auto* make = runtime::ClassRegistry::getInstance().factoryFor(STORY_CONTROLLER_CLASS);
+        _storyController = make ? (*make)() : nullptr;
+        if (!_storyController) runtime::logLine(std::string(LOG_TAG) + "no story engine to play stories with");
     }
     if (_sleepRelayOwner != this) startSleepRelay();
     if (!_storyController) return nullptr;
@@ -692,7 +732,7 @@ runtime::DisplayObjectPtr ViewManager::getStoryController() {
 void ViewManager::releaseStoryController() {
     if (!_storyController) return;
     if (storyViewContainer) storyViewContainer->setVisible(false);
-    ViewServices::get().resetStoryController(*_storyController);
+    if (auto* engine = dynamic_cast<story::StoryController*>(_storyController.get())) engine->reset();
     if (storyViewContainer) storyViewContainer->removeChildren();
 }
 
@@ -717,8 +757,8 @@ void ViewManager::stopSleepRelay() {
 
 void ViewManager::onSleepKeepAwake() { setSleepKeepAwake(); }
 void ViewManager::onSleepNormal() { setSleepNormal(); }
-void ViewManager::setSleepKeepAwake() { ViewServices::get().setSleepKeepAwake(); }
-void ViewManager::setSleepNormal() { ViewServices::get().setSleepNormal(); }
+void ViewManager::setSleepKeepAwake() { mobile::AndroidService::setSleepKeepAwake(); }
+void ViewManager::setSleepNormal() { mobile::AndroidService::setSleepNormal(); }
 
 // --- teardown -----------------------------------------------------------------------------
 
@@ -739,7 +779,7 @@ void ViewManager::destroy() {
     if (backgroundViewContainer) backgroundViewContainer->destroy();
     for (auto* layer : {&bookViewContainer, &storyViewContainer, &topViewContainer, &modalViewContainer})
         if (*layer) (*layer)->removeChildren();
-    ViewServices::get().destroyBookBackgrounds();
+    BGLoaderBase::destroy();
     layerMap.clear();
     if (_current == this) _current = nullptr;
     CoreDisplayObjectContainerHolder::destroy();

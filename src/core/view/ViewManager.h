@@ -11,6 +11,7 @@
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/SpriteHolder.h"
 #include "runtime/tween/Tween.h"
+#include "story/controller/StoryController.h"
 
 namespace runtime {
 class BitmapData;
@@ -19,8 +20,11 @@ class Stage;
 
 namespace core {
 
+class Dialogs;
 class GenericDataEvent;
 class IService;
+
+using StoryControllerArgs = story::StoryController::Settings;
 
 // The root holder of the app side, one at a time. It owns the five layers
 // every screen lives in, keeps the view mode the app side reads, scales the
@@ -34,6 +38,13 @@ class IService;
 // and the layout without holding the manager.
 class ViewManager : public CoreDisplayObjectContainerHolder, public ScreenState {
 public:
+    // The classes the manager makes its parts from: holders from the class
+    // lookup, the story engine from the runtime's class registry.
+    static constexpr const char* BACKGROUND_VIEW_CLASS = "BackgroundView";
+    static constexpr const char* MODAL_CONTROLLER_CLASS = "ModalController";
+    static constexpr const char* PREFERENCES_BUTTON_CLASS = "PreferencesButton";
+    static constexpr const char* STORY_CONTROLLER_CLASS = "StoryController";
+
     static constexpr const char* LAYER_BACKGROUND = "LAYER_BACKGROUND";
     static constexpr const char* LAYER_BOOK = "LAYER_BOOK";
     static constexpr const char* LAYER_STORY = "LAYER_STORY";
@@ -135,6 +146,9 @@ public:
     runtime::DisplayObjectPtr getStoryController();
     void releaseStoryController();
     static runtime::DisplayObjectPtr storyController() { return _storyController; }
+    // What the engine is made with: the device size, form factor and flags of
+    // the manager that asks for it.
+    static const StoryControllerArgs& storyControllerSettings() { return _storyControllerSettings; }
     static std::shared_ptr<CoreDisplayObjectContainerHolder> modalController() { return _modalController; }
     static bool isModalOpen();
     bool modalShowing() const { return isModalOpen(); }
@@ -210,6 +224,8 @@ private:
     void stopSleepRelay();
     std::shared_ptr<CoreDisplayObjectContainerHolder> layerOrThrow(const std::string& layer, const char* operation) const;
     void setStageQuality(const char* quality) const;
+    // The dialog controller, when one was made.
+    static Dialogs* dialogs();
     static void requestModal(const std::string& id);
 
     static ViewManager* _current;
@@ -220,6 +236,7 @@ private:
     static std::map<std::string, bool> _animatingMap;
     static std::map<std::string, std::shared_ptr<CoreDisplayObjectContainerHolder>> layerMap;
     static runtime::DisplayObjectPtr _storyController;
+    static StoryControllerArgs _storyControllerSettings;
     static std::shared_ptr<CoreDisplayObjectContainerHolder> _modalController;
     static std::shared_ptr<IService> _deepLinkController;
     // The manager whose listener relays the engine's sleep requests.

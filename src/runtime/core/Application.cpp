@@ -1,5 +1,7 @@
 #include "runtime/core/Application.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
@@ -105,8 +107,12 @@ void Application::setFrameRate(double fps) {
 }
 
 HookId Application::addFrameHook(FramePhase phase, std::function<void()> fn) {
+    return addFrameHook(phase, std::move(fn), nullptr);
+}
+
+HookId Application::addFrameHook(FramePhase phase, std::function<void()> fn, std::function<bool()> busy) {
     HookId id = _nextHook++;
-    _hooks.push_back(std::make_shared<Hook>(Hook{id, phase, std::move(fn), false}));
+    _hooks.push_back(std::make_shared<Hook>(Hook{id, phase, std::move(fn), std::move(busy), false}));
     return id;
 }
 
@@ -118,6 +124,65 @@ void Application::removeFrameHook(HookId id) {
 void Application::post(std::function<void()> fn) {
     std::lock_guard lock(_postMutex);
     _posted.push_back(std::move(fn));
+    if (_waiter) _waiter->wake();
+    else {
+        _woken = true;
+        _wakeCv.notify_one();
+    }
+}
+
+void Application::wake() {
+    std::lock_guard lock(_postMutex);
+    if (_waiter) _waiter->wake();
+    else {
+        _woken = true;
+        _wakeCv.notify_one();
+    }
+}
+
+void Application::setIdleWaiter(IdleWaiter* waiter) {
+    std::lock_guard lock(_postMutex);
+    _waiter = waiter;
+}
+
+void PostHandle::wake() const {
+    if (!_target) return;
+    std::lock_guard lock(_target->mutex);
+    if (_target->app) _target->app->wake();
+}
+
+double Application::msUntilWork() const {
+    for (auto& h : _hooks)
+        if (!h->removed && (!h->busy || h->busy())) return 0;
+    if (EventDispatcher::broadcastListenerCount(Event::ENTER_FRAME) > 0 ||
+        EventDispatcher::broadcastListenerCount(Event::EXIT_FRAME) > 0)
+        return 0;
+    {
+        std::lock_guard lock(_postMutex);
+        if (!_posted.empty()) return 0;
+    }
+    return _scheduler.msUntilNext();
+}
+
+void Application::idleWait(double ms) {
+    ++_idleWaits;
+    if (_clock->isManual()) {
+        _clock->sleepUntil(_clock->nowMs() + ms);
+        return;
+    }
+    IdleWaiter* waiter;
+    {
+        std::lock_guard lock(_postMutex);
+        waiter = _waiter;
+    }
+    if (waiter) {
+        waiter->wait(ms);
+        return;
+    }
+    std::unique_lock lock(_postMutex);
+    _wakeCv.wait_for(lock, std::chrono::duration<double, std::milli>(ms),
+                     [this] { return _woken || !_posted.empty() || _quit; });
+    _woken = false;
 }
 
 bool PostHandle::post(std::function<void()> fn) const {
@@ -205,6 +270,10 @@ void Application::runIdleTick() {
 }
 
 int Application::run() {
+    // With nothing moving the loop sleeps until input, posted work or the
+    // next due timer, waking at least every kMaxIdleMs. A frame limit counts
+    // frames, so it keeps the plain pacing and stays deterministic.
+    constexpr double kMaxIdleMs = 500;
     // At very low frame rates (the app drops to a fraction of a frame per
     // second in the background) input, timers and completions are still
     // handled between frames, at most kIdleSliceMs apart, so that coming back
@@ -220,6 +289,18 @@ int Application::run() {
         if (started - frameStart > 1000.0 / _frameRate || started < frameStart) frameStart = started;
         runFrame();
         if (_options.frames >= 0 && static_cast<int>(_frameCount) >= _options.frames) break;
+        if (_options.frames < 0 && !_quit) {
+            double until = msUntilWork();
+            if (until != 0) {
+                // Never faster than the frame rate (at a very low one, input
+                // still ends the wait after a slice).
+                double next = frameStart + 1000.0 / _frameRate, now = _clock->nowMs();
+                if (now < next) _clock->sleepUntil(std::min(next, now + kIdleSliceMs));
+                until = msUntilWork();
+                if (until != 0 && !_quit) idleWait(until < 0 ? kMaxIdleMs : std::min(until, kMaxIdleMs));
+                continue;
+            }
+        }
         double next = frameStart;
         for (;;) {
             next = frameStart + 1000.0 / _frameRate;  // follows rate changes made meanwhile

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,6 +54,9 @@ public:
     bool post(std::function<void()> fn) const;
     // Loop thread only: the application while it lives, else nullptr.
     Application* application() const;
+    // Thread-safe: wakes the loop from an idle wait (work was handed over
+    // some other way than post()).
+    void wake() const;
     explicit operator bool() const { return static_cast<bool>(_target); }
 
 private:
@@ -63,6 +67,15 @@ private:
     };
     explicit PostHandle(std::shared_ptr<Target> target) : _target(std::move(target)) {}
     std::shared_ptr<Target> _target;
+};
+
+// How the loop sleeps when nothing moves: until input, a wake() or the
+// timeout, whichever comes first. wake() may be called from any thread.
+class IdleWaiter {
+public:
+    virtual ~IdleWaiter() = default;
+    virtual void wait(double ms) = 0;
+    virtual void wake() = 0;
 };
 
 // The one-thread frame loop. Device layers (window, renderer, HTTP, SQL, ...)
@@ -107,7 +120,10 @@ public:
         return nullptr;
     }
 
+    // A hook keeps the loop running at the frame rate unless it says when
+    // it has work: `busy` answers whether it needs the next frame.
     HookId addFrameHook(FramePhase phase, std::function<void()> fn);
+    HookId addFrameHook(FramePhase phase, std::function<void()> fn, std::function<bool()> busy);
     void removeFrameHook(HookId id);
 
     // Thread-safe: fn runs on the loop thread in the Completions phase, in
@@ -115,6 +131,19 @@ public:
     void post(std::function<void()> fn);
     // The same queue through a handle that outlives the application safely.
     PostHandle postHandle() const { return PostHandle(_postTarget); }
+
+    // Milliseconds until the loop has work: 0 when something moves (an
+    // enter-frame listener, a busy hook, posted work), else until the next
+    // due timer, or a negative value when nothing is due at all.
+    double msUntilWork() const;
+    // Thread-safe: ends an idle wait now.
+    void wake();
+    // The sleeper between frames when nothing moves; nullptr restores the
+    // application's own (a condition variable that post() and wake() signal).
+    // Loop thread only.
+    void setIdleWaiter(IdleWaiter* waiter);
+    // Idle waits the loop has made (each ends with one frame).
+    std::uint64_t idleWaits() const { return _idleWaits; }
 
     // Runs one frame now.
     void runFrame();
@@ -134,8 +163,11 @@ private:
         HookId id;
         FramePhase phase;
         std::function<void()> fn;
+        std::function<bool()> busy;  // empty: always
         bool removed;
     };
+    // Sleeps up to ms unless woken; a manual clock just moves on.
+    void idleWait(double ms);
     void runPhase(FramePhase phase);
     // The input, timer and completion work of a frame, without drawing.
     void runIdleTick();
@@ -150,9 +182,13 @@ private:
     std::vector<std::shared_ptr<Hook>> _hooks;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _services;
     HookId _nextHook = 1;
-    std::mutex _postMutex;
+    mutable std::mutex _postMutex;
     std::vector<std::function<void()>> _posted;
     std::vector<std::function<void()>> _running;
+    std::condition_variable _wakeCv;
+    bool _woken = false;
+    IdleWaiter* _waiter = nullptr;  // guarded by _postMutex
+    std::uint64_t _idleWaits = 0;
     std::atomic<bool> _quit{false};
     int _quitCode = 0;
     Application* _previous;

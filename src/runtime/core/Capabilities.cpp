@@ -4,7 +4,9 @@
 
 namespace runtime {
 
-std::string Capabilities::version() { return "AND 1,0,0,0"; }
+std::string Capabilities::version() { return "LNX 1,0,0,0"; }
+
+bool Capabilities::hasStageVideo() { return true; }
 
 std::string Capabilities::playerType() { return PLAYER_DESKTOP; }
 

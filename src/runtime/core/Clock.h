@@ -17,21 +17,29 @@ public:
     // Waits until the clock reads at least `ms` (a manual clock just jumps).
     virtual void sleepUntil(double ms) = 0;
     virtual bool isManual() const { return false; }
+    // Moves the time ahead by `ms` at once, as a device finds it on waking
+    // from a long sleep.
+    virtual void skipAhead(double ms) = 0;
 };
 
 class RealClock final : public Clock {
 public:
     RealClock() : _start(std::chrono::steady_clock::now()) {}
     double nowMs() const override {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _start).count();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _start).count() + _skipped;
     }
     double wallMs() const override {
-        return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+        return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count() +
+               _skipped;
     }
     void sleepUntil(double ms) override;
+    void skipAhead(double ms) override {
+        if (ms > 0) _skipped += ms;
+    }
 
 private:
     std::chrono::steady_clock::time_point _start;
+    double _skipped = 0;
 };
 
 class ManualClock final : public Clock {
@@ -42,6 +50,9 @@ public:
     void setWallStart(double ms) { _wallStart = ms; }
     void sleepUntil(double ms) override { if (ms > _now) _now = ms; }
     void advance(double ms) { _now += ms; }
+    void skipAhead(double ms) override {
+        if (ms > 0) _now += ms;
+    }
     void set(double ms) { _now = ms; }
     bool isManual() const override { return true; }
 

@@ -17,7 +17,11 @@ using CallId = std::uint64_t;
 // (calls due at the same time in the order they were scheduled).
 class Scheduler {
 public:
-    explicit Scheduler(const Clock& clock) : _clock(clock), _alive(std::make_shared<int>(0)) {}
+    // Room for the usual few calls, so that the first ones due allocate nothing.
+    explicit Scheduler(const Clock& clock) : _clock(clock), _alive(std::make_shared<int>(0)) {
+        _items.reserve(16);
+        _due.reserve(16);
+    }
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 

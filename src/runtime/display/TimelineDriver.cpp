@@ -8,7 +8,9 @@
 namespace runtime {
 
 TimelineDriver::TimelineDriver(Application& app) : _app(app) {
-    _hook = _app.addFrameHook(FramePhase::Timeline, [this] { tick(); });
+    // Stopped clips need no frames; playing ones and waiting scripts do.
+    _hook = _app.addFrameHook(FramePhase::Timeline, [this] { tick(); },
+                              [this] { return !_queue.empty() || playingCount() > 0; });
 }
 
 TimelineDriver::~TimelineDriver() {

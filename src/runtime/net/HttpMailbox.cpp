@@ -14,14 +14,23 @@ std::shared_ptr<HttpMailbox> HttpMailbox::forApplication(Application& app) {
         if (auto box = it->second.lock()) return box;
     std::erase_if(boxes, [](const auto& entry) { return entry.second.expired(); });
     auto box = std::make_shared<HttpMailbox>();
-    app.addFrameHook(FramePhase::Completions, [box] { box->drain(); });
+    box->_loop = app.postHandle();
+    app.addFrameHook(FramePhase::Completions, [box] { box->drain(); }, [raw = box.get()] { return raw->pending(); });
     boxes[&app] = box;
     return box;
 }
 
 void HttpMailbox::push(std::shared_ptr<HttpTransfer> transfer) {
+    {
+        std::lock_guard lock(_mutex);
+        _pending.push_back(std::move(transfer));
+    }
+    _loop.wake();
+}
+
+bool HttpMailbox::pending() const {
     std::lock_guard lock(_mutex);
-    _pending.push_back(std::move(transfer));
+    return !_pending.empty();
 }
 
 void HttpMailbox::drain() {

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <vector>
 
+#include "runtime/core/Application.h"
+
 namespace runtime {
 
 class Application;
@@ -19,13 +21,16 @@ public:
     // Loop thread only.
     static std::shared_ptr<HttpMailbox> forApplication(Application& app);
 
-    // Any thread.
+    // Any thread; wakes the loop when it sleeps.
     void push(std::shared_ptr<HttpTransfer> transfer);
+    // Any thread: transfers wait to be drained.
+    bool pending() const;
     // Loop thread: lets every waiting transfer's loader dispatch its events.
     void drain();
 
 private:
-    std::mutex _mutex;
+    mutable std::mutex _mutex;
+    PostHandle _loop;
     std::vector<std::shared_ptr<HttpTransfer>> _pending;
     std::vector<std::shared_ptr<HttpTransfer>> _work;
 };

@@ -262,7 +262,8 @@ void Compositor::end() {
     _clipDirty = true;
     GraphicsRaster::setQuality(_savedQuality);
     _root = nullptr;
-    sweep(false);
+    // A window frame's quads are drawn at its end; their textures stay till then.
+    if (!_collecting) sweep(false);
     --_passDepth;
 }
 
@@ -685,6 +686,7 @@ bool Compositor::upload(TextureEntry& e, cairo_surface_t* s, bool silhouette) {
         e.height = v.height;
     }
     SDL_UpdateTexture(tex, nullptr, _staging.data(), v.width * 4);
+    (silhouette ? e.silhouetteSerial : e.serial) = ++_uploadSerial;
     ++_stats.uploads;
     _stats.uploadedPixels += n;
     if (scaled) cairo_surface_destroy(scaled);
@@ -730,7 +732,6 @@ void Compositor::emitQuad(TextureEntry& e, bool silhouette, const Rectangle& loc
     double y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
     if (x1 <= clip.x || y1 <= clip.y || x0 >= clip.x + clip.w || y0 >= clip.y + clip.h) return;
     if (!(x1 - x0 < 1e7 && y1 - y0 < 1e7)) return;
-    applyClip(clip);
     ++_stats.quads;
     if (_recorder) {
         DrawRecord r{tex, {}};
@@ -746,27 +747,192 @@ void Compositor::emitQuad(TextureEntry& e, bool silhouette, const Rectangle& loc
         y0 = std::round(y0); y1 = std::round(y1);
         if (x1 <= x0 || y1 <= y0) return;
     }
+    DrawCmd c;
+    c.texture = tex;
+    c.state = &st;
+    c.key.texture = reinterpret_cast<std::uintptr_t>(tex);
+    c.key.serial = silhouette ? e.silhouetteSerial : e.serial;
+    c.setClip(clip);
+    c.setColor(color);
+    c.key.blend = blend;
+    c.key.scale = scale;
     if (axisAligned(m)) {
-        setState(tex, st, blend, scale, color);
-        SDL_FRect dst{float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
-        int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyExF(_renderer, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        c.key.kind = DrawCmd::Kind::Copy;
+        c.key.x[0] = float(x0); c.key.x[1] = float(y0); c.key.x[2] = float(x1 - x0); c.key.x[3] = float(y1 - y0);
+        c.key.flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
     } else if (quarterTurn(m)) {
         // A quarter turn: the texture's width runs down the screen. SDL turns
         // the unturned rectangle about its centre.
-        setState(tex, st, blend, scale, color);
         double w = y1 - y0, h = x1 - x0, cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-        SDL_FRect dst{float(cx - w / 2), float(cy - h / 2), float(w), float(h)};
-        int flip = (m.b < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.c > 0 ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyExF(_renderer, tex, nullptr, &dst, 90.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        c.key.kind = DrawCmd::Kind::Copy;
+        c.key.x[0] = float(cx - w / 2); c.key.x[1] = float(cy - h / 2); c.key.x[2] = float(w); c.key.x[3] = float(h);
+        c.key.angle = 90.0;
+        c.key.flip = (m.b < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.c > 0 ? SDL_FLIP_VERTICAL : 0);
     } else {
-        setState(tex, st, blend, scale, SDL_Color{255, 255, 255, 255});
-        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        SDL_Vertex v[4];
-        for (int i = 0; i < 4; ++i) v[i] = {{float(p[i].x), float(p[i].y)}, color, {uv[i][0], uv[i][1]}};
-        static const int indices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(_renderer, tex, v, 4, indices, 6);
+        c.key.kind = DrawCmd::Kind::Geometry;
+        for (int i = 0; i < 4; ++i) {
+            c.key.x[i] = float(p[i].x);
+            c.key.y[i] = float(p[i].y);
+        }
     }
+    // A pixel of margin: filtering may reach the pixel next to an edge.
+    int bx0 = clampCoord(std::floor(x0)) - 1, by0 = clampCoord(std::floor(y0)) - 1;
+    int bx1 = clampCoord(std::ceil(x1)) + 1, by1 = clampCoord(std::ceil(y1)) + 1;
+    c.bounds = intersect(clip, {bx0, by0, bx1 - bx0, by1 - by0});
+    if (_collecting && _layerDepth == 0) _cmds.push_back(c);
+    else execute(c, clip);
+}
+
+void Compositor::execute(const DrawCmd& c, const SDL_Rect& within) {
+    SDL_Rect clip = intersect(c.clip, within);
+    if (emptyRect(clip) || !SDL_HasIntersection(&c.bounds, &clip)) return;
+    applyClip(clip);
+    const auto blend = static_cast<SDL_BlendMode>(c.key.blend);
+    const auto scale = static_cast<SDL_ScaleMode>(c.key.scale);
+    switch (c.key.kind) {
+        case DrawCmd::Kind::Copy: {
+            setState(c.texture, *c.state, blend, scale, c.color);
+            SDL_FRect dst{c.key.x[0], c.key.x[1], c.key.x[2], c.key.x[3]};
+            // An unturned, unflipped copy takes the plain path: the software
+            // renderer's turning one works through a copy of the whole
+            // picture, however little of it the clip lets through.
+            if (c.key.angle == 0 && c.key.flip == 0) SDL_RenderCopyF(_renderer, c.texture, nullptr, &dst);
+            else
+                SDL_RenderCopyExF(_renderer, c.texture, nullptr, &dst, c.key.angle, nullptr,
+                                  static_cast<SDL_RendererFlip>(c.key.flip));
+            break;
+        }
+        case DrawCmd::Kind::Geometry: {
+            setState(c.texture, *c.state, blend, scale, SDL_Color{255, 255, 255, 255});
+            const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            SDL_Vertex v[4];
+            for (int i = 0; i < 4; ++i) v[i] = {{c.key.x[i], c.key.y[i]}, c.color, {uv[i][0], uv[i][1]}};
+            static const int indices[6] = {0, 1, 2, 0, 2, 3};
+            SDL_RenderGeometry(_renderer, c.texture, v, 4, indices, 6);
+            break;
+        }
+        case DrawCmd::Kind::Plane: {
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+            SDL_FRect dst{c.key.x[0], c.key.x[1], c.key.x[2], c.key.x[3]};
+            SDL_RenderCopyF(_renderer, c.texture, nullptr, &dst);
+            break;
+        }
+    }
+}
+
+// --- frames and damage --------------------------------------------------------------
+
+void Compositor::beginFrame(std::uint32_t clearRgb, bool full) {
+    _collecting = _renderer != nullptr;
+    // Only the software renderer's back buffer keeps the last frame's pixels.
+    _fullFrame = full || !_software;
+    _clearRgb = clearRgb & 0xFFFFFF;
+    _frameW = _frameH = 0;
+    if (_renderer) SDL_GetRendererOutputSize(_renderer, &_frameW, &_frameH);
+    _cmds.clear();
+}
+
+void Compositor::addDamage(const SDL_Rect& in) {
+    SDL_Rect r = intersect(in, {0, 0, _frameW, _frameH});
+    if (emptyRect(r)) return;
+    // Rectangles that overlap or touch become one, so that no pixel is drawn twice.
+    for (std::size_t i = 0; i < _damage.size();) {
+        const SDL_Rect& d = _damage[i];
+        if (r.x <= d.x + d.w && d.x <= r.x + r.w && r.y <= d.y + d.h && d.y <= r.y + r.h) {
+            SDL_Rect u;
+            SDL_UnionRect(&r, &d, &u);
+            r = u;
+            _damage.erase(_damage.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    _damage.push_back(r);
+    constexpr std::size_t kMaxRects = 16;
+    if (_damage.size() > kMaxRects) {
+        SDL_Rect all = _damage[0];
+        for (const auto& d : _damage) SDL_UnionRect(&all, &d, &all);
+        _damage.assign(1, all);
+    }
+}
+
+void Compositor::collectDamage() {
+    // Quads both frames draw in the same order leave their pixels as they
+    // were; every other quad, old or new, damages what it covers. Matching
+    // keeps order (both indices only grow), so a pixel outside the damage
+    // sees the same quads in the same order as last frame.
+    constexpr std::size_t kLookAhead = 32;
+    const auto& old = _lastCmds;
+    const auto& cur = _cmds;
+    std::size_t i = 0, j = 0;
+    while (i < old.size() || j < cur.size()) {
+        if (i < old.size() && j < cur.size() && old[i].key == cur[j].key) {
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t skipNew = 0, skipOld = 0;
+        if (i < old.size())
+            for (std::size_t k = 1; k <= kLookAhead && j + k < cur.size(); ++k)
+                if (cur[j + k].key == old[i].key) { skipNew = k; break; }
+        if (j < cur.size())
+            for (std::size_t k = 1; k <= kLookAhead && i + k < old.size(); ++k)
+                if (old[i + k].key == cur[j].key) { skipOld = k; break; }
+        if (skipNew && (!skipOld || skipNew <= skipOld)) {
+            for (std::size_t k = 0; k < skipNew; ++k) addDamage(cur[j + k].bounds);
+            j += skipNew;
+        } else if (skipOld) {
+            for (std::size_t k = 0; k < skipOld; ++k) addDamage(old[i + k].bounds);
+            i += skipOld;
+        } else {
+            if (i < old.size()) addDamage(old[i++].bounds);
+            if (j < cur.size()) addDamage(cur[j++].bounds);
+        }
+    }
+}
+
+bool Compositor::endFrame() {
+    if (!_collecting) return false;
+    _collecting = false;
+    bool full = _fullFrame || !_haveLastFrame || _frameW != _lastFrameW || _frameH != _lastFrameH ||
+                _clearRgb != _lastClearRgb;
+    _damage.clear();
+    if (!full) {
+        collectDamage();
+        // Most of the window changed: one plain redraw is cheaper than many cut ones.
+        long long area = 0;
+        for (const auto& d : _damage) area += static_cast<long long>(d.w) * d.h;
+        if (area * 10 > static_cast<long long>(_frameW) * _frameH * 6) full = true;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, (_clearRgb >> 16) & 0xff, (_clearRgb >> 8) & 0xff, _clearRgb & 0xff, 255);
+    if (full) {
+        const SDL_Rect all{0, 0, _frameW, _frameH};
+        _damage.assign(1, all);
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        SDL_RenderClear(_renderer);
+        _clipDirty = true;
+        for (const auto& c : _cmds) execute(c, all);
+    } else {
+        for (const auto& d : _damage) {
+            SDL_RenderSetClipRect(_renderer, &d);
+            _clipDirty = true;
+            SDL_RenderFillRect(_renderer, &d);
+            for (const auto& c : _cmds) execute(c, d);
+        }
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    _clipDirty = true;
+    std::swap(_cmds, _lastCmds);
+    _cmds.clear();
+    _haveLastFrame = true;
+    _lastFrameW = _frameW;
+    _lastFrameH = _frameH;
+    _lastClearRgb = _clearRgb;
+    sweep(false);
+    return !_damage.empty();
 }
 
 void Compositor::fillQuad(const Rectangle& local, const Matrix& m, const SDL_Rect& clip) {
@@ -829,7 +995,9 @@ cairo_surface_t* Compositor::layer(int w, int h, cairo_surface_t* into, const Ct
     inner.rootToTarget = rootToLayer;
     inner.clip = {0, 0, w, h};
     inner.depth = outer.depth + 1;
+    ++_layerDepth;  // quads of a layer are drawn at once, never collected
     draw(static_cast<const Ctx&>(inner));
+    --_layerDepth;
     cairo_surface_t* s = sameSize(into, w, h) ? into : pixels::createSurface(w, h);
     if (s) {
         cairo_surface_flush(s);
@@ -864,11 +1032,13 @@ void Compositor::drawVideo(Video& video, const Matrix& m, const ColorTransform& 
     if (e.texture.update(_renderer, *frame, video.frameSerial())) {
         ++_stats.uploads;
         _stats.uploadedPixels += static_cast<std::uint64_t>(frame->width) * frame->height;
+        e.quad.serial = ++_uploadSerial;
     }
     if (!e.texture.texture()) return;
     if (e.quad.texture != e.texture.texture()) {
         e.quad.texture = e.texture.texture();
         e.quad.state = TexState{};
+        e.quad.serial = ++_uploadSerial;
     }
     SDL_Color color{unitByte(ct.redMultiplier), unitByte(ct.greenMultiplier), unitByte(ct.blueMultiplier),
                     unitByte(ct.alphaMultiplier)};
@@ -888,12 +1058,20 @@ void Compositor::drawVideoPlane(VideoTexture& texture, const VideoFrame& frame, 
         _stats.uploadedPixels += static_cast<std::uint64_t>(frame.width) * frame.height;
     }
     if (!texture.texture()) return;
-    SDL_SetTextureBlendMode(texture.texture(), SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(texture.texture(), SDL_ScaleModeLinear);
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    _clipDirty = true;
-    SDL_FRect dst{float(target.x), float(target.y), float(target.width), float(target.height)};
-    SDL_RenderCopyF(_renderer, texture.texture(), nullptr, &dst);
+    int w = 0, h = 0;
+    if (SDL_Texture* t = SDL_GetRenderTarget(_renderer)) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    else SDL_GetRendererOutputSize(_renderer, &w, &h);
+    DrawCmd c;
+    c.texture = texture.texture();
+    c.key.kind = DrawCmd::Kind::Plane;
+    c.key.texture = reinterpret_cast<std::uintptr_t>(texture.texture());
+    c.key.serial = serial;
+    c.key.x[0] = float(target.x); c.key.x[1] = float(target.y);
+    c.key.x[2] = float(target.width); c.key.x[3] = float(target.height);
+    c.setClip({0, 0, w, h});
+    c.bounds = intersect(c.clip, roundOut(target));
+    if (_collecting && _layerDepth == 0) _cmds.push_back(c);
+    else execute(c, c.clip);
     ++_stats.quads;
 }
 

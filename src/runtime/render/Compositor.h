@@ -61,6 +61,19 @@ public:
 
     // Draws root and its subtree on the renderer's current target.
     void render(DisplayObject& root, const RenderParams& params = {});
+
+    // A window frame: between beginFrame and endFrame the renders and video
+    // planes drawn on the window are collected, not drawn; endFrame compares
+    // them with the last frame's and redraws only the pixels that differ (the
+    // union of the changed quads' rectangles, after filling them with the
+    // clear colour), or everything when `full`, when most of the window
+    // changed, or on a renderer whose back buffer does not keep its pixels
+    // (only the software one does). False when nothing needed drawing.
+    void beginFrame(std::uint32_t clearRgb, bool full);
+    bool endFrame();
+    // What the last endFrame redrew, in target pixels; one rectangle of the
+    // whole target after a full redraw.
+    const std::vector<SDL_Rect>& damage() const { return _damage; }
     // Draws a picture of a video stream into a rectangle of target pixels
     // (the stage video plane); uploads it only when it is a new one.
     void drawVideoPlane(VideoTexture& texture, const VideoFrame& frame, std::uint64_t serial, const Rectangle& target);
@@ -93,6 +106,7 @@ private:
     };
     struct TextureEntry {
         cairo_surface_t* surface = nullptr;  // referenced while the entry lives
+        std::uint64_t serial = 0, silhouetteSerial = 0;  // of the last upload, unique in this compositor
         SDL_Texture* texture = nullptr;
         SDL_Texture* silhouette = nullptr;   // white with the raster's alpha, for colour offsets
         TexState state, silhouetteState;
@@ -149,6 +163,36 @@ private:
         kSkipScrollClip = 4,
         kAllowMaskObject = 8,
     };
+    // One quad drawn on the window, as collected in a frame.
+    struct DrawCmd {
+        enum class Kind : std::uint8_t { Copy, Geometry, Plane };
+        // Everything that decides the quad's pixels.
+        struct Key {
+            std::uintptr_t texture = 0;
+            std::uint64_t serial = 0;
+            float x[4]{}, y[4]{};  // Copy and Plane: the destination x, y, w, h in x; Geometry: the corners
+            double angle = 0;
+            int flip = 0;
+            int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+            std::uint32_t rgba = 0;
+            int blend = 0, scale = 0;
+            Kind kind = Kind::Copy;
+            bool operator==(const Key&) const = default;
+        } key;
+        SDL_Rect clip{0, 0, 0, 0};
+        SDL_Color color{0, 0, 0, 0};
+        SDL_Texture* texture = nullptr;
+        TexState* state = nullptr;  // null for a plane
+        SDL_Rect bounds{0, 0, 0, 0};  // the pixels it may touch
+        void setClip(const SDL_Rect& r) {
+            clip = r;
+            key.clipX = r.x; key.clipY = r.y; key.clipW = r.w; key.clipH = r.h;
+        }
+        void setColor(SDL_Color c) {
+            color = c;
+            key.rgba = std::uint32_t(c.r) << 24 | std::uint32_t(c.g) << 16 | std::uint32_t(c.b) << 8 | c.a;
+        }
+    };
     struct Target {
         SDL_Texture* texture;
         int w, h;
@@ -172,6 +216,11 @@ private:
     void emitQuad(TextureEntry& e, bool silhouette, const Rectangle& local, const Matrix& m, SDL_Color color,
                   SDL_BlendMode blend, SDL_ScaleMode scale, const SDL_Rect& clip);
     void fillQuad(const Rectangle& local, const Matrix& m, const SDL_Rect& clip);
+    // Draws a collected quad, cut to `within` as well as its own clip.
+    void execute(const DrawCmd& c, const SDL_Rect& within);
+    // Adds to _damage, merging rectangles that touch.
+    void addDamage(const SDL_Rect& r);
+    void collectDamage();
     void drawVideo(class Video& video, const Matrix& m, const ColorTransform& ct, const Ctx& ctx);
 
     TextureEntry* textureFor(const RasterContent& rc);
@@ -213,6 +262,16 @@ private:
     std::vector<Target> _targets;
     std::vector<std::uint32_t> _staging;
     std::vector<DrawRecord>* _recorder = nullptr;
+    // Frame collection: this frame's quads and the last drawn frame's.
+    bool _collecting = false;
+    bool _fullFrame = true;
+    bool _haveLastFrame = false;
+    int _layerDepth = 0;
+    std::uint32_t _clearRgb = 0, _lastClearRgb = 0;
+    int _frameW = 0, _frameH = 0, _lastFrameW = -1, _lastFrameH = -1;
+    std::vector<DrawCmd> _cmds, _lastCmds;
+    std::vector<SDL_Rect> _damage;
+    std::uint64_t _uploadSerial = 0;
     SDL_Rect _appliedClip{0, 0, -1, -1};
     bool _clipDirty = true;
     // The pass in progress.

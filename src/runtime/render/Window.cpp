@@ -4,6 +4,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -63,7 +65,9 @@ Window::Window(Application& app) : _app(app), _headless(app.options().headless) 
         logLine(std::string("[ Window ] ") + std::to_string(_pixelW) + "x" + std::to_string(_pixelH) + " on the " +
                 info.name + " renderer" + (_headless ? " (headless)" : ""));
 
-    _inputHook = _app.addFrameHook(FramePhase::Input, [this] { pollInput(); });
+    // Input ends an idle wait by itself; the render hook needs a frame only
+    // when something changed.
+    _inputHook = _app.addFrameHook(FramePhase::Input, [this] { pollInput(); }, [] { return false; });
     _renderHook = _app.addFrameHook(FramePhase::Render, [this] {
         const AppOptions& opts = _app.options();
         bool last = opts.frames >= 0 && _app.frameCount() + 1 >= static_cast<std::uint64_t>(opts.frames);
@@ -73,7 +77,30 @@ Window::Window(Application& app) : _app(app), _headless(app.options().headless) 
         } else {
             renderFrame();
         }
-    });
+    }, [this] { return needsDraw(); });
+    // Headless there is no input to wait for: the application's own waiter
+    // (woken by posted work) serves.
+    if (!_headless && _ownsVideo && _window) {
+        _waiter.type = SDL_RegisterEvents(1);
+        if (_waiter.type != static_cast<Uint32>(-1)) {
+            _app.setIdleWaiter(&_waiter);
+            _waiterInstalled = true;
+        }
+    }
+}
+
+void Window::EventWaiter::wait(double ms) {
+    SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(ms))));
+}
+
+void Window::EventWaiter::wake() {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+}
+
+bool Window::needsDraw() const {
+    return _redraw || _app.stage()->renderVersion() != _drawnVersion || _drawnW != _pixelW || _drawnH != _pixelH;
 }
 
 Window::~Window() {
@@ -83,6 +110,7 @@ Window::~Window() {
         _screenshotWritten = true;
         saveScreenshot(opts.screenshot);
     }
+    if (_waiterInstalled) _app.setIdleWaiter(nullptr);
     _app.removeFrameHook(_inputHook);
     _app.removeFrameHook(_renderHook);
     if (_app.stage()) _app.stage()->setStageVideos({});
@@ -128,13 +156,11 @@ void Window::renderFrame(bool force) {
 
 bool Window::draw(bool force) {
     Stage& stage = *_app.stage();
-    bool changed = force || _redraw || stage.renderVersion() != _drawnVersion || _drawnW != _pixelW || _drawnH != _pixelH;
-    if (!changed) return false;
+    if (!force && !needsDraw()) return false;
     SDL_SetRenderTarget(_renderer, nullptr);
-    std::uint32_t c = stage.color();
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, (c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff, 255);
-    SDL_RenderClear(_renderer);
+    // Only what changed since the last frame is drawn again, unless the
+    // window's pixels were lost or its size changed.
+    _compositor->beginFrame(stage.color(), force || _redraw || _drawnW != _pixelW || _drawnH != _pixelH);
     RenderParams params;
     params.quality = stage.quality();
     // Video planes lie beneath the display list.
@@ -144,12 +170,13 @@ bool Window::draw(bool force) {
     _compositor->render(stage, params);
     // Native overlays (text inputs) go over everything, in stage pixels.
     for (const auto& overlay : stage.overlays()) _compositor->render(*overlay, params);
+    bool drew = _compositor->endFrame();
     _drawnVersion = stage.renderVersion();
     _drawnW = _pixelW;
     _drawnH = _pixelH;
     _redraw = false;
-    ++_framesDrawn;
-    return true;
+    if (drew) ++_framesDrawn;
+    return drew;
 }
 
 bool Window::saveScreenshot(const std::string& path) {

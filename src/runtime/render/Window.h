@@ -48,6 +48,14 @@ public:
     std::uint64_t framesDrawn() const { return _framesDrawn; }
 
 private:
+    // Sleeps in SDL's event wait, so that input ends an idle wait at once;
+    // wake() pushes an event of its own.
+    struct EventWaiter final : IdleWaiter {
+        void wait(double ms) override;
+        void wake() override;
+        Uint32 type = 0;
+    };
+    bool needsDraw() const;
     bool draw(bool force);
     void pollInput();
     void updateOutputSize();
@@ -69,6 +77,8 @@ private:
     bool _ownsVideo = false;
     // The stage video plane's picture.
     VideoTexture _planeTexture;
+    EventWaiter _waiter;
+    bool _waiterInstalled = false;
 };
 
 }  // namespace runtime

@@ -19,7 +19,7 @@ bool inSubtree(const DisplayObject& root, const DisplayObject* d) {
 }  // namespace
 
 TweenEngine::TweenEngine(Application& app) : _app(app) {
-    _hook = _app.addFrameHook(FramePhase::Tweens, [this] { update(); });
+    _hook = _app.addFrameHook(FramePhase::Tweens, [this] { update(); }, [this] { return !_tweens.empty(); });
     _stopAllHook = MovieClip::addStopAllHook([this](DisplayObject& root) { killChildTweensOf(root); });
 }
 

@@ -1,5 +1,6 @@
 #include "story/controller/StoryController.h"
 
+#include "runtime/core/Capabilities.h"
 #include "runtime/events/Listener.h"
 #include "story/controller/IStoryPagesView.h"
 #include "story/events/CentralEventDispatcher.h"
@@ -120,11 +121,11 @@ StoryController::~StoryController() {
 void StoryController::onAddedToStage(Event&) {
     if (_placedOnStage) return;
     _placedOnStage = true;
-    if (SystemUtils::isAndroidDevice()) {
+    if (runtime::Capabilities::hasStageVideo()) {
         _stageVideoAvailability = "available";
         return;
     }
-    // The runtime has no hardware video plane, so its report is always the same.
+    // Without a video plane the report is always the same.
     _stageVideoAvailability = "unavailable";
     VideoCoreEvent event(VideoCoreEvent::STAGE_VIDEO_AVAILABLE, _stageVideoAvailability);
     bus().dispatchEvent(event);

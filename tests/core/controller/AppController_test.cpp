@@ -508,7 +508,6 @@ TEST_F(AppControllerTest, TheOtherPartsReachTheControllerThroughItsRole) {
     startup.createAppController();
     ASSERT_TRUE(startup.appControllerExists());
     AppController::setInOfflineMode(true);
-    EXPECT_TRUE(startup.inOfflineMode());
     ASSERT_EQ(core::roles().app, static_cast<core::AppState*>(&AppController::getInstance()));
     EXPECT_TRUE(core::appOffline());
     EXPECT_FALSE(core::roles().app->appIsReady()) << "still starting up";

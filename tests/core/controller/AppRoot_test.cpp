@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/AppRoot.h"
-#include "core/controller/StartupServices.h"
+#include "core/controller/sequence/OnboardingScreensSI.h"
+#include "core/events/CoreEventDispatcher.h"
+#include "core/events/GenericDataEvent.h"
+#include "core/events/ModalEvents.h"
 #include "core/models/data/ModalGroupItem.h"
 #include "story/events/EventRefs.h"
 #include "support/FakeRoles.h"
@@ -32,7 +35,7 @@ TEST(AppRootTest, WithoutTheirClassesTheRolesAreAbsentAndMeanNoUserOfflineNotSta
     EXPECT_FALSE(core::appOffline());
     EXPECT_FALSE(core::isOnline());
     EXPECT_FALSE(core::introFinished());
-    EXPECT_TRUE(core::StartupServices::get().userUnknown());
+    EXPECT_TRUE(core::userUnknown()) << "no user yet";
 }
 
 TEST(AppRootTest, InstalledFakesAnswerAndGoWithTheirScope) {
@@ -54,16 +57,22 @@ TEST(AppRootTest, OnboardingStartsForAnUnknownUserWithTheSequenceOfTheConfigurat
     testsupport::FakeOnboarding onboarding;
     onboarding.ids = {"OB_ONE", "OB_TWO"};
     core::FakeRolesScope fakes({.user = &user, .onboarding = &onboarding});
-    auto& startup = core::StartupServices::get();
     user.signedIn = true;
-    EXPECT_FALSE(startup.userUnknown());
+    EXPECT_FALSE(core::userUnknown());
     user.signedIn = false;
-    EXPECT_TRUE(startup.userUnknown());
-    EXPECT_EQ(startup.onboardingSequenceLength(), 2);
-    story::EventRefs refs;
-    startup.addOnboardingSequence(refs);
-    auto list = refs.get<core::ModalItemList>("ModalItemList");
-    ASSERT_TRUE(list);
+    EXPECT_TRUE(core::userUnknown());
+
+    core::CoreEventDispatcher::init();
+    std::shared_ptr<core::ModalItemList> list;
+    core::CoreEventDispatcher::addEventListener(core::ModalEvents::START_MODAL_SEQUENCE,
+                                                runtime::Listener::lambda([&](runtime::Event& e) {
+                                                    list = static_cast<core::GenericDataEvent&>(e).refs.get<core::ModalItemList>("ModalItemList");
+                                                }));
+    auto step = std::make_shared<core::OnboardingScreensSI>();
+    step->start();
+    step->destroy();
+    core::CoreEventDispatcher::destroy();
+    ASSERT_TRUE(list) << "the step starts the sequence";
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ((*list)[1]->getId(), "OB_TWO");
 }

@@ -88,11 +88,9 @@ protected:
         core::BookView::INITIALIZED = false;
         core::BookPages::pageInfo().reset();
         CoreEventDispatcher::init();
-        auto services = std::make_unique<Fakes>();
-        fakes = services.get();
+        viewFakes = std::make_unique<test::ViewFakesScope>();
+        fakes = &viewFakes->fakes;
         fakes->catalogue = {{"the-fox", true}, {"owls", true}, {"withdrawn", false}};
-        core::ViewServices::use(std::move(services));
-        core::StartupServices::use(std::make_unique<test::StartupFakes>());
         core::InterfaceLibrary::ensureLoaded(app);
         for (const char* name : {ModalEvents::SHOW_MODAL, ModalEvents::CLOSE_ALL_MODALS, ModalEvents::TRANSITION_TO_INTRO,
                                  AppEvents::VIEW_MODE_CHANGED})
@@ -108,8 +106,7 @@ protected:
         if (manager) manager->destroy();
         manager.reset();
         CoreEventDispatcher::destroy();
-        core::ViewServices::use(nullptr);
-        core::StartupServices::use(nullptr);
+        viewFakes.reset();
         ViewManager::resetClassState();
         DeepLinkController::resetClassState();
         core::BookView::INITIALIZED = false;
@@ -129,6 +126,7 @@ protected:
     core::PageInfo& target() { return core::BookPages::pageInfo(); }
 
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    std::unique_ptr<test::ViewFakesScope> viewFakes;
     Fakes* fakes = nullptr;
     std::shared_ptr<ViewManager> manager;
     Lines bus;

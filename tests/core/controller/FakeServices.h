@@ -7,12 +7,58 @@
 #include <vector>
 
 #include "StubStep.h"
+#include "core/AppRoot.h"
 #include "core/controller/StartupServices.h"
+#include "runtime/core/Clock.h"
+#include "support/FakeRoles.h"
 
 namespace test {
 
 class FakeServices : public core::StartupServices {
 public:
+    // The roles start-up asks, answering from the fields below.
+    struct App : core::AppState {
+        FakeServices& f;
+        explicit App(FakeServices& s) : f(s) {}
+        bool offline() const override { return f.offline; }
+        bool appIsReady() const override { return f.appController; }
+    };
+    struct Screen : testsupport::FakeScreen {
+        FakeServices& f;
+        explicit Screen(FakeServices& s) : f(s) {}
+        bool interruptible() const override { return f.interruptible; }
+        bool showingStory() const override { return f.inStory; }
+    };
+    struct User : testsupport::FakeUser {
+        FakeServices& f;
+        explicit User(FakeServices& s) : f(s) {}
+        void checkSession() override { f.calls.push_back("checkSession"); }
+        bool userUnknown() const override { return f.unknownUser; }
+    };
+    struct Onboarding : core::OnboardingSequence {
+        FakeServices& f;
+        explicit Onboarding(FakeServices& s) : f(s) {}
+        core::ModalItemList onboardingSequence() override {
+            core::ModalItemList items;
+            for (int i = 0; i < f.onboardingLength; ++i)
+                items.push_back(std::make_shared<core::ModalGroupItem>(nlohmann::ordered_json("OB_" + std::to_string(i))));
+            return items;
+        }
+    };
+    struct Sounds : testsupport::FakeSounds {
+        FakeServices& f;
+        explicit Sounds(FakeServices& s) : f(s) {}
+        void mute() override { f.calls.push_back("muteSounds"); }
+        void unmute() override { f.calls.push_back("unmuteSounds"); }
+    };
+    struct Clock : runtime::Clock {
+        FakeServices& f;
+        explicit Clock(FakeServices& s) : f(s) {}
+        double nowMs() const override { return f.now; }
+        double wallMs() const override { return f.now; }
+        void sleepUntil(double) override {}
+    };
+
     std::vector<std::string> calls;
     StepLog steps;
     // Step kinds by id; a step without one is a stand-in that completes on demand.
@@ -26,6 +72,8 @@ public:
     bool inStory = false;
     bool desktop = false;
     bool simulator = false;
+    bool unknownUser = true;
+    int onboardingLength = 0;
     double now = 0;
 
     bool barExists = false;
@@ -38,6 +86,23 @@ public:
     // When set, the update check answers at once with this reply.
     std::function<void(std::function<void(const nlohmann::ordered_json*)>&)> answerUpdateCheck;
     std::function<void()> onDestroyCatalogue;
+
+    App appRole{*this};
+    Screen screenRole{*this};
+    User userRole{*this};
+    Clock clockRole{*this};
+    Sounds soundsRole{*this};
+    Onboarding onboardingRole{*this};
+    core::FakeRolesScope roles{[this] {
+        core::Roles r;
+        r.app = &appRole;
+        r.screen = &screenRole;
+        r.user = &userRole;
+        r.clock = &clockRole;
+        r.sounds = &soundsRole;
+        r.onboarding = &onboardingRole;
+        return r;
+    }()};
 
     int count(const std::string& call) const {
         int n = 0;
@@ -83,12 +148,7 @@ public:
     }
 
     void flushAnalyticsQueue() override { calls.push_back("flushAnalyticsQueue"); }
-    double nowMs() override { return now; }
     bool playerIsDesktop() override { return desktop; }
-    bool inOfflineMode() override { return offline; }
-    bool appInterruptible() override { return interruptible; }
-    bool inModeStory() override { return inStory; }
-    void checkSession() override { calls.push_back("checkSession"); }
     void setFirstOfflineModeChange() override { calls.push_back("setFirstOfflineModeChange"); }
     void checkUpdatedSince(std::function<void(const nlohmann::ordered_json*)> callback) override {
         calls.push_back("checkUpdatedSince");
@@ -97,8 +157,6 @@ public:
     }
     bool updatedAny(const nlohmann::ordered_json& reply) override { return reply.value("changed", false); }
 
-    void muteSounds() override { calls.push_back("muteSounds"); }
-    void unmuteSounds() override { calls.push_back("unmuteSounds"); }
     bool isDesktopSimulator() override { return simulator; }
 
     void destroyAppController() override { calls.push_back("destroyAppController"); }

@@ -82,8 +82,6 @@ public:
 
     bool backgroundAtOnce = false;
     bool deepLink = false;
-    bool unknownUser = true;
-    int onboardingLength = 0;
     std::shared_ptr<runtime::BitmapData> spread;
     std::shared_ptr<runtime::MovieClip> intro;
     std::shared_ptr<runtime::MovieClip> bookOpenAnim;
@@ -94,9 +92,6 @@ public:
         if (backgroundAtOnce) CoreEventDispatcher::dispatch(AppEvents::BACKGROUND_BG_SET_DONE);
     }
     bool deepLinkPending() override { return deepLink; }
-    bool userUnknown() override { return unknownUser; }
-    int onboardingSequenceLength() override { return onboardingLength; }
-    void addOnboardingSequence(story::EventRefs& refs) override { calls.push_back("addOnboardingSequence"); }
     void loadBookBackground(std::function<void(const std::shared_ptr<runtime::BitmapData>&)> done) override {
         calls.push_back("loadBookBackground");
         done(spread);

@@ -7,7 +7,6 @@
 #include "core/debug/AutomationScript.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/view/ViewManager.h"
-#include "core/view/ViewServices.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/components/CoreButton.h"
 #include "runtime/loader/Library.h"
@@ -41,7 +40,8 @@ TEST(AutomationScriptParse, StepsAndTheirArguments) {
         "hold **/badge 1.5\n"
         "drag [0]/panel -300 40\n"
         "swipe -600\n"
-        "dump-tree out/tree.txt\n");
+        "dump-tree out/tree.txt\n"
+        "background 3600\n");
     struct Expected {
         Kind kind;
         std::string text;
@@ -66,6 +66,7 @@ TEST(AutomationScriptParse, StepsAndTheirArguments) {
         {Kind::Drag, "[0]/panel", 0, 17, -300, 40},
         {Kind::Swipe, "", 0, 18, -600},
         {Kind::DumpTree, "out/tree.txt", 0, 19},
+        {Kind::Background, "", 0, 20, 3600},
     };
     ASSERT_EQ(steps.size(), std::size(expected));
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -118,6 +119,9 @@ TEST(AutomationScriptParse, FaultsNameTheLine) {
         {"swipe 10 0", "line 1: swipe takes a dx"},
         {"dump-tree", "line 1: dump-tree takes one argument"},
         {"dump-tree a b", "line 1: dump-tree takes one argument"},
+        {"background", "line 1: background takes a number of seconds up to a day"},
+        {"background -5", "line 1: background takes a number of seconds up to a day"},
+        {"background 86401", "line 1: background takes a number of seconds up to a day"},
     };
     for (const auto& c : cases) {
         try {
@@ -232,6 +236,23 @@ TEST_F(AutomationRun, HiddenObjectsAreNotExpectedAndTracingPrintsEvents) {
     EXPECT_EQ(printed.back(), "automation: FAILED line 3 expect-object panel/go: not visible");
 }
 
+// The window loses focus, the clock jumps, and the window has focus again on
+// the next frame: what listens to leaving sees the time before the jump.
+TEST_F(AutomationRun, BackgroundLeavesSkipsTheTimeAndComesBack) {
+    std::vector<std::pair<std::string, double>> seen;
+    for (const char* type : {runtime::Event::DEACTIVATE, runtime::Event::ACTIVATE})
+        app.stage()->addEventListener(type, runtime::Listener::lambda([&, type](runtime::Event&) {
+            seen.emplace_back(type, app.clock().nowMs());
+        }));
+    auto script = start("background 3600\nquit 0\n");
+    frames(4);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, runtime::Event::DEACTIVATE);
+    EXPECT_EQ(seen[1].first, runtime::Event::ACTIVATE);
+    EXPECT_GE(seen[1].second - seen[0].second, 3600 * 1000.0);
+    EXPECT_EQ(app.run(), 0);
+}
+
 // Two panels with a child called "go" each, the second drawn over the first.
 struct FrontMost : ::testing::Test {
     runtime::Stage stage;
@@ -318,7 +339,6 @@ struct PointerSteps : ::testing::Test {
     PointerSteps() {
         core::CoreEventDispatcher::init();
         core::CoreButton::resetSlideLimit();
-        core::ViewServices::use(std::make_unique<core::ViewServices>());
         manager = core::ViewManager::create();
         app.stage()->addChild(manager->view);
         app.stage()->setStageSize(800, 450);
@@ -338,7 +358,6 @@ struct PointerSteps : ::testing::Test {
         screen->destroy();
         manager->destroy();
         core::CoreEventDispatcher::destroy();
-        core::ViewServices::use(nullptr);
         core::ViewManager::resetClassState();
     }
     // Runs the script to its end (or 200 frames), then one more second.

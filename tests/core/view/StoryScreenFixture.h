@@ -36,23 +36,13 @@
 
 namespace test {
 
-// The screen manager's services, with the real story engine.
-struct EngineFakes : ViewFakes {
-    runtime::DisplayObjectPtr makeStoryController(const core::StoryControllerArgs& args) override {
-        madeEngines.push_back(args);
-        return story::StoryController::create(args);
-    }
-};
-
 class StoryScreenTest : public ::testing::Test {
 public:
     void SetUp() override {
         core::ViewManager::resetClassState();
         core::CoreEventDispatcher::init();
-        auto services = std::make_unique<EngineFakes>();
-        fakes = services.get();
-        core::ViewServices::use(std::move(services));
-        core::StartupServices::use(std::make_unique<StartupFakes>());
+        viewFakes = std::make_unique<ViewFakesScope>();
+        fakes = &viewFakes->fakes;
         core::InterfaceLibrary::ensureLoaded(app);
         manager = core::ViewManager::create();
         app.stage()->addChild(manager->view);
@@ -86,8 +76,7 @@ public:
         if (manager) manager->destroy();
         manager.reset();
         core::CoreEventDispatcher::destroy();
-        core::ViewServices::use(nullptr);
-        core::StartupServices::use(nullptr);
+        viewFakes.reset();
         core::ViewManager::resetClassState();
         story::AnalyticsUtils::reset();
         story::AudioPlayer::destroySingleton();
@@ -143,7 +132,8 @@ protected:
 
     testsupport::TempFolder folder{"pivvora-storyscreen"};
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
-    EngineFakes* fakes = nullptr;
+    std::unique_ptr<ViewFakesScope> viewFakes;
+    ViewFakes* fakes = nullptr;
     std::shared_ptr<core::ViewManager> manager;
     std::vector<std::string> events;
     std::vector<double> times;

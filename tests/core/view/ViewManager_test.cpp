@@ -9,7 +9,9 @@
 #include "core/events/ModalEvents.h"
 #include "core/events/PivvoraServiceEvents.h"
 #include "core/settings/AppConfig.h"
+#include "core/view/BookView.h"
 #include "core/view/InterfaceLibrary.h"
+#include "mobile/android/services/AndroidService.h"
 #include "core/view/ViewManager.h"
 #include "core/view/holders/components/BookPages.h"
 #include "runtime/core/Application.h"
@@ -41,12 +43,8 @@ protected:
     void SetUp() override {
         ViewManager::resetClassState();
         CoreEventDispatcher::init();
-        auto services = std::make_unique<test::ViewFakes>();
-        fakes = services.get();
-        core::ViewServices::use(std::move(services));
-        auto startup = std::make_unique<test::StartupFakes>();
-        startupFakes = startup.get();
-        core::StartupServices::use(std::move(startup));
+        viewFakes = std::make_unique<test::ViewFakesScope>();
+        fakes = &viewFakes->fakes;
         core::InterfaceLibrary::ensureLoaded(app);
         for (const char* name : {AppEvents::VIEW_MODE_CHANGED, AppEvents::APP_ANIMATING_CHANGED, AppEvents::STORY_ACTIVE,
                                  AppEvents::STORY_NOT_ACTIVE, AppEvents::CHECK_ONLINE_STATE, core::ModalEvents::SHOW_MODAL}) {
@@ -63,9 +61,10 @@ protected:
         if (manager) manager->destroy();
         manager.reset();
         CoreEventDispatcher::destroy();
-        core::ViewServices::use(nullptr);
-        core::StartupServices::use(nullptr);
+        viewFakes.reset();
         ViewManager::resetClassState();
+        core::BookView::destroySingleton();
+        mobile::AndroidService::keepAwake = false;
         story::CentralEventDispatcher::destroySingleton();
     }
 
@@ -84,8 +83,8 @@ protected:
     }
 
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    std::unique_ptr<test::ViewFakesScope> viewFakes;
     test::ViewFakes* fakes = nullptr;
-    test::StartupFakes* startupFakes = nullptr;
     std::shared_ptr<ViewManager> manager;
     Lines bus;
 };
@@ -287,10 +286,10 @@ TEST_F(Manager, TheGrownUpsButtonFollowsTheModeAndTheNetwork) {
     EXPECT_TRUE(button.visible());
     ViewManager::setModeStoryPlayback();
     EXPECT_FALSE(button.visible());
-    startupFakes->offline = true;
+    fakes->offlineMode = true;
     ViewManager::setModeHome();
     EXPECT_FALSE(button.visible());
-    startupFakes->offline = false;
+    fakes->offlineMode = false;
     CoreEventDispatcher::dispatch(AppEvents::UPDATE_DISPLAY);
     EXPECT_TRUE(button.visible());
 }
@@ -334,7 +333,7 @@ TEST_F(Manager, AParkedDialogShowsASecondAfterTheBookOpensUnlessOffline) {
     const double opened = app.clock().nowMs();
     manager->renderOpenBook();
     EXPECT_EQ(ViewManager::viewMode(), ViewManager::MODE_HOME);
-    EXPECT_TRUE(fakes->book->visible());
+    EXPECT_TRUE(core::BookView::getInstance().view->visible());
     until(opened + 990);
     EXPECT_TRUE(fakes->shown.empty());
     until(opened + 1010);
@@ -345,7 +344,7 @@ TEST_F(Manager, AParkedDialogShowsASecondAfterTheBookOpensUnlessOffline) {
 TEST_F(Manager, OfflineAtTheOpeningTheParkedDialogWaitsForTheNextOne) {
     start();
     CoreEventDispatcher::dispatch(core::ModalEvents::SHOW_MODAL, {{"id", "WELCOME_ID"}});
-    startupFakes->offline = true;
+    fakes->offlineMode = true;
     manager->renderOpenBook();
     until(3000);
     EXPECT_TRUE(fakes->shown.empty());
@@ -365,20 +364,21 @@ TEST_F(Manager, AShowNowRequestIsShownAtOnceAndEndsAStory) {
     ViewManager::setModeHome();
     ViewManager::setModeStoryPlayback();
     auto engine = manager->getStoryController();
+    mobile::AndroidService::keepAwake = true;
     CoreEventDispatcher::dispatch(core::ModalEvents::SHOW_MODAL, {{"id", "NETWORK_ERROR_ID"}, {"showNow", true}});
     EXPECT_EQ(ViewManager::viewMode(), ViewManager::MODE_HOME);
     EXPECT_EQ(engine->parent(), nullptr) << "the engine was given back";
-    EXPECT_EQ(fakes->calls.back(), "resetStoryController");
+    EXPECT_FALSE(mobile::AndroidService::keepAwake) << "the reset engine lets the device sleep";
     EXPECT_EQ(fakes->shown.back(), "NETWORK_ERROR_ID");
 }
 
 TEST_F(Manager, TheSettingsNeedANetwork) {
     start();
     ViewManager::setModeHome();
-    fakes->online = false;
+    fakes->networkOnline = false;
     CoreEventDispatcher::dispatch(AppEvents::PREFS_BUTTON_CLICK);
     EXPECT_EQ(fakes->shown, (Lines{"NEED_CONNECTION_ID"}));
-    fakes->online = true;
+    fakes->networkOnline = true;
     CoreEventDispatcher::dispatch(AppEvents::PREFS_BUTTON_CLICK);
     EXPECT_EQ(fakes->shown, (Lines{"NEED_CONNECTION_ID", "PREFERENCES_ID clearStack"}));
     EXPECT_EQ(fakes->calls.back(), "referrer PREFS_BUTTON_CLICK");
@@ -441,7 +441,7 @@ TEST_F(Manager, ShowingTheCurrentCategoryWantsSavedStoriesOrANetwork) {
     EXPECT_EQ(bus.front(), "CHECK_ONLINE_STATE");
     EXPECT_EQ(ViewManager::viewMode(), ViewManager::MODE_CATEGORY);
 
-    startupFakes->offline = true;
+    fakes->offlineMode = true;
     fakes->storySlugValue = "the-owl";
     ViewManager::setModeStory();
     CoreEventDispatcher::dispatch(core::PivvoraServiceEvents::STORIES_LOADED);
@@ -483,10 +483,11 @@ TEST_F(Manager, TheStoryEngineIsMadeOnceAndClippedOnWideScreens) {
     // Given back: hidden, reset, the layer emptied; the next manager reuses it.
     auto engine = ViewManager::storyController();
     manager->storyViewContainer->addChild(runtime::Sprite::create());  // an end page beneath
+    mobile::AndroidService::keepAwake = true;
     manager->releaseStoryController();
     EXPECT_FALSE(manager->storyViewContainer->visible());
     EXPECT_EQ(manager->storyViewContainer->numChildren(), 0);
-    EXPECT_EQ(fakes->calls.back(), "resetStoryController");
+    EXPECT_FALSE(mobile::AndroidService::keepAwake) << "the reset engine lets the device sleep";
 
     manager->destroy();
     app.stage()->removeChildren();
@@ -495,15 +496,13 @@ TEST_F(Manager, TheStoryEngineIsMadeOnceAndClippedOnWideScreens) {
     EXPECT_EQ(fakes->madeEngines.size(), 1u);
     runtime::Event awake(story::PlaybackEngineApplicationEvent::SYSTEM_SLEEP_KEEP_AWAKE);
     story::CentralEventDispatcher::getInstance().dispatchEvent(awake);
+    EXPECT_TRUE(mobile::AndroidService::keepAwake) << "relayed by the new manager";
     runtime::Event normal(story::PlaybackEngineApplicationEvent::SYSTEM_SLEEP_NORMAL);
     story::CentralEventDispatcher::getInstance().dispatchEvent(normal);
-    Lines sleep;
-    for (auto& call : fakes->calls)
-        if (call == "keepAwake" || call == "sleepNormal") sleep.push_back(call);
-    EXPECT_EQ(sleep, (Lines{"keepAwake", "sleepNormal"})) << "relayed once, by the new manager";
+    EXPECT_FALSE(mobile::AndroidService::keepAwake);
     manager->destroy();
     story::CentralEventDispatcher::getInstance().dispatchEvent(awake);
-    EXPECT_NE(fakes->calls.back(), "keepAwake") << "a destroyed manager relays nothing";
+    EXPECT_FALSE(mobile::AndroidService::keepAwake) << "a destroyed manager relays nothing";
 }
 
 TEST_F(Manager, TheLaunchImageFadesOnceTheWelcomeIsReady) {

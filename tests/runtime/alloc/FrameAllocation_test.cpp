@@ -100,3 +100,135 @@ TEST(FrameAllocation, ASteadyIdleFrameAllocatesNothing) {
     EXPECT_GT(ticks, frames / 2) << "the timer ticked on the counted frames";
     EXPECT_GT(scheduled, frames / 4);
 }
+
+// --- the idle loop ----------------------------------------------------------------
+// These run the real loop on the real clock: when nothing moves it must sleep
+// until input, posted work or a due timer, and allocate nothing meanwhile.
+
+#include <chrono>
+#include <thread>
+
+#include "runtime/display/Bitmap.h"
+#include "runtime/display/BitmapData.h"
+#include "runtime/render/Window.h"
+
+namespace {
+
+AppOptions headlessOptions() {
+    AppOptions o;
+    o.headless = true;
+    o.windowWidth = 320;
+    o.windowHeight = 200;
+    return o;
+}
+
+// A still page: a picture and a shape, drawn once.
+void stillPage(Stage& stage) {
+    auto page = Sprite::create();
+    page->addChild(Bitmap::create(BitmapData::create(320, 200, false, 0xFF336699)));
+    auto s = Shape::create();
+    s->graphics().beginFill(0xFFCC00);
+    s->graphics().drawCircle(50, 50, 30);
+    page->addChild(s);
+    stage.addChild(page);
+}
+
+double msSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+}  // namespace
+
+TEST(IdleLoop, AStillPageSleepsAndAllocatesNothing) {
+    Application app(headlessOptions());
+    Window window(app);
+    stillPage(*app.stage());
+    // Counting starts once the page is drawn and ends before the quit is posted.
+    std::uint64_t framesAtStart = 0, framesAtEnd = 0;
+    app.scheduler().delayedCall(0.3, [&] {
+        framesAtStart = app.frameCount();
+        g_allocations = 0;
+        g_counting = true;
+    });
+    std::thread quitter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2300));
+        g_counting = false;
+        app.post([&] {
+            framesAtEnd = app.frameCount();
+            app.quit();
+        });
+    });
+    app.run();
+    quitter.join();
+    EXPECT_EQ(g_allocations.load(), 0);
+    // Two seconds with no timer due: at most two wake-ups a second (the
+    // quit's own wake-up comes on top).
+    EXPECT_LE(framesAtEnd - framesAtStart, 5u) << "frames in two idle seconds";
+    EXPECT_GT(app.idleWaits(), 0u);
+}
+
+TEST(IdleLoop, SixHundredIdleFramesAllocateNothing) {
+    Application app(headlessOptions(), std::make_unique<ManualClock>());
+    Window window(app);
+    stillPage(*app.stage());
+    int ticks = 0;
+    app.scheduler().every(1000, 0, [&](int) { ++ticks; });
+    for (int i = 0; i < 10; ++i) app.step();
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 600; ++i) app.step();
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_GE(ticks, 24);
+}
+
+TEST(IdleLoop, WorkEndsTheWaitOnTime) {
+    struct Case {
+        const char* what;
+        double atMs;         // when the work comes
+        bool fromThread;     // posted by another thread, else a timer of the loop
+    };
+    for (const Case& c : {Case{"a due timer", 700, false}, Case{"posted work", 700, true}}) {
+        SCOPED_TRACE(c.what);
+        Application app(headlessOptions());
+        Window window(app);
+        stillPage(*app.stage());
+        const auto start = std::chrono::steady_clock::now();
+        double ranAt = -1;
+        auto work = [&] {
+            ranAt = msSince(start);
+            app.quit();
+        };
+        std::thread poster;
+        if (c.fromThread) {
+            poster = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(c.atMs));
+                app.post(work);
+            });
+        } else {
+            app.scheduler().delayedCall(c.atMs / 1000, work);
+        }
+        app.run();
+        if (poster.joinable()) poster.join();
+        EXPECT_GE(ranAt, c.atMs - 1);
+        EXPECT_LT(ranAt, c.atMs + 150) << "ran " << ranAt - c.atMs << " ms late";
+        EXPECT_LE(app.frameCount(), 6u) << "the loop slept while it waited";
+    }
+}
+
+TEST(IdleLoop, SomethingThatMovesKeepsTheFrameRate) {
+    Application app(headlessOptions());
+    Window window(app);
+    stillPage(*app.stage());
+    auto mover = std::make_shared<Mover>();
+    mover->graphics().beginFill(0x336699);
+    mover->graphics().drawRect(0, 0, 10, 10);
+    mover->addEventListener(Event::ENTER_FRAME, Listener::member(mover.get(), &Mover::onEnterFrame));
+    app.stage()->addChild(mover);
+    app.scheduler().delayedCall(1.0, [&] { app.quit(); });
+    app.run();
+    // 24 frames a second for a second.
+    EXPECT_GE(mover->frames, 18);
+    EXPECT_LE(mover->frames, 27);
+    EXPECT_EQ(app.idleWaits(), 0u);
+}

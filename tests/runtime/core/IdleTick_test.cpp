@@ -40,6 +40,7 @@ public:
     double nowMs() const override { return now; }
     double wallMs() const override { return now; }
     void sleepUntil(double ms) override { now = std::max(now, ms) + lateMs; }
+    void skipAhead(double ms) override { now += ms; }
     double now = 0;
     double lateMs = 0;
 };

@@ -37,6 +37,13 @@ public:
         _compositor->render(root, params);
         SDL_RenderFlush(_renderer);
     }
+    // A window frame: only what changed since the last one is drawn, unless full.
+    void frame(runtime::DisplayObject& root, std::uint32_t rgb, bool full) {
+        _compositor->beginFrame(rgb, full);
+        _compositor->render(root);
+        _compositor->endFrame();
+        SDL_RenderFlush(_renderer);
+    }
     std::uint32_t at(int x, int y) const {
         return static_cast<const std::uint32_t*>(_surface->pixels)[y * (_surface->pitch / 4) + x];
     }

@@ -67,11 +67,12 @@ TEST(SystemUtils, HostTestsTable) {
         EXPECT_EQ(SystemUtils::isFbAndroidSimulator(), c.androidSimulator);
         EXPECT_FALSE(SystemUtils::isWeb());
     }
-    // This runtime stands in for an Android device.
+    // This runtime is a desktop player on Linux, not an Android device.
     SystemUtils::resetHostTexts();
-    EXPECT_EQ(SystemUtils::platformWord(), "AND");
+    EXPECT_EQ(SystemUtils::platformWord(), "LNX");
     EXPECT_EQ(SystemUtils::systemWord(), "Linux");
-    EXPECT_TRUE(SystemUtils::isAndroidDevice());
+    EXPECT_FALSE(SystemUtils::isAndroidDevice());
+    EXPECT_FALSE(SystemUtils::isAppleIOS());
     EXPECT_FALSE(SystemUtils::isFbSimulator());
 }
 

@@ -1,5 +1,6 @@
 #include "core/controller/sequence/LoadAnalyticsLibsSI.h"
 
+#include "core/AppRoot.h"
 #include "core/controller/StartupServices.h"
 
 namespace core {
@@ -9,7 +10,7 @@ LoadAnalyticsLibsSI::LoadAnalyticsLibsSI() : SequenceItem(ID) {}
 void LoadAnalyticsLibsSI::start() {
     SequenceItem::start();
     auto& services = StartupServices::get();
-    if (!services.inOfflineMode() && services.isMobileDevice()) services.initSocialNetwork();
+    if (!appOffline() && services.isMobileDevice()) services.initSocialNetwork();
     complete();
 }
 

@@ -1,6 +1,9 @@
 #include "core/controller/sequence/OnboardingScreensSI.h"
 
+#include "core/AppRoot.h"
 #include "core/controller/StartupServices.h"
+#include "core/models/data/ModalGroupItem.h"
+#include "core/roles/OnboardingSequence.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
@@ -19,10 +22,11 @@ void OnboardingScreensSI::start() {
     auto& services = StartupServices::get();
     CoreEventDispatcher::dispatch(AppEvents::CHECK_ONLINE_STATE, {{"doAppUpdate", false}});
     const bool deepLink = services.deepLinkPending();
-    if (!services.inOfflineMode() && services.userUnknown() && services.onboardingSequenceLength() > 0 &&
-        !deepLink) {
+    auto* onboarding = roles().onboarding;
+    auto sequence = onboarding ? onboarding->onboardingSequence() : ModalItemList{};
+    if (!appOffline() && userUnknown() && !sequence.empty() && !deepLink) {
         GenericDataEvent event(ModalEvents::START_MODAL_SEQUENCE);
-        services.addOnboardingSequence(event.refs);
+        event.refs.set("ModalItemList", std::make_shared<ModalItemList>(std::move(sequence)));
         CoreEventDispatcher::dispatchEvent(event);
     } else if (deepLink) {
         CoreEventDispatcher::dispatch(AppEvents::PENDING_DEEP_LINK);

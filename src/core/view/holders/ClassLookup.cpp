@@ -8,7 +8,10 @@
 #include "core/view/holders/SpriteHolder.h"
 #include "core/view/holders/components/CoreButton.h"
 #include "core/view/holders/components/MCButton.h"
+#include "core/view/holders/components/PreferencesButton.h"
 #include "core/view/holders/components/StoryView.h"
+#include "core/view/holders/modals/ModalController.h"
+#include "core/view/BackgroundView.h"
 
 namespace core {
 
@@ -33,6 +36,11 @@ void addBuiltIns(ClassLookup::Table& t) {
     t["MCButton"].holder = HolderClass::of<MCButton>("MCButton");
     // The page switcher makes the story screen by this name on entering story mode.
     t["StoryView"].holder = HolderClass::of<StoryView>("StoryView");
+    // The screen manager's own parts: its background layer, the dialog
+    // controller of its dialog layer and the grown-ups' button.
+    t["BackgroundView"].holder = HolderClass::of<BackgroundView>("BackgroundView");
+    t["ModalController"].holder = HolderClass::of<ModalController>("ModalController");
+    t["PreferencesButton"].holder = HolderClass::of<PreferencesButton>("PreferencesButton");
 }
 
 }  // namespace

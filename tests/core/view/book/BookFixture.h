@@ -83,9 +83,9 @@ protected:
         core::AnxEventSender::resetClassState();
         links = std::make_unique<FakeBookRoles>();
         scope = std::make_unique<core::FakeRolesScope>(links->roles());
-        auto services = std::make_unique<ViewFakes>();
-        fakes = services.get();
-        core::ViewServices::use(std::move(services));
+        // The book's catalogue answers the screen manager too.
+        viewFakes = std::make_unique<ViewFakesScope>(false);
+        fakes = &viewFakes->fakes;
         core::InterfaceLibrary::ensureLoaded(app);
         core::BookPagesBgLoader::setImageFetch([this](const std::string& url, core::BookPagesBgLoader::Callback done) {
             fetched.push_back(url);
@@ -95,9 +95,9 @@ protected:
     void TearDown() override {
         core::BookPagesBgLoader::setImageFetch(nullptr);
         core::BGLoaderBase::destroy();
+        viewFakes.reset();
         scope.reset();
         links.reset();
-        core::ViewServices::use(nullptr);
         core::CoreEventDispatcher::destroy();
         core::ViewManager::resetClassState();
     }
@@ -130,6 +130,7 @@ protected:
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     std::unique_ptr<FakeBookRoles> links;
     std::unique_ptr<core::FakeRolesScope> scope;
+    std::unique_ptr<ViewFakesScope> viewFakes;
     ViewFakes* fakes = nullptr;
     std::vector<std::string> fetched;
     std::vector<std::pair<std::string, core::BookPagesBgLoader::Callback>> pending;

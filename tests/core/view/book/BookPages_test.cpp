@@ -27,8 +27,6 @@ protected:
         category->category_screen_bg_image = "http://cdn.example/animals.png";
         links->catalogue.categoriesBySlug["animals"] = category;
         links->catalogue.categoryRecord = category;
-        fakes->categorySlugValue = "animals";
-        fakes->catalogue = {{"animals", true}};
         ViewManager::setViewMode(ViewManager::MODE_CATEGORY);
     }
     void TearDown() override {
@@ -143,8 +141,6 @@ TEST_F(Pages, UpdateFadesTheNewBackgroundInAndKeepsOneBitmapPerSide) {
     story->bgColor = "0x336699";
     links->catalogue.storiesBySlug["tortoise"] = story;
     links->catalogue.storyRecord = story;
-    fakes->storySlugValue = "tortoise";
-    fakes->catalogue["tortoise"] = true;
     ViewManager::setViewMode(ViewManager::MODE_STORY);
     pages->updateBG();
     EXPECT_EQ(pages->sideBitmapCount(1), 2);

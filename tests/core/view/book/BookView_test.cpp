@@ -45,7 +45,10 @@ protected:
         turns = core::CoreDisplayObjectHolder::create<TurnRecorder>(clip);
         book->pagesView = turns;
         book->bookPages = turns->bookPages;
-        fakes->catalogue = {{"tortoise", true}, {"animals", true}};
+        auto tortoise = std::make_shared<core::Story>(core::Story::Json{{"slug", "tortoise"}, {"status", "active"}});
+        links->catalogue.storiesBySlug["tortoise"] = tortoise;
+        links->catalogue.categoriesBySlug["animals"] =
+            std::make_shared<core::Category>(core::Category::Json{{"slug", "animals"}, {"story_slugs", {"tortoise"}}});
     }
     void TearDown() override {
         story::CentralEventDispatcher::getInstance().removeEventListener(StoryEvent::EXIT_STORY, exitListener());
@@ -58,8 +61,8 @@ protected:
         BookTest::TearDown();
     }
     void setMode(const std::string& mode) {
-        if (mode == ViewManager::MODE_STORY) fakes->storySlugValue = "tortoise";
-        if (mode == ViewManager::MODE_CATEGORY) fakes->categorySlugValue = "animals";
+        if (mode == ViewManager::MODE_STORY) links->catalogue.slug = "tortoise";
+        if (mode == ViewManager::MODE_CATEGORY) links->catalogue.categoryText = "animals";
         ViewManager::setViewMode(mode);
     }
     void flipFinished() {

@@ -7,6 +7,7 @@
 
 #include "core/models/data/ModalGroupItem.h"
 #include "core/models/data/ModalParamsDO.h"
+#include "core/roles/Dialogs.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/modals/ModalDialog.h"
 #include "core/view/holders/modals/ModalGroup.h"
@@ -21,7 +22,7 @@ using ModalParamsPtr = std::shared_ptr<ModalParamsDO>;
 // the one before; a back stack of tracked full-screen dialogs; dialog groups; the loader and the
 // tag-line overlay. The core bus asks it to close, go back, show the loader and fade out; it announces
 // the first dialog opening and the last one closing.
-class CoreModalController : public CoreDisplayObjectContainerHolder {
+class CoreModalController : public CoreDisplayObjectContainerHolder, public Dialogs {
 public:
     static constexpr const char* PARENTAL_GATE_ID = "PARENTAL_GATE_NUMPAD_ID";
     static constexpr double LOADER_Y = 450;
@@ -34,12 +35,12 @@ public:
 
     // Shows a dialog, starts a group, or runs the action waiting for the gate. Requests stay as given:
     // the back stack keeps the very object and writes the resolved id and group number into it.
-    void showModal(const ModalParamsPtr& request);
-    void startModalGroup(const ModalItemList& items, int startIndex = 0);
-    bool modalOpen(bool countLoader = true, bool countOverlay = false) const;
-    bool isMessageModalUp() const { return static_cast<bool>(_curModals[ModalDialog::MESSAGE_MODAL_INDEX]); }
-    bool isLoaderShowing() const { return static_cast<bool>(_curModals[ModalDialog::LOADER_INDEX]); }
-    std::string getCurrentModalId() const;
+    void showModal(const ModalParamsPtr& request) override;
+    void startModalGroup(const ModalItemList& items, int startIndex = 0) override;
+    bool modalOpen(bool countLoader = true, bool countOverlay = false) const override;
+    bool isMessageModalUp() const override { return static_cast<bool>(_curModals[ModalDialog::MESSAGE_MODAL_INDEX]); }
+    bool isLoaderShowing() const override { return static_cast<bool>(_curModals[ModalDialog::LOADER_INDEX]); }
+    std::string getCurrentModalId() const override;
     std::shared_ptr<ModalGroup> modalGroup() const;
 
     // Read-only views for the screen manager and tests.

@@ -22,7 +22,6 @@
 #include "core/models/enum/ModalIds.h"
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/view/ViewManager.h"
-#include "core/view/ViewServices.h"
 #include "runtime/core/Application.h"
 #include "runtime/tween/TweenEngine.h"
 

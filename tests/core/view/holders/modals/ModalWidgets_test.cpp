@@ -7,6 +7,7 @@
 #include "core/view/holders/modals/ParentalGate.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/text/TextField.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ class DialogSetUp : public ControllerTest {
 protected:
     void SetUp() override {
         ControllerTest::SetUp();
-        dir = std::filesystem::path(testing::TempDir()) / "dialog_fixture";
-        std::filesystem::create_directories(dir);
+        // A folder of its own: test processes run side by side.
+        dir = folder.path();
         std::ofstream(dir / "library.json") << FIXTURE_LIBRARY;
         lib = runtime::Library::open(dir.string());
     }
@@ -68,6 +69,7 @@ protected:
         auto c = d->getChildByName(name);
         return c && c->visible();
     }
+    testsupport::TempFolder folder{"pivvora-dialog-fixture"};
     std::filesystem::path dir;
     std::shared_ptr<runtime::Library> lib;
 };

@@ -1,0 +1,126 @@
+// Every script in tests/e2e/scripts drives the app against the content
+// service on a data folder of its own, its pictures kept in the build
+// folder's e2e-output/NAME; a script may go on offline after a line
+// "#! offline". A script passes when it ends with status 0 and writes every
+// picture it names; a few roads have checks of their own here.
+// The scripts of scripts/in-turn run one after another on one data folder,
+// each driven by its own test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ContentServiceProcess.h"
+#include "ScriptRun.h"
+#include "runtime/display/BitmapData.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Check = std::function<void(const e2e::ScriptRun&, const fs::path& dataRoot)>;
+
+// The checks a road's pictures and trees cannot make by themselves.
+const std::map<std::string, Check>& roadChecks() {
+    static const std::map<std::string, Check> checks = {
+        // The camera's picture of the page lands in the photo roll.
+        {"ferns-picnic.script",
+         [](const e2e::ScriptRun&, const fs::path& root) {
+             std::vector<fs::path> photos;
+             if (fs::is_directory(root / "pictures"))
+                 for (const auto& entry : fs::recursive_directory_iterator(root / "pictures"))
+                     if (entry.is_regular_file()) photos.push_back(entry.path());
+             ASSERT_EQ(photos.size(), 1u) << "one picture in the photo roll";
+             EXPECT_EQ(photos[0].extension(), ".png");
+             auto picture = runtime::BitmapData::fromFile(photos[0].string());
+             ASSERT_TRUE(picture);
+             EXPECT_GT(picture->width(), 100);
+             EXPECT_GT(picture->height(), 100);
+         }},
+        // The light moves on from word to word, never back, while the page is read.
+        {"highlight-order.script",
+         [](const e2e::ScriptRun& run, const fs::path&) {
+             std::vector<double> xs;
+             for (int i = 1; i <= 12; ++i) {
+                 char name[16];
+                 std::snprintf(name, sizeof name, "lit-%02d.tree", i);
+                 std::istringstream tree(run.file(name));
+                 // "PATH<tab>CLASS<tab>X Y WIDTH HEIGHT<tab>input"
+                 const std::string light = "/narrationText/highlight\t";
+                 for (std::string line; std::getline(tree, line);) {
+                     const auto at = line.find(light);
+                     if (at == std::string::npos) continue;
+                     xs.push_back(std::stod(line.substr(line.find('\t', at + light.size()) + 1)));
+                     break;
+                 }
+             }
+             ASSERT_GE(xs.size(), 6u) << "the light was seen in too few trees";
+             std::size_t moves = 0;
+             for (std::size_t i = 1; i < xs.size(); ++i) {
+                 EXPECT_GE(xs[i], xs[i - 1]) << "the light went back at tree " << i + 1;
+                 if (xs[i] > xs[i - 1]) ++moves;
+             }
+             EXPECT_GE(moves, 4u) << "the light stayed on too few words";
+         }},
+    };
+    return checks;
+}
+
+std::vector<std::string> roadScripts() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(PIVVORA_SOURCE_DIR "/tests/e2e/scripts"))
+        if (entry.is_regular_file() && entry.path().extension() == ".script")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// One test per script, so the roads run side by side and each has its own time limit.
+class TheScriptsOfTheAppsRoads : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TheScriptsOfTheAppsRoads, RunToTheirEnd) {
+    e2e::Service service;
+    ASSERT_GT(service.port, 0) << "the content service did not start";
+    testsupport::TempFolder data("pivvora-e2e-script");
+    const std::string name = GetParam();
+    const std::string stem = name.substr(0, name.rfind('.'));
+    // A line "#! offline ARGS" ends a first run: the service stops, and what
+    // follows the line runs again on the same data folder with the network
+    // gone (ARGS added), its pictures in e2e-output/NAME-offline.
+    const std::string script = e2e::readText(e2e::scriptPath(name));
+    constexpr const char* kOffline = "\n#! offline";
+    const std::size_t split = script.find(kOffline);
+    if (split == std::string::npos) {
+        const auto run = e2e::runScript(name, stem, data / "root", service.settings());
+        if (run.status == 0)
+            if (auto check = roadChecks().find(name); check != roadChecks().end()) check->second(run, data / "root");
+        EXPECT_EQ(service.process.stop(10000), 0);
+        return;
+    }
+    const fs::path online = data / "online.script", offline = data / "offline.script";
+    std::ofstream(online) << script.substr(0, split + 1);
+    std::ofstream(offline) << "#!" << script.substr(split + std::string(kOffline).size());
+    const auto first = e2e::runScriptFile(online, e2e::outputFolder(stem), data / "root", service.settings());
+    ASSERT_EQ(first.status, 0);
+    ASSERT_EQ(service.process.stop(10000), 0);
+    e2e::runScriptFile(offline, e2e::outputFolder(stem + "-offline"), data / "root", e2e::kNoService);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, TheScriptsOfTheAppsRoads, ::testing::ValuesIn(roadScripts()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param.substr(0, info.param.rfind('.'));
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+}  // namespace
