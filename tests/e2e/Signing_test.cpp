@@ -35,11 +35,10 @@ TEST(EndToEnd, ARecommendationsRequestSignedWithTheWrongSecretIsRefusedAndTheTit
                               << "wait-event " << c.outcome << " 1200\n"
                               << "wait-object **/storyCoverPage/buttons/2 2400\n"
                               << "wait-frames 60\n"
-                              << "screenshot OUT/signing-title.png\n"
+                              << "screenshot " << (data / "signing-title.png").string() << "\n"
                               << "quit 0\n";
-        const auto script = e2e::prepareScript(source, data.path());
         std::vector<std::string> argv{PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
-                                      "--script", script.file, "--deeplink", "pivvora://open?story_slug=sleepy-owl"};
+                                      "--script", source.string(), "--deeplink", "pivvora://open?story_slug=sleepy-owl"};
         for (auto& s : service.settings()) argv.push_back(s);
         testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
         const std::string output = app.readAll(200000);

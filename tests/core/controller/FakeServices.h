@@ -57,6 +57,9 @@ public:
         double nowMs() const override { return f.now; }
         double wallMs() const override { return f.now; }
         void sleepUntil(double) override {}
+        void skipAhead(double ms) override {
+            if (ms > 0) f.now += ms;
+        }
     };
 
     std::vector<std::string> calls;
