@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ContentServiceProcess.h"
-#include "support/ChildProcess.h"
+#include "ScriptRun.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -17,13 +17,14 @@ namespace {
 TEST(EndToEnd, ARecommendationsRequestSignedWithTheWrongSecretIsRefusedAndTheTitlePageCarriesOn) {
     struct Case {
         const char* what;
+        const char* tag;  // names the run's output folder
         std::vector<std::string> serviceArgs;
         const char* outcome;  // the catalogue's answer the title page waits for
     };
     const Case cases[] = {
-        {"the configuration's secret", {}, "LOAD_RECOMMENDED_SLUGS_SUCCESS"},
-        {"another secret", {"--signing-secret", "not-the-apps-secret"}, "LOAD_RECOMMENDED_SLUGS_FAIL"},
-        {"an empty secret", {"--signing-secret", ""}, "LOAD_RECOMMENDED_SLUGS_FAIL"},
+        {"the configuration's secret", "right", {}, "LOAD_RECOMMENDED_SLUGS_SUCCESS"},
+        {"another secret", "other", {"--signing-secret", "not-the-apps-secret"}, "LOAD_RECOMMENDED_SLUGS_FAIL"},
+        {"an empty secret", "empty", {"--signing-secret", ""}, "LOAD_RECOMMENDED_SLUGS_FAIL"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -31,22 +32,16 @@ TEST(EndToEnd, ARecommendationsRequestSignedWithTheWrongSecretIsRefusedAndTheTit
         ASSERT_GT(service.port, 0) << "the content service did not start";
         testsupport::TempFolder data("pivvora-e2e-signing");
         const auto source = data / "signing.script";
-        std::ofstream(source) << "wait-event OPEN_BOOK_COMPLETED 3600\n"
+        std::ofstream(source) << "#! --deeplink pivvora://open?story_slug=sleepy-owl\n"
+                              << "wait-event OPEN_BOOK_COMPLETED 3600\n"
                               << "wait-event " << c.outcome << " 1200\n"
                               << "wait-object **/storyCoverPage/buttons/2 2400\n"
                               << "wait-frames 60\n"
                               << "screenshot OUT/signing-title.png\n"
                               << "quit 0\n";
-        const auto script = e2e::prepareScript(source, data.path());
-        std::vector<std::string> argv{PIVVORA_BINARY_DIR "/pivvora", "--headless", "--data-root", (data / "root").string(),
-                                      "--script", script.file, "--deeplink", "pivvora://open?story_slug=sleepy-owl"};
-        for (auto& s : service.settings()) argv.push_back(s);
-        testsupport::ChildProcess app(argv, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
-        const std::string output = app.readAll(200000);
-        const auto status = app.wait(30000);
-        ASSERT_TRUE(status) << "the app did not end\n" << output;
-        EXPECT_EQ(*status, 0) << output;
-        EXPECT_TRUE(std::filesystem::exists(data / "signing-title.png")) << output;
+        const auto run = e2e::runScriptFile(source, e2e::outputFolder(std::string("signing-") + c.tag),
+                                            data / "root", service.settings());
+        EXPECT_TRUE(std::filesystem::exists(run.out / "signing-title.png")) << run.output;
         EXPECT_EQ(service.process.stop(10000), 0);
     }
 }

@@ -57,6 +57,7 @@ public:
         double nowMs() const override { return f.now; }
         double wallMs() const override { return f.now; }
         void sleepUntil(double) override {}
+        void skipAhead(double ms) override { f.now += ms; }
     };
 
     std::vector<std::string> calls;
