@@ -15,9 +15,11 @@ namespace {
 bool playedFrom(const std::string& label) { return label == "popup-left" || label == "popup-right"; }
 
 bool stopsOn(const nlohmann::json& clip, int frame) {
-    for (const auto& action : clip.value("actions", nlohmann::json::array())) {
+    const auto actions = clip.value("actions", nlohmann::json::array());
+    for (const auto& action : actions) {
         if (action.value("frame", 0) != frame) continue;
-        for (const auto& word : action.value("do", nlohmann::json::array()))
+        const auto words = action.value("do", nlohmann::json::array());
+        for (const auto& word : words)
             if (word.is_string() && word.get<std::string>() == "stop") return true;
     }
     return false;
@@ -35,9 +37,11 @@ TEST(SampleArt, NoPlayedPartStartsOnAStoppingFrame) {
         std::ifstream in(file);
         const auto library = nlohmann::json::parse(in, nullptr, false);
         ASSERT_FALSE(library.is_discarded()) << file;
-        for (const auto& [name, symbol] : library.value("symbols", nlohmann::json::object()).items()) {
+        const auto symbols = library.value("symbols", nlohmann::json::object());
+        for (const auto& [name, symbol] : symbols.items()) {
             if (!symbol.is_object() || symbol.value("type", "") != "clip") continue;
-            for (const auto& label : symbol.value("labels", nlohmann::json::array())) {
+            const auto labels = symbol.value("labels", nlohmann::json::array());
+            for (const auto& label : labels) {
                 const std::string text = label.value("name", "");
                 if (!playedFrom(text)) continue;
                 ++checked;
