@@ -739,26 +739,29 @@ def note_art():
 
 def icon_library(kind, colour):
     """A shelf's icon in a 300 x 265 box (top-left origin): a disc with the
-    shelf's picture. Frames: "popup-left" (1-10) grows it in from the left,
-    "popup-right" (11-20) swings it in from the right, "idle" (21) to
-    "loop:idle" (68) bobs it gently; the book loops the idle part."""
+    shelf's picture. Frames: 1 holds it small and still as it loads,
+    "popup-left" (2-11) grows it in from the left, "popup-right" (12-21)
+    swings it in from the right, "idle" (22) to "loop:idle" (69) bobs it
+    gently; the book loops the idle part. No pop-up starts on the stopping
+    frame: a play from there would stop at once, the icon left tiny."""
     art = {"owl": lambda: owl(), "fox": lambda: fox(), "boat": lambda: boat(),
            "moon": lambda: shape(moon(0, -90, 80), star(90, -170, 22), star(-100, -150, 16)),
            "star": lambda: shape(star(0, -120, 110, "#FFD23F"), star(-110, -210, 26), star(105, -40, 20)),
            "note": note_art,
            "sun": lambda: shape(sun(0, -120, 70), cloud(-40, -40, 0.8))}[kind]()
     cx, cy = 150, 118
-    pop_left = [{"frame": 1, "scaleX": 0.2, "scaleY": 0.2, "rotation": -18, "tween": True},
-                {"frame": 6, "scaleX": 1.12, "scaleY": 1.12, "rotation": 4, "tween": True},
-                {"frame": 10, "scaleX": 1, "scaleY": 1, "rotation": 0}]
-    pop_right = [{"frame": 11, "scaleX": 1, "scaleY": 1, "rotation": 12, "tween": True},
-                 {"frame": 15, "scaleX": 1.1, "scaleY": 1.1, "rotation": -5, "tween": True},
-                 {"frame": 20, "scaleX": 1, "scaleY": 1, "rotation": 0}]
-    idle = [{"frame": 21, "scaleX": 1, "scaleY": 1, "rotation": 0, "tween": True},
-            {"frame": 44, "scaleX": 1.04, "scaleY": 0.97, "rotation": 0, "tween": True},
-            {"frame": 68, "scaleX": 1, "scaleY": 1, "rotation": 0}]
-    disc = {"symbol": "Face", "name": "face", "x": cx, "y": cy, "tween": True, "keyframes": pop_left[1:] + pop_right + idle}
-    disc.update({k: v for k, v in pop_left[0].items() if k != "frame"})
+    rest = {"scaleX": 0.2, "scaleY": 0.2, "rotation": -18}
+    pop_left = [dict(rest, frame=2, tween=True),
+                {"frame": 7, "scaleX": 1.12, "scaleY": 1.12, "rotation": 4, "tween": True},
+                {"frame": 11, "scaleX": 1, "scaleY": 1, "rotation": 0}]
+    pop_right = [{"frame": 12, "scaleX": 1, "scaleY": 1, "rotation": 12, "tween": True},
+                 {"frame": 16, "scaleX": 1.1, "scaleY": 1.1, "rotation": -5, "tween": True},
+                 {"frame": 21, "scaleX": 1, "scaleY": 1, "rotation": 0}]
+    idle = [{"frame": 22, "scaleX": 1, "scaleY": 1, "rotation": 0, "tween": True},
+            {"frame": 45, "scaleX": 1.04, "scaleY": 0.97, "rotation": 0, "tween": True},
+            {"frame": 69, "scaleX": 1, "scaleY": 1, "rotation": 0}]
+    disc = {"symbol": "Face", "name": "face", "x": cx, "y": cy, "keyframes": pop_left + pop_right + idle}
+    disc.update(rest)
     return {"format": "clip-library", "version": 1, "frameRate": 24, "main": "Icon", "symbols": {
         "Disc": shape(fill("#000000", 0.18), circle(4, 8, 108), END,
                       fill(colour), circle(0, 0, 105), END, fill("#FFFFFF", 0.22), ellipse(-30, -55, 110, 50), END,
@@ -768,12 +771,12 @@ def icon_library(kind, colour):
             {"symbol": "Art", "name": "art", "scaleX": 0.5, "scaleY": 0.5, "y": 72, "tween": True,
              "keyframes": [{"frame": 12, "y": 64, "tween": True}, {"frame": 24, "y": 72}]}]},
         "Face": {"type": "sprite", "children": [{"symbol": "Disc", "name": "disc"}, {"symbol": "Bob", "name": "bob"}]},
-        "Icon": {"type": "clip", "frames": 68,
-                 "labels": [{"name": "popup-left", "frame": 1}, {"name": "popup-right", "frame": 11},
-                            {"name": "idle", "frame": 21}, {"name": "loop:idle", "frame": 68}],
+        "Icon": {"type": "clip", "frames": 69,
+                 "labels": [{"name": "popup-left", "frame": 2}, {"name": "popup-right", "frame": 12},
+                            {"name": "idle", "frame": 22}, {"name": "loop:idle", "frame": 69}],
                  # The timeline loops the idle part by itself too, so the icon
                  # never runs on into its first frame.
-                 "actions": [{"frame": 1, "do": ["stop"]}, {"frame": 68, "do": ["gotoAndPlay:idle"]}],
+                 "actions": [{"frame": 1, "do": ["stop"]}, {"frame": 69, "do": ["gotoAndPlay:idle"]}],
                  "children": [disc]}}}
 
 
