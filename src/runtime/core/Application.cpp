@@ -124,15 +124,15 @@ void Application::removeFrameHook(HookId id) {
 void Application::post(std::function<void()> fn) {
     std::lock_guard lock(_postMutex);
     _posted.push_back(std::move(fn));
-    if (_waiter) _waiter->wake();
-    else {
-        _woken = true;
-        _wakeCv.notify_one();
-    }
+    wakeLocked();
 }
 
 void Application::wake() {
     std::lock_guard lock(_postMutex);
+    wakeLocked();
+}
+
+void Application::wakeLocked() {
     if (_waiter) _waiter->wake();
     else {
         _woken = true;

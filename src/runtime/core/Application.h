@@ -168,6 +168,8 @@ private:
     };
     // Sleeps up to ms unless woken; a manual clock just moves on.
     void idleWait(double ms);
+    // Ends an idle wait; the caller holds _postMutex.
+    void wakeLocked();
     void runPhase(FramePhase phase);
     // The input, timer and completion work of a frame, without drawing.
     void runIdleTick();
