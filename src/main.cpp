@@ -2,6 +2,8 @@
 // (--set key=value) and an optional automation script (--script FILE), opens
 // the window (or its headless stand-in), starts the app and runs the frame
 // loop.
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -42,6 +44,10 @@ std::optional<std::string> takeScript(std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Pictures (rasters, textures) are large and short-lived; a fixed mmap
+    // threshold gives each back to the system when it is freed, where the
+    // default would raise the threshold past them and keep their pages.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     runtime::AppOptions options;
     std::vector<core::AutomationScript::Step> steps;
     bool scripted = false;

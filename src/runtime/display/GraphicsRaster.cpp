@@ -95,7 +95,37 @@ void setLine(cairo_t* cr, const gfx::LineStyle& l, double scale) {
 
 }  // namespace
 
-GraphicsRaster::~GraphicsRaster() { release(); }
+struct GraphicsRaster::Source : RasterSource {
+    GraphicsRaster* raster = nullptr;
+    cairo_surface_t* repaint() override { return raster ? raster->repaint() : nullptr; }
+    void dropPixels() override {
+        if (raster) raster->dropPixels();
+    }
+};
+
+GraphicsRaster::~GraphicsRaster() {
+    release();
+    if (_source) _source->raster = nullptr;
+}
+
+cairo_surface_t* GraphicsRaster::repaint() {
+    if (_content.surface) return _content.surface;
+    if (!_graphics || _nothingVisible || _graphicsVersion != _graphics->version() || _w <= 0 || _h <= 0) return nullptr;
+    if (_hasBitmapFills && fillBitmapsKey(*_graphics) != _fillKey) return nullptr;
+    _content.surface = pixels::createSurface(_w, _h);
+    if (!_content.surface) return nullptr;
+    // Painted as update() painted this version: same quality, same placement.
+    StageQuality saved = g_quality;
+    g_quality = static_cast<StageQuality>(_quality);
+    paint(*_graphics);
+    g_quality = saved;
+    return _content.surface;
+}
+
+void GraphicsRaster::dropPixels() {
+    if (_content.surface) cairo_surface_destroy(_content.surface);
+    _content.surface = nullptr;
+}
 
 void GraphicsRaster::release() {
     if (_content.surface) cairo_surface_destroy(_content.surface);
@@ -150,6 +180,12 @@ const RasterContent* GraphicsRaster::update(const Graphics& g, double pixelScale
     double x0 = std::floor(b.x * q) - 1, y0 = std::floor(b.y * q) - 1;
     double x1 = std::ceil(b.right() * q) + 1, y1 = std::ceil(b.bottom() * q) + 1;
     int w = std::clamp(static_cast<int>(x1 - x0), 1, MAX_SIDE), h = std::clamp(static_cast<int>(y1 - y0), 1, MAX_SIDE);
+    _graphics = &g;
+    _paintScale = q;
+    _x0 = x0;
+    _y0 = y0;
+    _w = w;
+    _h = h;
 
     cairo_surface_t* s = _content.surface;
     if (s && cairo_image_surface_get_width(s) == w && cairo_image_surface_get_height(s) == h) {
@@ -165,8 +201,23 @@ const RasterContent* GraphicsRaster::update(const Graphics& g, double pixelScale
         }
     }
 
+    paint(g);
+    _content.localRect = {x0 / q, y0 / q, w / q, h / q};
+    _content.version = ++_nextVersion;
+    _content.smoothing = true;
+    if (!_source) {
+        _source = std::make_shared<Source>();
+        _source->raster = this;
+        _content.source = _source;
+    }
+    return &_content;
+}
+
+void GraphicsRaster::paint(const Graphics& g) {
+    cairo_surface_t* s = _content.surface;
+    const double q = _paintScale;
     cairo_t* cr = cairo_create(s);
-    cairo_translate(cr, -x0, -y0);
+    cairo_translate(cr, -_x0, -_y0);
     cairo_scale(cr, q, q);
     cairo_set_antialias(cr, antialiasFor(g_quality));
     const bool coverage = _paint == Paint::Coverage;
@@ -197,11 +248,6 @@ const RasterContent* GraphicsRaster::update(const Graphics& g, double pixelScale
         });
     cairo_destroy(cr);
     cairo_surface_flush(s);
-
-    _content.localRect = {x0 / q, y0 / q, w / q, h / q};
-    _content.version = ++_nextVersion;
-    _content.smoothing = true;
-    return &_content;
 }
 
 }  // namespace runtime

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "runtime/display/Graphics.h"
 #include "runtime/display/RasterContent.h"
@@ -10,7 +11,9 @@ enum class StageQuality;
 
 // Cached cairo rasterisation of a Graphics drawing, rebuilt only when the
 // drawing changes, when it is needed at a clearly different scale, or when
-// the pixels of one of its bitmap fills change.
+// the pixels of one of its bitmap fills change. Its pixels can be dropped
+// once they are in a texture and painted again from the drawing (the
+// Graphics given to update() must outlive this raster, as an owner's does).
 class GraphicsRaster {
 public:
     // Colors paints the drawing as it is; Coverage paints every fill and line
@@ -38,9 +41,19 @@ public:
     static constexpr int MAX_SIDE = 4096;
 
 private:
+    struct Source;
     std::uint64_t fillBitmapsKey(const Graphics& g) const;
+    // Paints the drawing into _content.surface at the placement update() chose.
+    void paint(const Graphics& g);
+    cairo_surface_t* repaint();
+    void dropPixels();
 
     RasterContent _content;
+    std::shared_ptr<Source> _source;
+    const Graphics* _graphics = nullptr;
+    // Where the last rasterisation put the drawing: device scale, origin, size.
+    double _paintScale = 1, _x0 = 0, _y0 = 0;
+    int _w = 0, _h = 0;
     std::uint64_t _graphicsVersion = 0;
     std::uint64_t _fillKey = 0;
     double _scale = 0;

@@ -167,6 +167,19 @@ void dropSurface(RasterContent& rc) {
     rc.surface = nullptr;
 }
 
+// What names a raster while its pixels come and go.
+const void* rasterKey(const RasterContent& rc) {
+    if (auto source = rc.source.lock()) return source.get();
+    return rc.surface;
+}
+
+bool hasPixels(const RasterContent& rc) { return rc.surface || !rc.source.expired(); }
+
+// Below this many pixels dropping and painting again is not worth it.
+constexpr long long kDropPixelsAbove = 64 * 64;
+// Pixels converted per texture update.
+constexpr int kStagingPixels = 64 * 1024;
+
 }  // namespace
 
 Compositor::Compositor(SDL_Renderer* renderer, int idleFrames) : _renderer(renderer), _idleFrames(std::max(1, idleFrames)) {
@@ -215,7 +228,8 @@ void Compositor::sweep(bool everything) {
     // A surface only we still reference has no owner left to show it.
     for (auto it = _textures.begin(); it != _textures.end();) {
         TextureEntry& e = it->second;
-        if (everything || cairo_surface_get_reference_count(e.surface) <= 1 ||
+        const bool ownerGone = e.surface ? cairo_surface_get_reference_count(e.surface) <= 1 : e.source.expired();
+        if (everything || ownerGone ||
             _frame - e.lastUsed > static_cast<std::uint64_t>(_idleFrames)) {
             destroyTextures(e);
             it = _textures.erase(it);
@@ -358,7 +372,7 @@ void Compositor::drawContent(DisplayObject& o, const Matrix& m, const ColorTrans
         if (!r.isEmpty()) fillQuad(r, cm, use->clip);
     } else {
         const RasterContent* rc = ctx.coverage ? coverageOf(o, scale) : o.rasterContent(scale);
-        if (rc && rc->surface) drawRaster(o, *rc, cm, ct, *use);
+        if (rc && hasPixels(*rc)) drawRaster(o, *rc, cm, ct, *use);
     }
     if (o.isContainer())
         for (auto& child : static_cast<DisplayObjectContainer&>(o).children()) drawNode(*child, cm, ct, *use, kNone);
@@ -367,7 +381,7 @@ void Compositor::drawContent(DisplayObject& o, const Matrix& m, const ColorTrans
 std::uint64_t Compositor::contentKey(DisplayObject& o, double scale) {
     std::uint64_t h = 0xcbf29ce484222325ULL;
     if (const RasterContent* rc = o.rasterContent(scale)) {
-        h = mix(h, reinterpret_cast<std::uintptr_t>(rc->surface));
+        h = mix(h, reinterpret_cast<std::uintptr_t>(rasterKey(*rc)));
         h = mix(h, rc->version);
     }
     if (o.isContainer())
@@ -578,12 +592,15 @@ void Compositor::drawRaster(DisplayObject& o, const RasterContent& rc, const Mat
     }
     ColorTransform use = ctx.coverage ? ColorTransform{} : ct;
     const RasterContent* src = &rc;
+    bool pixelsUsed = false;
     if (!sdlCanApply(use)) {
         // Offsets below zero, multipliers above one or an alpha offset: bake
         // them into a copy, kept until the raster or the transform changes.
         ObjectCache& oc = cacheFor(o);
-        if (!oc.tinted.surface || oc.tintedFrom != rc.surface || oc.tintedVersion != rc.version || !(oc.tintedWith == use)) {
-            pixels::View sv = pixels::viewOf(rc.surface);
+        if (!oc.tinted.surface || oc.tintedFrom != rasterKey(rc) || oc.tintedVersion != rc.version ||
+            !(oc.tintedWith == use)) {
+            pixelsUsed = true;
+            pixels::View sv = pixels::viewOf(pixelsOf(rc));
             if (!sv.data) return;
             if (!sameSize(oc.tinted.surface, sv.width, sv.height)) {
                 dropSurface(oc.tinted);
@@ -598,14 +615,14 @@ void Compositor::drawRaster(DisplayObject& o, const RasterContent& rc, const Mat
             oc.tinted.smoothing = rc.smoothing;
             oc.tinted.pixelSnapping = rc.pixelSnapping;
             oc.tinted.version = ++_nextLayerVersion;
-            oc.tintedFrom = rc.surface;
+            oc.tintedFrom = rasterKey(rc);
             oc.tintedVersion = rc.version;
             oc.tintedWith = use;
         }
         src = &oc.tinted;
         use = ColorTransform{};
     }
-    TextureEntry* e = textureFor(*src);
+    TextureEntry* e = textureFor(*src, pixelsUsed);
     if (!e) return;
     SDL_ScaleMode scale;
     if (layerPixels || _params.quality == StageQuality::Low) scale = SDL_ScaleModeNearest;
@@ -619,21 +636,48 @@ void Compositor::drawRaster(DisplayObject& o, const RasterContent& rc, const Mat
     if (use.redOffset > 0 || use.greenOffset > 0 || use.blueOffset > 0) {
         // Offsets are added through a white copy of the raster's alpha.
         if (!e->silhouette || e->silhouetteVersion != e->version) {
-            if (!upload(*e, src->surface, true)) return;
+            pixelsUsed = true;
+            cairo_surface_t* pixels = pixelsOf(*src);
+            if (!pixels || !upload(*e, pixels, true)) return;
             e->silhouetteVersion = e->version;
         }
         SDL_Color offset{offsetByte(use.redOffset), offsetByte(use.greenOffset), offsetByte(use.blueOffset), color.a};
         emitQuad(*e, true, src->localRect, m, offset, SDL_BLENDMODE_ADD, scale, ctx.clip);
     }
+    // The texture holds the pixels now. A raster drawn again unchanged drops
+    // them; one that changes or is baked every frame keeps its surface to
+    // paint into.
+    if (!pixelsUsed && rc.surface && static_cast<long long>(e->width) * e->height > kDropPixelsAbove)
+        if (auto source = rc.source.lock()) source->dropPixels();
 }
 
-Compositor::TextureEntry* Compositor::textureFor(const RasterContent& rc) {
-    auto [it, inserted] = _textures.try_emplace(rc.surface);
+cairo_surface_t* Compositor::pixelsOf(const RasterContent& rc) {
+    if (rc.surface) return rc.surface;
+    auto source = rc.source.lock();
+    return source ? source->repaint() : nullptr;
+}
+
+Compositor::TextureEntry* Compositor::textureFor(const RasterContent& rc, bool& pixelsUsed) {
+    std::shared_ptr<RasterSource> source = rc.source.lock();
+    const void* key = source ? static_cast<const void*>(source.get()) : static_cast<const void*>(rc.surface);
+    if (!key) return nullptr;
+    auto [it, inserted] = _textures.try_emplace(key);
     TextureEntry& e = it->second;
-    if (inserted) e.surface = cairo_surface_reference(rc.surface);
+    // A dead source's address may come back with a new raster.
+    if (!inserted && source && e.source.expired()) {
+        destroyTextures(e);
+        e = TextureEntry{};
+        inserted = true;
+    }
+    if (inserted) {
+        if (source) e.source = source;
+        else e.surface = cairo_surface_reference(rc.surface);
+    }
     e.lastUsed = _frame;
     if (!e.texture || e.version != rc.version) {
-        if (!upload(e, rc.surface, false)) return nullptr;
+        pixelsUsed = true;
+        cairo_surface_t* pixels = pixelsOf(rc);
+        if (!pixels || !upload(e, pixels, false)) return nullptr;
         e.version = rc.version;
     }
     return &e;
@@ -672,20 +716,31 @@ bool Compositor::upload(TextureEntry& e, cairo_surface_t* s, bool silhouette) {
         }
     }
     std::size_t n = static_cast<std::size_t>(v.width) * v.height;
-    if (_staging.size() < n) _staging.resize(n);
-    if (silhouette) {
-        for (int y = 0; y < v.height; ++y) {
-            const std::uint32_t* row = v.row(y);
-            std::uint32_t* out = &_staging[static_cast<std::size_t>(y) * v.width];
-            for (int x = 0; x < v.width; ++x) out[x] = (row[x] & 0xFF000000u) | 0x00FFFFFFu;
+    // Converted a band of rows at a time: a staging copy of a whole
+    // full-stage picture would stay allocated for good.
+    const int bandRows = std::clamp(kStagingPixels / std::max(1, v.width), 1, v.height);
+    const std::size_t bandPixels = static_cast<std::size_t>(bandRows) * v.width;
+    if (_staging.size() < bandPixels) _staging.resize(bandPixels);
+    for (int y0 = 0; y0 < v.height; y0 += bandRows) {
+        const int rows = std::min(bandRows, v.height - y0);
+        pixels::View band{v.row(y0), v.width, rows, v.stride};
+        if (silhouette) {
+            for (int y = 0; y < rows; ++y) {
+                const std::uint32_t* row = band.row(y);
+                std::uint32_t* out = &_staging[static_cast<std::size_t>(y) * v.width];
+                for (int x = 0; x < v.width; ++x) out[x] = (row[x] & 0xFF000000u) | 0x00FFFFFFu;
+            }
+        } else {
+            pixels::toStraightAlpha(band, _staging.data(), v.width);
         }
-    } else {
-        pixels::toStraightAlpha(v, _staging.data(), v.width);
+        SDL_Rect r{0, y0, v.width, rows};
+        SDL_UpdateTexture(tex, &r, _staging.data(), v.width * 4);
+    }
+    if (!silhouette) {
         e.opaque = pixels::isOpaque(v);
         e.width = v.width;
         e.height = v.height;
     }
-    SDL_UpdateTexture(tex, nullptr, _staging.data(), v.width * 4);
     (silhouette ? e.silhouetteSerial : e.serial) = ++_uploadSerial;
     ++_stats.uploads;
     _stats.uploadedPixels += n;

@@ -105,7 +105,8 @@ private:
         SDL_Color mod{255, 255, 255, 255};
     };
     struct TextureEntry {
-        cairo_surface_t* surface = nullptr;  // referenced while the entry lives
+        cairo_surface_t* surface = nullptr;  // referenced while the entry lives, unless the raster has a source
+        std::weak_ptr<RasterSource> source;
         std::uint64_t serial = 0, silhouetteSerial = 0;  // of the last upload, unique in this compositor
         SDL_Texture* texture = nullptr;
         SDL_Texture* silhouette = nullptr;   // white with the raster's alpha, for colour offsets
@@ -146,7 +147,7 @@ private:
         std::unique_ptr<GraphicsRaster> coverage;
         // A colour transform SDL cannot apply, baked into a copy.
         RasterContent tinted;
-        cairo_surface_t* tintedFrom = nullptr;
+        const void* tintedFrom = nullptr;
         std::uint64_t tintedVersion = 0;
         ColorTransform tintedWith;
     };
@@ -223,7 +224,10 @@ private:
     void collectDamage();
     void drawVideo(class Video& video, const Matrix& m, const ColorTransform& ct, const Ctx& ctx);
 
-    TextureEntry* textureFor(const RasterContent& rc);
+    // `pixelsUsed` is set when the raster's pixels had to be read.
+    TextureEntry* textureFor(const RasterContent& rc, bool& pixelsUsed);
+    // The raster's pixels, painted again by its source when it dropped them.
+    static cairo_surface_t* pixelsOf(const RasterContent& rc);
     bool upload(TextureEntry& e, cairo_surface_t* s, bool silhouette);
     void setState(SDL_Texture* t, TexState& st, SDL_BlendMode blend, SDL_ScaleMode scale, SDL_Color mod);
     ObjectCache& cacheFor(DisplayObject& o);
@@ -249,7 +253,8 @@ private:
     std::uint64_t _frame = 0;
     std::uint64_t _nextLayerVersion = 1;
     RenderStats _stats;
-    std::unordered_map<cairo_surface_t*, TextureEntry> _textures;
+    // By the raster's source when it has one, else by its surface.
+    std::unordered_map<const void*, TextureEntry> _textures;
     std::unordered_map<const DisplayObject*, ObjectCache> _objects;
     // One streaming texture per video object on show.
     struct VideoEntry {
