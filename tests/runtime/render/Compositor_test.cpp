@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "Canvas.h"
@@ -661,4 +662,54 @@ TEST(Compositor, ACacheTransformKeepsThePictureMadeOnceAndMovesIt) {
     cached->setMatrix(Matrix::scaling(3, 3));
     canvas.render(*root);
     EXPECT_GT(probe->asked, made);
+}
+
+// A vector raster's pixels are dropped once a texture holds them; whatever
+// needs them again (a lost texture, a colour offset, a baked tint) gets the
+// same pixels painted again.
+TEST(Compositor, DroppedVectorPixelsComeBackTheSame) {
+    auto makeShape = [] {
+        auto s = Shape::create();
+        s->graphics().beginFill(0x3366CC, 0.8);
+        s->graphics().drawCircle(60, 50, 45.3);
+        s->graphics().beginFill(0xFF9900);
+        s->graphics().drawRect(5.5, 4.25, 30, 20);
+        return s;
+    };
+    ColorTransform offset;
+    offset.redOffset = 60;
+    ColorTransform baked;
+    baked.greenOffset = -80;
+    baked.alphaOffset = -20;
+    struct Case {
+        const char* name;
+        std::function<void(Compositor&, Shape&)> after;  // what happens once the pixels are dropped
+    };
+    std::vector<Case> cases = {
+        {"texture lost", [](Compositor& c, Shape&) { c.releaseAll(); }},
+        {"colour offset", [&](Compositor&, Shape& s) { s.setColorTransform(offset); }},
+        {"baked tint", [&](Compositor&, Shape& s) { s.setColorTransform(baked); }},
+    };
+    for (auto& c : cases) {
+        Canvas canvas(120, 100);
+        auto root = Sprite::create();
+        auto shape = makeShape();
+        root->addChild(shape);
+        canvas.render(*root);
+        canvas.render(*root);
+        ASSERT_NE(shape->rasterContent(1), nullptr);
+        EXPECT_EQ(shape->rasterContent(1)->surface, nullptr) << c.name << ": drawn again unchanged, the pixels go";
+        c.after(canvas.compositor(), *shape);
+        canvas.render(*root);
+
+        Canvas fresh(120, 100);
+        auto freshRoot = Sprite::create();
+        auto freshShape = makeShape();
+        freshShape->setColorTransform(shape->colorTransform());
+        freshRoot->addChild(freshShape);
+        fresh.render(*freshRoot);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 120; ++x)
+                ASSERT_EQ(canvas.at(x, y), fresh.at(x, y)) << c.name << " at " << x << "," << y;
+    }
 }
