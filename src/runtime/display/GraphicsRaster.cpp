@@ -14,6 +14,7 @@ namespace runtime {
 namespace {
 
 StageQuality g_quality = StageQuality::High;
+const Rectangle* g_visible = nullptr;
 
 // The platform's gradient box: the unit gradient spans -819.2..819.2.
 constexpr double kGradientHalf = 819.2;
@@ -134,6 +135,7 @@ void GraphicsRaster::release() {
     _nothingVisible = false;
 }
 
+void GraphicsRaster::setVisibleArea(const Rectangle* local) { g_visible = local; }
 void GraphicsRaster::setQuality(StageQuality q) { g_quality = q; }
 StageQuality GraphicsRaster::quality() { return g_quality; }
 
@@ -159,8 +161,11 @@ const RasterContent* GraphicsRaster::update(const Graphics& g, double pixelScale
     double q = quantizeScale(pixelScale);
     int quality = static_cast<int>(g_quality);
     std::uint64_t fillKey = _hasBitmapFills ? fillBitmapsKey(g) : 0;
-    if (g.version() == _graphicsVersion && q == _scale && quality == _quality && fillKey == _fillKey)
-        return _nothingVisible ? nullptr : &_content;
+    if (g.version() == _graphicsVersion && q == _scale && quality == _quality && fillKey == _fillKey) {
+        if (_nothingVisible) return nullptr;
+        if (!_culled || !g_visible || covers(*g_visible)) return &_content;
+        _wholeOnly = true;
+    }
 
     _graphicsVersion = g.version();
     _scale = q;
@@ -179,6 +184,27 @@ const RasterContent* GraphicsRaster::update(const Graphics& g, double pixelScale
     if (side > MAX_SIDE) q *= (MAX_SIDE - 2) / (side - 2);
     double x0 = std::floor(b.x * q) - 1, y0 = std::floor(b.y * q) - 1;
     double x1 = std::ceil(b.right() * q) + 1, y1 = std::ceil(b.bottom() * q) + 1;
+    _culled = false;
+    if (g_visible && !_wholeOnly && (x1 - x0) * (y1 - y0) > double(CULL_ABOVE)) {
+        // Whole device pixels on the same grid as the whole raster, so the
+        // pixels on show are the same; two of margin keep the edges' filtering.
+        Rectangle v = g_visible->intersection(b);
+        double vx0 = std::max(x0, std::floor(v.x * q) - 2), vy0 = std::max(y0, std::floor(v.y * q) - 2);
+        double vx1 = std::min(x1, std::ceil(v.right() * q) + 2), vy1 = std::min(y1, std::ceil(v.bottom() * q) + 2);
+        if (v.isEmpty() || vx1 <= vx0 || vy1 <= vy0) {
+            vx0 = x0;
+            vy0 = y0;
+            vx1 = vx0 + 1;
+            vy1 = vy0 + 1;
+        }
+        if ((vx1 - vx0) * (vy1 - vy0) < 0.75 * (x1 - x0) * (y1 - y0)) {
+            x0 = vx0;
+            y0 = vy0;
+            x1 = vx1;
+            y1 = vy1;
+            _culled = true;
+        }
+    }
     int w = std::clamp(static_cast<int>(x1 - x0), 1, MAX_SIDE), h = std::clamp(static_cast<int>(y1 - y0), 1, MAX_SIDE);
     _graphics = &g;
     _paintScale = q;
@@ -211,6 +237,15 @@ const RasterContent* GraphicsRaster::update(const Graphics& g, double pixelScale
         _content.source = _source;
     }
     return &_content;
+}
+
+bool GraphicsRaster::covers(const Rectangle& visible) const {
+    if (!_graphics) return false;
+    Rectangle v = visible.intersection(_graphics->bounds());
+    if (v.isEmpty()) return true;
+    const double q = _paintScale;
+    return std::floor(v.x * q) - 1 >= _x0 && std::floor(v.y * q) - 1 >= _y0 &&
+           std::ceil(v.right() * q) + 1 <= _x0 + _w && std::ceil(v.bottom() * q) + 1 <= _y0 + _h;
 }
 
 void GraphicsRaster::paint(const Graphics& g) {

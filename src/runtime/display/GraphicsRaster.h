@@ -39,12 +39,21 @@ public:
     static double quantizeScale(double pixelScale);
     // Largest raster side in pixels; larger drawings are rasterised coarser.
     static constexpr int MAX_SIDE = 4096;
+    // The part of the drawing on show, in its own units, while the compositor
+    // asks for a raster (nullptr: unknown). A large drawing mostly off the
+    // target (art that bleeds past the stage) is rasterised only there; once
+    // it needs another part (it moved) it is rasterised whole from then on.
+    static void setVisibleArea(const Rectangle* local);
+    // Drawings of fewer device pixels are always rasterised whole.
+    static constexpr long long CULL_ABOVE = 1000 * 1000;
 
 private:
     struct Source;
     std::uint64_t fillBitmapsKey(const Graphics& g) const;
     // Paints the drawing into _content.surface at the placement update() chose.
     void paint(const Graphics& g);
+    // Whether the raster holds every device pixel of the drawing within `visible`.
+    bool covers(const Rectangle& visible) const;
     cairo_surface_t* repaint();
     void dropPixels();
 
@@ -54,6 +63,8 @@ private:
     // Where the last rasterisation put the drawing: device scale, origin, size.
     double _paintScale = 1, _x0 = 0, _y0 = 0;
     int _w = 0, _h = 0;
+    // The raster holds only a part of the drawing; wholeOnly once a part was not enough.
+    bool _culled = false, _wholeOnly = false;
     std::uint64_t _graphicsVersion = 0;
     std::uint64_t _fillKey = 0;
     double _scale = 0;

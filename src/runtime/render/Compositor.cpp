@@ -177,6 +177,8 @@ bool hasPixels(const RasterContent& rc) { return rc.surface || !rc.source.expire
 
 // Below this many pixels dropping and painting again is not worth it.
 constexpr long long kDropPixelsAbove = 64 * 64;
+// Larger idle offscreen targets are freed after a capture.
+constexpr long long kKeepIdleTargetPixels = 512 * 512;
 // Pixels converted per texture update.
 constexpr int kStagingPixels = 64 * 1024;
 
@@ -311,6 +313,16 @@ cairo_surface_t* Compositor::renderToSurface(DisplayObject& root, const RenderPa
         else drawContent(root, params.matrix, params.colorTransform, inner, kNone);
     });
     end();
+    // A capture is a one-off: a large target it leaves would wait idle in
+    // the pool, as much memory as the picture itself.
+    for (auto it = _targets.begin(); it != _targets.end();) {
+        if (!it->inUse && static_cast<long long>(it->w) * it->h > kKeepIdleTargetPixels) {
+            SDL_DestroyTexture(it->texture);
+            it = _targets.erase(it);
+        } else {
+            ++it;
+        }
+    }
     return s;
 }
 
@@ -371,7 +383,20 @@ void Compositor::drawContent(DisplayObject& o, const Matrix& m, const ColorTrans
         Rectangle r = o.contentBounds();
         if (!r.isEmpty()) fillQuad(r, cm, use->clip);
     } else {
-        const RasterContent* rc = ctx.coverage ? coverageOf(o, scale) : o.rasterContent(scale);
+        const RasterContent* rc = nullptr;
+        if (ctx.coverage) {
+            rc = coverageOf(o, scale);
+        } else {
+            // What of the object the clip lets through, in its own units.
+            std::optional<Rectangle> visible;
+            if (cm.invertible()) {
+                const SDL_Rect& c = use->clip;
+                visible = cm.inverted().transformRect({double(c.x), double(c.y), double(c.w), double(c.h)});
+            }
+            GraphicsRaster::setVisibleArea(visible ? &*visible : nullptr);
+            rc = o.rasterContent(scale);
+            GraphicsRaster::setVisibleArea(nullptr);
+        }
         if (rc && hasPixels(*rc)) drawRaster(o, *rc, cm, ct, *use);
     }
     if (o.isContainer())

@@ -98,7 +98,10 @@ void AnimationPlayerComponent::updateWithFrameNum() {
             }
             else post<AudioEvent>(AudioEvent::PLAY_MAIN_APP_SOUND, Json{{"audio", soundId}});
         }
-        if (!label.empty()) post<StoryEvent>(StoryEvent::FRAME_LABEL_NOTICE, Json{{"name", clip->name()}, {"frameLabel", label}});
+        // Looping clips pass labels every few frames: the notice (and its
+        // payload) is made only when someone listens for it.
+        if (!label.empty() && CentralEventDispatcher::getInstance().hasEventListener(StoryEvent::FRAME_LABEL_NOTICE))
+            post<StoryEvent>(StoryEvent::FRAME_LABEL_NOTICE, Json{{"name", clip->name()}, {"frameLabel", label}});
         if (alive.expired()) return;
         if (!monitor->isLive()) continue;  // killed by a listener of those posts
 

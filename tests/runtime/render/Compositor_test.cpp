@@ -713,3 +713,44 @@ TEST(Compositor, DroppedVectorPixelsComeBackTheSame) {
                 ASSERT_EQ(canvas.at(x, y), fresh.at(x, y)) << c.name << " at " << x << "," << y;
     }
 }
+
+// Art far larger than the target (a backdrop that bleeds past the stage) is
+// rasterised only where it shows, with the pixels a whole raster gives; once
+// another part is needed it is rasterised whole.
+TEST(Compositor, LargeArtIsRasterisedWhereItShows) {
+    auto makeArt = [] {
+        auto s = Shape::create();
+        s->graphics().beginFill(0x88CC44);
+        s->graphics().drawRect(-300.5, -200.25, 1400, 1200);
+        s->graphics().beginFill(0x3366CC, 0.7);
+        for (int i = 0; i < 12; ++i) s->graphics().drawCircle(-250 + i * 110.3, -150 + i * 97.1, 41.7);
+        return s;
+    };
+    const int W = 160, H = 120;
+    // The reference: the whole drawing on a target it fits.
+    Canvas whole(1400, 1200);
+    auto wholeRoot = Sprite::create();
+    auto wholeArt = makeArt();
+    wholeArt->setX(301);
+    wholeArt->setY(201);
+    wholeRoot->addChild(wholeArt);
+    whole.render(*wholeRoot);
+
+    Canvas canvas(W, H);
+    auto root = Sprite::create();
+    auto art = makeArt();
+    root->addChild(art);
+    struct Step { double x, y; bool culled; };
+    for (Step step : {Step{0, 0, true}, Step{-500, -400, false}}) {
+        art->setX(step.x);
+        art->setY(step.y);
+        canvas.render(*root);
+        const RasterContent* rc = art->rasterContent(1);
+        ASSERT_NE(rc, nullptr);
+        EXPECT_EQ(rc->localRect.width < 1000, step.culled) << "at " << step.x << ": " << rc->localRect.width;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                ASSERT_EQ(canvas.at(x, y), whole.at(int(x - step.x) + 301, int(y - step.y) + 201))
+                    << "at " << step.x << ": " << x << "," << y;
+    }
+}
