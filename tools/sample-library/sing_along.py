@@ -172,8 +172,8 @@ def drum_page():
     symbols["Drum"], symbols["Bell"] = hit_clip("DrumArt", 1.3), hit_clip("BellArt", 1.2)
     children = symbols["Page"]["children"]
     children[1:1] = [{"symbol": "Stand", "name": "stand", "x": 620, "y": 690}]
-    children += [{"symbol": "Drum", "name": "drum", "x": 820, "y": 640},
-                 {"symbol": "Bell", "name": "bell", "x": 1180, "y": 680}]
+    children += [{"symbol": "Drum", "name": "drum", "x": 890, "y": 640},
+                 {"symbol": "Bell", "name": "bell", "x": 1210, "y": 680}]
     return library
 
 
@@ -197,7 +197,7 @@ def write_drum(folder, sounds_of):
             "intro": {"sequences": [{"target": "hero", "sequenceStart": "in", "sequenceEnd": "inEnd"}],
                       "sounds": [{"id": "p2_NAR_text", "start": "in"}]},
             "narration": {"sentence": PLAY_TEXT, "times": ",".join(str(i * 420) for i in range(len(words)))},
-            "prompts": [{"target": "drum", "x": 820, "y": 470}, {"target": "bell", "x": 1180, "y": 500}],
+            "prompts": [{"target": "drum", "x": 890, "y": 470}, {"target": "bell", "x": 1210, "y": 500}],
             "interactiveSequences": [tap("drum", "p2_drum_say"), tap("bell", "p2_bell_say"),
                                      tap("hero", "p2_hero_say", "tap", "tapEnd")],
             "graphics": ["bg#cacheAsBitmap", "stand", "hero", "drum", "bell"],
