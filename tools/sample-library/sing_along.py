@@ -223,7 +223,7 @@ LONG = {"slug": "long-way-home", "title": "The Long Way Home", "short": "Long Wa
              "hero_at": (800, 620), "hero_says": "Almost home!"},
             {"scene": "night", "props": [lib.moon(1300, 160)] + lib.tree(1250, 760, 1.3),
              "text": "A sleepy frog waved from his lily pad.", "hero_at": (560, 620), "hero_says": "Hello, frog!",
-             "friend": ("frog",), "friend_at": (1000, 780), "friend_says": "Fly safely, Luna!"},
+             "friend": ("frog",), "friend_at": (1000, 740), "friend_says": "Fly safely, Luna!"},
             {"scene": "night", "props": [lib.moon(1300, 160)] + lib.tree(250, 760, 1.1),
              "text": "Then she saw the light of her nest in the big oak.", "hero_at": (800, 620),
              "hero_says": "There it is!"},
