@@ -1088,7 +1088,8 @@ def main():
 
     def feature(tracking, title, body, cover, welcome="0"):
         return {"tracking_id": tracking, "primary_copyline": title, "secondary_copyline": body,
-                "onboarding_screen_image": MEDIA + "/covers/" + cover + "-title.png",
+                # A picture the screen's slot holds: half the page, so the words above stay clear.
+                "onboarding_screen_image": MEDIA + "/pictures/" + cover + ".png",
                 "onboarding_screen_animation": "", "welcome_layout": welcome, "background_color": "FFF8EA"}
 
     screens = [

@@ -357,6 +357,8 @@ int main(int argc, char** argv) {
             }
             render(tools, o.library / "art" / ("cover-" + slug), "Page", o.out / "media/covers" / (slug + ".png"), 0.25);
             render(tools, o.library / "art" / ("cover-" + slug), "TitleBackground", o.out / "media/covers" / (slug + "-title.png"), 1);
+            // Half the page: the picture an onboarding screen shows between its words and its button.
+            render(tools, o.library / "art" / ("cover-" + slug), "Page", o.out / "media/pictures" / (slug + ".png"), 0.5);
             std::printf("sample-media: %s\n", slug.c_str());
         }
         for (const auto& entry : fs::directory_iterator(o.library / "art")) {
