@@ -435,8 +435,9 @@ bool ArchiveLoader::isPageLoaded(std::int32_t pageIndex) const {
 std::int32_t ArchiveLoader::getLastPageLoaded() const { return _pagesLoaded.empty() ? -1 : _pagesLoaded.back(); }
 
 void ArchiveLoader::destroy() {
-    // Every file under way stops and removes what it wrote.
-    _inFlight.clear();
+    // Every file under way stops and removes what it wrote; the last asked
+    // for first, so that no waiting one takes a place an earlier one frees.
+    while (!_inFlight.empty()) _inFlight.pop_back();
     _listOfPageAssets.clear();
     _nextAssetIndex = 0;
     _aheadFiles.clear();
