@@ -1,11 +1,26 @@
 #include "core/AppRoot.h"
 
 #include "core/anx/AnxController.h"
+#include "core/anx/appboy/Appboy.h"
 #include "core/anx/appsflyer/AppsFlyerService.h"
 #include "core/anx/trackers/AnxAdditionsController.h"
 #include "core/anx/trackers/MixpanelTracker.h"
 #include "core/settings/UserSettings.h"
 #include "core/controller/AppController.h"
+#include "core/events/CoreEventDispatcher.h"
+#include "core/events/ProgressBarEvents.h"
+#include "core/models/impl/UserProfileImpl.h"
+#include "core/models/services/CacheDataService.h"
+#include "core/models/services/LoginService.h"
+#include "core/models/services/PreloadService.h"
+#include "core/view/InterfaceLibrary.h"
+#include "core/view/BookView.h"
+#include "core/view/holders/components/PvProgressBar.h"
+#include "mobile/data/db/AsynchPoolController.h"
+#include "mobile/data/db/DbCreator.h"
+#include "runtime/display/Stage.h"
+#include "runtime/tween/TweenEngine.h"
+#include "story/utils/FileUtils.h"
 #include "core/models/impl/OnboardingInfo.h"
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/models/services/NetworkMonitor.h"
@@ -16,6 +31,7 @@
 #include "core/roles/StartupState.h"
 #include "runtime/core/Log.h"
 #include "core/settings/Settings.h"
+#include "core/Main.h"
 #include "core/view/ViewManager.h"
 #include "core/view/holders/components/PagesView.h"
 #include "runtime/loader/ClassRegistry.h"
@@ -47,15 +63,113 @@ AppRoot::AppRoot() {
     runtime::ClassRegistry::getInstance().registerClass(ViewManager::STORY_CONTROLLER_CLASS, [] {
         return story::StoryController::create(ViewManager::storyControllerSettings());
     });
+
+    _startPlan = {
+        {"DeviceFolders", [] { story::FileUtils::init(); }},
+        {"AndroidService", [] { mobile::AndroidService::getInstance(); }},
+        {"AppLaunch",
+         [] {
+             UserSettings::addAppLaunch();
+             runtime::logLine("[UserSettings] app launch " + std::to_string(UserSettings::appLaunches()));
+         }},
+        // With the user singleton, the push registration, the login
+        // controller and the catalogue.
+        {"AppController", [] { AppController::getInstance(); }},
+        {"ProgressBar", [this] { buildProgressBar(); }},
+        // Reads the stored data cache and prepares the preload queue, paused.
+        {"PreloadService", [] { PreloadService::getInstance(); }},
+        {"TrackerHub", [] { AnxAdditionsController::getInstance(); }},
+        {"EngagementSession", [] { Appboy::getInstance().openSession(); }},
+    };
+    _resetPlan = {
+        {"AppController", [] { AppController::destroySingleton(); }},
+        {"Catalogue", [] { PivvoraService::destroySingleton(); }},
+        {"LoginService", [] { LoginService::destroySingleton(); }},
+        {"UserProfile", [] { UserProfileImpl::destroySingleton(); }},
+        {"NetworkMonitor", [] { NetworkMonitor::destroySingleton(); }},
+        {"BookView", [] { BookView::destroySingleton(); }},
+        {"TrackerHub", [] { AnxAdditionsController::destroySingleton(); }},
+        {"ProgressBar", [this] { destroyProgressBar(); }},
+        // The shared data cache and its flags.
+        {"DataCache", [] { CacheDataService::destroyStatic(); }},
+        {"AndroidService", [] { mobile::AndroidService::destroySingleton(); }},
+        // Pending delayed core-bus dispatches are scheduled calls too; none
+        // of them may reach into the next run.
+        {"TweensAndDelayedCalls",
+         [] {
+             auto* app = runtime::Application::current();
+             if (!app) return;
+             if (auto* tweens = app->findService<runtime::TweenEngine>()) tweens->killAll();
+             app->scheduler().cancelAll();
+         }},
+    };
 }
 
 AppRoot::~AppRoot() {
+    destroyProgressBar();
     runtime::ClassRegistry::getInstance().unregisterClass(ViewManager::STORY_CONTROLLER_CLASS);
     UserSettings::setPeopleIncrement(nullptr);
     if (currentRoot == this) currentRoot = nullptr;
 }
 
 AppRoot* AppRoot::current() { return currentRoot; }
+
+void AppRoot::run(const Plan& plan, const char* what) {
+    std::string line = std::string("[AppRoot] ") + what + ":";
+    for (std::size_t i = 0; i < plan.size(); ++i) line += (i ? ", " : " ") + plan[i].name;
+    runtime::logLine(line);
+    for (const auto& step : plan)
+        if (step.run) step.run();
+}
+
+void AppRoot::buildForStart() { run(_startPlan, "start"); }
+
+void AppRoot::tearDownForReset() { run(_resetPlan, "full reset"); }
+
+void AppRoot::buildProgressBar() {
+    destroyProgressBar();
+    _progressBar = PvProgressBar::create();
+    CoreEventDispatcher::dispatch(ProgressBarEvents::SET_MESSAGE, PvProgressBar::MSG_DEFAULT);
+}
+
+void AppRoot::destroyProgressBar() {
+    auto bar = std::move(_progressBar);
+    if (!bar) return;
+    if (Main::viewManager && Main::viewManager->layerContains(bar, ViewManager::LAYER_BOOK))
+        Main::viewManager->removeChildFrom(bar, ViewManager::LAYER_BOOK);
+    bar->destroy();
+}
+
+void AppRoot::buildNetworkMonitor() { NetworkMonitor::getInstance(); }
+
+std::shared_ptr<void> AppRoot::buildDatabase(std::function<void(bool ok)> done) {
+    // The user comes from the user singleton, which keeps a user the server
+    // has already confirmed over the older stored row.
+    mobile::DbCreator::UserSource users;
+    users.getLastKnownUser = [](std::function<void(std::shared_ptr<UserProfile>)> found) {
+        UserProfileImpl::getInstance().getLastKnownUser(std::move(found));
+    };
+    users.userProfile = [] { return UserProfileImpl::getInstance().userProfile(); };
+    auto creator = std::make_shared<mobile::DbCreator>(mobile::AsynchPoolController::getInstance(), users);
+    creator->createDatabase(std::move(done));
+    return creator;
+}
+
+void AppRoot::destroyPreloadService() { PreloadService::destroySingleton(); }
+
+std::shared_ptr<ViewManager> AppRoot::buildViewManager(runtime::Stage& stage) {
+    if (auto* app = stage.application()) InterfaceLibrary::ensureLoaded(*app);
+    auto manager = ViewManager::create();
+    stage.addChild(manager->view);
+    return manager;
+}
+
+void AppRoot::destroyViewManager(const std::shared_ptr<ViewManager>& viewManager) {
+    if (!viewManager) return;
+    auto display = viewManager->view;
+    viewManager->destroy();
+    if (display && display->parent()) display->parent()->removeChild(display.get());
+}
 
 std::vector<std::string> AppRoot::missingParts() {
     return {};

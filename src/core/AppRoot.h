@@ -1,10 +1,12 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace runtime {
 class Clock;
+class Stage;
 }
 namespace story {
 class InterfaceSounds;
@@ -22,6 +24,8 @@ class TrackerHub;
 class Catalogue;
 class NetworkStatus;
 class OnboardingSequence;
+class PvProgressBar;
+class ViewManager;
 class ScreenState;
 class StartupState;
 class UserSession;
@@ -52,6 +56,15 @@ struct Roles {
 // full-reset order. Tests install fakes in place of any of the roles.
 class AppRoot {
 public:
+    // One named piece of building or tearing down a run. Each is logged as
+    // it runs; a test may swap a step's action to watch the order without
+    // making the real service.
+    struct Step {
+        std::string name;
+        std::function<void()> run;
+    };
+    using Plan = std::vector<Step>;
+
     AppRoot();
     ~AppRoot();
     AppRoot(const AppRoot&) = delete;
@@ -64,13 +77,41 @@ public:
     static std::vector<std::string> missingParts();
     void logMissingParts() const;
 
+    // What the start-up controller of a run builds, in start-up order.
+    Plan& startPlan() { return _startPlan; }
+    // What the teardown of a full reset destroys, in order.
+    Plan& resetPlan() { return _resetPlan; }
+    void buildForStart();
+    void tearDownForReset();
+
+    // The start-up progress bar, from the start plan until it is hidden or
+    // torn down.
+    const std::shared_ptr<PvProgressBar>& progressBar() const { return _progressBar; }
+    void destroyProgressBar();
+
+    // Services the start-up steps build when their turn comes.
+    static void buildNetworkMonitor();
+    // A database creator running createDatabase; the step keeps it until the
+    // sequence ends, and nothing is called back once it is dropped.
+    static std::shared_ptr<void> buildDatabase(std::function<void(bool ok)> done);
+    static void destroyPreloadService();
+    // The screen and layer manager of a run, on the stage.
+    static std::shared_ptr<ViewManager> buildViewManager(runtime::Stage& stage);
+    static void destroyViewManager(const std::shared_ptr<ViewManager>& viewManager);
+
     // Roles that Main and the start-up controller make themselves.
     void setStartup(StartupState* startup) { _live.startup = startup; }
     void setScreen(ScreenState* screen) { _live.screen = screen; }
 
 private:
     friend Roles roles();
+    void run(const Plan& plan, const char* what);
+    void buildProgressBar();
+
     Roles _live;
+    Plan _startPlan;
+    Plan _resetPlan;
+    std::shared_ptr<PvProgressBar> _progressBar;
 };
 
 // The roles in use: a test's fakes where installed, the running app's

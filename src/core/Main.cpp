@@ -5,9 +5,9 @@
 
 #include "core/AppRoot.h"
 #include "core/controller/StartupController.h"
-#include "core/controller/StartupServices.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
+#include "core/settings/AppConfig.h"
 #include "core/view/ViewManager.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/Stage.h"
@@ -23,7 +23,8 @@ std::unique_ptr<Main> Main::launch(runtime::Application& app) { return std::make
 
 // Errors that escape a handler are caught by the runtime's loop, which logs
 // them and goes on, so the entry point needs no handler of its own.
-Main::Main(runtime::Application& app) : _app(app), _root(std::make_unique<AppRoot>()) {
+Main::Main(runtime::Application& app, std::unique_ptr<AppRoot> root, StartupController::StepFactory steps)
+    : _app(app), _root(root ? std::move(root) : std::make_unique<AppRoot>()), _steps(std::move(steps)) {
     _root->logMissingParts();
     init();
 }
@@ -34,7 +35,7 @@ Main::~Main() {
     _root->setScreen(nullptr);
     if (_startupController) _startupController->destroy();
     _startupController.reset();
-    if (viewManager) StartupServices::get().destroyViewManager(viewManager);
+    if (viewManager) AppRoot::destroyViewManager(viewManager);
     viewManager.reset();
     // The book's animated icons are watched by the animation player; it lets
     // them go while the services its monitors call are still there.
@@ -49,8 +50,7 @@ Main::~Main() {
 }
 
 void Main::init() {
-    auto& services = StartupServices::get();
-    services.initBuildConfig();
+    AppConfig::classInit();
     auto& stage = _app.stage();
     mainstage = stage.get();
     // The stage is unscaled and top-left aligned; the screen manager scales
@@ -60,7 +60,6 @@ void Main::init() {
 }
 
 void Main::start() {
-    auto& services = StartupServices::get();
     CoreEventDispatcher::destroy();
     CoreEventDispatcher::init();
 
@@ -72,13 +71,13 @@ void Main::start() {
         CoreEventDispatcher::releaseAfterDispatch(previous);
     }
     if (viewManager) {
-        services.destroyViewManager(viewManager);
+        AppRoot::destroyViewManager(viewManager);
         CoreEventDispatcher::releaseAfterDispatch(viewManager);
         viewManager.reset();
     }
-    viewManager = services.createViewManager(*_app.stage());
+    viewManager = AppRoot::buildViewManager(*_app.stage());
     _root->setScreen(viewManager.get());
-    _startupController = std::make_shared<StartupController>();
+    _startupController = std::make_shared<StartupController>(_steps);
     _root->setStartup(_startupController.get());
     CoreEventDispatcher::addEventListener(AppEvents::FULL_RESET, runtime::Listener::member(this, &Main::start));
     previouslyStarted = true;

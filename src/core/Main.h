@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "core/controller/StartupController.h"
+
 namespace runtime {
 class Application;
 class Stage;
@@ -34,7 +36,9 @@ public:
 
     static std::unique_ptr<Main> launch(runtime::Application& app);
 
-    explicit Main(runtime::Application& app);
+    // A root of its own and the app's start-up steps unless others are given.
+    explicit Main(runtime::Application& app, std::unique_ptr<AppRoot> root = nullptr,
+                  StartupController::StepFactory steps = StartupController::startupStep);
     ~Main();
     Main(const Main&) = delete;
     Main& operator=(const Main&) = delete;
@@ -50,6 +54,7 @@ private:
 
     runtime::Application& _app;
     std::unique_ptr<AppRoot> _root;
+    StartupController::StepFactory _steps;
     std::shared_ptr<StartupController> _startupController;
 };
 

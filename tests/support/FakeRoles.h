@@ -3,6 +3,7 @@
 // and lists of what was asked of it. A test installs the ones it needs with
 // core::FakeRolesScope; the others stay the app's own.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,8 +34,10 @@ namespace testsupport {
 struct FakeAppState : core::AppState {
     bool offlineMode = false;
     bool ready = true;
+    int bookOpenings = 0;
     bool offline() const override { return offlineMode; }
     bool appIsReady() const override { return ready; }
+    void startOpenBook() override { ++bookOpenings; }
 };
 
 struct FakeStartup : core::StartupState {
@@ -80,6 +83,7 @@ struct FakeUser : core::UserSession {
     bool accountComplete() override { return complete; }
     bool isSchoolUser() override { return school; }
     void checkSession() override { calls.push_back("checkSession"); }
+    void startUserFlow() override { calls.push_back("startUserFlow"); }
 };
 
 struct FakeCatalogue : core::Catalogue {
@@ -135,6 +139,16 @@ struct FakeCatalogue : core::Catalogue {
     const core::AppBundleDTO& appBundleData() override { return bundle; }
     std::string reportingURL() override { return reporting; }
     std::string cbs() override { return cbsText; }
+    void processPreloadedData() override { calls.push_back("processPreloadedData"); }
+    // The callback of the last update check, until a test answers it.
+    std::function<void(const nlohmann::ordered_json*)> pendingUpdateReply;
+    // When set, the update check answers with it at once, as a cached reply does.
+    std::optional<nlohmann::ordered_json> replyAtOnce;
+    void checkForUpdates(std::function<void(const nlohmann::ordered_json*)> callback) override {
+        calls.push_back("checkForUpdates");
+        if (replyAtOnce) return callback(&*replyAtOnce);
+        pendingUpdateReply = std::move(callback);
+    }
 };
 
 struct FakeScreen : core::ScreenState {
@@ -158,6 +172,9 @@ struct FakeScreen : core::ScreenState {
     void showStory() override { calls.push_back("showStory"); }
     void releaseStory() override { calls.push_back("releaseStory"); }
     void openBook() override { calls.push_back("openBook"); }
+    void initModals() override { calls.push_back("initModals"); }
+    void loadBgImage() override { calls.push_back("loadBgImage"); }
+    void prepBook() override { calls.push_back("prepBook"); }
 };
 
 struct FakeAnalytics : core::Analytics {

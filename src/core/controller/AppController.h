@@ -73,7 +73,7 @@ public:
     // Back to the class-wide state of a fresh process (tests).
     static void resetClassState();
 
-    void startOpenBook();
+    void startOpenBook() override;
     bool appIsReady() const override;
     bool offline() const override { return _inOfflineMode; }
     // Tears down what the controller owns and removes its listeners.

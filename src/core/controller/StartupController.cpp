@@ -1,12 +1,37 @@
 #include "core/controller/StartupController.h"
 
 #include <limits>
+#include <map>
 
 #include "core/AppRoot.h"
 #include "core/roles/ScreenState.h"
 #include "core/roles/UserSession.h"
 #include "runtime/core/Clock.h"
-#include "core/controller/StartupServices.h"
+#include "core/Main.h"
+#include "core/anx/AnxController.h"
+#include "core/anx/AnxDispatchQueue.h"
+#include "core/controller/AppController.h"
+#include "core/controller/sequence/ABTestingData.h"
+#include "core/controller/sequence/CheckOfflineSI.h"
+#include "core/controller/sequence/CheckSessionSI.h"
+#include "core/controller/sequence/CreateDbSI.h"
+#include "core/controller/sequence/IntroAnimationSI.h"
+#include "core/controller/sequence/LoadAnalyticsLibsSI.h"
+#include "core/controller/sequence/LoadAppBgSI.h"
+#include "core/controller/sequence/LoadBookBgSI.h"
+#include "core/controller/sequence/LoadOnboardingSI.h"
+#include "core/controller/sequence/OnboardingScreensSI.h"
+#include "core/controller/sequence/OpenBookSI.h"
+#include "core/controller/sequence/PreloadSI.h"
+#include "core/controller/sequence/ProcessPreloadDataSI.h"
+#include "core/controller/sequence/WelcomeScreenSI.h"
+#include "core/models/data/UpdatedSinceDO.h"
+#include "core/roles/AppState.h"
+#include "core/roles/Catalogue.h"
+#include "core/settings/AppConfig.h"
+#include "core/view/ViewManager.h"
+#include "core/view/holders/components/PvProgressBar.h"
+#include "runtime/core/Capabilities.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ProgressBarEvents.h"
@@ -30,7 +55,24 @@ void postOnStoryBus(const char* type) {
 constexpr double PROGRESS_BAR_Y = 540;
 constexpr double progressBarX(double clipWidth) { return 1600.0 / 2 - clipWidth / 2 + 17; }
 
+template <class Step>
+std::pair<std::string, SequenceItemKind> step() {
+    return {Step::ID, [] { return std::make_shared<Step>(); }};
+}
+
 }  // namespace
+
+SequenceItemKind StartupController::startupStep(const std::string& id) {
+    static const std::map<std::string, SequenceItemKind> steps = {
+        step<WelcomeScreenSI>(), step<CheckOfflineSI>(),       step<CheckSessionSI>(),
+        step<ABTestingData>(),   step<LoadOnboardingSI>(),     step<PreloadSI>(),
+        step<CreateDbSI>(),      step<ProcessPreloadDataSI>(), step<LoadAnalyticsLibsSI>(),
+        step<InitLoadAppBgSI>(), step<OnboardingScreensSI>(),  step<LoadBookBgSI>(),
+        step<IntroAnimationSI>(), step<ReloadAppBgSI>(),       step<OpenBookSI>(),
+    };
+    if (auto it = steps.find(id); it != steps.end()) return it->second;
+    return [id] { return std::make_shared<SequenceItem>(id); };
+}
 
 double StartupController::MIN_IN_BACKGROUND_CHECK_TIME = StartupController::BACKGROUND_CHECK_TIME;
 bool StartupController::introFinished = false;
@@ -69,12 +111,8 @@ void StartupController::resetClassState() {
     _updateAvailable = false;
 }
 
-StartupController::StartupController() {
-    auto& services = StartupServices::get();
-    services.initDeviceFolders();
-    MIN_IN_BACKGROUND_CHECK_TIME = services.isDebugBuild() ? DEBUG_BACKGROUND_CHECK_TIME : BACKGROUND_CHECK_TIME;
-    services.createAndroidService();
-
+StartupController::StartupController(StepFactory steps) : _steps(std::move(steps)) {
+    MIN_IN_BACKGROUND_CHECK_TIME = AppConfig::DEBUG_MODE ? DEBUG_BACKGROUND_CHECK_TIME : BACKGROUND_CHECK_TIME;
     CoreEventDispatcher::addEventListener(AppEvents::APP_ACTIVATE, Listener::member(this, &StartupController::onActivate));
     CoreEventDispatcher::addEventListener(AppEvents::APP_DEACTIVATE,
                                           Listener::member(this, &StartupController::onDeactivate));
@@ -83,13 +121,8 @@ StartupController::StartupController() {
     CoreEventDispatcher::addEventListener(AppEvents::HIDE_PROGRESS_BAR,
                                           Listener::member(this, &StartupController::onHideProgressBar));
 
-    services.addAppLaunch();
-    services.createAppController();
-    services.createProgressBar();
-    CoreEventDispatcher::dispatch(ProgressBarEvents::SET_MESSAGE, ProgressBarEvents::MSG_DEFAULT);
-    services.createPreloadService();
-    services.createTrackerHub();
-    services.openEngagementSession();
+    // The services of the run: without a root there are none to build.
+    if (auto* root = AppRoot::current()) root->buildForStart();
     startSequence();
 }
 
@@ -98,12 +131,11 @@ StartupController::~StartupController() {
 }
 
 void StartupController::startSequence() {
-    auto& services = StartupServices::get();
-    services.setAnalyticsForceQueue(true);
+    AnxController::forceQueue(true);
     postOnStoryBus<story::PlaybackEngineApplicationEvent>(story::PlaybackEngineApplicationEvent::SYSTEM_SLEEP_KEEP_AWAKE);
 
     std::vector<SequenceItemKind> kinds;
-    for (auto& id : stepIds()) kinds.push_back(services.startupStep(id));
+    for (auto& id : stepIds()) kinds.push_back(_steps ? _steps(id) : startupStep(id));
     _sequenceController = std::make_shared<SequenceController>();
     // Keep our own handle: the sequence may finish, and the callback run,
     // before startSequence returns.
@@ -117,28 +149,30 @@ void StartupController::showController() {
     CoreEventDispatcher::removeEventListener(AppEvents::HIDE_PROGRESS_BAR,
                                              Listener::member(this, &StartupController::onHideProgressBar));
     introFinished = true;
-    StartupServices::get().startOpenBook();
+    if (auto* app = roles().app) app->startOpenBook();
     postOnStoryBus<story::PlaybackEngineApplicationEvent>(story::PlaybackEngineApplicationEvent::SYSTEM_SLEEP_NORMAL);
 }
 
 void StartupController::onShowProgressBar() {
-    auto& services = StartupServices::get();
-    if (!services.progressBarExists() || services.progressBarInBookLayer() || services.progressBarProgress() >= 1)
-        return;
-    services.addProgressBarToBookLayer(progressBarX(services.progressBarWidth()), PROGRESS_BAR_Y);
+    auto* root = AppRoot::current();
+    auto bar = root ? root->progressBar() : nullptr;
+    auto& screen = Main::viewManager;
+    if (!bar || !screen || screen->layerContains(bar, ViewManager::LAYER_BOOK) || bar->progress() >= 1) return;
+    bar->setX(progressBarX(bar->width()));
+    bar->setY(PROGRESS_BAR_Y);
+    screen->addChildTo(bar, ViewManager::LAYER_BOOK);
 }
 
 void StartupController::onHideProgressBar() {
-    auto& services = StartupServices::get();
-    if (services.progressBarExists()) services.destroyProgressBar();
+    if (auto* root = AppRoot::current()) root->destroyProgressBar();
 }
 
 void StartupController::onDeactivate() {
-    auto& services = StartupServices::get();
-    services.flushAnalyticsQueue();
+    // Unsent hits go to the analytics database.
+    AnxDispatchQueue::destroySingleton();
     postOnStoryBus<story::StoryEvent>(story::StoryEvent::GO_TO_BACKGROUND);
     _lastBackgroundTime = clock().nowMs();
-    if (!services.playerIsDesktop()) CoreEventDispatcher::dispatch(AppEvents::SKIP_INTRO);
+    if (runtime::Capabilities::playerType() != runtime::Capabilities::PLAYER_DESKTOP) CoreEventDispatcher::dispatch(AppEvents::SKIP_INTRO);
 }
 
 bool StartupController::canResetNow() {
@@ -148,9 +182,8 @@ bool StartupController::canResetNow() {
 }
 
 void StartupController::onActivate() {
-    auto& services = StartupServices::get();
     postOnStoryBus<story::StoryEvent>(story::StoryEvent::RETURN_FROM_BACKGROUND);
-    if (!introFinished || !services.appControllerExists()) return;
+    if (!introFinished || !roles().app) return;
 
     CoreEventDispatcher::dispatch(AppEvents::CHECK_ONLINE_STATE);
     if (!appOffline() && canResetNow()) {
@@ -159,24 +192,26 @@ void StartupController::onActivate() {
 
     // NaN (never in the background) compares false, so no check is made.
     if (!(clock().nowMs() - _lastBackgroundTime > MIN_IN_BACKGROUND_CHECK_TIME)) return;
-    services.setFirstOfflineModeChange();
+    // The need-connection dialog may show again at the next offline state.
+    AppController::setFirstOfflineModeChange(true);
     if (!canResetNow()) return;
     if (_updateAvailable) {
         // The reset tears this controller down; nothing may follow it here.
         CoreEventDispatcher::dispatch(AppEvents::FULL_RESET);
         return;
     }
+    auto* catalogue = roles().catalogue;
+    if (!catalogue) return;
     std::weak_ptr<StartupController> weak = weak_from_this();
-    services.checkUpdatedSince([weak](const nlohmann::ordered_json* reply) {
+    catalogue->checkForUpdates([weak](const nlohmann::ordered_json* reply) {
         auto self = weak.lock();
         if (self && !self->_destroyed) self->onUpdateReply(reply);
     });
 }
 
 void StartupController::onUpdateReply(const nlohmann::ordered_json* reply) {
-    auto& services = StartupServices::get();
     _updateAvailable = false;
-    if (reply && reply->is_object() && reply->value("status", "") == "ok") _updateAvailable = services.updatedAny(*reply);
+    if (reply && reply->is_object() && reply->value("status", "") == "ok") _updateAvailable = UpdatedSinceDO(*reply).updatedAny();
     // Not interruptible now: the flag stays, and the next long absence resets
     // without asking again.
     if (_updateAvailable && canResetNow()) CoreEventDispatcher::dispatch(AppEvents::FULL_RESET);
@@ -185,7 +220,6 @@ void StartupController::onUpdateReply(const nlohmann::ordered_json* reply) {
 void StartupController::destroy() {
     if (_destroyed) return;
     _destroyed = true;
-    auto& services = StartupServices::get();
     _updateAvailable = false;
     introFinished = false;
     CoreEventDispatcher::removeEventListenersOf(this);
@@ -194,17 +228,7 @@ void StartupController::destroy() {
         // This teardown may run inside one of the sequence's own calls.
         CoreEventDispatcher::releaseAfterDispatch(sequence);
     }
-    if (services.appControllerExists()) services.destroyAppController();
-    services.destroyCatalogue();
-    services.destroyLoginService();
-    services.destroyUserProfile();
-    services.destroyNetworkMonitor();
-    services.destroyBookView();
-    services.destroyTrackerHub();
-    if (services.progressBarExists()) services.destroyProgressBar();
-    services.destroyDataCache();
-    services.destroyAndroidService();
-    services.killTweensAndDelayedCalls();
+    if (auto* root = AppRoot::current()) root->tearDownForReset();
 }
 
 }  // namespace core

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,8 +55,14 @@ public:
     // Back to the class-wide state of a fresh process.
     static void resetClassState();
 
-    // Runs the whole set-up and starts the sequence.
-    StartupController();
+    // The step of a start-up step id: the step class of that id, or a bare
+    // SequenceItem (it starts and never completes) for an id without one.
+    using StepFactory = std::function<SequenceItemKind(const std::string& id)>;
+    static SequenceItemKind startupStep(const std::string& id);
+
+    // Runs the whole set-up and starts the sequence over the steps the
+    // factory makes (the app's own steps by default).
+    explicit StartupController(StepFactory steps = startupStep);
     ~StartupController();
     StartupController(const StartupController&) = delete;
     StartupController& operator=(const StartupController&) = delete;
@@ -80,6 +87,7 @@ private:
     static double _lastBackgroundTime;
     static bool _updateAvailable;
 
+    StepFactory _steps;
     std::shared_ptr<SequenceController> _sequenceController;
     bool _destroyed = false;
 };

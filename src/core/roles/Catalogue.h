@@ -1,7 +1,10 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace core {
 
@@ -37,6 +40,11 @@ public:
     // The configuration's reporting address and request-signing secret.
     virtual std::string reportingURL() = 0;
     virtual std::string cbs() = 0;
+    // Turns the preloaded replies into the catalogue's records.
+    virtual void processPreloadedData() = 0;
+    // Asks the service whether any content changed since the last load;
+    // calls back once with the reply, or with nullptr when there is none.
+    virtual void checkForUpdates(std::function<void(const nlohmann::ordered_json* reply)> callback) = 0;
 };
 
 }  // namespace core

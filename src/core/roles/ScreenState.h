@@ -26,6 +26,10 @@ public:
     virtual void releaseStory() = 0;
     // Draws the open book once start-up has opened it.
     virtual void openBook() = 0;
+    // Start-up's calls: the dialog controller, the app background, the book.
+    virtual void initModals() = 0;
+    virtual void loadBgImage() = 0;
+    virtual void prepBook() = 0;
 };
 
 }  // namespace core

@@ -28,6 +28,8 @@ public:
     virtual bool accountComplete() = 0;
     virtual bool isSchoolUser() = 0;
     virtual void checkSession() = 0;
+    // Start-up's session check: the stored login, or an anonymous user.
+    virtual void startUserFlow() = 0;
 };
 
 }  // namespace core

@@ -8,7 +8,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "core/controller/StartupServices.h"
+#include "runtime/core/Capabilities.h"
+#include "story/utils/SystemUtils.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
@@ -406,7 +407,9 @@ void ViewManager::onNotifyAnimatingChanged(runtime::Event& event) {
 
 // --- launch image, activation -----------------------------------------------------------
 
-double ViewManager::fadeTime() { return StartupServices::get().playerIsDesktop() ? 2 : 3; }
+double ViewManager::fadeTime() {
+    return runtime::Capabilities::playerType() == runtime::Capabilities::PLAYER_DESKTOP ? 2 : 3;
+}
 
 void ViewManager::onWelcomeReady() {
     if (!topViewContainer || !topViewContainer->view) return;
@@ -438,12 +441,11 @@ void ViewManager::onActivate() {
 
 void ViewManager::onDeactivate() {
     if (!_stage) return;
-    auto& services = StartupServices::get();
     setStageQuality("low");
     CoreEventDispatcher::dispatch(AppEvents::APP_DEACTIVATE);
     if (!_stage) return;
     if (auto* sounds = roles().sounds) sounds->mute();
-    if (!services.isDesktopSimulator()) {
+    if (!story::SystemUtils::isFbSimulator()) {
         _lastFrameRate = _stage->frameRate();
         _stage->setFrameRate(BACKGROUND_FRAME_RATE);
     }

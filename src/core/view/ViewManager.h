@@ -138,10 +138,10 @@ public:
     static bool mainShowing();
 
     // --- dialogs, the book and the story layer ------------------------------------
-    void initModals();
-    void prepBook();
+    void initModals() override;
+    void prepBook() override;
     void renderOpenBook();
-    void loadBgImage();
+    void loadBgImage() override;
     void setBgImage(const std::shared_ptr<runtime::BitmapData>& bitmap, bool fade = true);
     runtime::DisplayObjectPtr getStoryController();
     void releaseStoryController();

@@ -17,7 +17,6 @@
 #include "core/roles/TrackerHub.h"
 #include "core/utils/HtmlTextUtil.h"
 #include "support/FakeRoles.h"
-#include "core/controller/StartupServices.h"
 #include "core/enum/AppStateEnum.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -504,22 +503,16 @@ TEST_F(AppControllerTest, DestroyTearsDownInOrderAndLeavesNoListenerOrPendingSen
 namespace {
 
 TEST_F(AppControllerTest, TheOtherPartsReachTheControllerThroughItsRole) {
-    auto& startup = core::StartupServices::get();
-    startup.createAppController();
-    ASSERT_TRUE(startup.appControllerExists());
+    EXPECT_EQ(core::roles().app, nullptr);
+    AppController::getInstance();
     AppController::setInOfflineMode(true);
     ASSERT_EQ(core::roles().app, static_cast<core::AppState*>(&AppController::getInstance()));
     EXPECT_TRUE(core::appOffline());
     EXPECT_FALSE(core::roles().app->appIsReady()) << "still starting up";
 
-    AppController::setFirstOfflineModeChange(false);
-    startup.setFirstOfflineModeChange();
-    EXPECT_TRUE(AppController::firstOfflineModeChange());
-
-    startup.startOpenBook();
+    core::roles().app->startOpenBook();
     EXPECT_TRUE(core::roles().app->appIsReady());
-    startup.destroyAppController();
-    EXPECT_FALSE(startup.appControllerExists());
+    AppController::destroySingleton();
     EXPECT_EQ(core::roles().app, nullptr);
     EXPECT_FALSE(core::appOffline());
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/AppRoot.h"
+#include "core/controller/AppController.h"
+#include "core/view/holders/components/PvProgressBar.h"
+#include "mobile/android/services/AndroidService.h"
+#include "runtime/core/Application.h"
+#include "runtime/tween/TweenEngine.h"
 #include "core/controller/sequence/OnboardingScreensSI.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/GenericDataEvent.h"
@@ -75,6 +80,54 @@ TEST(AppRootTest, OnboardingStartsForAnUnknownUserWithTheSequenceOfTheConfigurat
     ASSERT_TRUE(list) << "the step starts the sequence";
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ((*list)[1]->getId(), "OB_TWO");
+}
+
+std::vector<std::string> names(const core::AppRoot::Plan& plan) {
+    std::vector<std::string> out;
+    for (const auto& step : plan) out.push_back(step.name);
+    return out;
+}
+
+TEST(AppRootTest, ARunIsBuiltInStartUpOrderAndTornDownInFullResetOrder) {
+    core::AppRoot root;
+    EXPECT_EQ(names(root.startPlan()),
+              (std::vector<std::string>{"DeviceFolders", "AndroidService", "AppLaunch", "AppController", "ProgressBar",
+                                        "PreloadService", "TrackerHub", "EngagementSession"}));
+    EXPECT_EQ(names(root.resetPlan()),
+              (std::vector<std::string>{"AppController", "Catalogue", "LoginService", "UserProfile", "NetworkMonitor",
+                                        "BookView", "TrackerHub", "ProgressBar", "DataCache", "AndroidService",
+                                        "TweensAndDelayedCalls"}));
+}
+
+// The real teardown: what the run built is gone, and nothing it scheduled
+// reaches the next run.
+TEST(AppRootTest, TheFullResetTearsDownWhatTheRunBuilt) {
+    runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    core::CoreEventDispatcher::init();
+    core::AppRoot root;
+    for (auto& step : root.startPlan())
+        if (step.name != "AndroidService" && step.name != "AppController" && step.name != "ProgressBar") step.run = nullptr;
+    testsupport::LogCapture log;
+    root.buildForStart();
+    EXPECT_TRUE(log.contains("[AppRoot] start: DeviceFolders, AndroidService"));
+    ASSERT_TRUE(mobile::AndroidService::instantiated());
+    ASSERT_TRUE(core::AppController::instantiated());
+    ASSERT_NE(root.progressBar(), nullptr);
+    int late = 0;
+    runtime::TweenEngine::current().delayedCall(0.5, [&] { ++late; });
+    core::CoreEventDispatcher::addEventListener("LATE", runtime::Listener::lambda([&](runtime::Event&) { ++late; }));
+    core::CoreEventDispatcher::dispatch("LATE", nullptr, 0.5);
+
+    root.tearDownForReset();
+    EXPECT_TRUE(log.contains("[AppRoot] full reset: AppController, Catalogue"));
+    EXPECT_FALSE(core::AppController::instantiated());
+    EXPECT_FALSE(mobile::AndroidService::instantiated());
+    EXPECT_EQ(root.progressBar(), nullptr);
+    EXPECT_EQ(core::roles().app, nullptr);
+    app.step(1000);
+    EXPECT_EQ(late, 0);
+    core::CoreEventDispatcher::destroy();
+    core::AppController::resetClassState();
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "FakeServices.h"
+#include "StartupWorld.h"
+#include "core/settings/AppConfig.h"
+#include "story/utils/SystemUtils.h"
 #include "core/Main.h"
 #include "core/view/ViewManager.h"
 #include "core/controller/StartupController.h"
@@ -47,16 +49,16 @@ protected:
             return std::make_shared<test::StubStep>(StartupController::INTRO_ANIMATION, fake.steps, test::Finish::InStart);
         };
     }
+    void launch() { main = std::make_unique<Main>(app, fake.releaseRoot(), fake.factory()); }
     void TearDown() override {
         main.reset();
-        core::StartupServices::use(nullptr);
         story::CentralEventDispatcher::destroySingleton();
         StartupController::resetClassState();
         Main::previouslyStarted = false;
         core::ViewManager::resetClassState();
     }
 
-    test::FakeServices& fake = test::installFakeServices();
+    test::StartupWorld fake;
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     std::unique_ptr<Main> main;
     std::vector<bool> introSkipped;
@@ -65,9 +67,10 @@ protected:
 }  // namespace
 
 TEST_F(EntryPoint, StartBuildsARunAndMarksItStarted) {
-    main = Main::launch(app);
-    EXPECT_EQ(fake.calls.front(), "initBuildConfig");
-    EXPECT_EQ(fake.count("addAppLaunch"), 1);
+    launch();
+    EXPECT_EQ(fake.calls.front(), "build DeviceFolders");
+    EXPECT_EQ(fake.count("build AppLaunch"), 1);
+    EXPECT_EQ(&main->root(), core::AppRoot::current());
     EXPECT_TRUE(Main::previouslyStarted);
     EXPECT_EQ(Main::mainstage, app.stage().get());
     // The screen manager's first layout leaves the stage at medium quality.
@@ -85,7 +88,7 @@ TEST_F(EntryPoint, StartBuildsARunAndMarksItStarted) {
 // freed by the teardown while that dispatch's snapshot still lists it; it
 // must not be called (the sanitizer build turns a call into a failure).
 TEST_F(EntryPoint, FullResetInsideTheActivationHandlerStartsAFreshRun) {
-    main = Main::launch(app);
+    launch();
     const auto listenersOfARun = CoreEventDispatcher::listenerCount();
     std::weak_ptr<StartupController> first = main->startupController();
     std::weak_ptr<core::SequenceController> firstSequence = main->startupController()->sequenceController();
@@ -93,20 +96,17 @@ TEST_F(EntryPoint, FullResetInsideTheActivationHandlerStartsAFreshRun) {
     Lines log;
     auto* service = new OldRunService{&log};
     CoreEventDispatcher::addEventListener(AppEvents::APP_ACTIVATE, Listener::member(service, &OldRunService::onActivate));
+    fake.catalogue.replyAtOnce = nlohmann::ordered_json{{"status", "ok"}, {"storiesUpdated", "1"}};
     fake.onDestroyCatalogue = [&] {
         delete service;
         service = nullptr;
     };
-    fake.answerUpdateCheck = [](auto& reply) {
-        nlohmann::ordered_json changed = {{"status", "ok"}, {"changed", true}};
-        reply(&changed);
-    };
 
     app.stage()->setFrameRate(30);
-    fake.now = 1'000;
+    fake.clock.set(1'000);
     platformNotice(runtime::Event::DEACTIVATE);
     EXPECT_DOUBLE_EQ(app.stage()->frameRate(), core::ViewManager::BACKGROUND_FRAME_RATE);
-    fake.now = 1'000 + 2 * HOUR;
+    fake.clock.set(1'000 + 2 * HOUR);
     platformNotice(runtime::Event::ACTIVATE);
 
     EXPECT_EQ(service, nullptr);
@@ -114,7 +114,7 @@ TEST_F(EntryPoint, FullResetInsideTheActivationHandlerStartsAFreshRun) {
     EXPECT_TRUE(first.expired());
     EXPECT_TRUE(firstSequence.expired());
     ASSERT_NE(main->startupController(), nullptr);
-    EXPECT_EQ(fake.count("addAppLaunch"), 2);
+    EXPECT_EQ(fake.count("build AppLaunch"), 2);
     EXPECT_EQ(introSkipped, (std::vector<bool>{false, true}));
     EXPECT_TRUE(StartupController::introFinished);
     EXPECT_FALSE(StartupController::updateAvailable());
@@ -122,9 +122,9 @@ TEST_F(EntryPoint, FullResetInsideTheActivationHandlerStartsAFreshRun) {
     // Only the new run listens: every listener of the previous one is gone.
     EXPECT_EQ(CoreEventDispatcher::listenerCount(), listenersOfARun);
     // The teardown ran before the second set-up.
-    auto teardown = std::find(fake.calls.begin(), fake.calls.end(), "killTweensAndDelayedCalls");
-    auto secondLaunch = std::find(std::next(std::find(fake.calls.begin(), fake.calls.end(), "addAppLaunch")),
-                                  fake.calls.end(), "addAppLaunch");
+    auto teardown = std::find(fake.calls.begin(), fake.calls.end(), "destroy TweensAndDelayedCalls");
+    auto secondLaunch = std::find(std::next(std::find(fake.calls.begin(), fake.calls.end(), "build AppLaunch")),
+                                  fake.calls.end(), "build AppLaunch");
     EXPECT_LT(teardown, secondLaunch);
     EXPECT_DOUBLE_EQ(app.stage()->frameRate(), 30);
     EXPECT_EQ(app.stage()->quality(), runtime::StageQuality::Medium);
@@ -133,7 +133,7 @@ TEST_F(EntryPoint, FullResetInsideTheActivationHandlerStartsAFreshRun) {
 }
 
 TEST_F(EntryPoint, AResetKillsDelayedDispatchesAndTweensOfThePreviousRun) {
-    main = Main::launch(app);
+    launch();
     int late = 0;
     runtime::TweenEngine::current().delayedCall(0.5, [&] { ++late; });
     CoreEventDispatcher::addEventListener("LATE", Listener::lambda([&](runtime::Event&) { ++late; }));
@@ -142,7 +142,7 @@ TEST_F(EntryPoint, AResetKillsDelayedDispatchesAndTweensOfThePreviousRun) {
     CoreEventDispatcher::addEventListener("LATE", Listener::lambda([&](runtime::Event&) { ++late; }));
     app.step(1000);
     EXPECT_EQ(late, 0);
-    EXPECT_EQ(fake.count("addAppLaunch"), 2);
+    EXPECT_EQ(fake.count("build AppLaunch"), 2);
 }
 
 namespace {
@@ -157,16 +157,16 @@ protected:
         }));
         CoreEventDispatcher::addEventListener(AppEvents::APP_ACTIVATE, Listener::lambda([this](runtime::Event&) {
             seen.push_back("APP_ACTIVATE fps " + std::to_string(static_cast<int>(app.stage()->frameRate())) +
-                           " quality " + runtime::toString(app.stage()->quality()) + " after " + fake.calls.back());
+                           " quality " + runtime::toString(app.stage()->quality()) + " after " + fake.sounds.calls.back());
         }));
     }
     void TearDown() override {
         CoreEventDispatcher::destroy();
-        core::StartupServices::use(nullptr);
         core::ViewManager::resetClassState();
+        story::SystemUtils::resetHostTexts();
     }
 
-    test::FakeServices& fake = test::installFakeServices();
+    test::StartupWorld fake;
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     Lines seen;
 };
@@ -181,16 +181,16 @@ TEST_F(Relay, BackgroundLowersQualityThenTellsTheAppThenMutesAndSlowsDown) {
 
     app.stage()->setFrameRate(30);
     seen.clear();
-    fake.calls.clear();
+    fake.sounds.calls.clear();
     platformNotice(runtime::Event::DEACTIVATE);
     EXPECT_EQ(seen, (Lines{"APP_DEACTIVATE quality " + runtime::toString(runtime::StageQuality::Low)}));
-    EXPECT_EQ(fake.calls, (Lines{"muteSounds"}));
+    EXPECT_EQ(fake.sounds.calls, (Lines{"mute"}));
     EXPECT_DOUBLE_EQ(app.stage()->frameRate(), 0.01);
 
     seen.clear();
     platformNotice(runtime::Event::ACTIVATE);
     EXPECT_EQ(seen, (Lines{"APP_ACTIVATE fps 30 quality " + runtime::toString(runtime::StageQuality::Medium) +
-                           " after unmuteSounds"}));
+                           " after unmute"}));
 
     relay->destroy();
     seen.clear();
@@ -199,7 +199,7 @@ TEST_F(Relay, BackgroundLowersQualityThenTellsTheAppThenMutesAndSlowsDown) {
 }
 
 TEST_F(Relay, TheDesktopSimulatorKeepsItsFrameRate) {
-    fake.simulator = true;
+    story::SystemUtils::setHostTexts("LNX 32,0", "Mac OS 10.9");  // the desktop simulator's words
     auto relay = core::ViewManager::create();
     app.stage()->addChild(relay->view);
     app.stage()->setFrameRate(30);

@@ -4,7 +4,14 @@
 #include <cmath>
 #include <set>
 
-#include "FakeServices.h"
+#include "StartupWorld.h"
+#include "core/Main.h"
+#include "core/controller/AppController.h"
+#include "core/settings/AppConfig.h"
+#include "core/view/ViewManager.h"
+#include "core/view/holders/components/PvProgressBar.h"
+#include "runtime/core/Application.h"
+#include "runtime/display/Stage.h"
 #include "core/controller/StartupController.h"
 #include "core/events/AppEvents.h"
 #include "core/events/ProgressBarEvents.h"
@@ -38,8 +45,8 @@ protected:
         if (controller) controller->destroy();
         CoreEventDispatcher::destroy();
         story::CentralEventDispatcher::destroySingleton();
-        core::StartupServices::use(nullptr);
         StartupController::resetClassState();
+        core::AppController::resetClassState();
     }
 
     void onCoreEvent(core::GenericDataEvent& e) {
@@ -48,7 +55,7 @@ protected:
     }
     void onStoryEvent(runtime::Event& e) { storyBus.push_back(e.type()); }
 
-    void create() { controller = std::make_shared<StartupController>(); }
+    void create() { controller = std::make_shared<StartupController>(fake.factory()); }
     // Start-up with every step completing inside its start: the sequence has
     // finished when the constructor returns.
     void createFinished() {
@@ -58,6 +65,7 @@ protected:
         core.clear();
         storyBus.clear();
         fake.calls.clear();
+        fake.user.calls.clear();
     }
     test::StubStep& step(const std::string& id) {
         return static_cast<test::StubStep&>(*controller->sequenceController()->item(id));
@@ -65,15 +73,19 @@ protected:
     int count(const Lines& lines, const std::string& s) { return static_cast<int>(std::count(lines.begin(), lines.end(), s)); }
 
     void background(double at) {
-        fake.now = at;
+        fake.clock.set(at);
         CoreEventDispatcher::dispatch(AppEvents::APP_DEACTIVATE);
     }
     void foreground(double at) {
-        fake.now = at;
+        fake.clock.set(at);
         CoreEventDispatcher::dispatch(AppEvents::APP_ACTIVATE);
     }
 
-    test::FakeServices& fake = test::installFakeServices();
+    // The update reply the catalogue waits to give.
+    std::function<void(const nlohmann::ordered_json*)>& pendingReply() { return fake.catalogue.pendingUpdateReply; }
+    int sessionChecks() const { return static_cast<int>(std::count(fake.user.calls.begin(), fake.user.calls.end(), "checkSession")); }
+
+    test::StartupWorld fake;
     std::shared_ptr<StartupController> controller;
     Lines core, storyBus;
     nlohmann::ordered_json message;
@@ -105,16 +117,17 @@ const std::map<std::string, std::set<std::string>>& effectivePrerequisites() {
 
 TEST_F(Startup, SetUpRunsInOrderAndStartsTheFirstThreeSteps) {
     create();
-    EXPECT_EQ(fake.calls, (Lines{"initDeviceFolders", "createAndroidService", "addAppLaunch", "createAppController",
-                                 "createProgressBar", "createPreloadService", "createTrackerHub",
-                                 "openEngagementSession", "forceQueue on"}));
+    EXPECT_EQ(fake.calls, (Lines{"build DeviceFolders", "build AndroidService", "build AppLaunch", "build AppController",
+                                 "build ProgressBar", "build PreloadService", "build TrackerHub",
+                                 "build EngagementSession"}));
+    EXPECT_NE(fake.root.progressBar(), nullptr);
     EXPECT_EQ(message, "Preparing the App");
     EXPECT_EQ(storyBus, (Lines{"PlaybackEngineApplicationEvent_SystemSleepKeepAwake"}));
     EXPECT_EQ(controller->sequenceController()->items().size(), 15u);
     Lines started;
     for (auto& l : fake.steps.lines) started.push_back(l);
     EXPECT_EQ(started, (Lines{"start WELCOME_SCREEN", "start CHECK_Offline", "start LOAD_APP_BG"}));
-    EXPECT_EQ(StartupController::MIN_IN_BACKGROUND_CHECK_TIME, 3'600'000);
+    EXPECT_EQ(StartupController::MIN_IN_BACKGROUND_CHECK_TIME, core::AppConfig::DEBUG_MODE ? 12'000 : 3'600'000);
 }
 
 // Drives the sequence by completing started steps first-in-first-out and
@@ -143,7 +156,7 @@ TEST_F(Startup, StepsStartExactlyWhenTheirPrerequisitesHaveCompleted) {
             }
         }
         EXPECT_TRUE(StartupController::introFinished);
-        EXPECT_EQ(fake.count("startOpenBook"), 1);
+        EXPECT_EQ(fake.app.bookOpenings, 1);
         EXPECT_EQ(storyBus.back(), "PlaybackEngineApplicationEvent_SystemSleepNormal");
         EXPECT_TRUE(controller->sequenceController()->destroyed());
         // The bar's two events are no longer heard once start-up has finished.
@@ -154,47 +167,64 @@ TEST_F(Startup, StepsStartExactlyWhenTheirPrerequisitesHaveCompleted) {
         controller.reset();
         storyBus.clear();
         fake.calls.clear();
+        fake.app.bookOpenings = 0;
         StartupController::resetClassState();
     }
 }
 
 TEST_F(Startup, ProgressBarShowsOnceUnderTheBookAndNeverAfterItsHide) {
+    runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    core::Main::viewManager = core::ViewManager::create();
+    app.stage()->addChild(core::Main::viewManager->view);
     create();
-    fake.barProgress = 1;
+    auto bar = fake.root.progressBar();
+    ASSERT_NE(bar, nullptr);
+    auto inBook = [&] { return core::Main::viewManager->layerContains(bar, core::ViewManager::LAYER_BOOK); };
+    auto bookLayerChildren = [] { return core::Main::viewManager->getLayer(core::ViewManager::LAYER_BOOK)->numChildren(); };
+    bar->setProgress(0.4);
     CoreEventDispatcher::dispatch(AppEvents::SHOW_PROGRESS_BAR);
-    EXPECT_EQ(fake.count("addProgressBarToBookLayer"), 0);  // its work is already done
-    fake.barProgress = 0.4;
     CoreEventDispatcher::dispatch(AppEvents::SHOW_PROGRESS_BAR);
-    CoreEventDispatcher::dispatch(AppEvents::SHOW_PROGRESS_BAR);
-    EXPECT_EQ(fake.count("addProgressBarToBookLayer"), 1);
-    EXPECT_DOUBLE_EQ(fake.barX, 800 - 300 / 2.0 + 17);
-    EXPECT_DOUBLE_EQ(fake.barY, 540);
+    EXPECT_TRUE(inBook());
+    EXPECT_EQ(bookLayerChildren(), 1);
+    EXPECT_DOUBLE_EQ(bar->x(), 800 - bar->width() / 2.0 + 17);
+    EXPECT_DOUBLE_EQ(bar->y(), 540);
     CoreEventDispatcher::dispatch(AppEvents::HIDE_PROGRESS_BAR);
-    EXPECT_EQ(fake.count("destroyProgressBar"), 1);
+    EXPECT_FALSE(inBook());
+    EXPECT_EQ(fake.root.progressBar(), nullptr);
     CoreEventDispatcher::dispatch(AppEvents::SHOW_PROGRESS_BAR);
     CoreEventDispatcher::dispatch(AppEvents::HIDE_PROGRESS_BAR);
-    EXPECT_EQ(fake.count("addProgressBarToBookLayer"), 1);
-    EXPECT_EQ(fake.count("destroyProgressBar"), 1);
+    EXPECT_EQ(bookLayerChildren(), 0);
+
+    // A bar whose work is already done does not show.
+    controller->destroy();
+    create();
+    bar = fake.root.progressBar();
+    ASSERT_NE(bar, nullptr);
+    bar->setProgress(1);
+    CoreEventDispatcher::dispatch(AppEvents::SHOW_PROGRESS_BAR);
+    EXPECT_EQ(bookLayerChildren(), 0);
+    controller->destroy();
+    controller.reset();
+    core::Main::viewManager->destroy();
+    core::Main::viewManager.reset();
+    core::ViewManager::resetClassState();
 }
 
+// This runtime is a desktop player: going to the background leaves a
+// playing intro running.
 TEST_F(Startup, BackgroundAndReturnDuringStartUpOnlyTellTheStoryEngine) {
-    for (bool desktop : {false, true}) {
-        SCOPED_TRACE(desktop ? "desktop player" : "installed app");
-        create();
-        fake.desktop = desktop;
-        core.clear();
-        storyBus.clear();
-        fake.calls.clear();
-        background(1000);
-        foreground(1000 + 2 * 3'600'000);
-        EXPECT_EQ(storyBus, (Lines{"StoryEvent_GoToBackground", "StoryEvent_ReturnFromBackground"}));
-        EXPECT_EQ(core, desktop ? Lines{} : Lines{"SKIP_INTRO"});
-        EXPECT_EQ(fake.calls, (Lines{"flushAnalyticsQueue"}));
-        EXPECT_EQ(StartupController::lastBackgroundTime(), 1000);
-        controller->destroy();
-        controller.reset();
-        StartupController::resetClassState();
-    }
+    create();
+    core.clear();
+    storyBus.clear();
+    fake.calls.clear();
+    background(1000);
+    foreground(1000 + 2 * 3'600'000);
+    EXPECT_EQ(storyBus, (Lines{"StoryEvent_GoToBackground", "StoryEvent_ReturnFromBackground"}));
+    EXPECT_EQ(core, Lines{});
+    EXPECT_TRUE(fake.calls.empty());
+    EXPECT_TRUE(fake.user.calls.empty());
+    EXPECT_TRUE(fake.catalogue.calls.empty());
+    EXPECT_EQ(StartupController::lastBackgroundTime(), 1000);
 }
 
 TEST_F(Startup, AReturnBeforeEverGoingToTheBackgroundChecksNoUpdate) {
@@ -202,7 +232,8 @@ TEST_F(Startup, AReturnBeforeEverGoingToTheBackgroundChecksNoUpdate) {
     EXPECT_TRUE(std::isnan(StartupController::lastBackgroundTime()));
     foreground(10 * 3'600'000);
     EXPECT_EQ(core, (Lines{"CHECK_ONLINE_STATE"}));
-    EXPECT_EQ(fake.calls, (Lines{"checkSession"}));
+    EXPECT_EQ(fake.user.calls, (Lines{"checkSession"}));
+    EXPECT_TRUE(fake.catalogue.calls.empty());
 }
 
 namespace {
@@ -264,7 +295,7 @@ const ResetCase resetCases[] = {
 TEST_F(Startup, FullResetRuleTable) {
     for (auto& c : resetCases) {
         SCOPED_TRACE(c.name);
-        fake.debug = c.debug;
+        fake.installRoles(true);
         if (c.finishedStartUp) {
             createFinished();
         } else {
@@ -273,37 +304,42 @@ TEST_F(Startup, FullResetRuleTable) {
             core.clear();
             fake.calls.clear();
         }
-        fake.appController = c.appController;
-        fake.offline = c.offline;
-        fake.interruptible = c.interruptible;
-        fake.inStory = c.inStory;
+        // A debug build's threshold, whatever this build is.
+        if (c.debug) StartupController::MIN_IN_BACKGROUND_CHECK_TIME = StartupController::DEBUG_BACKGROUND_CHECK_TIME;
+        if (!c.appController) fake.installRoles(false);
+        fake.app.offlineMode = c.offline;
+        fake.screen.canInterrupt = c.interruptible;
+        fake.screen.story = c.inStory;
         background(5'000);
         core.clear();
         fake.calls.clear();
+        fake.user.calls.clear();
+        fake.catalogue.calls.clear();
         storyBus.clear();
+        core::AppController::setFirstOfflineModeChange(false);
 
         foreground(5'000 + c.away);
-        if (fake.pendingReply) {
-            fake.interruptible = c.interruptibleAtReply;
-            fake.inStory = c.inStoryAtReply;
+        if (pendingReply()) {
+            fake.screen.canInterrupt = c.interruptibleAtReply;
+            fake.screen.story = c.inStoryAtReply;
             nlohmann::ordered_json reply;
             switch (c.reply) {
-                case Reply::Changed: reply = {{"status", "ok"}, {"changed", true}}; break;
-                case Reply::Unchanged: reply = {{"status", "ok"}, {"changed", false}}; break;
-                case Reply::NotOk: reply = {{"status", "error"}, {"changed", true}}; break;
+                case Reply::Changed: reply = {{"status", "ok"}, {"storiesUpdated", "1"}}; break;
+                case Reply::Unchanged: reply = {{"status", "ok"}, {"storiesUpdated", "0"}}; break;
+                case Reply::NotOk: reply = {{"status", "error"}, {"storiesUpdated", "1"}}; break;
                 default: break;
             }
-            auto answer = std::move(fake.pendingReply);
-            fake.pendingReply = nullptr;
+            auto answer = std::move(pendingReply());
+            pendingReply() = nullptr;
             answer(c.reply == Reply::None ? nullptr : &reply);
         }
 
         EXPECT_EQ(storyBus, (Lines{"StoryEvent_ReturnFromBackground"}));
         bool reachedChecks = c.appController && c.finishedStartUp;
         EXPECT_EQ(count(core, "CHECK_ONLINE_STATE"), reachedChecks ? 1 : 0);
-        EXPECT_EQ(fake.count("checkSession"), c.checkSession ? 1 : 0);
-        EXPECT_EQ(fake.count("setFirstOfflineModeChange"), c.rearmed ? 1 : 0);
-        EXPECT_EQ(fake.count("checkUpdatedSince"), c.updateCheck ? 1 : 0);
+        EXPECT_EQ(sessionChecks(), c.checkSession ? 1 : 0);
+        EXPECT_EQ(core::AppController::firstOfflineModeChange(), c.rearmed);
+        EXPECT_EQ(fake.catalogue.calls, c.updateCheck ? Lines{"checkForUpdates"} : Lines{});
         EXPECT_EQ(count(core, "FULL_RESET"), c.reset ? 1 : 0);
         // Without an entry point listening, a reset leaves the flag set; the
         // teardown of a real reset clears it.
@@ -311,7 +347,7 @@ TEST_F(Startup, FullResetRuleTable) {
 
         controller->destroy();
         controller.reset();
-        fake.pendingReply = nullptr;
+        pendingReply() = nullptr;
         fake.calls.clear();
         core.clear();
         StartupController::resetClassState();
@@ -322,31 +358,31 @@ TEST_F(Startup, NewContentReportedWhileBusyResetsAtTheNextLongReturnWithoutAskin
     createFinished();
     background(0);
     foreground(2 * HOUR);
-    fake.interruptible = false;  // a dialog opened before the reply
-    nlohmann::ordered_json changed = {{"status", "ok"}, {"changed", true}};
-    fake.pendingReply(&changed);
+    fake.screen.canInterrupt = false;  // a dialog opened before the reply
+    nlohmann::ordered_json changed = {{"status", "ok"}, {"storiesUpdated", "1"}};
+    pendingReply()(&changed);
     EXPECT_EQ(count(core, "FULL_RESET"), 0);
     EXPECT_TRUE(StartupController::updateAvailable());
 
-    fake.interruptible = true;
-    fake.calls.clear();
+    fake.screen.canInterrupt = true;
+    fake.catalogue.calls.clear();
     background(3 * HOUR);
     foreground(3 * HOUR + HOUR / 2);  // a short absence changes nothing
     EXPECT_EQ(count(core, "FULL_RESET"), 0);
     background(4 * HOUR);
     foreground(5 * HOUR + 1);
     EXPECT_EQ(count(core, "FULL_RESET"), 1);
-    EXPECT_EQ(fake.count("checkUpdatedSince"), 0);
+    EXPECT_TRUE(fake.catalogue.calls.empty());
 }
 
 TEST_F(Startup, AReplyAfterTheControllerIsGoneIsIgnored) {
     createFinished();
     background(0);
     foreground(2 * HOUR);
-    auto answer = fake.pendingReply;
+    auto answer = pendingReply();
     controller->destroy();
     controller.reset();
-    nlohmann::ordered_json changed = {{"status", "ok"}, {"changed", true}};
+    nlohmann::ordered_json changed = {{"status", "ok"}, {"storiesUpdated", "1"}};
     answer(&changed);
     EXPECT_EQ(count(core, "FULL_RESET"), 0);
     EXPECT_FALSE(StartupController::updateAvailable());
@@ -358,10 +394,11 @@ TEST_F(Startup, TeardownDestroysTheServicesInOrderAndKeepsTheBackgroundTime) {
     fake.calls.clear();
     auto sequence = controller->sequenceController();
     controller->destroy();
-    EXPECT_EQ(fake.calls, (Lines{"destroyAppController", "destroyCatalogue", "destroyLoginService",
-                                 "destroyUserProfile", "destroyNetworkMonitor", "destroyBookView", "destroyTrackerHub",
-                                 "destroyProgressBar", "destroyDataCache", "destroyAndroidService",
-                                 "killTweensAndDelayedCalls"}));
+    EXPECT_EQ(fake.calls, (Lines{"destroy AppController", "destroy Catalogue", "destroy LoginService",
+                                 "destroy UserProfile", "destroy NetworkMonitor", "destroy BookView", "destroy TrackerHub",
+                                 "destroy ProgressBar", "destroy DataCache", "destroy AndroidService",
+                                 "destroy TweensAndDelayedCalls"}));
+    EXPECT_EQ(fake.root.progressBar(), nullptr);
     EXPECT_TRUE(sequence->destroyed());
     EXPECT_FALSE(StartupController::introFinished);
     EXPECT_EQ(StartupController::lastBackgroundTime(), 777);

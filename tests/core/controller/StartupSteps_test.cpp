@@ -4,7 +4,7 @@
 #include <fstream>
 #include <set>
 
-#include "FakeServices.h"
+#include "StartupWorld.h"
 #include "core/controller/StartupController.h"
 #include "core/controller/sequence/ABTestingData.h"
 #include "core/controller/sequence/CheckOfflineSI.h"
@@ -24,6 +24,11 @@
 #include "core/events/ModalEvents.h"
 #include "core/events/ProgressBarEvents.h"
 #include "support/TempFolder.h"
+#include "core/models/impl/ModalAndCopyDTO.h"
+#include "core/settings/AppConfig.h"
+#include "core/utils/SocialUtils.h"
+#include "core/view/BackgroundView.h"
+#include "story/utils/SystemUtils.h"
 #include "core/Main.h"
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewManager.h"
@@ -44,75 +49,69 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// The start-up services as the loading steps see them: each call is logged,
-// answers come from plain fields.
-class StepServices : public test::FakeServices {
-public:
+// What the loading steps are handed in place of the services they start:
+// each call is logged, answers come from plain fields.
+struct StepServices : test::StartupWorld {
     std::shared_ptr<Json> copy;
-    bool mobile = false;
     std::function<void()> abDone;
     std::function<void(bool)> dbDone;
     std::weak_ptr<int> creator;
-    Json modalInfo;
-
-    std::shared_ptr<Json> preloadedDialogCopy() override { return copy; }
-    void initModals() override { calls.push_back("initModals"); }
-    void setModalInfo(const Json& definitions) override {
-        calls.push_back("setModalInfo");
-        modalInfo = definitions;
-    }
-    void createNetworkMonitor() override { calls.push_back("createNetworkMonitor"); }
-    void startUserFlow() override { calls.push_back("startUserFlow"); }
-    void initABTesting(std::function<void()> done) override {
-        calls.push_back("initABTesting");
-        abDone = std::move(done);
-    }
-    void startPreload() override { calls.push_back("startPreload"); }
-    void destroyPreloadService() override { calls.push_back("destroyPreloadService"); }
-    std::shared_ptr<void> createDatabase(std::function<void(bool)> done) override {
-        calls.push_back("createDatabase");
-        dbDone = std::move(done);
-        auto handle = std::make_shared<int>(0);
-        creator = handle;
-        return handle;
-    }
-    void processPreloadedData() override { calls.push_back("processPreloadedData"); }
-    bool isMobileDevice() override { return mobile; }
-    void initSocialNetwork() override { calls.push_back("initSocialNetwork"); }
-
-    bool backgroundAtOnce = false;
     bool deepLink = false;
     std::shared_ptr<runtime::BitmapData> spread;
     std::shared_ptr<runtime::MovieClip> intro;
-    std::shared_ptr<runtime::MovieClip> bookOpenAnim;
     std::shared_ptr<runtime::Sprite> backgroundLayer = std::make_shared<runtime::Sprite>();
 
-    void loadBgImage() override {
-        calls.push_back("loadBgImage");
-        if (backgroundAtOnce) CoreEventDispatcher::dispatch(AppEvents::BACKGROUND_BG_SET_DONE);
-    }
-    bool deepLinkPending() override { return deepLink; }
-    void loadBookBackground(std::function<void(const std::shared_ptr<runtime::BitmapData>&)> done) override {
-        calls.push_back("loadBookBackground");
-        done(spread);
-    }
-    void setInitialBookPageImages(const std::shared_ptr<runtime::BitmapData>&) override {
-        calls.push_back("setInitialBookPageImages");
-    }
-    std::shared_ptr<runtime::MovieClip> makeIntroClip() override { return intro; }
-    void setBookOpenAnim(const std::shared_ptr<runtime::MovieClip>& clip) override { bookOpenAnim = clip; }
-    void addIntroClip(const std::shared_ptr<runtime::MovieClip>& clip) override { backgroundLayer->addChildAt(clip, 0); }
-    void sendIntroScreenView() override { calls.push_back("sendIntroScreenView"); }
-    void prepBook() override { calls.push_back("prepBook"); }
-    void startBookOpening() override { calls.push_back("startBookOpening"); }
-};
+    StepServices() { onboarding.ids.clear(); }
 
-StepServices& installStepServices() {
-    auto fake = std::make_unique<StepServices>();
-    auto& ref = *fake;
-    core::StartupServices::use(std::move(fake));
-    return ref;
-}
+    std::shared_ptr<core::WelcomeScreenSI> welcome() {
+        return std::make_shared<core::WelcomeScreenSI>([this] { return copy; });
+    }
+    std::shared_ptr<core::CheckOfflineSI> checkOffline() {
+        return std::make_shared<core::CheckOfflineSI>([this] { calls.push_back("createNetworkMonitor"); });
+    }
+    std::shared_ptr<core::ABTestingData> abTesting() {
+        return std::make_shared<core::ABTestingData>([this](std::function<void()> done) {
+            calls.push_back("initABTesting");
+            abDone = std::move(done);
+        });
+    }
+    std::shared_ptr<core::CreateDbSI> createDb() {
+        return std::make_shared<core::CreateDbSI>([this](std::function<void(bool)> done) -> std::shared_ptr<void> {
+            calls.push_back("createDatabase");
+            dbDone = std::move(done);
+            auto handle = std::make_shared<int>(0);
+            creator = handle;
+            return handle;
+        });
+    }
+    std::shared_ptr<core::PreloadSI> preload() {
+        return std::make_shared<core::PreloadSI>([this] { calls.push_back("startPreload"); },
+                                                 [this] { calls.push_back("destroyPreloadService"); });
+    }
+    std::shared_ptr<core::OnboardingScreensSI> onboardingScreens() {
+        return std::make_shared<core::OnboardingScreensSI>([this] { return deepLink; });
+    }
+    std::shared_ptr<core::LoadBookBgSI> bookBackground() {
+        return std::make_shared<core::LoadBookBgSI>(
+            [this](auto done) {
+                calls.push_back("loadBookBackground");
+                done(spread);
+            },
+            [this](const auto&) { calls.push_back("setInitialBookPageImages"); });
+    }
+    std::shared_ptr<core::IntroAnimationSI> introAnimation() {
+        return std::make_shared<core::IntroAnimationSI>(intro, backgroundLayer.get());
+    }
+    // The loading steps with the stand-ins above.
+    core::SequenceItemKind loadingStep(const std::string& id) {
+        if (id == core::WelcomeScreenSI::ID) return [this] { return welcome(); };
+        if (id == core::CheckOfflineSI::ID) return [this] { return checkOffline(); };
+        if (id == core::ABTestingData::ID) return [this] { return abTesting(); };
+        if (id == core::CreateDbSI::ID) return [this] { return createDb(); };
+        if (id == core::PreloadSI::ID) return [this] { return preload(); };
+        return StartupController::startupStep(id);
+    }
+};
 
 class Steps : public ::testing::Test {
 protected:
@@ -126,16 +125,15 @@ protected:
                            ModalEvents::CLOSE_OVERLAY, ModalEvents::TRANSITION_TO_INTRO})
             watch(name);
         app.stage()->addChild(fake.backgroundLayer);
-        for (auto* name : std::initializer_list<const char*>{})
-            watch(name);
     }
     void TearDown() override {
         for (auto& s : made) s->destroy();
         made.clear();
         CoreEventDispatcher::destroy();
         story::CentralEventDispatcher::destroySingleton();
-        core::StartupServices::use(nullptr);
         StartupController::resetClassState();
+        story::SystemUtils::resetHostTexts();
+        core::BackgroundView::bookOpenAnim.reset();
     }
 
     void watch(const std::string& name) {
@@ -148,13 +146,16 @@ protected:
     }
     template <class Step>
     std::shared_ptr<Step> make() {
-        auto step = std::make_shared<Step>();
+        return keep(std::make_shared<Step>());
+    }
+    template <class Step>
+    std::shared_ptr<Step> keep(std::shared_ptr<Step> step) {
         made.push_back(step);
         watch(step->completeEvent());
         return step;
     }
 
-    StepServices& fake = installStepServices();
+    StepServices fake;
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     std::vector<std::shared_ptr<core::SequenceItem>> made;
     Lines bus;
@@ -184,22 +185,22 @@ TEST_F(Steps, WelcomeOpensTheWelcomeDialogFromTheCachedCopy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bus.clear();
-        fake.calls.clear();
+        fake.screen.calls.clear();
+        core::ModalAndCopyDTO::clear();
         fake.copy = c.copy;
-        fake.simulator = c.simulator;
-        auto step = make<core::WelcomeScreenSI>();
-        EXPECT_EQ(fake.calls, Lines{"initModals"});  // the dialog controller exists before any step starts
+        if (c.simulator) story::SystemUtils::setHostTexts("LNX 32,0", "Windows 10");
+        else story::SystemUtils::resetHostTexts();
+        auto step = keep(fake.welcome());
+        EXPECT_EQ(fake.screen.calls, Lines{"initModals"});  // the dialog controller exists before any step starts
         step->start();
         EXPECT_EQ(bus, c.expected);
         EXPECT_EQ(step->completed(), !c.expected.empty() && c.expected.back() == "WELCOME_SCREEN_COMPLETED");
-        if (step->completed()) {
-            EXPECT_EQ(fake.modalInfo, (Json{{"modals", {1}}}));
-        }
+        EXPECT_EQ(core::ModalAndCopyDTO::dataSet(), step->completed());
     }
 }
 
 TEST_F(Steps, NetworkCheckCompletesOnTheFirstStatusOnly) {
-    auto step = make<core::CheckOfflineSI>();
+    auto step = keep(fake.checkOffline());
     step->start();
     EXPECT_EQ(bus, Lines{"SHOW_LOADER"});
     EXPECT_EQ(fake.calls, Lines{"createNetworkMonitor"});
@@ -212,9 +213,9 @@ TEST_F(Steps, SessionCompletesOnAnEarlyFinishAndStillStartsTheUserFlowLater) {
     auto step = make<core::CheckSessionSI>();
     CoreEventDispatcher::dispatch(AppEvents::FINISH_INTRO);
     EXPECT_TRUE(step->completed());
-    EXPECT_TRUE(fake.calls.empty());
+    EXPECT_TRUE(fake.user.calls.empty());
     step->start();
-    EXPECT_EQ(fake.calls, Lines{"startUserFlow"});
+    EXPECT_EQ(fake.user.calls, Lines{"startUserFlow"});
     CoreEventDispatcher::dispatch(AppEvents::FINISH_INTRO);
     EXPECT_EQ(std::count(bus.begin(), bus.end(), "CHECK_SESSION_COMPLETED"), 1);
 }
@@ -223,7 +224,7 @@ TEST_F(Steps, DatabaseSuccessCompletesASecondLaterAndFailureAtOnce) {
     for (bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "success" : "failure");
         bus.clear();
-        auto step = make<core::CreateDbSI>();
+        auto step = keep(fake.createDb());
         step->start();
         bus.clear();  // the progress report of the start
         fake.dbDone(ok);
@@ -235,7 +236,7 @@ TEST_F(Steps, DatabaseSuccessCompletesASecondLaterAndFailureAtOnce) {
 }
 
 TEST_F(Steps, ADestroyedDatabaseStepDropsItsCreatorAndIgnoresALateReport) {
-    auto step = make<core::CreateDbSI>();
+    auto step = keep(fake.createDb());
     step->start();
     ASSERT_FALSE(fake.creator.expired());
     step->destroy();
@@ -249,13 +250,13 @@ TEST_F(Steps, ADestroyedDatabaseStepDropsItsCreatorAndIgnoresALateReport) {
 
 TEST_F(Steps, ProgressStagesOfSessionAndDatabase) {
     EXPECT_EQ(make<core::CheckSessionSI>()->progressIndex(), 8);
-    EXPECT_EQ(make<core::CreateDbSI>()->progressIndex(), 7);
-    EXPECT_EQ(make<core::PreloadSI>()->progressIndex(), -1);
+    EXPECT_EQ(keep(fake.createDb())->progressIndex(), 7);
+    EXPECT_EQ(keep(fake.preload())->progressIndex(), -1);
 }
 
 TEST_F(Steps, PreloadRunsUntilItsEventAndTheServiceGoesWithTheSequence) {
     auto onboarding = make<core::LoadOnboardingSI>();
-    auto preload = make<core::PreloadSI>();
+    auto preload = keep(fake.preload());
     preload->start();
     EXPECT_EQ(fake.calls, Lines{"startPreload"});
     CoreEventDispatcher::dispatch(AppEvents::LOAD_ONBOARDING_COMPLETE);
@@ -268,7 +269,7 @@ TEST_F(Steps, PreloadRunsUntilItsEventAndTheServiceGoesWithTheSequence) {
 }
 
 TEST_F(Steps, ABDataCompletesOnTheCallbackAndCatalogueStepAfterItsDelay) {
-    auto ab = make<core::ABTestingData>();
+    auto ab = keep(fake.abTesting());
     ab->start();
     EXPECT_FALSE(ab->completed());
     fake.abDone();
@@ -276,7 +277,7 @@ TEST_F(Steps, ABDataCompletesOnTheCallbackAndCatalogueStepAfterItsDelay) {
 
     auto process = make<core::ProcessPreloadDataSI>();
     process->start();
-    EXPECT_EQ(fake.calls.back(), "processPreloadedData");
+    EXPECT_EQ(fake.catalogue.calls.back(), "processPreloadedData");
     EXPECT_EQ(std::count(bus.begin(), bus.end(), "PROCESS_PRELOAD_COMPLETED"), 0);
     app.step(11);
     EXPECT_EQ(std::count(bus.begin(), bus.end(), "PROCESS_PRELOAD_COMPLETED"), 1);
@@ -287,13 +288,16 @@ TEST_F(Steps, SocialNetworkOnlyOnAPhoneOrTabletThatIsOnline) {
         bool offline, mobile, init;
     };
     for (const Case& c : {Case{false, true, true}, Case{true, true, false}, Case{false, false, false}}) {
-        fake.calls.clear();
-        fake.offline = c.offline;
-        fake.mobile = c.mobile;
+        core::SocialUtils::FB_APP_ID.clear();
+        fake.app.offlineMode = c.offline;
+        if (c.mobile) story::SystemUtils::setHostTexts("AND 32,0", "Linux 5.10");
+        else story::SystemUtils::resetHostTexts();
         auto step = make<core::LoadAnalyticsLibsSI>();
         step->start();
         EXPECT_TRUE(step->completed());
-        EXPECT_EQ(fake.count("initSocialNetwork"), c.init ? 1 : 0) << c.offline << c.mobile;
+        // The social network is set up with the app's id.
+        EXPECT_EQ(core::SocialUtils::FB_APP_ID, c.init ? core::AppConfig::FACEBOOK_APP_ID : std::string())
+            << c.offline << c.mobile;
     }
 }
 
@@ -304,12 +308,12 @@ TEST_F(Steps, PreloadStartsNoEarlierThanASecondAfterTheDatabase) {
                            StartupController::CHECK_SESSION, StartupController::LOAD_TESTING_DATA,
                            StartupController::LOAD_ONBOARDING, StartupController::PRELOAD, StartupController::CREATE_DB,
                            StartupController::PROCESS_PRELOAD, StartupController::LOAD_ANALYTICS_ANES})
-        fake.kinds[id] = core::StartupServices().startupStep(id);
+        fake.kinds[id] = fake.loadingStep(id);
     fake.copy = std::make_shared<Json>(Json{{"content", "{}"}});
-    auto controller = std::make_shared<StartupController>();
+    auto controller = std::make_shared<StartupController>(fake.factory());
     EXPECT_EQ(fake.count("createNetworkMonitor"), 1);
     CoreEventDispatcher::dispatch(AppEvents::NETWORK_STATUS, {{"isOnline", true}});
-    EXPECT_EQ(fake.count("startUserFlow"), 1);
+    EXPECT_EQ(fake.user.calls, Lines{"startUserFlow"});
     EXPECT_EQ(fake.count("createDatabase"), 1);
     CoreEventDispatcher::dispatch(AppEvents::FINISH_INTRO);
     ASSERT_TRUE(fake.abDone);
@@ -321,7 +325,7 @@ TEST_F(Steps, PreloadStartsNoEarlierThanASecondAfterTheDatabase) {
     EXPECT_EQ(fake.count("startPreload"), 1);
     CoreEventDispatcher::dispatch(AppEvents::PRELOAD_COMPLETE);
     app.step(20);
-    EXPECT_EQ(fake.count("processPreloadedData"), 1);
+    EXPECT_EQ(fake.catalogue.calls, Lines{"processPreloadedData"});
     controller->destroy();
     EXPECT_EQ(fake.count("destroyPreloadService"), 1);
 }
@@ -329,14 +333,17 @@ TEST_F(Steps, PreloadStartsNoEarlierThanASecondAfterTheDatabase) {
 TEST_F(Steps, BackgroundStepsCompleteWhenTheBackgroundIsSet) {
     auto first = make<core::InitLoadAppBgSI>();
     first->start();
-    EXPECT_EQ(fake.calls, Lines{"loadBgImage"});
+    EXPECT_EQ(fake.screen.calls, Lines{"loadBgImage"});
     EXPECT_FALSE(first->completed());
     CoreEventDispatcher::dispatch(AppEvents::BACKGROUND_BG_SET_DONE);
     EXPECT_EQ(bus, (Lines{"WELCOME_READY", "LOAD_APP_BG_COMPLETED"}));
 
     // The image set last time: the event comes within the start.
     bus.clear();
-    fake.backgroundAtOnce = true;
+    struct SetAtOnce : testsupport::FakeScreen {
+        void loadBgImage() override { CoreEventDispatcher::dispatch(AppEvents::BACKGROUND_BG_SET_DONE); }
+    } screen;
+    core::FakeRolesScope roles({.screen = &screen});
     auto again = make<core::ReloadAppBgSI>();
     EXPECT_EQ(again->progressIndex(), 10);
     again->start();
@@ -361,11 +368,12 @@ TEST_F(Steps, OnboardingShowsTheDialogsOnlyToANewUserOnline) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bus.clear();
-        fake.offline = c.offline;
-        fake.unknownUser = c.unknown;
+        fake.app.offlineMode = c.offline;
+        fake.user.signedIn = !c.unknown;
         fake.deepLink = c.deepLink;
-        fake.onboardingLength = c.length;
-        auto step = make<core::OnboardingScreensSI>();
+        fake.onboarding.ids.clear();
+        for (int i = 0; i < c.length; ++i) fake.onboarding.ids.push_back("OB_" + std::to_string(i));
+        auto step = keep(fake.onboardingScreens());
         step->start();
         ASSERT_GE(bus.size(), 2u);
         EXPECT_EQ(bus[0], "CHECK_ONLINE_STATE {\"doAppUpdate\":false}");
@@ -375,7 +383,8 @@ TEST_F(Steps, OnboardingShowsTheDialogsOnlyToANewUserOnline) {
 }
 
 TEST_F(Steps, OnboardingTransitionFadesTheDialogsThenCompletesOnce) {
-    auto step = make<core::OnboardingScreensSI>();
+    fake.user.signedIn = true;
+    auto step = keep(fake.onboardingScreens());
     step->start();  // a known user: the transition runs at once
     EXPECT_EQ(std::count(bus.begin(), bus.end(), "TRANSITION_TO_INTRO {\"fadeTime\":1}"), 0);
     app.step(20);
@@ -394,7 +403,7 @@ TEST_F(Steps, BookBackgroundPaintsTheSpreadOnlyWhenOneCame) {
     for (bool withSpread : {true, false}) {
         fake.calls.clear();
         fake.spread = withSpread ? std::make_shared<runtime::BitmapData>(4, 4) : nullptr;
-        auto step = make<core::LoadBookBgSI>();
+        auto step = keep(fake.bookBackground());
         EXPECT_EQ(step->progressIndex(), 9);
         step->start();
         EXPECT_TRUE(step->completed());
@@ -402,21 +411,6 @@ TEST_F(Steps, BookBackgroundPaintsTheSpreadOnlyWhenOneCame) {
     }
 }
 
-TEST_F(Steps, OpeningTheBookWaitsForTheOverlayThenTheFlip) {
-    auto step = make<core::OpenBookSI>();
-    step->start();
-    EXPECT_EQ(bus, Lines{"CLOSE_OVERLAY {\"fadeTime\":0.5}"});
-    EXPECT_TRUE(fake.calls.empty());
-    pending();
-    EXPECT_EQ(fake.calls, (Lines{"prepBook", "startBookOpening"}));
-    EXPECT_EQ(bus.back(), "HIDE_PROGRESS_BAR");
-    CoreEventDispatcher::dispatch(AppEvents::PAGE_FLIP_ANIM_FINISHED);
-    EXPECT_TRUE(step->completed());
-    app.step(1400);
-    EXPECT_EQ(std::count(bus.begin(), bus.end(), "BOOK_INITIALIZED"), 0);
-    app.step(200);
-    EXPECT_EQ(std::count(bus.begin(), bus.end(), "BOOK_INITIALIZED"), 1);
-}
 
 namespace {
 
@@ -452,14 +446,16 @@ TEST_F(Steps, IntroPlaysToTheClosedBookOrSkipsItsTitle) {
         fake.intro = introFixture(dir);
         fake.calls.clear();
         bus.clear();
-        auto step = make<core::IntroAnimationSI>();
+        auto step = keep(fake.introAnimation());
         ASSERT_EQ(step->clip(), fake.intro);
         EXPECT_EQ(fake.backgroundLayer->getChildAt(0), fake.intro);
         EXPECT_EQ(fake.intro->currentFrame(), 1);
         EXPECT_EQ(fake.intro->x(), 800);
-        ASSERT_TRUE(fake.bookOpenAnim);
+        ASSERT_TRUE(core::BackgroundView::bookOpenAnim);
         step->start();
-        EXPECT_EQ(fake.calls, Lines{"sendIntroScreenView"});
+        ASSERT_EQ(fake.analytics.sent.size(), 1u);
+        EXPECT_EQ(fake.analytics.sent[0].screen, (std::vector<std::string>{"intro-animation"}));
+        fake.analytics.sent.clear();
         int frames = 0;
         while (!step->completed() && frames < 20) {
             app.step();
@@ -472,7 +468,7 @@ TEST_F(Steps, IntroPlaysToTheClosedBookOrSkipsItsTitle) {
         EXPECT_EQ(frames, c.framesToEnd);
         EXPECT_EQ(fake.intro->currentFrame(), 8);
         EXPECT_FALSE(fake.intro->isPlaying());
-        EXPECT_TRUE(fake.bookOpenAnim->visible());
+        EXPECT_TRUE(core::BackgroundView::bookOpenAnim->visible());
         EXPECT_EQ(fake.intro->soundTransform().volume, 0);
         app.step(3100);
         EXPECT_EQ(std::count(bus.begin(), bus.end(), "SHOW_PROGRESS_BAR"), 1);
@@ -486,7 +482,7 @@ TEST_F(Steps, IntroPlaysToTheClosedBookOrSkipsItsTitle) {
 TEST_F(Steps, IntroEndsAtOnceOnSkipAndWithoutAClip) {
     testsupport::TempFolder dir;
     fake.intro = introFixture(dir);
-    auto step = make<core::IntroAnimationSI>();
+    auto step = keep(fake.introAnimation());
     step->start();
     app.step();
     CoreEventDispatcher::dispatch(AppEvents::SKIP_INTRO);
@@ -494,7 +490,7 @@ TEST_F(Steps, IntroEndsAtOnceOnSkipAndWithoutAClip) {
     EXPECT_EQ(fake.intro->currentFrame(), 8);
 
     fake.intro = nullptr;
-    auto bare = make<core::IntroAnimationSI>();
+    auto bare = keep(fake.introAnimation());
     bare->start();
     EXPECT_TRUE(bare->completed());
 }
@@ -504,13 +500,39 @@ TEST_F(Steps, ThePackagedIntroPlaysToItsClosedBook) {
     ASSERT_TRUE(library);
     fake.intro = library->instantiateAs<runtime::MovieClip>(core::IntroAnimationSI::CLIP_NAME);
     ASSERT_TRUE(fake.intro);
-    auto step = make<core::IntroAnimationSI>();
+    auto step = keep(fake.introAnimation());
     ASSERT_EQ(step->clip(), fake.intro);  // both labels and the book are there
     step->start();
     for (int i = 0; i < 200 && !step->completed(); ++i) app.step();
     EXPECT_TRUE(step->completed());
     EXPECT_EQ(fake.intro->currentLabel(), core::IntroAnimationSI::OPEN_BOOK_LABEL);
-    ASSERT_TRUE(fake.bookOpenAnim);
-    EXPECT_TRUE(fake.bookOpenAnim->visible());
-    EXPECT_EQ(fake.bookOpenAnim->currentFrame(), 1);
+    ASSERT_TRUE(core::BackgroundView::bookOpenAnim);
+    EXPECT_TRUE(core::BackgroundView::bookOpenAnim->visible());
+    EXPECT_EQ(core::BackgroundView::bookOpenAnim->currentFrame(), 1);
+}
+
+TEST_F(Steps, OpeningTheBookWaitsForTheOverlayThenTheFlip) {
+    testsupport::TempFolder dir;
+    auto book = std::dynamic_pointer_cast<runtime::MovieClip>(introFixture(dir)->getChildByName("bookOpening"));
+    ASSERT_TRUE(book);
+    book->setVisible(false);
+    book->gotoAndStop(1);
+    core::BackgroundView::bookOpenAnim = book;
+    app.stage()->addChild(book);
+    auto step = make<core::OpenBookSI>();
+    step->start();
+    EXPECT_EQ(bus, Lines{"CLOSE_OVERLAY {\"fadeTime\":0.5}"});
+    EXPECT_TRUE(fake.screen.calls.empty());
+    pending();
+    EXPECT_EQ(fake.screen.calls, (Lines{"prepBook"}));
+    EXPECT_EQ(bus.back(), "HIDE_PROGRESS_BAR");
+    // The book's opening clip plays to its end, which reports the flip.
+    EXPECT_TRUE(book->visible());
+    EXPECT_TRUE(book->isPlaying());
+    for (int i = 0; i < 10 && !step->completed(); ++i) app.step();
+    EXPECT_TRUE(step->completed());
+    app.step(1400);
+    EXPECT_EQ(std::count(bus.begin(), bus.end(), "BOOK_INITIALIZED"), 0);
+    app.step(200);
+    EXPECT_EQ(std::count(bus.begin(), bus.end(), "BOOK_INITIALIZED"), 1);
 }

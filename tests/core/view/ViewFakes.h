@@ -106,6 +106,7 @@ struct ViewFakes : testsupport::FakeCatalogue, core::NetworkStatus, core::Tracke
     void trackAppLaunch() override {}
     bool offline() const override { return offlineMode; }
     bool appIsReady() const override { return true; }
+    void startOpenBook() override { calls.push_back("startOpenBook"); }
     void setReferrer(const std::string& referrer) override { calls.push_back("referrer " + referrer); }
 
 private:

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include <memory>
 
 #include "core/controller/sequence/SequenceItem.h"
@@ -10,9 +12,16 @@ class ABTestingData : public SequenceItem {
 public:
     static constexpr const char* ID = "LOAD_TESTING_DATA";
 
-    ABTestingData();
+    // Loads the experiments and calls back once every one has loaded, or
+    // the request for them failed.
+    using Loader = std::function<void(std::function<void()> done)>;
+    static void loadExperiments(std::function<void()> done);
+    explicit ABTestingData(Loader load = loadExperiments);
     void start() override;
     void destroy() override;
+
+private:
+    Loader _load;
 };
 
 }  // namespace core

@@ -1,20 +1,20 @@
 #include "core/controller/sequence/CheckOfflineSI.h"
 
-#include "core/controller/StartupServices.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
 
 namespace core {
 
-CheckOfflineSI::CheckOfflineSI() : SequenceItem(ID) {}
+CheckOfflineSI::CheckOfflineSI(std::function<void()> startMonitor)
+    : SequenceItem(ID), _startMonitor(std::move(startMonitor)) {}
 
 void CheckOfflineSI::start() {
     SequenceItem::start();
     CoreEventDispatcher::addEventListener(AppEvents::NETWORK_STATUS,
                                           runtime::Listener::member(this, &CheckOfflineSI::onNetworkStatus));
     CoreEventDispatcher::dispatch(ModalEvents::SHOW_LOADER);
-    StartupServices::get().createNetworkMonitor();
+    if (_startMonitor) _startMonitor();
 }
 
 void CheckOfflineSI::onNetworkStatus() {

@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+
+#include "core/AppRoot.h"
 #include <memory>
 
 #include "core/controller/sequence/SequenceItem.h"
@@ -11,11 +14,13 @@ class CheckOfflineSI : public SequenceItem {
 public:
     static constexpr const char* ID = "CHECK_Offline";
 
-    CheckOfflineSI();
+    // Builds the network monitor, whose first status completes the step.
+    explicit CheckOfflineSI(std::function<void()> startMonitor = AppRoot::buildNetworkMonitor);
     void start() override;
     void destroy() override;
 
 private:
+    std::function<void()> _startMonitor;
     void onNetworkStatus();
 };
 

@@ -1,6 +1,8 @@
 #include "core/controller/sequence/CheckSessionSI.h"
 
-#include "core/controller/StartupServices.h"
+#include "core/AppRoot.h"
+#include "core/roles/UserSession.h"
+#include "runtime/core/Log.h"
 #include "core/view/holders/components/PvProgressBar.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -15,7 +17,14 @@ CheckSessionSI::CheckSessionSI() : SequenceItem(ID) {
 
 void CheckSessionSI::start() {
     SequenceItem::start();
-    StartupServices::get().startUserFlow();
+    auto* user = roles().user;
+    if (!user) {
+        // Nothing would ever finish the intro's wait: go on without a user.
+        runtime::logLine("[ CheckSessionSI ] no user session: start-up goes on without one");
+        if (!completed()) complete();
+        return;
+    }
+    user->startUserFlow();
 }
 
 void CheckSessionSI::onFinishIntro() {

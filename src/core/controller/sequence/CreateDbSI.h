@@ -1,5 +1,8 @@
 #pragma once
+#include <functional>
 #include <memory>
+
+#include "core/AppRoot.h"
 
 #include "core/controller/sequence/SequenceItem.h"
 
@@ -11,11 +14,15 @@ class CreateDbSI : public SequenceItem {
 public:
     static constexpr const char* ID = "CREATE_DB";
 
-    CreateDbSI();
+    // Starts the creation and hands back the creator, which the step keeps
+    // until the sequence ends.
+    using Maker = std::function<std::shared_ptr<void>(std::function<void(bool ok)> done)>;
+    explicit CreateDbSI(Maker make = AppRoot::buildDatabase);
     void start() override;
     void destroy() override;
 
 private:
+    Maker _make;
     std::shared_ptr<void> _creator;
 };
 

@@ -1,7 +1,16 @@
 #include "core/controller/sequence/IntroAnimationSI.h"
 
 #include "core/Main.h"
-#include "core/controller/StartupServices.h"
+#include "core/AppRoot.h"
+#include "core/roles/Analytics.h"
+#include "core/view/BackgroundView.h"
+#include "core/view/InterfaceLibrary.h"
+#include "core/view/ViewManager.h"
+#include "core/view/holders/CoreDisplayObjectContainerHolder.h"
+#include "runtime/loader/Library.h"
+#include "runtime/display/Stage.h"
+#include "story/events/AnalyticsEvent.h"
+#include "story/events/AnalyticsEventVO.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "runtime/core/Log.h"
@@ -10,10 +19,26 @@
 
 namespace core {
 
-IntroAnimationSI::IntroAnimationSI() : SequenceItem(ID) {
-    auto& services = StartupServices::get();
+namespace {
+
+runtime::DisplayObjectContainer* backgroundLayer() {
+    auto layer = ViewManager::getLayer(ViewManager::LAYER_BACKGROUND);
+    return layer ? dynamic_cast<runtime::DisplayObjectContainer*>(layer->view.get()) : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<runtime::MovieClip> IntroAnimationSI::libraryClip() {
+    auto* app = Main::mainstage ? Main::mainstage->application() : nullptr;
+    auto library = app ? InterfaceLibrary::ensureLoaded(*app) : nullptr;
+    return library && library->hasDefinition(CLIP_NAME) ? library->instantiateAs<runtime::MovieClip>(CLIP_NAME) : nullptr;
+}
+
+IntroAnimationSI::IntroAnimationSI() : IntroAnimationSI(libraryClip(), backgroundLayer()) {}
+
+IntroAnimationSI::IntroAnimationSI(std::shared_ptr<runtime::MovieClip> clip, runtime::DisplayObjectContainer* layer)
+    : SequenceItem(ID) {
     _skip = Main::previouslyStarted;
-    auto clip = services.makeIntroClip();
     if (!clip) {
         runtime::logLine("[ IntroAnimationSI ] no intro clip: the intro is skipped");
         return;
@@ -32,15 +57,19 @@ IntroAnimationSI::IntroAnimationSI() : SequenceItem(ID) {
     _clip->setX(800);
     _clip->setY(450);
     _bookOpening->gotoAndStop(1);
-    services.setBookOpenAnim(_bookOpening);
+    BackgroundView::bookOpenAnim = _bookOpening;
     _clip->addFrameScript(2, [this] { skipCheck(); });
     _clip->addFrameScript(_titleDoneFrame, [this] { endIntro(); });
-    services.addIntroClip(_clip);
+    if (layer) layer->addChildAt(_clip, 0);
 }
 
 void IntroAnimationSI::start() {
     SequenceItem::start();
-    StartupServices::get().sendIntroScreenView();
+    if (auto* analytics = roles().analytics) {
+        story::AnalyticsEventVO record;
+        record.screen = std::vector<std::string>{story::AnalyticsEvent::EVENT_SCREEN_INTRO};
+        analytics->sendData(record);
+    }
     if (!_clip) {
         complete();
         return;

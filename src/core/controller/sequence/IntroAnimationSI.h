@@ -4,6 +4,7 @@
 #include "core/controller/sequence/SequenceItem.h"
 
 namespace runtime {
+class DisplayObjectContainer;
 class MovieClip;
 }
 
@@ -20,7 +21,12 @@ public:
     static constexpr const char* OPEN_BOOK_LABEL = "openBook";
     static constexpr const char* BOOK_OPENING_CHILD = "bookOpening";
 
+    // The library's intro clip, beneath everything in the background layer.
     IntroAnimationSI();
+    // This clip (none: the intro is skipped), put beneath everything in layer.
+    IntroAnimationSI(std::shared_ptr<runtime::MovieClip> clip, runtime::DisplayObjectContainer* layer);
+    // The library clip "IntroAnimation", or none.
+    static std::shared_ptr<runtime::MovieClip> libraryClip();
     void start() override;
     void destroy() override;
 

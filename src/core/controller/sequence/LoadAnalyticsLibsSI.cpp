@@ -1,7 +1,9 @@
 #include "core/controller/sequence/LoadAnalyticsLibsSI.h"
 
 #include "core/AppRoot.h"
-#include "core/controller/StartupServices.h"
+#include "core/settings/AppConfig.h"
+#include "core/utils/SocialUtils.h"
+#include "story/utils/SystemUtils.h"
 
 namespace core {
 
@@ -9,8 +11,11 @@ LoadAnalyticsLibsSI::LoadAnalyticsLibsSI() : SequenceItem(ID) {}
 
 void LoadAnalyticsLibsSI::start() {
     SequenceItem::start();
-    auto& services = StartupServices::get();
-    if (!appOffline() && services.isMobileDevice()) services.initSocialNetwork();
+    const bool mobile = story::SystemUtils::isAndroidDevice() || story::SystemUtils::isAppleIOS();
+    if (!appOffline() && mobile) {
+        SocialUtils::FB_APP_ID = AppConfig::FACEBOOK_APP_ID;
+        SocialUtils::initFacebook();
+    }
     complete();
 }
 

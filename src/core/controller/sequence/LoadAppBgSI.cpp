@@ -1,6 +1,7 @@
 #include "core/controller/sequence/LoadAppBgSI.h"
 
-#include "core/controller/StartupServices.h"
+#include "core/AppRoot.h"
+#include "core/roles/ScreenState.h"
 #include "core/view/holders/components/PvProgressBar.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -17,7 +18,10 @@ void LoadAppBgSI::start() {
     SequenceItem::start();
     CoreEventDispatcher::addEventListener(AppEvents::BACKGROUND_BG_SET_DONE,
                                           runtime::Listener::member(this, &LoadAppBgSI::onBackgroundSet));
-    StartupServices::get().loadBgImage();
+    // Without a screen there is no background to wait for.
+    auto* screen = roles().screen;
+    if (!screen) return onBackgroundSet();
+    screen->loadBgImage();
 }
 
 void LoadAppBgSI::onBackgroundSet() {

@@ -1,7 +1,6 @@
 #include "core/controller/sequence/OnboardingScreensSI.h"
 
 #include "core/AppRoot.h"
-#include "core/controller/StartupServices.h"
 #include "core/models/data/ModalGroupItem.h"
 #include "core/roles/OnboardingSequence.h"
 #include "core/events/AppEvents.h"
@@ -11,7 +10,8 @@
 
 namespace core {
 
-OnboardingScreensSI::OnboardingScreensSI() : SequenceItem(ID) {}
+OnboardingScreensSI::OnboardingScreensSI(std::function<bool()> deepLinkPending)
+    : SequenceItem(ID), _deepLinkPending(std::move(deepLinkPending)) {}
 
 void OnboardingScreensSI::start() {
     SequenceItem::start();
@@ -19,9 +19,8 @@ void OnboardingScreensSI::start() {
                                           runtime::Listener::member(this, &OnboardingScreensSI::transition));
     CoreEventDispatcher::addEventListener(AppEvents::SHOW_ONBOARDING_COMPLETE,
                                           runtime::Listener::member(this, &OnboardingScreensSI::finish));
-    auto& services = StartupServices::get();
     CoreEventDispatcher::dispatch(AppEvents::CHECK_ONLINE_STATE, {{"doAppUpdate", false}});
-    const bool deepLink = services.deepLinkPending();
+    const bool deepLink = _deepLinkPending && _deepLinkPending();
     auto* onboarding = roles().onboarding;
     auto sequence = onboarding ? onboarding->onboardingSequence() : ModalItemList{};
     if (!appOffline() && userUnknown() && !sequence.empty() && !deepLink) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include "core/controller/DeepLinkController.h"
 #include "core/controller/sequence/SequenceItem.h"
 
 namespace core {
@@ -12,11 +15,13 @@ public:
     // The tag-line overlay (ModalIds).
     static constexpr const char* OB_TAG_LINE_OVERLAY_ID = "OB_TAG_LINE_OVERLAY_ID";
 
-    OnboardingScreensSI();
+    // Whether a deep link waits for the book (the deep-link controller's answer).
+    explicit OnboardingScreensSI(std::function<bool()> deepLinkPending = DeepLinkController::deepLinkPending);
     void start() override;
     void destroy() override;
 
 private:
+    std::function<bool()> _deepLinkPending;
     void transition();
     void finish();
     void stopListening();

@@ -1,7 +1,9 @@
 #include "core/controller/sequence/OpenBookSI.h"
 
 #include "core/Main.h"
-#include "core/controller/StartupServices.h"
+#include "core/AppRoot.h"
+#include "core/roles/ScreenState.h"
+#include "core/view/BackgroundView.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
@@ -24,12 +26,11 @@ void OpenBookSI::start() {
 }
 
 void OpenBookSI::openBook() {
-    auto& services = StartupServices::get();
-    services.prepBook();
+    if (auto* screen = roles().screen) screen->prepBook();
     CoreEventDispatcher::dispatch(AppEvents::HIDE_PROGRESS_BAR);
     CoreEventDispatcher::addEventListener(AppEvents::PAGE_FLIP_ANIM_FINISHED,
                                           runtime::Listener::member(this, &OpenBookSI::onBookOpened));
-    services.startBookOpening();
+    BackgroundView::startBookOpening();
 }
 
 void OpenBookSI::onBookOpened() {

@@ -1,19 +1,22 @@
 #include "core/controller/sequence/PreloadSI.h"
 
-#include "core/controller/StartupServices.h"
+#include "core/models/services/PreloadService.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 
 namespace core {
 
-PreloadSI::PreloadSI() : SequenceItem(ID) {}
+void PreloadSI::startPreload() { PreloadService::getInstance().startPreload(); }
+
+PreloadSI::PreloadSI(std::function<void()> start, std::function<void()> drop)
+    : SequenceItem(ID), _start(std::move(start)), _drop(std::move(drop)) {}
 
 void PreloadSI::start() {
     SequenceItem::start();
     CoreEventDispatcher::addEventListener(AppEvents::PRELOAD_COMPLETE,
                                           runtime::Listener::member(this, &PreloadSI::onPreloadComplete));
     _preloadTaken = true;
-    StartupServices::get().startPreload();
+    if (_start) _start();
 }
 
 void PreloadSI::onPreloadComplete() { complete(); }
@@ -21,7 +24,7 @@ void PreloadSI::onPreloadComplete() { complete(); }
 void PreloadSI::destroy() {
     CoreEventDispatcher::removeEventListenersOf(this);
     // A later run makes a new preload service.
-    StartupServices::get().destroyPreloadService();
+    if (_drop) _drop();
     _preloadTaken = false;
 }
 

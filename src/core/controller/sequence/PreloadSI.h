@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+
+#include "core/AppRoot.h"
 #include <memory>
 
 #include "core/controller/sequence/SequenceItem.h"
@@ -11,11 +14,16 @@ class PreloadSI : public SequenceItem {
 public:
     static constexpr const char* ID = "PRELOAD";
 
-    PreloadSI();
+    // Starts the preload; drops the preload service when the sequence ends.
+    static void startPreload();
+    explicit PreloadSI(std::function<void()> start = startPreload,
+                       std::function<void()> drop = AppRoot::destroyPreloadService);
     void start() override;
     void destroy() override;
 
 private:
+    std::function<void()> _start;
+    std::function<void()> _drop;
     void onPreloadComplete();
     bool _preloadTaken = false;
 };

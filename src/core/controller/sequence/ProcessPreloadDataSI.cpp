@@ -1,6 +1,7 @@
 #include "core/controller/sequence/ProcessPreloadDataSI.h"
 
-#include "core/controller/StartupServices.h"
+#include "core/AppRoot.h"
+#include "core/roles/Catalogue.h"
 
 namespace core {
 
@@ -8,7 +9,8 @@ ProcessPreloadDataSI::ProcessPreloadDataSI() : SequenceItem(ID) {}
 
 void ProcessPreloadDataSI::start() {
     SequenceItem::start();
-    StartupServices::get().processPreloadedData();
+    // Without a catalogue there is nothing to process; start-up goes on.
+    if (auto* catalogue = roles().catalogue) catalogue->processPreloadedData();
     complete(0.01);
 }
 

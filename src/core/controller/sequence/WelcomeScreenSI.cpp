@@ -1,6 +1,11 @@
 #include "core/controller/sequence/WelcomeScreenSI.h"
 
-#include "core/controller/StartupServices.h"
+#include "core/AppRoot.h"
+#include "core/models/impl/ModalAndCopyDTO.h"
+#include "core/models/services/CacheDataService.h"
+#include "core/models/services/enum/Methods.h"
+#include "core/roles/ScreenState.h"
+#include "story/utils/SystemUtils.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
 #include "runtime/core/Log.h"
@@ -23,15 +28,21 @@ std::optional<nlohmann::ordered_json> dialogDefinitions(const nlohmann::ordered_
 
 }  // namespace
 
-WelcomeScreenSI::WelcomeScreenSI() : SequenceItem(ID) { StartupServices::get().initModals(); }
+std::shared_ptr<nlohmann::ordered_json> WelcomeScreenSI::preloadedDialogCopy() {
+    return CacheDataService::getPreloadedData(Methods::GET_GENERIC_CONTENT, CacheDataService::TEXT_INFO_SLUG);
+}
+
+WelcomeScreenSI::WelcomeScreenSI(CopySource copy) : SequenceItem(ID), _copy(std::move(copy)) {
+    // The dialog controller exists before any step starts.
+    if (auto* screen = roles().screen) screen->initModals();
+}
 
 void WelcomeScreenSI::start() {
     SequenceItem::start();
-    auto& services = StartupServices::get();
-    auto page = services.preloadedDialogCopy();
+    auto page = _copy ? _copy() : nullptr;
     auto definitions = page ? dialogDefinitions(*page) : std::nullopt;
     if (!definitions) {
-        if (!services.isDesktopSimulator())
+        if (!story::SystemUtils::isFbSimulator())
             CoreEventDispatcher::dispatch(ModalEvents::SHOW_MODAL,
                                           {{"id", ERROR_MISC_ID}, {"message", MISSING_COPY_MESSAGE}, {"showNow", true}});
         // Start-up halts here: the step never completes. The other steps that
@@ -39,7 +50,7 @@ void WelcomeScreenSI::start() {
         runtime::logLine(std::string("[ WelcomeScreenSI ] ") + MISSING_COPY_MESSAGE);
         return;
     }
-    services.setModalInfo(*definitions);
+    ModalAndCopyDTO::setModalInfo(*definitions);
     CoreEventDispatcher::dispatch(ModalEvents::SHOW_MODAL, {{"id", OB_WELCOME_LANDING_ID}, {"showNow", true}});
     CoreEventDispatcher::dispatch(ModalEvents::SHOW_LOADER);
     complete();

@@ -1,4 +1,9 @@
 #pragma once
+#include <functional>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
 #include <memory>
 
 #include "core/controller/sequence/SequenceItem.h"
@@ -11,7 +16,10 @@ class WelcomeScreenSI : public SequenceItem {
 public:
     static constexpr const char* ID = "WELCOME_SCREEN";
 
-    WelcomeScreenSI();
+    // The cached "text-info-v8" page of "getgenericcontent", or nullptr.
+    using CopySource = std::function<std::shared_ptr<nlohmann::ordered_json>()>;
+    static std::shared_ptr<nlohmann::ordered_json> preloadedDialogCopy();
+    explicit WelcomeScreenSI(CopySource copy = preloadedDialogCopy);
     void start() override;
     void destroy() override;
 
@@ -19,6 +27,9 @@ public:
     // The dialogs it opens (ModalIds).
     static constexpr const char* ERROR_MISC_ID = "ERROR_MISC_ID";
     static constexpr const char* OB_WELCOME_LANDING_ID = "OB_WELCOME_LANDING_ID";
+
+private:
+    CopySource _copy;
 };
 
 }  // namespace core

@@ -61,7 +61,7 @@ public:
     // the session check runs. The start-up step completes on the first
     // FINISH_INTRO that follows (sent by the session flow controller offline,
     // by the login controller or the login service online).
-    void startUserFlow();
+    void startUserFlow() override;
     // Reads the newest stored row and calls back with it (or nullptr). A row
     // found becomes current unless a server reply has already confirmed the
     // record in memory, which is newer than any stored row.

@@ -677,6 +677,10 @@ std::string PivvoraService::reportingURL() { return appBundleData().reportingURL
 
 std::string PivvoraService::cbs() { return appBundleData().cbs(); }
 
+void PivvoraService::checkForUpdates(std::function<void(const nlohmann::ordered_json* reply)> callback) {
+    checkUpdatedSince([callback = std::move(callback)](const DataPtr& reply) { callback(reply.get()); });
+}
+
 int PivvoraService::categoryStoryCount() const { return _category ? static_cast<int>(_category->story_slugs().size()) : 0; }
 
 }  // namespace core

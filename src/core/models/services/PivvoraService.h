@@ -43,7 +43,7 @@ public:
     // Replaces the in-place shuffle of the related-story queue (nullptr: the random one).
     static void setShuffler(Shuffler shuffler);
 
-    void processPreloadedData();
+    void processPreloadedData() override;
 
     StoryPtr getStoryBySlug(const std::string& slug) const;
     CategoryPtr getCategoryBySlug(const std::string& slug) const;
@@ -57,6 +57,7 @@ public:
     std::optional<int> storyVersion(const std::string& slug) override;
     std::string reportingURL() override;
     std::string cbs() override;
+    void checkForUpdates(std::function<void(const nlohmann::ordered_json* reply)> callback) override;
 
     std::vector<StoryPtr> stories();
     std::vector<CategoryPtr> categories();

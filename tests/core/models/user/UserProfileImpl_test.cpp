@@ -279,9 +279,13 @@ TEST_F(UserProfileImplTest, TheSessionStepCompletesHoweverTheCheckEnds) {
     });
     core::SessionFlowController flow;
     core::LoginController controller;
+    // The step starts the real user's flow, as the application controller
+    // has made the user singleton by then.
+    installFakes(false);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         appState.offlineMode = c.offline;
+        UserProfileImpl::getInstance();
         int completions = 0;
         core::CoreEventDispatcher::addEventListener("CHECK_SESSION_COMPLETED",
                                                     runtime::Listener::function(this, "completed", [&](runtime::Event&) { ++completions; }));
