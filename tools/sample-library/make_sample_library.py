@@ -523,6 +523,8 @@ def add_own_stories():
     STORIES.append(dict(ferns_picnic.STORY, write_story=ferns_picnic.write_story))
     import troubled_stories
     STORIES.extend(troubled_stories.STORIES)
+    import sing_along
+    STORIES.extend(sing_along.STORIES)
 
 
 VIDEO = {"slug": "sea-song", "title": "The Sea Song", "short": "Sea Song", "colour": "3A8FD6",
@@ -912,7 +914,7 @@ def main():
                       page_library(page["scene"], page["props"], page["hero"], page["hero_at"],
                                    page.get("friend"), page.get("friend_at"), page["text"]))
             write(os.path.join(folder, "story.json"), description(slug, s["title"], s["pages"], sounds))
-        write(os.path.join(folder, "record.json"), record(s, "interactive-story"))
+        write(os.path.join(folder, "record.json"), record(s, s.get("story_type", "interactive-story")))
         write(os.path.join(folder, "speech.json"), {"voice": "en-gb", "pages": sounds})
         first = s["pages"][0]
         write(os.path.join(SAMPLE, "art", "cover-" + slug, "library.json"),
@@ -1086,7 +1088,8 @@ def main():
 
     def feature(tracking, title, body, cover, welcome="0"):
         return {"tracking_id": tracking, "primary_copyline": title, "secondary_copyline": body,
-                "onboarding_screen_image": MEDIA + "/covers/" + cover + "-title.png",
+                # A picture the screen's slot holds: half the page, so the words above stay clear.
+                "onboarding_screen_image": MEDIA + "/pictures/" + cover + ".png",
                 "onboarding_screen_animation": "", "welcome_layout": welcome, "background_color": "FFF8EA"}
 
     screens = [

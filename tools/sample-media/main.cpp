@@ -259,6 +259,10 @@ void story(const fs::path& source, const fs::path& folder, const Tools& tools, c
         if (length < 1 || length > 600 || !std::regex_match(size, std::regex("[1-9][0-9]{1,3}x[1-9][0-9]{1,3}")))
             throw std::runtime_error((source / "film.json").string() + ": seconds or size out of range");
         const std::string seconds = std::to_string(length);
+        // Each film is named after its story's folder, as its description names it.
+        const std::string slug = source.filename().string();
+        if (!std::regex_match(slug, std::regex("[a-z0-9-]+"))) throw std::runtime_error("bad story folder name " + slug);
+        const fs::path filmFile = folder / (slug + ".mp4");
         const fs::path song = work / "song.wav";
         const bool sung = tools.speech && run({"espeak-ng", "-v", "en-gb", "-s", "120", "-p", "70", "-w", song.string(), "--",
                                                film.value("lyrics", "")});
@@ -287,9 +291,9 @@ void story(const fs::path& source, const fs::path& folder, const Tools& tools, c
         // The index goes first, so the film plays while it downloads.
         args.insert(args.end(), {"-movflags", "+faststart"});
         if (sung) args.insert(args.end(), {"-c:a", "aac"});
-        args.push_back((folder / "sea-song.mp4").string());
+        args.push_back(filmFile.string());
         fs::create_directories(folder);
-        if (!run(args)) std::fprintf(stderr, "sample-media: ffmpeg could not make %s\n", (folder / "sea-song.mp4").c_str());
+        if (!run(args)) std::fprintf(stderr, "sample-media: ffmpeg could not make %s\n", filmFile.c_str());
         fs::remove(song);
         fs::remove_all(frameDir);
     }
@@ -353,6 +357,8 @@ int main(int argc, char** argv) {
             }
             render(tools, o.library / "art" / ("cover-" + slug), "Page", o.out / "media/covers" / (slug + ".png"), 0.25);
             render(tools, o.library / "art" / ("cover-" + slug), "TitleBackground", o.out / "media/covers" / (slug + "-title.png"), 1);
+            // Half the page: the picture an onboarding screen shows between its words and its button.
+            render(tools, o.library / "art" / ("cover-" + slug), "Page", o.out / "media/pictures" / (slug + ".png"), 0.5);
             std::printf("sample-media: %s\n", slug.c_str());
         }
         for (const auto& entry : fs::directory_iterator(o.library / "art")) {

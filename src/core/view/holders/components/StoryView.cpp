@@ -30,6 +30,9 @@
 #include "runtime/tween/TweenEngine.h"
 #include "story/controller/StoryController.h"
 #include "story/events/CentralEventDispatcher.h"
+#include "story/model/PveConfig.h"
+#include "story/model/enumerators/StoryMode.h"
+#include "story/model/enumerators/StoryType.h"
 #include "story/events/PlaybackEngineApplicationEvent.h"
 #include "story/events/StoryEvent.h"
 #include "story/loading/AssetLoader.h"
@@ -92,7 +95,11 @@ void StoryView::addListeners() {
     bus.addEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN, Listener::member(this, &StoryView::onReturnToTitle));
     bus.addEventListener(StoryEvent::EXIT_STORY, Listener::member(this, &StoryView::onExitStory));
     bus.addEventListener(StoryEvent::DISPLAY_END_SCREEN_MAIN, Listener::function(this, "endPage", [this](Event&) { displayEndScreen(false); }));
-    bus.addEventListener(StoryEvent::DISPLAY_SCREEN_AFTER_VIDEO, Listener::function(this, "endPage", [this](Event&) { displayEndScreen(true); }));
+    bus.addEventListener(StoryEvent::DISPLAY_SCREEN_AFTER_VIDEO, Listener::function(this, "endPage", [this](Event&) {
+        // An interactive song sung and played goes on into its pages after
+        // its film: the end page comes after the last of them, not here.
+        if (!songPagesFollowVideo()) displayEndScreen(true);
+    }));
     bus.addEventListener(StoryEvent::RETURN_TO_LAST_STORY_PAGE_MAIN, Listener::member(this, &StoryView::onReturnToLastPage));
     bus.addEventListener(StoryEvent::LOAD_RELATED_STORY, Listener::member(this, &StoryView::onLoadRelatedStory));
     CoreEventDispatcher::addEventListener(PivvoraServiceEvents::CURRENT_STORY_DELETED, Listener::member(this, &StoryView::onStoryDeleted));
@@ -487,6 +494,11 @@ void StoryView::createEndPage() {
     if (ABTestingService::instantiated())
         if (const auto& test = ABTestingService::getInstance().endScreenTest()) alias = test->alias().value_or("");
     _endPage = makeEndPage(_story, alias);
+}
+
+bool StoryView::songPagesFollowVideo() {
+    const auto& config = story::PveConfig::getInstance();
+    return config.storyType() == story::StoryType::INTERACTIVE_SONG && config.storyMode() != story::StoryMode::READ_TO_ME;
 }
 
 void StoryView::displayEndScreen(bool afterVideo) {

@@ -110,6 +110,8 @@ private:
     void stopWaitingForRelated();
     void createEndPage();
     void displayEndScreen(bool afterVideo);
+    // An interactive song played in a mode other than read-to-me: its pages follow its film.
+    static bool songPagesFollowVideo();
     void onReturnToLastPage();
     void onLoadRelatedStory();
     void takeEndPageOff();

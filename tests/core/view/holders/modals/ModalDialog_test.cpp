@@ -1,11 +1,13 @@
 #include "ModalControllerFixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "runtime/display/BitmapData.h"
 #include "runtime/geom/Geom.h"
 #include "runtime/image/PNGEncoder.h"
 #include "runtime/text/TextField.h"
+#include "core/models/impl/ModalsInfo.h"
 #include "core/view/ViewManager.h"
 
 namespace {
@@ -121,24 +123,35 @@ protected:
 };
 
 TEST_F(SampleCopy, EveryDialogHasATitleAndEveryButtonALabel) {
-    const char* ids[] = {M::SIGNIN_SUBSCRIBER_ANONYMOUS_ID, M::SIGNIN_SUBSCRIBER_ACTIVE_ID, M::SIGN_IN_ID,
-                         M::PARENTAL_GATE_NUMPAD_ID, M::HELP_FAQ_ID, M::ABOUT_ID, M::CONTACT_ID, M::KEEP_IN_TOUCH_ID,
-                         M::MANAGE_STORIES_ID, M::MANAGE_ACCOUNT_SUBSCRIBER_ANONYMOUS_ID, M::NEED_CONNECTION_ID,
-                         M::ERROR_DEEP_LINK, M::REMOVE_ALL_STORIES_ID, M::FORGOT_PASSWORD_ID, M::ERROR_EMAIL_FORMAT_ID,
-                         M::RATINGS_PROMPT, M::OB_WELCOME_ID};
+    // Every dialog the app can open, from its own table: a dialog added
+    // there without words in the copy fails here. The loader shows the
+    // app's message and the story information the story's record, so the
+    // copy holds no words for them; the floater groups are parts of others.
+    const Json table = core::ModalsInfo::makeData();
+    std::vector<std::string> ids;
+    for (const auto& [id, row] : table.items()) {
+        if (id == M::LOADER_ID || id == M::STORY_INFO_ID || id == M::BUTTON_FLOATER_GROUPS ||
+            id == M::BUTTON_FLOATER_GROUP)
+            continue;
+        ids.push_back(id);
+    }
+    ASSERT_GT(ids.size(), 40u);
+    // The tag-line overlay outlasts closing the dialogs and would cover the pictures of the rest.
+    std::stable_partition(ids.begin(), ids.end(), [](const std::string& id) { return id != M::OB_TAG_LINE_OVERLAY_ID; });
     const std::string dir = testing::TempDir();
-    for (const char* id : ids) {
+    for (const std::string& id : ids) {
         controller->closeAllModals();
         core::CoreModalController::parentalGatePassed = true;
         show(id);
-        int slot = controller->modalAt(1) ? 1 : 0;
-        auto dialog = controller->modalAt(slot);
+        // Messages, the main dialogs and the tag-line overlay each have a slot of their own.
+        core::ModalDialogPtr dialog;
+        for (int slot = 0; slot < core::ModalDialog::MODAL_TYPE_LEN && !dialog; ++slot)
+            if (auto shown = controller->modalAt(slot); shown && shown->id() == id) dialog = shown;
         ASSERT_NE(dialog, nullptr) << id;
-        EXPECT_EQ(dialog->id(), id);
         auto title = std::dynamic_pointer_cast<runtime::TextField>(dialog->getChildByName("title"));
         ASSERT_NE(title, nullptr) << id;
         EXPECT_FALSE(title->text().empty()) << id;
-        const bool gate = std::string(id) == M::PARENTAL_GATE_NUMPAD_ID;
+        const bool gate = id == M::PARENTAL_GATE_NUMPAD_ID;
         for (const std::string prefix : {"bttn_", "mbttn_0_"}) {
             for (int i = 0;; ++i) {
                 auto button = dialog->getChildByName(prefix + std::to_string(i));
