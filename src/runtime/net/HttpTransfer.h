@@ -68,6 +68,11 @@ struct HttpTransfer : std::enable_shared_from_this<HttpTransfer> {
     bool encoded = false;  // the reply came compressed: its size is known only at the end
     std::int64_t uploaded = 0;
     std::chrono::steady_clock::time_point lastActivity;
+    // A bulk transfer waits in its host's line until it holds one of the
+    // host's bulk places ("scheme://host:port").
+    bool bulk = false;
+    bool holdsBulkPlace = false;
+    std::string hostKey;
 
     // Queues one wake-up of the loader; call with `mutex` held.
     void notifyLocked();

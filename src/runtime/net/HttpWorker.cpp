@@ -143,6 +143,26 @@ int onProgress(void* user, curl_off_t downloadTotal, curl_off_t, curl_off_t, cur
     return 0;
 }
 
+// "scheme://host:port" of a URL, the line its bulk transfers wait in; the
+// URL itself when curl cannot read it (it then fails on its own).
+std::string hostKeyOf(const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return url;
+    std::string key = url;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char *scheme = nullptr, *host = nullptr, *port = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK)
+            key = std::string(scheme) + "://" + host;
+        if (curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) key += std::string(":") + port;
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(u);
+    return key;
+}
+
 void failNow(HttpTransfer& t, IOErrorKind kind, std::string text, int id) {
     std::lock_guard lock(t.mutex);
     t.done = true;
@@ -176,6 +196,9 @@ HttpWorker& HttpWorker::instance() {
 HttpWorker::HttpWorker() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     _multi = curl_multi_init();
+    curl_multi_setopt(static_cast<CURLM*>(_multi), CURLMOPT_MAX_HOST_CONNECTIONS, MAX_HOST_CONNECTIONS);
+    // Several transfers share one HTTP/2 connection where the server speaks it.
+    curl_multi_setopt(static_cast<CURLM*>(_multi), CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
     _thread = std::thread([this] { run(); });
 }
 
@@ -201,6 +224,7 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
     t->followRedirects = request.followRedirects;
     t->head = request.method == URLRequestMethod::HEAD;
     t->mailbox = mailbox;
+    t->bulk = request.bulk;
 
     auto failEarly = [&](IOErrorKind kind, std::string text, int id) {
         failNow(*t, kind, std::move(text), id);
@@ -248,6 +272,13 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_BYTES);
     curl_easy_setopt(e, CURLOPT_USERAGENT, AppIdentity::get().userAgent.c_str());
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    if (request.bulk) {
+        t->hostKey = hostKeyOf(url);
+        // Over https (where HTTP/2 is agreed in the handshake) a new file
+        // waits for a connection that can multiplex it rather than opening
+        // one more of its own; plain http would wait for a whole reply.
+        if (URLSchemes::isHttps(url)) curl_easy_setopt(e, CURLOPT_PIPEWAIT, 1L);
+    }
     // Every encoding this curl decodes is offered; text replies (descriptions,
     // catalogues) shrink several times over. Bodies arrive decoded.
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
@@ -317,6 +348,38 @@ void HttpWorker::release(HttpTransfer& t) {
         curl_easy_cleanup(easyOf(t));
         t.easy = nullptr;
     }
+}
+
+void HttpWorker::add(const std::shared_ptr<HttpTransfer>& t) {
+    _active[t.get()] = t;
+    t->lastActivity = std::chrono::steady_clock::now();
+    curl_multi_add_handle(static_cast<CURLM*>(_multi), easyOf(*t));
+    _added = true;
+}
+
+void HttpWorker::startWaiting(const std::string& hostKey) {
+    auto it = _hosts.find(hostKey);
+    if (it == _hosts.end()) return;
+    auto& line = it->second;
+    while (line.running < MAX_BULK_PER_HOST && !line.waiting.empty()) {
+        auto t = std::move(line.waiting.front());
+        line.waiting.pop_front();
+        if (t->cancelled) {
+            release(*t);
+            continue;
+        }
+        t->holdsBulkPlace = true;
+        ++line.running;
+        add(t);
+    }
+    if (line.running == 0 && line.waiting.empty()) _hosts.erase(it);
+}
+
+void HttpWorker::retire(HttpTransfer& t) {
+    if (!t.holdsBulkPlace) return;
+    t.holdsBulkPlace = false;
+    if (auto it = _hosts.find(t.hostKey); it != _hosts.end() && it->second.running > 0) --it->second.running;
+    startWaiting(t.hostKey);
 }
 
 void HttpWorker::finish(const std::shared_ptr<HttpTransfer>& tp, int code, bool stalled) {
@@ -416,17 +479,22 @@ void HttpWorker::run() {
         for (auto& t : adds) {
             if (t->cancelled) {
                 release(*t);
-                continue;
+            } else if (t->bulk) {
+                _hosts[t->hostKey].waiting.push_back(t);
+                startWaiting(t->hostKey);
+            } else {
+                add(t);
             }
-            _active[t.get()] = t;
-            t->lastActivity = std::chrono::steady_clock::now();
-            curl_multi_add_handle(multi, easyOf(*t));
         }
         adds.clear();
         for (auto& t : cancels) {
             if (auto it = _active.find(t.get()); it != _active.end()) {
                 release(*t);
                 _active.erase(it);
+                retire(*t);
+            } else if (auto host = _hosts.find(t->hostKey); t->bulk && host != _hosts.end()) {
+                std::erase(host->second.waiting, t);
+                release(*t);
             }
         }
         cancels.clear();
@@ -444,26 +512,42 @@ void HttpWorker::run() {
             _active.erase(it);
             finish(t, msg->data.result, false);
             release(*t);
+            // The next file of that host starts now, not when the loop hears of this one.
+            retire(*t);
         }
         bool watching = false;
         auto now = std::chrono::steady_clock::now();
+        std::vector<std::shared_ptr<HttpTransfer>> stalled;
         for (auto it = _active.begin(); it != _active.end();) {
             auto t = it->second;
             if (t->idleTimeoutMs > 0) {
                 watching = true;
                 if (now - t->lastActivity > std::chrono::duration<double, std::milli>(t->idleTimeoutMs)) {
                     it = _active.erase(it);
-                    finish(t, CURLE_OK, true);
-                    release(*t);
+                    stalled.push_back(std::move(t));
                     continue;
                 }
             }
             ++it;
         }
+        // Retiring may add transfers to _active, so not while walking it.
+        for (auto& t : stalled) {
+            finish(t, CURLE_OK, true);
+            release(*t);
+            retire(*t);
+        }
+        if (_added) {
+            // Transfers just added begin at once.
+            _added = false;
+            continue;
+        }
         curl_multi_poll(multi, nullptr, 0, watching ? IDLE_CHECK_MS : 1000, nullptr);
     }
     for (auto& [raw, t] : _active) release(*t);
     _active.clear();
+    for (auto& [key, line] : _hosts)
+        for (auto& t : line.waiting) release(*t);
+    _hosts.clear();
 }
 
 }  // namespace runtime

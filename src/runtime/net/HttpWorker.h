@@ -1,5 +1,7 @@
 #pragma once
 #include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +20,12 @@ namespace runtime {
 // download's throughput does not depend on the frame rate.
 class HttpWorker {
 public:
+    // Connections to one host at most, reused from one transfer to the next.
+    static constexpr long MAX_HOST_CONNECTIONS = 6;
+    // Bulk transfers under way to one host at once; the places left over
+    // keep the app's other requests from waiting behind a story's files.
+    static constexpr std::size_t MAX_BULK_PER_HOST = 4;
+
     static HttpWorker& instance();
 
     // Builds and queues a transfer. Problems found before any network work
@@ -38,6 +46,12 @@ private:
     void finish(const std::shared_ptr<HttpTransfer>& t, int curlCode, bool stalled);
     void release(HttpTransfer& t);
     void wake();
+    // Network thread: a transfer leaves the multi handle (done, stalled or
+    // cancelled); its bulk place goes to the next one waiting.
+    void retire(HttpTransfer& t);
+    // Network thread: adds waiting bulk transfers of that host while it has places.
+    void startWaiting(const std::string& hostKey);
+    void add(const std::shared_ptr<HttpTransfer>& t);
 
     void* _multi = nullptr;  // CURLM*
     std::thread _thread;
@@ -47,6 +61,12 @@ private:
     std::vector<std::shared_ptr<HttpTransfer>> _cancels;
     // Network thread only.
     std::unordered_map<HttpTransfer*, std::shared_ptr<HttpTransfer>> _active;
+    struct HostLine {
+        std::size_t running = 0;
+        std::deque<std::shared_ptr<HttpTransfer>> waiting;
+    };
+    std::unordered_map<std::string, HostLine> _hosts;
+    bool _added = false;
 };
 
 }  // namespace runtime

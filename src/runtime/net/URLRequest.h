@@ -49,6 +49,12 @@ struct URLRequest {
     // form ("https" or "http,https"); empty allows http, https and file
     // (redirects never reach file). Another scheme fails the load.
     std::string protocols;
+    // One of many files fetched together (a story's files): the network
+    // thread runs at most HttpWorker::MAX_BULK_PER_HOST of them per host at
+    // once and starts the next waiting one itself the moment one ends, in
+    // the order they were asked for. Requests that are not bulk never wait
+    // behind them.
+    bool bulk = false;
 
     // The URL with GET/HEAD data appended to the query string.
     std::string effectiveURL() const;

@@ -481,12 +481,7 @@ void StoryController::startDownload(StoryModel& model) {
 }
 
 void StoryController::loadPage(std::int32_t pageIndex) {
-    const auto& model = StoryModel::getInstance();
-    const auto& page = *model.sections().at(static_cast<std::size_t>(pageIndex));
-    std::vector<std::string> names;
-    for (const auto* list : {&page.pageSoundAssets(), &page.pageWordAssets(), &page.pageSwfAssets()})
-        for (const auto& name : *list)
-            if (model.isAssetNotInLoadedList(name)) names.push_back(name);
+    const auto names = ArchiveLoader::pageFetchList(static_cast<std::size_t>(pageIndex));
     if (!names.empty()) {
         _archiveLoader->loadAssetsArray(names, pageIndex);
         return;

@@ -105,6 +105,7 @@ void ArchiveLoader::prepareToLoad(bool isNewVersion) {
     _filesToLoad = 0;
     _totalFilesToLoad = 0;
     _pagesLoaded.clear();
+    _aheadFailures.clear();
     _currentPageLoading = 0;
     _isNonProgressiveVideo = false;
     _saveInProgress = true;
@@ -124,31 +125,107 @@ void ArchiveLoader::prepareToLoad(bool isNewVersion) {
     }
 }
 
+std::vector<std::string> ArchiveLoader::pageFetchList(std::size_t pageIndex) {
+    const auto& model = StoryModel::getInstance();
+    std::vector<std::string> names;
+    if (pageIndex >= model.sections().size()) return names;
+    const auto& page = *model.sections()[pageIndex];
+    for (const auto* list : {&page.pageSoundAssets(), &page.pageWordAssets(), &page.pageSwfAssets()})
+        for (const auto& name : *list)
+            if (model.isAssetNotInLoadedList(name)) names.push_back(name);
+    return names;
+}
+
 void ArchiveLoader::loadAssetsArray(const std::vector<std::string>& fileNames, std::int32_t pageIndex) {
-    // A page asked for replaces the one under way.
-    _inFlight.clear();
     _currentPageLoading = pageIndex;
     // A file the page names twice (a sound that is also a word's) is fetched
     // once: two transfers at once into one file would spoil it.
+    // A file already in (fetched ahead while an earlier page came) is not
+    // fetched again.
+    const auto& model = StoryModel::getInstance();
     _listOfPageAssets.clear();
     for (const auto& name : fileNames)
-        if (std::find(_listOfPageAssets.begin(), _listOfPageAssets.end(), name) == _listOfPageAssets.end())
+        if (std::find(_listOfPageAssets.begin(), _listOfPageAssets.end(), name) == _listOfPageAssets.end() &&
+            model.isAssetNotInLoadedList(name))
             _listOfPageAssets.push_back(name);
     _filesToLoad += static_cast<std::int32_t>(_listOfPageAssets.size());
     _totalFilesToLoad = _filesToLoad;
     _nextAssetIndex = 0;
     _pageFilesDone = 0;
-    const double size = StoryModel::getInstance().getSizeOfPage(pageIndex);
+    const double size = model.getSizeOfPage(pageIndex);
     _totalFileSizeOfPage = std::isfinite(size) && size > 0 ? size : 0;
-    _currentFileSizeLoaded = 0;
+    // The page's files already in (fetched ahead, or shared with a page
+    // before) count as done, so its share starts where it really is.
+    double listed = 0;
+    bool allListed = true;
+    for (const auto& name : _listOfPageAssets) {
+        const auto bytes = model.listedFileSize(name);
+        allListed = allListed && bytes.has_value();
+        if (bytes) listed += static_cast<double>(*bytes);
+    }
+    _currentFileSizeLoaded = allListed ? std::max(0.0, _totalFileSizeOfPage - listed) : 0;
+    for (const auto& name : _listOfPageAssets)
+        if (const auto* kind = aheadFailure(name)) {
+            const std::string failedKind = *kind;
+            onError(failedKind, name, true);
+            return;
+        }
+    if (_listOfPageAssets.empty()) {
+        // Everything came ahead: the page ends at once, as after its last file.
+        if (_filesToLoad <= 0) completion();
+        addPage(pageIndex);
+        if (_pageFinished) _pageFinished(pageIndex);
+        return;
+    }
+    planAhead();
+    // Fetches under way that this page names now count for it; those of no
+    // page still to come are dropped.
+    std::erase_if(_inFlight, [this](Fetch& f) {
+        f.ofPage = std::find(_listOfPageAssets.begin(), _listOfPageAssets.end(), f.fileName) != _listOfPageAssets.end();
+        return !f.ofPage && std::find(_aheadFiles.begin(), _aheadFiles.end(), f.fileName) == _aheadFiles.end();
+    });
     fetchMore();
 }
 
+void ArchiveLoader::planAhead() {
+    _aheadFiles.clear();
+    _nextAheadIndex = 0;
+    const auto pages = StoryModel::getInstance().sections().size();
+    for (auto p = static_cast<std::size_t>(std::max(_currentPageLoading, 0)) + 1;
+         p < pages && _aheadFiles.size() < MAX_FILES_AHEAD; ++p)
+        for (auto& name : pageFetchList(p)) {
+            // Only page files by name; an address is another way of fetching.
+            if (name.find("://") != std::string::npos) continue;
+            if (std::find(_listOfPageAssets.begin(), _listOfPageAssets.end(), name) != _listOfPageAssets.end() ||
+                std::find(_aheadFiles.begin(), _aheadFiles.end(), name) != _aheadFiles.end())
+                continue;
+            _aheadFiles.push_back(std::move(name));
+        }
+}
+
+const std::string* ArchiveLoader::aheadFailure(const std::string& fileName) const {
+    for (const auto& [name, kind] : _aheadFailures)
+        if (name == fileName) return &kind;
+    return nullptr;
+}
+
+bool ArchiveLoader::fetching(const std::string& fileName) const {
+    return std::any_of(_inFlight.begin(), _inFlight.end(), [&](const Fetch& f) { return f.fileName == fileName; });
+}
+
 void ArchiveLoader::fetchMore() {
-    // A fetch may fail at once and end the save: the page's state is read afresh each time.
-    while (_inFlight.size() < MAX_PARALLEL_FILES && _nextAssetIndex < _listOfPageAssets.size() && _filesToLoad > 0) {
-        const std::string location = _listOfPageAssets[_nextAssetIndex++];
-        loadAssets(location);
+    // A fetch may fail at once and end the save: the state is read afresh each time.
+    while (_inFlight.size() < MAX_FILES_AHEAD && _filesToLoad > 0) {
+        if (_nextAssetIndex < _listOfPageAssets.size()) {
+            const std::string location = _listOfPageAssets[_nextAssetIndex++];
+            if (!fetching(location)) loadAssets(location);
+        } else if (_nextAheadIndex < _aheadFiles.size()) {
+            const std::string name = _aheadFiles[_nextAheadIndex++];
+            if (!fetching(name) && !aheadFailure(name) && StoryModel::getInstance().isAssetNotInLoadedList(name))
+                loadAssets(name);
+        } else {
+            break;
+        }
     }
 }
 
@@ -166,12 +243,13 @@ void ArchiveLoader::loadAssets(const std::string& location) {
 
 void ArchiveLoader::fetch(const std::string& url, const std::string& fileName, bool pageFile) {
     if (!pageFile) _inFlight.clear();
+    const bool ofPage = !pageFile || std::find(_listOfPageAssets.begin(), _listOfPageAssets.end(), fileName) !=
+                                         _listOfPageAssets.end();
     try {
         // The name becomes a file of the story folder: a path from the
         // description is refused before anything is read.
         File::checkPlainName(fileName);
-        auto loader = std::make_unique<StreamLoader>(
-            url, _storyDirectoryName, nullptr, [this](const runtime::ProgressEvent&) { onProgress(); }, nullptr);
+        auto loader = std::make_unique<StreamLoader>(url, _storyDirectoryName);
         StreamLoader* raw = loader.get();
         // Each callback takes its own loader out of the ones under way first;
         // the loader ends right after, so dropping it there is safe.
@@ -179,26 +257,31 @@ void ArchiveLoader::fetch(const std::string& url, const std::string& fileName, b
             [this, raw, fileName, pageFile](const File&) {
                 auto done = takeFetch(raw);
                 if (!pageFile) return onSingleFileDone();
-                onPageFileDone(fileName, done ? done->bytesWritten() : 0);
+                onPageFileDone(fileName, done ? done->loader->bytesWritten() : 0, done && done->ofPage);
             },
             [this, raw, fileName](const std::string& kind) {
-                takeFetch(raw);
-                onError(kind, fileName);
+                auto failed = takeFetch(raw);
+                onError(kind, fileName, !failed || failed->ofPage);
             });
+        // Only the current page's files move its share.
+        loader->setProgressCallback([this, raw](const runtime::ProgressEvent&) {
+            for (const auto& f : _inFlight)
+                if (f.loader.get() == raw && f.ofPage) return onProgress();
+        });
         loader->setExpectedSize(StoryModel::getInstance().listedFileSize(fileName));
-        _inFlight.push_back({fileName, std::move(loader)});
+        _inFlight.push_back({fileName, std::move(loader), ofPage});
         raw->start();
     } catch (const std::exception& e) {
         log().warn(std::string("Error trying to start file loader | error: ") + e.what() + " | " + url, ORIGIN);
         // A transfer that cannot start ends the save like one that failed, so nothing waits for it.
-        onError(StreamLoader::ERROR_LOAD, fileName);
+        onError(StreamLoader::ERROR_LOAD, fileName, ofPage);
     }
 }
 
-std::unique_ptr<StreamLoader> ArchiveLoader::takeFetch(const StreamLoader* loader) {
+std::optional<ArchiveLoader::Fetch> ArchiveLoader::takeFetch(const StreamLoader* loader) {
     auto it = std::find_if(_inFlight.begin(), _inFlight.end(), [loader](const Fetch& f) { return f.loader.get() == loader; });
-    if (it == _inFlight.end()) return nullptr;
-    auto taken = std::move(it->loader);
+    if (it == _inFlight.end()) return std::nullopt;
+    Fetch taken = std::move(*it);
     _inFlight.erase(it);
     return taken;
 }
@@ -211,7 +294,8 @@ void ArchiveLoader::onProgress() {
         // completes, so a reply without a total or a restarted read counts
         // its bytes once.
         double underWay = 0;
-        for (const auto& f : _inFlight) underWay += static_cast<double>(f.loader->bytesWritten());
+        for (const auto& f : _inFlight)
+            if (f.ofPage) underWay += static_cast<double>(f.loader->bytesWritten());
         fraction = (_currentFileSizeLoaded + underWay) / _totalFileSizeOfPage;
     } else {
         fraction = static_cast<double>(_totalFilesToLoad - _filesToLoad) / _totalFilesToLoad;
@@ -224,9 +308,14 @@ void ArchiveLoader::postProgress(double fraction) {
     bus().dispatchEvent(event);
 }
 
-void ArchiveLoader::onPageFileDone(const std::string& fileName, std::uint64_t bytes) {
-    _currentFileSizeLoaded += static_cast<double>(bytes);
+void ArchiveLoader::onPageFileDone(const std::string& fileName, std::uint64_t bytes, bool ofPage) {
     StoryModel::getInstance().addAssetToLoadedList(fileName);
+    if (!ofPage) {
+        // A later page's file: its page leaves it out of its list when asked for.
+        fetchMore();
+        return;
+    }
+    _currentFileSizeLoaded += static_cast<double>(bytes);
     ++_pageFilesDone;
     --_filesToLoad;
     // Files finish in any order, some in the same frame: each finished one
@@ -234,9 +323,9 @@ void ArchiveLoader::onPageFileDone(const std::string& fileName, std::uint64_t by
     if (_filesToLoad > 0) onProgress();
     if (_filesToLoad <= 0) completion();
     const auto count = _listOfPageAssets.size();
-    if (_filesToLoad > 0 && _nextAssetIndex < count) {
+    if (_pageFilesDone < count) {
         fetchMore();
-    } else if (_pageFilesDone >= count && count > 0) {
+    } else if (count > 0) {
         addPage(_currentPageLoading);
         if (_pageFinished) _pageFinished(_currentPageLoading);
     }
@@ -252,14 +341,19 @@ void ArchiveLoader::completion() {
     else destroy();
 }
 
-void ArchiveLoader::onError(const std::string& kind, const std::string& fileName) {
+void ArchiveLoader::onError(const std::string& kind, const std::string& fileName, bool ofPage) {
+    if (!ofPage && fileName.find("PROMPTS") == std::string::npos) {
+        _aheadFailures.emplace_back(fileName, kind);
+        fetchMore();
+        return;
+    }
     if (kind == StreamLoader::ERROR_WRITE) {
         outOfSpace();
         return;
     }
     if (!_isNonProgressiveVideo && fileName.find("PROMPTS") != std::string::npos) {
         // Prompt audio that cannot be fetched never stops a story.
-        onPageFileDone(fileName, 0);
+        onPageFileDone(fileName, 0, ofPage);
         return;
     }
     StoryEvent toTitle(StoryEvent::RETURN_TO_TITLE_SCREEN, {{"fromStory", true}});
@@ -341,9 +435,14 @@ bool ArchiveLoader::isPageLoaded(std::int32_t pageIndex) const {
 std::int32_t ArchiveLoader::getLastPageLoaded() const { return _pagesLoaded.empty() ? -1 : _pagesLoaded.back(); }
 
 void ArchiveLoader::destroy() {
-    _inFlight.clear();
+    // Every file under way stops and removes what it wrote; the last asked
+    // for first, so that no waiting one takes a place an earlier one frees.
+    while (!_inFlight.empty()) _inFlight.pop_back();
     _listOfPageAssets.clear();
     _nextAssetIndex = 0;
+    _aheadFiles.clear();
+    _nextAheadIndex = 0;
+    _aheadFailures.clear();
     stopListeningForVideoSave();
     _assetsLocation.clear();
     if (_saveInProgress && _isNewVersion) {

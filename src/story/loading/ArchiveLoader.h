@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -12,14 +14,20 @@ namespace story {
 class PlaybackEngineApplicationEvent;
 class StreamLoader;
 
-// Fetches a story's files into its folder page by page, a few of a page's
-// files at once (so one file is asked for while another is written), with
-// the page's download share on the story bus, and writes the story's
+// Fetches a story's files into its folder page by page, with the page's
+// download share on the story bus, and writes the story's
 // manifest ("storyManifest.json", the description exactly as received) only
 // once every file is in: a story folder holding the manifest is a complete
 // story. Page files are whatever the page's file lists name; each must
 // arrive with the size the description lists for it, or the download fails. While a saved story is updated its previous version waits as
 // "<name>-prev" and comes back whenever the new version does not complete.
+//
+// The page's files, and after them the following pages' files, are handed
+// to the network layer together as bulk requests: the network thread runs a
+// few at once per host and starts the next the moment one ends, so the
+// download never waits for the loop's frames. Pages still finish in order:
+// a later page's file that is in early only joins the story's list of
+// fetched files, and its page finishes when the story controller asks for it.
 class ArchiveLoader : public runtime::EventDispatcher {
 public:
     static constexpr const char* STORY_MANIFEST_FILENAME = "storyManifest.json";
@@ -28,10 +36,9 @@ public:
     // page still downloading never reports more than this.
     static constexpr double PROGRESS_CEILING = 0.999;
     static constexpr const char* ORIGIN = "[ ArchiveLoader ]";
-    // One file asked for while the one before is still coming: the
-    // connection never waits for the loop, and the content servers'
-    // connection slots stay free for the app's other requests.
-    static constexpr std::size_t MAX_PARALLEL_FILES = 2;
+    // Files handed to the network layer at once (each holds an open file
+    // while it waits); the network thread bounds how many run per host.
+    static constexpr std::size_t MAX_FILES_AHEAD = 48;
 
     // Called after every page whose files are all in; it asks for the next
     // page or, after the last, for saveManifestFile(). The story controller
@@ -48,8 +55,8 @@ public:
     // Opens a save for the story in the story document; an update moves the
     // saved version aside first.
     void prepareToLoad(bool isNewVersion);
-    // Fetches one page's files, asked for in order, up to MAX_PARALLEL_FILES
-    // at a time; the page is finished once every one of them is in.
+    // Fetches one page's files, and the following pages' ahead of time, in
+    // that order; the page is finished once every one of its files is in.
     void loadAssetsArray(const std::vector<std::string>& fileNames, std::int32_t pageIndex);
     // A page file (a bare name, whatever its kind, under the assets
     // location) or, for an address, the story's single file there.
@@ -75,21 +82,32 @@ public:
     // (the update never completed), and is removed otherwise.
     static void restoreInterruptedUpdates();
 
+    // The page's files not yet fetched for this story, in the order they are
+    // asked for: its sounds, its word sounds, then its library.
+    static std::vector<std::string> pageFetchList(std::size_t pageIndex);
+
 private:
     struct Fetch {
         std::string fileName;
         std::unique_ptr<StreamLoader> loader;
+        // One of the current page's files (or a later page's, fetched ahead).
+        bool ofPage = false;
     };
 
     void fetch(const std::string& url, const std::string& fileName, bool pageFile);
-    // Starts the page's next files while fewer than MAX_PARALLEL_FILES are under way.
+    // Hands the network layer the page's next files, then the later pages',
+    // while fewer than MAX_FILES_AHEAD are under way.
     void fetchMore();
+    // The later pages' files to fetch ahead, from the page being fetched on.
+    void planAhead();
+    bool fetching(const std::string& fileName) const;
+    const std::string* aheadFailure(const std::string& fileName) const;
     // Takes a finished or failed fetch out of the ones under way.
-    std::unique_ptr<StreamLoader> takeFetch(const StreamLoader* loader);
+    std::optional<Fetch> takeFetch(const StreamLoader* loader);
     void onProgress();
-    void onPageFileDone(const std::string& fileName, std::uint64_t bytes);
+    void onPageFileDone(const std::string& fileName, std::uint64_t bytes, bool ofPage);
     void onSingleFileDone();
-    void onError(const std::string& kind, const std::string& fileName);
+    void onError(const std::string& kind, const std::string& fileName, bool ofPage);
     void onVideoSaved(PlaybackEngineApplicationEvent& event);
     void stopListeningForVideoSave();
     void completion();
@@ -104,6 +122,11 @@ private:
     bool _isNewVersion = false;
     std::vector<Fetch> _inFlight;
     std::vector<std::string> _listOfPageAssets;
+    std::vector<std::string> _aheadFiles;
+    std::size_t _nextAheadIndex = 0;
+    // Later pages' files that failed ahead (name, error kind): the failure
+    // is told when their page is asked for, after the pages before it.
+    std::vector<std::pair<std::string, std::string>> _aheadFailures;
     // The page's next file to ask for, and how many of its files are in.
     std::size_t _nextAssetIndex = 0;
     std::size_t _pageFilesDone = 0;

@@ -105,7 +105,11 @@ void StreamLoader::read() {
         return;
     }
     try {
-        _loader->load(RemoteFilePolicy::request(_assetLocation), _file);
+        auto request = RemoteFilePolicy::request(_assetLocation);
+        // A story's files wait in the network thread's line, which starts
+        // the next one the moment one ends.
+        request.bulk = true;
+        _loader->load(request, _file);
     } catch (const std::exception& e) {
         log().warn(std::string("Error trying to load file | error: ") + e.what() + " | " + _assetLocation, ORIGIN);
         // The download still ends in one report.

@@ -63,6 +63,7 @@ public:
         _errorCallBack = std::move(error);
     }
     void setExpectedSize(std::optional<std::uint64_t> bytes) { _expectedSize = bytes; }
+    void setProgressCallback(ProgressCallback progress) { _progressCallBack = std::move(progress); }
     void start();
     // Stops everything; no callback follows. A file not yet complete is removed.
     void destroy();

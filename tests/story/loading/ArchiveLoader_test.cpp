@@ -1,5 +1,7 @@
 #include "story/loading/ArchiveLoader.h"
 
+#include "runtime/net/HttpWorker.h"
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -306,6 +308,74 @@ TEST_F(ArchiveLoaderTest, APagesNextFilesAreAskedForWhileTheFirstIsStillComing) 
     const auto files = contents(stories / "owl");
     EXPECT_EQ(files.at("a.mp3"), bytes(3000, 'q'));
     EXPECT_EQ(files.at("page1.swf").size(), 4000u);
+}
+
+// Three pages of four sounds and a library, every reply held back a while.
+std::vector<FixturePage> slowStory(std::size_t bytesEach) {
+    std::vector<FixturePage> pages;
+    for (int p = 1; p <= 3; ++p) {
+        FixturePage page;
+        for (int n = 1; n <= 4; ++n)
+            page.sounds.push_back({"p" + std::to_string(p) + "s" + std::to_string(n) + ".mp3", bytesEach, bytesEach});
+        page.library = {"page" + std::to_string(p) + ".swf", bytesEach, bytesEach};
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+TEST_F(ArchiveLoaderTest, AStorysFilesComeAFewAtATimePerHostAheadOfTheirPagesWhichStillFinishInOrder) {
+    const auto pages = slowStory(20000);
+    const std::string description = describe(pages);
+    for (const auto& page : pages)
+        for (const auto& f : page.sounds) put(f.name, {bytes(f.bytes, 'k'), 200, Serve::Length, {}, {}, 40});
+    // Page 0's library comes last of all: every later page's file is in
+    // before page 0 ends, and still pages finish in order.
+    put("page1.swf", {bytes(20000, 'm'), 200, Serve::Length, {}, {}, 400});
+    open(description, false);
+    drive();
+    ASSERT_TRUE(runUntil([&] { return ended(); }));
+    EXPECT_TRUE(recorder.others().empty());
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(finishedPages, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(mostAtOnce(), static_cast<int>(runtime::HttpWorker::MAX_BULK_PER_HOST));
+    // Each page's share rises to 1 at its end and never goes back within it.
+    EXPECT_EQ(progressAtPageEnd, (std::vector<double>{1, 1, 1}));
+    const auto values = recorder.progress();
+    ASSERT_FALSE(values.empty());
+    for (std::size_t i = 1; i < values.size(); ++i)
+        if (values[i - 1] < 1) EXPECT_LE(values[i - 1], values[i]) << "at " << i;
+    EXPECT_GT(std::count_if(values.begin(), values.end(), [](double v) { return v > 0 && v < 1; }), 0);
+    const auto files = contents(stories / "owl");
+    EXPECT_EQ(files.size(), 16u);  // 15 files and the manifest
+    for (const auto& page : pages) {
+        EXPECT_EQ(files.at(page.library.name).size(), 20000u);
+        for (const auto& f : page.sounds) {
+            EXPECT_EQ(files.at(f.name), bytes(20000, 'k')) << f.name;
+            EXPECT_EQ(hits(f.name), 1) << f.name;
+        }
+    }
+}
+
+TEST_F(ArchiveLoaderTest, AFileThatFailsWhileOthersAreComingStopsThemAllAndLeavesNoneHalfWritten) {
+    const auto pages = slowStory(200000);
+    const std::string description = describe(pages);
+    for (const auto& page : pages) {
+        for (const auto& f : page.sounds) put(f.name, {bytes(f.bytes, 'k'), 200, Serve::Length, {}, {}, 150});
+        put(page.library.name, {bytes(page.library.bytes, 'l'), 200, Serve::Length, {}, {}, 150});
+    }
+    put("p1s1.mp3", {"gone", 404});
+    open(description, false);
+    drive();
+    ASSERT_TRUE(runUntil([&] { return ended(); }));
+    EXPECT_EQ(recorder.others(), (std::vector<std::string>{StoryEvent::RETURN_TO_TITLE_SCREEN, StoryEvent::STREAM_ERROR}));
+    EXPECT_TRUE(finishedPages.empty());
+    EXPECT_FALSE(archive->videoLoaderActive());
+    settle(400);
+    // Only the files already under way were asked for (and the one whose
+    // place the failed file freed); what the stopped ones wrote is gone.
+    EXPECT_LE(http.requestCount(), static_cast<int>(runtime::HttpWorker::MAX_BULK_PER_HOST) + 1);
+    EXPECT_TRUE(contents(stories / "owl").empty());
+    EXPECT_EQ(saved, 0);
 }
 
 TEST_F(ArchiveLoaderTest, AFileAPageNamesTwiceIsFetchedOnceAndThePageStillFinishes) {

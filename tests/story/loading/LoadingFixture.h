@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -56,6 +57,8 @@ struct Served {
     // When not empty, the reply waits until that file has been asked for
     // too, and is a 504 when it is not asked for within two seconds.
     std::string heldUntilAsked;
+    // The reply waits this long before it begins.
+    int delayMs = 0;
 };
 
 // Every story-bus event the loaders post, in order.
@@ -153,6 +156,8 @@ protected:
         std::lock_guard lock(_mutex);
         _files[name] = std::move(served);
     }
+    // The most replies the server was in the middle of at one time.
+    int mostAtOnce() const { return _most; }
     int hits(const std::string& name) {
         std::lock_guard lock(_mutex);
         return _hits[name];
@@ -220,6 +225,15 @@ private:
             hit = ++_hits[name];
         }
         _asked.notify_all();
+        struct AtOnce {
+            std::atomic<int>& now;
+            AtOnce(std::atomic<int>& n, std::atomic<int>& most) : now(n) {
+                int seen = ++now, before = most;
+                while (seen > before && !most.compare_exchange_weak(before, seen)) {}
+            }
+            ~AtOnce() { --now; }
+        } atOnce(_now, _most);
+        if (served.delayMs > 0) http.pause(served.delayMs);
         if (!served.heldUntilAsked.empty()) {
             std::unique_lock lock(_mutex);
             if (!_asked.wait_for(lock, std::chrono::seconds(2), [&] { return _hits[served.heldUntilAsked] > 0; })) {
@@ -264,6 +278,8 @@ private:
     std::condition_variable _asked;
     std::map<std::string, Served> _files;
     std::map<std::string, int> _hits;
+    std::atomic<int> _now{0};
+    std::atomic<int> _most{0};
 };
 
 }  // namespace loadingtest

@@ -153,7 +153,10 @@ void StoryView::displayPageContent() {
     auto current = _storyGiven ? _story : PivvoraService::instantiated() ? PivvoraService::getInstance().story() : nullptr;
     if (!current || current->slug != _story->slug) ViewManager::setModeCategory();
     else if (_storyDeleted) ViewManager::resetModeStory();
-    else if (_coverPage) _coverPage->onReturnToTitle(false);
+    // A refresh while the title page already shows (the story just saved,
+    // the catalogue changed) leaves it as it is: it is no new visit of the
+    // page, and a start the reader asked for must not be undone.
+    else if (_coverPage && !coverPageShowing()) _coverPage->onReturnToTitle(false);
 }
 
 void StoryView::removeContent() {

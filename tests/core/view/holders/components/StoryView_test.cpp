@@ -171,6 +171,18 @@ TEST_F(Screen, GoingToTheBackgroundCancelsAPendingStartAndComingBackReArmsTheTit
     EXPECT_EQ(count("start_story"), 1);
 }
 
+TEST_F(Screen, ACatalogueRefreshWhileTheTitlePageShowsIsNoNewVisitOfIt) {
+    open({"0"});
+    screen->coverPage()->revealCoverPageButtons();
+    until(now() + 2);
+    const int views = count("anx view");
+    // The story saved while its title page shows: the book refreshes its page.
+    screen->reset();
+    screen->displayPageContent();
+    EXPECT_EQ(count("anx view"), views);
+    EXPECT_NE(screen->coverPage()->parent(), nullptr);
+}
+
 TEST_F(Screen, DestroyRemovesEveryListenerItAdded) {
     const auto before = core::CoreEventDispatcher::listenerCount();
     open({"0"});
