@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ContentServiceProcess.h"
 #include "ScriptRun.h"
 #include "runtime/display/BitmapData.h"
@@ -26,6 +28,52 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The word times ("times", milliseconds) of the first narration in a story
+// description: the first object anywhere in it with a sentence and times.
+std::vector<double> firstNarrationTimes(const nlohmann::json& node) {
+    if (node.is_object() && node.contains("sentence") && node.contains("times") && node["times"].is_string()) {
+        std::vector<double> times;
+        std::istringstream list(node["times"].get<std::string>());
+        for (std::string t; std::getline(list, t, ',');) times.push_back(std::stod(t));
+        return times;
+    }
+    if (node.is_object() || node.is_array())
+        for (const auto& child : node) {
+            auto times = firstNarrationTimes(child);
+            if (!times.empty()) return times;
+        }
+    return {};
+}
+
+// When the traced light came to each new place: "MS<tab>X Y W H" lines, "-"
+// while it is hidden. Also the median time between two frames.
+struct LightMoves {
+    std::vector<double> at;
+    double frameMs = 0;
+};
+LightMoves lightMoves(const std::string& trace) {
+    LightMoves moves;
+    std::istringstream lines(trace);
+    std::string previous;
+    std::vector<double> stamps;
+    for (std::string line; std::getline(lines, line);) {
+        const auto tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        const double ms = std::stod(line.substr(0, tab));
+        stamps.push_back(ms);
+        const std::string box = line.substr(tab + 1);
+        if (box != "-" && box != previous) moves.at.push_back(ms);
+        previous = box;
+    }
+    std::vector<double> steps;
+    for (std::size_t i = 1; i < stamps.size(); ++i) steps.push_back(stamps[i] - stamps[i - 1]);
+    if (!steps.empty()) {
+        std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+        moves.frameMs = steps[steps.size() / 2];
+    }
+    return moves;
+}
 
 using Check = std::function<void(const e2e::ScriptRun&, const fs::path& dataRoot)>;
 
@@ -48,7 +96,21 @@ const std::map<std::string, Check>& roadChecks() {
          }},
         // The light moves on from word to word, never back, while the page is read.
         {"highlight-order.script",
-         [](const e2e::ScriptRun& run, const fs::path&) {
+         [](const e2e::ScriptRun& run, const fs::path& root) {
+             // Each word lights when the narration reaches it: the moments the
+             // light moves on keep the description's word times, give or take
+             // two frames, counted from the first word.
+             const fs::path manifest = root / "storage/Library/Caches/stories/sleepy-owl/storyManifest.json";
+             const auto description = nlohmann::json::parse(e2e::readText(manifest), nullptr, false);
+             ASSERT_FALSE(description.is_discarded()) << "no story description at " << manifest;
+             const auto times = firstNarrationTimes(description);
+             ASSERT_GE(times.size(), 6u) << "the description's first narration has too few words";
+             const auto lit = lightMoves(run.file("lit.trace"));
+             ASSERT_GT(lit.frameMs, 0) << "the light's trace holds too few frames";
+             ASSERT_EQ(lit.at.size(), times.size()) << "the light did not stop once on each word";
+             for (std::size_t i = 1; i < times.size(); ++i)
+                 EXPECT_NEAR(lit.at[i] - lit.at[0], times[i] - times[0], 2 * lit.frameMs) << "word " << i + 1;
+
              std::vector<double> xs;
              for (int i = 1; i <= 12; ++i) {
                  char name[16];

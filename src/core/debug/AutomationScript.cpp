@@ -35,7 +35,7 @@ struct Word {
     const char* name;
     AutomationScript::Kind kind;
     enum Arg { None, Text, Number, TextAndNumber, OptionalNumber, TwoDecimals, OneDecimal, TextAndDecimal,
-               TextAndTwoDecimals, Seconds } arg;
+               TextAndTwoDecimals, Seconds, TwoTexts } arg;
     // What the step takes, for the message on a malformed one.
     const char* takes;
 };
@@ -57,6 +57,7 @@ const Word kWords[] = {
     {"expect-event", AutomationScript::Kind::ExpectEvent, Word::Text, "one argument"},
     {"expect-object", AutomationScript::Kind::ExpectObject, Word::Text, "one argument"},
     {"trace-events", AutomationScript::Kind::TraceEvents, Word::None, "no argument"},
+    {"trace-object", AutomationScript::Kind::TraceObject, Word::TwoTexts, "a path and a file"},
     {"quit", AutomationScript::Kind::Quit, Word::OptionalNumber, "an optional whole number"},
 };
 
@@ -92,6 +93,7 @@ std::string describe(const AutomationScript::Step& step) {
         if (w.kind == step.kind) {
             std::string out = w.name;
             if (!step.text.empty()) out += " " + step.text;
+            if (!step.file.empty()) out += " " + step.file;
             switch (w.arg) {
                 case Word::TwoDecimals:
                 case Word::TextAndTwoDecimals: out += " " + number(step.x) + " " + number(step.y); break;
@@ -163,6 +165,11 @@ std::vector<AutomationScript::Step> AutomationScript::parse(std::string_view tex
                 break;
             case Word::Seconds:
                 if (args != 1 || !readDecimal(parts[1], MAX_BACKGROUND_SECONDS, false, step.x)) throw fault(takes);
+                break;
+            case Word::TwoTexts:
+                if (args != 2) throw fault(takes);
+                step.text = parts[1];
+                step.file = parts[2];
                 break;
             case Word::TextAndTwoDecimals:
                 if (args != 3 || !readDecimal(parts[2], limit, true, step.x) || !readDecimal(parts[3], limit, true, step.y))
@@ -347,7 +354,28 @@ void AutomationScript::fail(const Step& step, const std::string& why) {
     _app.quit(FAILED_STATUS);
 }
 
+void AutomationScript::traceObjects() {
+    if (_traced.empty()) return;
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%.0f\t", _app.clock().nowMs());
+    for (auto& traced : _traced) {
+        auto* object = find(*_app.stage(), traced.path);
+        std::string line = stamp;
+        if (object && shown(*object)) {
+            const auto b = object->getBounds(_app.stage().get());
+            char box[96];
+            std::snprintf(box, sizeof box, "%.1f %.1f %.1f %.1f", b.x, b.y, b.width, b.height);
+            line += box;
+        } else {
+            line += "-";
+        }
+        *traced.out << line << "\n";
+        traced.out->flush();
+    }
+}
+
 void AutomationScript::onFrame() {
+    traceObjects();
     // Steps that finish at once run in the same frame, up to the next wait.
     while (!finished() && !_app.quitting()) {
         const Step& step = _steps[_next];
@@ -421,6 +449,15 @@ bool AutomationScript::run(const Step& step) {
             const double middle = (ViewManager::xMin() + ViewManager::xMax()) / 2;
             const auto [x, y] = designToStage(middle - step.x / 2, ViewManager::DESIGN_HEIGHT / 2);
             return stroke(x, y, step.x * ViewManager::stageScale(), 0);
+        }
+        case Kind::TraceObject: {
+            auto out = std::make_unique<std::ofstream>(step.file, std::ios::binary | std::ios::trunc);
+            if (!*out) {
+                fail(step, "could not write the file");
+                return true;
+            }
+            _traced.push_back({step.text, std::move(out)});
+            return true;
         }
         case Kind::DumpTree: {
             std::ofstream out(step.text, std::ios::binary | std::ios::trunc);

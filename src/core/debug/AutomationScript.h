@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -42,6 +43,10 @@ namespace core {
 //   expect-event NAME          NAME was delivered earlier in the run
 //   expect-object PATH         the object is on the stage and visible
 //   trace-events               print every core-bus event, those delivered so far first
+//   trace-object PATH FILE     from here to the end of the run, every frame adds
+//                              "MS<tab>X Y WIDTH HEIGHT" (clock milliseconds, stage
+//                              pixels) to FILE, or "MS<tab>-" while the object is
+//                              not shown: when and where it moved, for timing checks
 //   quit [STATUS]              end the run with STATUS (default 0)
 //
 // PATH names children from the stage, "/"-separated; "[N]" stands for the
@@ -57,7 +62,7 @@ class AutomationScript {
 public:
     enum class Kind {
         WaitEvent, WaitFrames, WaitObject, Tap, TapAt, Hold, Drag, Swipe, Type, Key, Background, Screenshot, DumpTree,
-        ExpectEvent, ExpectObject, TraceEvents, Quit
+        ExpectEvent, ExpectObject, TraceEvents, TraceObject, Quit
     };
     struct Step {
         Kind kind;
@@ -66,6 +71,7 @@ public:
         int line = 0;
         // tap-at X Y, drag DX DY and swipe DX in design units; hold's seconds in x.
         double x = 0, y = 0;
+        std::string file;  // trace-object's file
     };
 
     static constexpr int FAILED_STATUS = 3;
@@ -110,6 +116,8 @@ public:
 
 private:
     void onFrame();
+    // One line per traced object for this frame.
+    void traceObjects();
     // True when the step is done; false to try again next frame.
     bool run(const Step& step);
     void fail(const Step& step, const std::string& why);
@@ -130,6 +138,11 @@ private:
     // Where the running pointer step pressed, and when (clock ms).
     double _pressX = 0, _pressY = 0, _pressMs = 0;
     bool _trace = false;
+    struct Traced {
+        std::string path;
+        std::unique_ptr<std::ofstream> out;
+    };
+    std::vector<Traced> _traced;
     std::set<std::string> _seen;
     // Deliveries before tracing began, in order, for the trace to print.
     std::vector<std::string> _backlog;

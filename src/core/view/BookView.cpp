@@ -358,6 +358,9 @@ void BookView::onGesture(GenericDataEvent& e) {
 }
 
 void BookView::onShowHomeScreen() {
+    // A story that failed to open never sent its exit: its engine, still on
+    // the story layer, would lie over the book and take every tap.
+    if (auto* manager = ViewManager::current()) manager->releaseStoryController();
     CoreEventDispatcher::dispatch(NavEvents::GO_HOME);
     ViewManager::setModeHome();
 }

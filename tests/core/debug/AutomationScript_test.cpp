@@ -41,7 +41,8 @@ TEST(AutomationScriptParse, StepsAndTheirArguments) {
         "drag [0]/panel -300 40\n"
         "swipe -600\n"
         "dump-tree out/tree.txt\n"
-        "background 3600\n");
+        "background 3600\n"
+        "trace-object **/light out/light.trace\n");
     struct Expected {
         Kind kind;
         std::string text;
@@ -67,6 +68,7 @@ TEST(AutomationScriptParse, StepsAndTheirArguments) {
         {Kind::Swipe, "", 0, 18, -600},
         {Kind::DumpTree, "out/tree.txt", 0, 19},
         {Kind::Background, "", 0, 20, 3600},
+        {Kind::TraceObject, "**/light", 0, 21},
     };
     ASSERT_EQ(steps.size(), std::size(expected));
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -77,6 +79,7 @@ TEST(AutomationScriptParse, StepsAndTheirArguments) {
         EXPECT_DOUBLE_EQ(steps[i].x, expected[i].x) << i;
         EXPECT_DOUBLE_EQ(steps[i].y, expected[i].y) << i;
     }
+    EXPECT_EQ(steps.back().file, "out/light.trace");
 }
 
 TEST(AutomationScriptParse, FaultsNameTheLine) {
@@ -119,6 +122,9 @@ TEST(AutomationScriptParse, FaultsNameTheLine) {
         {"swipe 10 0", "line 1: swipe takes a dx"},
         {"dump-tree", "line 1: dump-tree takes one argument"},
         {"dump-tree a b", "line 1: dump-tree takes one argument"},
+        {"trace-object a", "line 1: trace-object takes a path and a file"},
+        {"trace-object a b c", "line 1: trace-object takes a path and a file"},
+        {"trace-object a/**/b out.trace", "line 1: \"**\" may only begin a path"},
         {"background", "line 1: background takes a number of seconds up to a day"},
         {"background -5", "line 1: background takes a number of seconds up to a day"},
         {"background 86401", "line 1: background takes a number of seconds up to a day"},
@@ -234,6 +240,35 @@ TEST_F(AutomationRun, HiddenObjectsAreNotExpectedAndTracingPrintsEvents) {
     frames(3);
     EXPECT_NE(std::find(printed.begin(), printed.end(), "automation: event READY"), printed.end());
     EXPECT_EQ(printed.back(), "automation: FAILED line 3 expect-object panel/go: not visible");
+}
+
+// The trace has a line a frame from its step on: the clock's time and where
+// the object is, or "-" while it is hidden; moves show up on their frame.
+TEST_F(AutomationRun, TraceObjectWritesWhereTheObjectIsEveryFrame) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("automation-trace-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".trace");
+    auto script = start("trace-object panel/go " + file.string() + "\nwait-frames 50\n");
+    frames(3);
+    button->setVisible(false);
+    frames(1);
+    button->setVisible(true);
+    button->setX(60);
+    frames(1);
+    script.reset();
+    std::ifstream in(file);
+    std::vector<std::pair<double, std::string>> lines;
+    for (std::string line; std::getline(in, line);) {
+        const auto tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        lines.emplace_back(std::stod(line.substr(0, tab)), line.substr(tab + 1));
+    }
+    std::filesystem::remove(file);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].second, "150.0 20.0 40.0 40.0");
+    EXPECT_EQ(lines[1].second, "150.0 20.0 40.0 40.0");
+    EXPECT_EQ(lines[2].second, "-");
+    EXPECT_EQ(lines[3].second, "160.0 20.0 40.0 40.0");
+    for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_GT(lines[i].first, lines[i - 1].first);
 }
 
 // The window loses focus, the clock jumps, and the window has focus again on

@@ -142,13 +142,19 @@ void PivvoraService::collectData() {
     DataPtr prevStories = getPrevCachedData(Methods::GET_STORIES);
     if (UserSettings::appLaunches() == 1 && prevStories && listOf(storiesEntry, "stories") &&
         listOf(prevStories, "stories")) {
-        std::map<std::string, bool> activeNow;
+        // The first launch keeps to the stories the previous cache held (the
+        // packaged categories name them); each still active one takes its
+        // fresh record, whose addresses are those of the service answering now.
+        std::map<std::string, const Json*> activeNow;
         for (const auto& entry : *listOf(storiesEntry, "stories"))
             if (entry.is_object() && entry.value("status", Json()) == Story::STATUS_ACTIVE)
-                activeNow[story::ObjectUtils::toText(entry.value("slug", Json()))] = true;
-        for (auto& entry : (*prevStories)["stories"])
-            if (entry.is_object() && !activeNow.count(story::ObjectUtils::toText(entry.value("slug", Json()))))
-                entry["status"] = Story::STATUS_INACTIVE;
+                activeNow[story::ObjectUtils::toText(entry.value("slug", Json()))] = &entry;
+        for (auto& entry : (*prevStories)["stories"]) {
+            if (!entry.is_object()) continue;
+            auto fresh = activeNow.find(story::ObjectUtils::toText(entry.value("slug", Json())));
+            if (fresh == activeNow.end()) entry["status"] = Story::STATUS_INACTIVE;
+            else entry = *fresh->second;
+        }
         storiesEntry = prevStories;
     }
     if (!storiesEntry) return;

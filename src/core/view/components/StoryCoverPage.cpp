@@ -152,7 +152,9 @@ void StoryCoverPage::build() {
     _byline->setName("byline");
     _byline->setText(s.byline);
     _byline->setX(0);
-    _byline->setY(small ? 675 : 660);
+    // The small form factor's mode buttons, at 1.5 times, reach down to the
+    // byline: it and the info button sit a little lower there, to breathe.
+    _byline->setY(small ? 684 : 660);
     _byline->setAlpha(0);
     addChild(_byline);
 
@@ -161,7 +163,7 @@ void StoryCoverPage::build() {
     if (!_moreInfo) _moreInfo = runtime::MovieClip::create();
     _moreInfo->setName("moreInfo");
     _moreInfo->setX(WIDTH / 2);
-    _moreInfo->setY(small ? 718 : 698);
+    _moreInfo->setY(small ? 730 : 698);
     _moreInfo->setMouseChildren(false);
     _moreInfo->setAlpha(0);
     _moreInfo->setVisible(false);

@@ -195,10 +195,14 @@ void StoryEndPage::dropRelated() {
 void StoryEndPage::createRelatedStories(double scale, int space, const std::string& labelClass,
                                         const std::string& titleClass) {
     dropRelated();
-    makeRelatedLabel(labelClass, 1, small() ? 400 : 490);
+    // Label and row sit a little higher than the tiles' frame alone would
+    // need: the titles and mode icons under the pictures must clear the
+    // story's "The End" box at the bottom of the screen.
+    const double lift = small() ? RELATED_LIFT_SMALL : RELATED_LIFT;
+    makeRelatedLabel(labelClass, 1, (small() ? 400 : 490) - lift);
     placeRelatedRow(std::make_shared<RelatedStoriesView>(_relatedSlugs, space, TILE_WIDTH, TILE_HEIGHT,
                                                          titleClass.empty() ? "RelatedStoryTitle" : titleClass),
-                    scale, rowX(_width, _relatedSlugs.size(), TILE_WIDTH, space, scale), small() ? 465 : 555);
+                    scale, rowX(_width, _relatedSlugs.size(), TILE_WIDTH, space, scale), (small() ? 465 : 555) - lift);
 }
 
 void StoryEndPage::makeRelatedLabel(const std::string& labelClass, double scale, double y) {

@@ -44,6 +44,10 @@ public:
     static constexpr double PRESS_CLICK_DELAY = 0.2;
     static constexpr double TINT_AMOUNT = 0.35;
     static constexpr double NO_RELATED_BUTTON_Y = 520;
+    // How far the related label and row rise above their places, large and
+    // small form factor, to clear the bottom "The End" box.
+    static constexpr double RELATED_LIFT = 24;
+    static constexpr double RELATED_LIFT_SMALL = 30;
     static constexpr const char* READ_AGAIN_VOICE = "VOReadAgainSound";
 
     explicit StoryEndPage(std::shared_ptr<Story> story);

@@ -23,7 +23,7 @@ public:
     static TileSize tileSize(double viewportWidth, int space, bool small);
     // The row's scale, lowered when the row would not fit the viewport with a margin each side.
     static double fitScale(double viewportWidth, std::size_t n, double tileWidth, int space, double scale);
-    static constexpr double SIDE_MARGIN = 15;
+    static constexpr double SIDE_MARGIN = 60;
 
 protected:
     void createBackground() override;

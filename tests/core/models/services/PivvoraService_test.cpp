@@ -12,9 +12,11 @@
 #include "core/models/services/DataCacheFile.h"
 #include "core/models/services/DataCacheStorage.h"
 #include "core/models/services/PivvoraService.h"
+#include "core/settings/UserSettings.h"
 #include "runtime/amf/Amf3.h"
 #include "runtime/core/Log.h"
 #include "runtime/fs/DeviceFolders.h"
+#include "runtime/store/SharedObject.h"
 #include "story/utils/FileUtils.h"
 #include "support/TempFolder.h"
 
@@ -75,6 +77,8 @@ protected:
         core::CacheDataService::destroyStatic();
         core::CoreEventDispatcher::destroy();
         story::FileUtils::reset();
+        // The launch counter's store goes with this test's folders.
+        runtime::SharedObject::closeAll();
         runtime::DeviceFolders::reset();
         runtime::setLogSink(nullptr);
     }
@@ -216,6 +220,44 @@ TEST_F(CatalogueTest, SavedStoriesFoundCleanedAndRecordWritten) {
     EXPECT_EQ(record["categories"], Json::array({"cat1", "cat2"}));
     ASSERT_EQ(service.savedStories().size(), 1u);
     EXPECT_TRUE(service.getStoryBySlug("a")->saved);
+}
+
+// A reply of this run, put in the cache as the preload puts it.
+struct CacheAccess : core::CacheDataService {
+    using core::CacheDataService::addToDataCache;
+};
+
+// On the first launch the packaged stories stand, each still active one with
+// the record the service sent this run (its addresses those of the service
+// answering now); one it no longer offers goes, one it adds waits.
+TEST_F(CatalogueTest, FirstLaunchKeepsThePackagedStoriesWithTheirFreshRecords) {
+    core::UserSettings::addAppLaunch();
+    ASSERT_EQ(core::UserSettings::appLaunches(), 1);
+    stories[0]["titleScreenBGImage"] = {{"url", "https://package:8443/a-title.png"}, {"file_size", 5}};
+    core::CacheDataService::classInit();
+    Json copy = {{"getstories.json", {{"status", "ok"}, {"stories", stories}}},
+                 {"getcategories.json", {{"status", "ok"}, {"categories", categories}}}};
+    auto path = core::DataCacheStorage::get().file(core::DataCacheStorage::Copy::Bundle).path();
+    fs::create_directories(path.parent_path());
+    auto bytes = runtime::amf::encode(copy);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    core::DataCacheFile::read();
+    // This run's reply: "a" moved to the live service, "b" withdrawn, "e" new.
+    Json fresh = Json::array({storyEntry("a", "The Zebra Again",
+                                         {{"titleScreenBGImage", {{"url", "https://live:4000/a-title.png"}, {"file_size", 9}}}}),
+                              storyEntry("b", "An Apple", {{"status", "inactive"}}), storyEntry("c", "Cat"),
+                              storyEntry("d", "Dog"), storyEntry("e", "Eel")});
+    CacheAccess::addToDataCache({{"getstories.json", {{"status", "ok"}, {"stories", fresh}}}});
+    auto& service = PivvoraService::getInstance();
+    service.processPreloadedData();
+    auto a = service.getStoryBySlug("a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->title, "The Zebra Again");
+    EXPECT_EQ(a->coverBackgroundUrl(), "https://live:4000/a-title.png");
+    EXPECT_FALSE(service.getStoryBySlug("b"));
+    EXPECT_TRUE(service.getStoryBySlug("c")->active());
+    EXPECT_FALSE(service.getStoryBySlug("e"));
 }
 
 TEST_F(CatalogueTest, RecordFileRoundTrip) {

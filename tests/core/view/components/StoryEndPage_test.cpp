@@ -145,7 +145,9 @@ TEST_F(EndPage, RowLayoutArithmetic) {
     const auto small = StoryEndPageVarEmphasizeYMAL::tileSize(1200, 30, true);
     EXPECT_DOUBLE_EQ(small.width, (1140.0 / 3 - 100) / 2);
     EXPECT_DOUBLE_EQ(small.height, small.width * 0.625);
-    EXPECT_DOUBLE_EQ(StoryEndPageVarEmphasizeYMAL::fitScale(1200, 3, 260, 60, 1.3), 1.3) << "fits: kept";
+    // A row that fits with its side margins keeps its scale.
+    EXPECT_DOUBLE_EQ(StoryEndPageVarEmphasizeYMAL::fitScale(1170 + 2 * StoryEndPageVarEmphasizeYMAL::SIDE_MARGIN, 3, 260, 60, 1.3), 1.3)
+        << "fits: kept";
     const auto wide = StoryEndPageVarEmphasizeYMAL::tileSize(1600, 60, false);
     const double fitted = StoryEndPageVarEmphasizeYMAL::fitScale(1600, 3, wide.width, 60, 1.3);
     EXPECT_LT(fitted, 1.3);
