@@ -1,5 +1,7 @@
 #include "core/view/BookView.h"
 
+#include <cmath>
+
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
@@ -221,6 +223,7 @@ std::string BookView::getPageString() { return "page-" + std::to_string(PagesVie
 void BookView::updateNavButtons() {
     auto* catalogue = roles().catalogue;
     const int index = PagesView::getPageIndex(), count = PagesView::getTotalPages();
+    keepTurnButtonsInView();
     if (btn_fwd) btn_fwd->show(index < count - 1);
     if (btn_back) btn_back->show(index > 0);
     const bool story = ViewManager::inModeStory(), category = ViewManager::inModeCategory();
@@ -228,6 +231,24 @@ void BookView::updateNavButtons() {
     const bool showCategory = story && catalogue && catalogue->category() && catalogue->categoryStoryCount() > 1;
     if (btn_category) btn_category->show(showCategory);
     if (showCategory) loadCategoryIcon();
+}
+
+// Narrower than 16:9 the book reaches the window's sides, where the arrows that
+// straddle its edges would be cut: they come in just far enough to show whole.
+void BookView::keepTurnButtonsInView() {
+    constexpr double margin = 8;
+    const auto fit = [&](AnimateEnabledStateButton* button, double& artX, bool right) {
+        if (!button || !button->view || !button->view->parent()) return;
+        if (std::isnan(artX)) artX = button->x();
+        button->setX(artX);
+        const auto r = button->view->getBounds(button->view->parent());
+        if (r.width <= 0) return;
+        if (right && r.x + r.width > ViewManager::xMax() - margin)
+            button->setX(artX - (r.x + r.width - (ViewManager::xMax() - margin)));
+        if (!right && r.x < ViewManager::xMin() + margin) button->setX(artX + (ViewManager::xMin() + margin - r.x));
+    };
+    fit(btn_fwd.get(), _fwdArtX, true);
+    fit(btn_back.get(), _backArtX, false);
 }
 
 void BookView::loadCategoryIcon() {

@@ -1,5 +1,7 @@
 #pragma once
+
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +54,7 @@ public:
     // "page-" and the 1-based page shown.
     static std::string getPageString();
     void updateNavButtons();
+    void keepTurnButtonsInView();
     void destroy() override;
 
     std::optional<HolderSlot> slot(const std::string& name) override;
@@ -92,6 +95,8 @@ private:
     std::shared_ptr<CacheLoader> _iconLoader;
     std::string _storyType;
     bool _listening = false;
+    // The turn buttons' places in the art, before any move into the window.
+    double _fwdArtX = std::numeric_limits<double>::quiet_NaN(), _backArtX = std::numeric_limits<double>::quiet_NaN();
 };
 
 }  // namespace core
