@@ -71,6 +71,16 @@ Json listingLayouts() {
             {"CategoryPageLayouts_small", category}};
 }
 
+void writePackagedDataCache(const Json& replies) {
+    core::CacheDataService::classInit();
+    auto path = core::DataCacheStorage::get().file(core::DataCacheStorage::Copy::Bundle).path();
+    fs::create_directories(path.parent_path());
+    auto bytes = runtime::amf::encode(replies);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    core::DataCacheFile::read();
+}
+
 core::PivvoraService& assembleListingCatalogue(int shelves, int bigStories, const std::string& media,
                                                const Json& extraCategories) {
     Json stories = Json::array(), categories = Json::array();
@@ -85,18 +95,12 @@ core::PivvoraService& assembleListingCatalogue(int shelves, int bigStories, cons
     for (int i = 1; i < shelves; ++i) categories.push_back(shelf(media, "shelf" + std::to_string(i), {"s0"}));
     Json lists = {{"on_book", categories}};
     for (auto it = extraCategories.begin(); it != extraCategories.end(); ++it) lists[it.key()] = it.value();
-    core::CacheDataService::classInit();
     const Json assets = {{"home_screen_lff_bg_image", media + "/home.png"}, {"home_screen_sff_bg_image", media + "/home.png"}};
-    Json copy = {{"getstories.json", {{"status", "ok"}, {"stories", stories}}},
-                 {"getcategories.json", {{"status", "ok"}, {"categories", lists}}},
-                 {"getappconfig.json",
-                  {{"status", "ok"}, {"default_bundle", {{"assets", assets}, {"layouts", listingLayouts().dump()}}}}}};
-    auto path = core::DataCacheStorage::get().file(core::DataCacheStorage::Copy::Bundle).path();
-    fs::create_directories(path.parent_path());
-    auto bytes = runtime::amf::encode(copy);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-    core::DataCacheFile::read();
+    writePackagedDataCache(
+        {{"getstories.json", {{"status", "ok"}, {"stories", stories}}},
+         {"getcategories.json", {{"status", "ok"}, {"categories", lists}}},
+         {"getappconfig.json",
+          {{"status", "ok"}, {"default_bundle", {{"assets", assets}, {"layouts", listingLayouts().dump()}}}}}});
     auto& service = core::PivvoraService::getInstance();
     service.processPreloadedData();
     return service;

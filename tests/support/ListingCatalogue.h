@@ -13,6 +13,10 @@ class PivvoraService;
 
 namespace testsupport {
 
+// Writes `replies` (file name to reply) as the package's copy of the data
+// cache and reads it in, as a launch does before the catalogue processes it.
+void writePackagedDataCache(const nlohmann::ordered_json& replies);
+
 // An icon clip library with the frame labels the home page plays
 // ("icons/shelf.clip") and a cover picture ("covers/cover.png"), written into
 // the cache root's content folder; `work` holds the library's source.

@@ -9,8 +9,7 @@
 #include "core/events/CoreEventDispatcher.h"
 #include "core/models/services/CacheDataService.h"
 #include "support/FakeRoles.h"
-#include "core/models/services/DataCacheFile.h"
-#include "core/models/services/DataCacheStorage.h"
+#include "support/ListingCatalogue.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/settings/UserSettings.h"
 #include "runtime/amf/Amf3.h"
@@ -88,17 +87,13 @@ protected:
         fs::create_directories(storiesDir() / slug);
         std::ofstream(storiesDir() / slug / "storyManifest.json") << "{}";
     }
+    void writePackage() {
+        testsupport::writePackagedDataCache({{"getstories.json", {{"status", "ok"}, {"stories", stories}}},
+                                             {"getcategories.json", {{"status", "ok"}, {"categories", categories}}}});
+    }
     // The package copy of the data cache: this launch's cache and the previous one.
     PivvoraService& assemble() {
-        core::CacheDataService::classInit();
-        Json copy = {{"getstories.json", {{"status", "ok"}, {"stories", stories}}},
-                     {"getcategories.json", {{"status", "ok"}, {"categories", categories}}}};
-        auto path = core::DataCacheStorage::get().file(core::DataCacheStorage::Copy::Bundle).path();
-        fs::create_directories(path.parent_path());
-        auto bytes = runtime::amf::encode(copy);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-        core::DataCacheFile::read();
+        writePackage();
         auto& service = PivvoraService::getInstance();
         service.processPreloadedData();
         return service;
@@ -234,15 +229,7 @@ TEST_F(CatalogueTest, FirstLaunchKeepsThePackagedStoriesWithTheirFreshRecords) {
     core::UserSettings::addAppLaunch();
     ASSERT_EQ(core::UserSettings::appLaunches(), 1);
     stories[0]["titleScreenBGImage"] = {{"url", "https://package:8443/a-title.png"}, {"file_size", 5}};
-    core::CacheDataService::classInit();
-    Json copy = {{"getstories.json", {{"status", "ok"}, {"stories", stories}}},
-                 {"getcategories.json", {{"status", "ok"}, {"categories", categories}}}};
-    auto path = core::DataCacheStorage::get().file(core::DataCacheStorage::Copy::Bundle).path();
-    fs::create_directories(path.parent_path());
-    auto bytes = runtime::amf::encode(copy);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-    core::DataCacheFile::read();
+    writePackage();
     // This run's reply: "a" moved to the live service, "b" withdrawn, "e" new.
     Json fresh = Json::array({storyEntry("a", "The Zebra Again",
                                          {{"titleScreenBGImage", {{"url", "https://live:4000/a-title.png"}, {"file_size", 9}}}}),
