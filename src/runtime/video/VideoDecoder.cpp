@@ -77,7 +77,12 @@ void VideoDecoder::start() {
 }
 
 void VideoDecoder::stop() {
-    _stopping.store(true);
+    {
+        // Under the lock: set between the decoder's check and its wait, the
+        // flag's wake-up would be lost and the join below would never return.
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping.store(true);
+    }
     _wake.notify_all();
     if (_thread.joinable()) _thread.join();
     if (_file) std::fclose(static_cast<FILE*>(_file));
