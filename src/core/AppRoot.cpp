@@ -22,7 +22,6 @@
 #include "runtime/tween/TweenEngine.h"
 #include "story/utils/FileUtils.h"
 #include "core/models/impl/OnboardingInfo.h"
-#include "core/models/impl/UserProfileImpl.h"
 #include "core/models/services/NetworkMonitor.h"
 #include "core/models/services/PivvoraService.h"
 #include "mobile/android/services/AndroidService.h"

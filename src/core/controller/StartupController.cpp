@@ -32,6 +32,7 @@
 #include "core/view/ViewManager.h"
 #include "core/view/holders/components/PvProgressBar.h"
 #include "runtime/core/Capabilities.h"
+#include "runtime/core/Log.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ProgressBarEvents.h"
@@ -71,6 +72,8 @@ SequenceItemKind StartupController::startupStep(const std::string& id) {
         step<IntroAnimationSI>(), step<ReloadAppBgSI>(),       step<OpenBookSI>(),
     };
     if (auto it = steps.find(id); it != steps.end()) return it->second;
+    // A step no class builds yet: named at start-up, and the sequence waits on it.
+    runtime::logLine("[StartupController] no step is built for " + id);
     return [id] { return std::make_shared<SequenceItem>(id); };
 }
 
