@@ -56,6 +56,7 @@ const Word kWords[] = {
     {"dump-tree", AutomationScript::Kind::DumpTree, Word::Text, "one argument"},
     {"expect-event", AutomationScript::Kind::ExpectEvent, Word::Text, "one argument"},
     {"expect-object", AutomationScript::Kind::ExpectObject, Word::Text, "one argument"},
+    {"expect-open", AutomationScript::Kind::ExpectOpen, Word::Text, "one argument"},
     {"trace-events", AutomationScript::Kind::TraceEvents, Word::None, "no argument"},
     {"trace-object", AutomationScript::Kind::TraceObject, Word::TwoTexts, "a path and a file"},
     {"quit", AutomationScript::Kind::Quit, Word::OptionalNumber, "an optional whole number"},
@@ -177,7 +178,8 @@ std::vector<AutomationScript::Step> AutomationScript::parse(std::string_view tex
                 step.text = parts[1];
                 break;
         }
-        if (step.kind != Kind::WaitEvent && step.kind != Kind::ExpectEvent && !step.text.empty() &&
+        if (step.kind != Kind::WaitEvent && step.kind != Kind::ExpectEvent && step.kind != Kind::ExpectOpen &&
+            !step.text.empty() &&
             step.kind != Kind::Screenshot && step.kind != Kind::DumpTree && step.kind != Kind::Type &&
             step.kind != Kind::Key) {
             // A path: "**" only as its first name.
@@ -329,8 +331,10 @@ AutomationScript::AutomationScript(runtime::Application& app, std::vector<Step> 
         std::fflush(stdout);
     };
     // A scripted run never leaves the app: addresses it would open are printed instead.
-    runtime::NavigateToURL::setNavigator([print = _print](const std::string& url) {
-        print("automation: open " + url);
+    runtime::NavigateToURL::setNavigator([this, alive = std::weak_ptr<bool>(_alive)](const std::string& url) {
+        if (alive.expired()) return true;
+        _print("automation: open " + url);
+        if (_opened.size() < 1000) _opened.push_back(url);
         return true;
     });
     CoreEventDispatcher::setObserver([this, alive = std::weak_ptr<bool>(_alive)](const std::string& type) {
@@ -412,6 +416,13 @@ bool AutomationScript::run(const Step& step) {
         case Kind::ExpectObject:
             target(step);
             return true;
+        case Kind::ExpectOpen: {
+            auto it = std::find_if(_opened.begin(), _opened.end(),
+                                   [&](const std::string& url) { return url.find(step.text) != std::string::npos; });
+            if (it == _opened.end()) fail(step, "no address holding it was opened");
+            else _opened.erase(it);
+            return true;
+        }
         case Kind::Tap:
         case Kind::Hold: {
             if (_framesInStep == 0) {

@@ -166,9 +166,8 @@ void ModalController::openWebPage(const std::string& path) {
         return;
     }
     const std::string page = "https://" + address("web.host", "www.pivvora.com") + path;
-    std::string session;
-    if (UserProfileImpl::instantiated())
-        if (auto profile = UserProfileImpl::getInstance().userProfile()) session = profile->session.value_or("");
+    auto* user = roles().user;
+    const std::string session = user ? user->sessionId() : "";
     auto& webView = ane::WebViewANE::getInstance();
     webView.init();
     // The bridge hands the session over only with https pages.
