@@ -40,8 +40,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       esac
       ;;
     *)
-      # Start-up takes as long as it takes: the run ends a second after the
-      # book has opened, with the picture taken while the book still shows.
+      # A launch as a reader takes it (scripts/run-until-open.script): a
+      # first launch's onboarding screens are pictured and closed, then the
+      # run ends a moment after the book has opened, with its picture.
       shot="$root/build/run-screenshot.png"
       rest=()
       for ((i = 0; i < ${#args[@]}; i++)); do
@@ -54,9 +55,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       done
       args=("${rest[@]}")
       script="$root/build/run-until-open.script"
-      printf '%s\n' "wait-event OPEN_BOOK_COMPLETED 14400" "wait-frames 24" "screenshot $shot" "quit 0" >"$script"
+      sed -e "s|OUT/run-screenshot.png|$shot|g" -e "s|OUT/|$root/build/|g" scripts/run-until-open.script >"$script"
       args+=(--script "$script")
-      echo "run: running until the book is open; the screenshot will be saved to $shot"
+      echo "run: running until the book is open; the picture will be saved to $shot"
       ;;
   esac
 fi
@@ -68,6 +69,7 @@ if [ "$offline" = 1 ]; then
   # Nothing listens on port 9 of this machine: every request fails at once
   # and the app runs on its package copy of the catalogue.
   echo "run: offline, the app runs on its package alone"
+  echo "run: offline: only saved stories can be read; run once online first"
   exec ./build/pivvora --data-root "$data" --set service.host=127.0.0.1:9 --set images.host=127.0.0.1:9 \
     "${args[@]}"
 fi

@@ -1,0 +1,64 @@
+// The run command's own headless script (scripts/run-until-open.script), as
+// scripts/run.sh runs it: a first launch on a fresh data folder, online and
+// offline, then a second launch on the same folder. Each must end with status
+// 0 and a picture of the open book; only a first launch online meets the
+// onboarding screens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ContentServiceProcess.h"
+#include "ScriptRun.h"
+#include "runtime/display/BitmapData.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScript = fs::path(PIVVORA_SOURCE_DIR) / "scripts/run-until-open.script";
+
+// How many colours a grid over the picture finds: a blank or a still-loading
+// window has a handful, the open book with its shelves hundreds.
+std::size_t coloursIn(const fs::path& png) {
+    auto picture = runtime::BitmapData::fromFile(png.string());
+    if (!picture) return 0;
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < picture->height(); y += 7)
+        for (int x = 0; x < picture->width(); x += 7) colours.insert(picture->getPixel32(x, y));
+    return colours.size();
+}
+
+void checkRun(const e2e::ScriptRun& run, bool onboarding) {
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.printed("run: the book is open")) << run.output;
+    EXPECT_GT(coloursIn(run.out / "run-screenshot.png"), 100u) << "the picture does not show the book";
+    EXPECT_EQ(fs::exists(run.out / "run-first-screen.png"), onboarding);
+    EXPECT_EQ(run.printed("the onboarding screens wait for the reader"), onboarding) << run.output;
+    // The end of the run is no full reset.
+    EXPECT_FALSE(run.printed("[AppRoot] full reset")) << run.output;
+}
+
+TEST(FirstRun, ARunCommandLaunchOnlineMeetsTheOnboardingOnceThenOpensTheBook) {
+    e2e::Service service;
+    ASSERT_GT(service.port, 0) << "the content service did not start";
+    testsupport::TempFolder data("pivvora-first-run");
+    const auto first = e2e::runScriptFile(kScript, e2e::outputFolder("first-run-online"), data / "root", service.settings());
+    checkRun(first, true);
+    if (fs::exists(first.out / "run-first-screen.png"))
+        EXPECT_GT(coloursIn(first.out / "run-first-screen.png"), 50u) << "the onboarding picture is blank";
+    const auto second = e2e::runScriptFile(kScript, e2e::outputFolder("first-run-online-again"), data / "root",
+                                           service.settings());
+    checkRun(second, false);
+    EXPECT_EQ(service.process.stop(10000), 0);
+}
+
+TEST(FirstRun, ARunCommandLaunchOfflineOpensTheBook) {
+    testsupport::TempFolder data("pivvora-first-run");
+    checkRun(e2e::runScriptFile(kScript, e2e::outputFolder("first-run-offline"), data / "root", e2e::kNoService), false);
+}
+
+}  // namespace
