@@ -30,7 +30,8 @@ if grep -q '^\.\.\. sample-content$' <<<"$known"; then targets+=(sample-content)
 cmake --build build -j "$(nproc 2>/dev/null || echo 4)" --target "${targets[@]}"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run: no display found, running headless"
+  echo "run: no display found, running headless (and silent)"
+  export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
   case " ${args[*]:-} " in *" --headless "*) ;; *) args+=(--headless) ;; esac
   case " ${args[*]:-} " in
     *" --frames "* | *" --script "*)

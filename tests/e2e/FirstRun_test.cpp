@@ -1,8 +1,8 @@
 // The run command's own headless script (scripts/run-until-open.script), as
 // scripts/run.sh runs it: a first launch on a fresh data folder, online and
 // offline, then a second launch on the same folder. Each must end with status
-// 0 and a picture of the open book; only a first launch online meets the
-// onboarding screens.
+// 0 and a picture of the open book; online, a reader who is not signed in
+// meets the onboarding screens first, every time.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,7 +42,7 @@ void checkRun(const e2e::ScriptRun& run, bool onboarding) {
     EXPECT_FALSE(run.printed("[AppRoot] full reset")) << run.output;
 }
 
-TEST(FirstRun, ARunCommandLaunchOnlineMeetsTheOnboardingOnceThenOpensTheBook) {
+TEST(FirstRun, ARunCommandLaunchOnlinePassesTheOnboardingAndOpensTheBook) {
     e2e::Service service;
     ASSERT_GT(service.port, 0) << "the content service did not start";
     testsupport::TempFolder data("pivvora-first-run");
@@ -52,8 +52,12 @@ TEST(FirstRun, ARunCommandLaunchOnlineMeetsTheOnboardingOnceThenOpensTheBook) {
         EXPECT_GT(coloursIn(first.out / "run-first-screen.png"), 50u) << "the onboarding picture is blank";
     const auto second = e2e::runScriptFile(kScript, e2e::outputFolder("first-run-online-again"), data / "root",
                                            service.settings());
-    checkRun(second, false);
+    checkRun(second, true);
     EXPECT_EQ(service.process.stop(10000), 0);
+    // The same folder with the service gone opens the book directly.
+    checkRun(e2e::runScriptFile(kScript, e2e::outputFolder("first-run-online-then-offline"), data / "root",
+                                e2e::kNoService),
+             false);
 }
 
 TEST(FirstRun, ARunCommandLaunchOfflineOpensTheBook) {
