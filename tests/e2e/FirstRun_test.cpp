@@ -5,7 +5,9 @@
 // meets the onboarding screens first, every time.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,10 +48,25 @@ TEST(FirstRun, ARunCommandLaunchOnlinePassesTheOnboardingAndOpensTheBook) {
     e2e::Service service;
     ASSERT_GT(service.port, 0) << "the content service did not start";
     testsupport::TempFolder data("pivvora-first-run");
-    const auto first = e2e::runScriptFile(kScript, e2e::outputFolder("first-run-online"), data / "root", service.settings());
+    // Through a pipe, lines come as they are printed, not all at the end:
+    // the app's first log line and the run's own word on the onboarding
+    // come seconds before the run ends (the intro alone takes that long).
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> started, greeted;
+    const auto first = e2e::runScriptFile(kScript, e2e::outputFolder("first-run-online"), data / "root", service.settings(),
+                                          [&](const std::string& line) {
+                                              if (!started && line.rfind("[AppRoot] start:", 0) == 0) started = Clock::now();
+                                              if (!greeted && line.find("the onboarding screens wait") != std::string::npos)
+                                                  greeted = Clock::now();
+                                          });
+    const auto ended = Clock::now();
     checkRun(first, true);
-    if (fs::exists(first.out / "run-first-screen.png"))
+    ASSERT_TRUE(started && greeted) << first.output;
+    EXPECT_GT(ended - *started, std::chrono::seconds(2));
+    EXPECT_GT(ended - *greeted, std::chrono::seconds(2));
+    if (fs::exists(first.out / "run-first-screen.png")) {
         EXPECT_GT(coloursIn(first.out / "run-first-screen.png"), 50u) << "the onboarding picture is blank";
+    }
     const auto second = e2e::runScriptFile(kScript, e2e::outputFolder("first-run-online-again"), data / "root",
                                            service.settings());
     checkRun(second, true);
