@@ -4,7 +4,7 @@
 #include "core/models/data/ModalGroupDO.h"
 #include "core/settings/Settings.h"
 #include "core/settings/UserSettings.h"
-#include "runtime/ext/FakeExtension.h"
+#include "support/FakeExtension.h"
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/store/SharedObject.h"
 #include "support/TempFolder.h"
@@ -177,7 +177,7 @@ TEST_F(Dispatch, ButtonsThatLeaveTheApp) {
 // offline, the connection message shows instead and nothing is opened.
 TEST_F(Dispatch, GrownUpPagesOpenInTheWebViewWithTheSession) {
     ane::WebViewANE::destroySingleton();
-    runtime::FakeExtension web(ane::WebViewANE::EXTENSION_ID);
+    testsupport::FakeExtension web(ane::WebViewANE::EXTENSION_ID);
     links->user.session = "sess-9";
     struct Case {
         const char* bttn;
