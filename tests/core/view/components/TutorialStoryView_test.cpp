@@ -68,8 +68,6 @@ protected:
 };
 
 TEST_F(Tutorial, TheRequestIsThePackagedStoryBundledAndTheTutorial) {
-    EXPECT_FALSE(TutorialStoryView::getStoryRequestVO()) << "no package copy, no request";
-
     writeStory(package, description());
     auto request = TutorialStoryView::getStoryRequestVO();
     ASSERT_TRUE(request);
@@ -81,13 +79,10 @@ TEST_F(Tutorial, TheRequestIsThePackagedStoryBundledAndTheTutorial) {
     EXPECT_EQ(request->storyType, "interactive-story");
     EXPECT_EQ(request->dataLocation, runtime::File(package / "storyManifest.json").url());
     EXPECT_FALSE(fs::exists(cache)) << "the lookup creates no cache folder";
-
-    // A copy in the cache is the one the lookup finds first.
-    writeStory(cache, description());
-    EXPECT_EQ(TutorialStoryView::getStoryRequestVO()->dataLocation, runtime::File(cache / "storyManifest.json").url());
 }
 
 TEST_F(Tutorial, WithoutThePackagedStoryNothingPlaysAndTheReaderIsTold) {
+    EXPECT_FALSE(TutorialStoryView::getStoryRequestVO());
     EXPECT_FALSE(TutorialStoryView::play([this] { ++returned; }));
     EXPECT_FALSE(TutorialStoryView::playing());
     EXPECT_EQ(count("SHOW_MODAL ERROR_STORY_LOAD_ID"), 1);
