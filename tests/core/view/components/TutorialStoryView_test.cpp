@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/view/StoryScreenFixture.h"
-#include "runtime/fs/DeviceFolders.h"
 #include "story/model/StoryModel.h"
 #include "story/model/enumerators/StoryMode.h"
-#include "story/utils/FileUtils.h"
 #include "story/view/video/NativeVideoPlayer.h"
 #include "support/RunLoop.h"
 
@@ -21,10 +19,7 @@ using Json = nlohmann::ordered_json;
 class Tutorial : public test::StoryScreenTest {
 protected:
     void SetUp() override {
-        const auto root = folder.path() / "device";
-        runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
-        story::FileUtils::reset();
-        story::FileUtils::init();
+        useDeviceFolders();
         package = story::FileUtils::getBundleDir().path() / "stories" / TutorialStoryView::SLUG;
         cache = story::FileUtils::getStoriesDir().path() / TutorialStoryView::SLUG;
         test::StoryScreenTest::SetUp();
@@ -35,8 +30,7 @@ protected:
     void TearDown() override {
         TutorialStoryView::stop();
         test::StoryScreenTest::TearDown();
-        story::FileUtils::reset();
-        runtime::DeviceFolders::reset();
+        dropDeviceFolders();
     }
     // The packaged description as the build writes it: the service's reply.
     static void writeStory(const fs::path& dir, const std::string& text) {
