@@ -11,7 +11,7 @@ tutorial story of the app package, as readable files:
 Run it from anywhere; it rewrites those files. The build turns them into
 what is served (tools/sample-media): packed page libraries, narration and
 word audio, the video story's film, rendered covers, and the tutorial's
-folder in the app package (assets/Library/Caches/stories/onboard/).
+folder in the build folder's app package (build/assets/Library/Caches/stories/onboard/).
 """
 import json
 import math
