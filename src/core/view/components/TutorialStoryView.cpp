@@ -98,7 +98,17 @@ bool TutorialStoryView::play(ReturnCallback onReturn) {
 }
 
 void TutorialStoryView::stop() {
-    if (auto playing = _current) playing->finish(false);
+    auto playing = std::move(_current);
+    _current.reset();
+    if (!playing) return;
+    playing->_finishing = true;
+    playing->removeListeners();
+    if (auto* engine = tweens()) engine->killDelayedCallsTo(playing.get());
+    playing->takeEndPageOff();
+    playing->_controller.reset();
+    playing->_onReturn = nullptr;
+    playing->_alive = std::make_shared<int>(0);
+    playing->lockAnimation(false);
 }
 
 TutorialStoryView::TutorialStoryView(story::StoryRequestVO request, std::shared_ptr<story::StoryController> controller,

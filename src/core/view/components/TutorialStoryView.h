@@ -48,7 +48,8 @@ public:
     static bool playing() { return static_cast<bool>(_current); }
     // The one playing, for tests.
     static const std::shared_ptr<TutorialStoryView>& current() { return _current; }
-    // Ends a playing tutorial at once (a full reset), without its callback.
+    // Drops a playing tutorial at once, for the screen manager's destroy (a
+    // full reset): no callback, and the screens are left to their teardown.
     static void stop();
 
     TutorialStoryView(story::StoryRequestVO request, std::shared_ptr<story::StoryController> controller,

@@ -176,4 +176,19 @@ TEST_F(Tutorial, ADamagedPackagedDescriptionEndsAtOnceWithTheStoryLoadDialog) {
     EXPECT_EQ(storyLayer().numChildren(), 0);
 }
 
+// A full reset destroys the screen manager mid-tutorial; the next run's
+// manager can play it again.
+TEST_F(Tutorial, TheScreenManagersTeardownDropsAPlayingTutorial) {
+    writeStory(package, description());
+    play();
+    manager->destroy();
+    manager.reset();
+    EXPECT_FALSE(TutorialStoryView::playing());
+    EXPECT_EQ(returned, 0) << "nothing is returned to after a reset";
+    manager = core::ViewManager::create();
+    app.stage()->addChild(manager->view);
+    play();
+    EXPECT_TRUE(TutorialStoryView::playing());
+}
+
 }  // namespace
