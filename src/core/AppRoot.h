@@ -73,10 +73,6 @@ public:
     // The root of the process, or none before Main has made it.
     static AppRoot* current();
 
-    // Parts the app does not have yet; start-up names them once.
-    static std::vector<std::string> missingParts();
-    void logMissingParts() const;
-
     // What the start-up controller of a run builds, in start-up order.
     Plan& startPlan() { return _startPlan; }
     // What the teardown of a full reset destroys, in order.
