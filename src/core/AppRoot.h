@@ -81,8 +81,13 @@ public:
     Plan& startPlan() { return _startPlan; }
     // What the teardown of a full reset destroys, in order.
     Plan& resetPlan() { return _resetPlan; }
+    // What the end of the process tears down after the last run's full
+    // reset: process-wide services that may still hold requests, while the
+    // loop, the bus and the network are there.
+    Plan& exitPlan() { return _exitPlan; }
     void buildForStart();
     void tearDownForReset();
+    void tearDownForExit();
 
     // The start-up progress bar, from the start plan until it is hidden or
     // torn down.
@@ -111,6 +116,7 @@ private:
     Roles _live;
     Plan _startPlan;
     Plan _resetPlan;
+    Plan _exitPlan;
     std::shared_ptr<PvProgressBar> _progressBar;
 };
 
