@@ -212,8 +212,8 @@ void HttpWorker::stop() {
         std::lock_guard lock(_mutex);
         if (_stop) return;
         _stop = true;
-        wakeLocked();
     }
+    wake();
     if (_thread.joinable()) _thread.join();
     std::lock_guard lock(_mutex);
     curl_multi_cleanup(static_cast<CURLM*>(_multi));
@@ -228,7 +228,8 @@ bool HttpWorker::refusing() {
     return _stop;
 }
 
-void HttpWorker::wakeLocked() {
+void HttpWorker::wake() {
+    std::lock_guard lock(_mutex);
     if (_multi) curl_multi_wakeup(static_cast<CURLM*>(_multi));
 }
 
@@ -344,25 +345,29 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
     t->headerList = headers;
     if (headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
 
+    bool queued = false;
     {
         std::lock_guard lock(_mutex);
         if (!_stop) {
             _adds.push_back(t);
-            wakeLocked();
-            return t;
+            queued = true;
         }
     }
-    return failEarly(IOErrorKind::Network, stopped, CURLE_FAILED_INIT);
+    if (!queued) return failEarly(IOErrorKind::Network, stopped, CURLE_FAILED_INIT);
+    wake();
+    return t;
 }
 
 void HttpWorker::cancel(const std::shared_ptr<HttpTransfer>& transfer) {
     if (!transfer) return;
     transfer->cancelled = true;
-    std::lock_guard lock(_mutex);
-    // A stopped worker has let go of every transfer already.
-    if (_stop) return;
-    _cancels.push_back(transfer);
-    wakeLocked();
+    {
+        std::lock_guard lock(_mutex);
+        // A stopped worker has let go of every transfer already.
+        if (_stop) return;
+        _cancels.push_back(transfer);
+    }
+    wake();
 }
 
 void HttpWorker::release(HttpTransfer& t) {

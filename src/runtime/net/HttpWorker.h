@@ -54,8 +54,7 @@ private:
     void run();
     void finish(const std::shared_ptr<HttpTransfer>& t, int curlCode, bool stalled);
     void release(HttpTransfer& t);
-    // Call with _mutex held: once stopped, the multi handle is gone.
-    void wakeLocked();
+    void wake();
     // Network thread: a transfer leaves the multi handle (done, stalled or
     // cancelled); its bulk place goes to the next one waiting.
     void retire(HttpTransfer& t);
