@@ -1,17 +1,20 @@
 #include "ane/WebViewANE.h"
 
+#include "runtime/ext/BrowserWebViewExtension.h"
 #include "runtime/net/URLSchemes.h"
 
 namespace ane {
 
-WebViewANE::WebViewANE(core::SingletonKey<WebViewANE>)
+WebViewANE::WebViewANE(runtime::SingletonKey<WebViewANE>)
     : SingletonBridge({EXTENSION_ID, "WebViewANE", "Failed to create extension context - ANE Not Available", true, true}) {}
 
 WebViewANE& WebViewANE::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<WebViewANE>(core::SingletonKey<WebViewANE>{});
+    if (!s) s = std::make_unique<WebViewANE>(runtime::SingletonKey<WebViewANE>{});
     return *s;
 }
+
+void WebViewANE::registerDesktopImplementation() { runtime::BrowserWebViewExtension::registerAs(EXTENSION_ID); }
 
 std::optional<std::string> WebViewANE::init() { return callNative("init"); }
 

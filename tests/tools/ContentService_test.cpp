@@ -372,7 +372,11 @@ TEST(SampleLibraryTest, RepositoryLibraryIsComplete) {
         }
     for (const char* promo : {"promo_board", "promo_board_anonymous_user"}) {
         ASSERT_TRUE(groups.contains(promo));
-        for (const auto& p : groups[promo]) EXPECT_TRUE(listings.count(p["slug"])) << promo << " " << p["slug"];
+        for (const auto& p : groups[promo]) {
+            // A film promotion brings its film instead of naming a listing.
+            if (p.value("type", "") == "video") EXPECT_EQ(p.value("url", "").rfind("${BASE}/assets/media/films/", 0), 0u) << p;
+            else EXPECT_TRUE(listings.count(p["slug"])) << promo << " " << p["slug"];
+        }
     }
     for (const char* page : {"text-info-v8", "terms-of-use", "privacy-policy", "help-faqs", "the-pivvora-story"})
         EXPECT_TRUE(library.genericPage(page)) << page;
@@ -581,7 +585,7 @@ namespace {
 // What the build puts into the app package: the data cache the first launch
 // starts from, and the tutorial story.
 TEST(PackageContentTest, DataCacheCopyHoldsWhatTheFirstLaunchNeeds) {
-    std::ifstream in(PIVVORA_SOURCE_DIR "/assets/Library/Caches/content/data/datacache.bin", std::ios::binary);
+    std::ifstream in(PIVVORA_ASSETS_DIR "/Library/Caches/content/data/datacache.bin", std::ios::binary);
     ASSERT_TRUE(in) << "the build did not write the package's data cache";
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     std::string problem;
@@ -606,7 +610,7 @@ TEST(PackageContentTest, DataCacheCopyHoldsWhatTheFirstLaunchNeeds) {
 }
 
 TEST(PackageContentTest, TutorialStoryIsComplete) {
-    const fs::path folder = PIVVORA_SOURCE_DIR "/assets/Library/Caches/stories/onboard";
+    const fs::path folder = PIVVORA_ASSETS_DIR "/Library/Caches/stories/onboard";
     std::ifstream in(folder / "storyManifest.json");
     ASSERT_TRUE(in) << "the build did not write the tutorial story";
     Json reply = Json::parse(in);

@@ -11,7 +11,7 @@ tutorial story of the app package, as readable files:
 Run it from anywhere; it rewrites those files. The build turns them into
 what is served (tools/sample-media): packed page libraries, narration and
 word audio, the video story's film, rendered covers, and the tutorial's
-folder in the app package (assets/Library/Caches/stories/onboard/).
+folder in the build folder's app package (build/assets/Library/Caches/stories/onboard/).
 """
 import json
 import math
@@ -578,15 +578,38 @@ CHARACTER_BAR = [
      "tag": "#C0392B", "stories": ["fox-finds-a-hat", "brave-little-boat"]},
 ]
 
-# The billboard's promotions: stories, a shelf and the video story, each
-# with a picture of its own in the board's 4:3 shape.
+# The billboard's promotions: stories, a shelf, the video story and a short
+# film of its own, each with a picture of its own in the board's 4:3 shape.
 PROMOS = [
     {"slug": "sleepy-owl", "type": "story", "scene": "night", "hero": ("owl",), "title": "The Sleepy Owl"},
     {"slug": "adventures", "type": "category", "scene": "sea", "hero": ("boat",), "title": "Big Adventures"},
     {"slug": "sea-song", "type": "story", "scene": "sea", "hero": ("boat", "#F4A236"), "title": "Sing the Sea Song!"},
     {"slug": "garden-band", "type": "story", "scene": "day", "hero": ("frog",), "title": "The Garden Band"},
     {"slug": "bedtime", "type": "category", "scene": "dusk", "hero": ("bunny",), "title": "Bedtime Stories"},
+    {"slug": "meet-the-friends", "type": "video", "scene": "day", "hero": ("frog",), "title": "Meet the Friends!"},
 ]
+# The film promotion's length: the friends wave hello, then it ends.
+PROMO_FILM_SECONDS = 4
+
+
+def promo_film_library(p, seconds):
+    """A film promotion: four friends hop in a row on a sunny meadow under
+    the promotion's title."""
+    frames = seconds * 24
+    symbols = {"Sky": scene_shapes("day", [sun(1320, 150)] + cloud(200, 150)),
+               "Title": {"type": "text", "text": p["title"], "font": "Comic Neue", "size": 96, "bold": True,
+                         "color": "#FFFFFF", "align": "center", "width": 1500, "height": 140}}
+    children = [{"symbol": "Sky"}]
+    for i, (name, x) in enumerate((("owl", 320), ("fox", 640), ("frog", 960), ("bunny", 1280))):
+        symbols[name.title()] = CHARACTERS[name]()
+        # Each friend hops in turn, a quarter of a second after the one before.
+        keys = [{"frame": f, "y": 760 - (60 if ((f - 6 * i) // 12) % 2 else 0), "tween": True}
+                for f in range(max(2, 6 * i), frames, 12)] + [{"frame": frames, "y": 760}]
+        children.append({"symbol": name.title(), "x": x, "y": 760, "scaleX": 0.9, "scaleY": 0.9, "tween": True,
+                         "keyframes": keys})
+    children.append({"symbol": "Title", "x": 50, "y": 60})
+    return {"format": "clip-library", "version": 1, "frameRate": 24, "main": "Film", "symbols": dict(
+        symbols, Film={"type": "clip", "frames": frames, "children": children})}
 
 
 def navbar_library(c):
@@ -888,7 +911,8 @@ def dialog_copy():
         "UNABLE_TO_GET_USER": row("We couldn't find your account", ["Please sign in again."], ok),
         "UNABLE_TO_RESET_PASSWORD": row("We couldn't send the link", ["Please try again in a little while."], ok),
         "NETWORK_ERROR_ID": row("Something went wrong", ["We couldn't reach the library. Please try again."], ok),
-        "NEED_CONNECTION_ID": row("You're offline", ["Connect to the internet to do this. Saved stories still work!"], ok),
+        "NEED_CONNECTION_ID": row("You're offline", ["Connect to the internet to do this. Saved stories still work!"],
+                                  ["OK", "How to read"]),
         "ERROR_STORY_LOAD_ID": row("That story didn't open", ["Please try again, or pick another story."], ok),
         "ERROR_OUT_OF_DISK_SPACE": row("This device is full", ["Remove a saved story to make room."], ok),
         "ERROR_STORY_GEO_RESTRICTED_ID": row("Not here yet", ["This story is not available in your country."], ok),
@@ -959,6 +983,12 @@ def main():
         write(os.path.join(SAMPLE, "art", "icon-" + c["slug"], "library.json"), navbar_library(c))
     for p in PROMOS:
         write(os.path.join(SAMPLE, "art", "promo-" + p["slug"], "library.json"), promo_library(p))
+        if p["type"] == "video":
+            # The build draws the film from its clip library into media/films/SLUG.mp4.
+            write(os.path.join(SAMPLE, "art", "film-" + p["slug"], "library.json"),
+                  promo_film_library(p, PROMO_FILM_SECONDS))
+            write(os.path.join(SAMPLE, "films", p["slug"], "film.json"), {
+                "seconds": PROMO_FILM_SECONDS, "size": "640x360", "frames": "film-" + p["slug"], "caption": p["title"]})
     write(os.path.join(SAMPLE, "art", "billboard", "library.json"), billboard_library())
     for c in CATEGORIES:
         scene, props = SHELF_SCENES[c["slug"]]
@@ -1002,6 +1032,10 @@ def main():
             "category_title_audio": "", "category_sfx_audio": ""})
     promos = [{"slug": p["slug"], "type": p["type"], "position": i, "thumbnail": MEDIA + "/promos/" + p["slug"] + ".png"}
               for i, p in enumerate(PROMOS, 1)]
+    # A film promotion names no story or shelf: its title and film come with it.
+    for promo, p in zip(promos, PROMOS):
+        if p["type"] == "video":
+            promo.update({"shortTitle": p["title"], "url": MEDIA + "/films/" + p["slug"] + ".mp4"})
     write(os.path.join(SAMPLE, "categories.json"), {"categories": {
         "on_book": on_book, "in_navbar": in_navbar,
         "promo_board": promos, "promo_board_anonymous_user": promos}})
@@ -1057,7 +1091,7 @@ def main():
         "BUTTON_TEXT_OK": "OK", "BUTTON_TEXT_SIGNIN": "Sign in", "BUTTON_TEXT_SIGNOUT": "Sign out",
         "BUTTON_TEXT_SIGNIN_PROMPT": "Already have an account?", "BUTTON_TEXT_SIGNOUT_PROMPT": "Signed in as #handle#",
         "BUTTON_TEXT_TERMS": "Terms", "BUTTON_TEXT_PRIVACY": "Privacy", "BUTTON_TEXT_HELP": "Help",
-        "BUTTON_TEXT_ABOUT": "About", "COLOR_bg_default": "FFF8EA", "COLOR_button_bg_low": "FFFFFF",
+        "BUTTON_TEXT_ABOUT": "About", "BUTTON_TEXT_TUTORIAL": "How to read", "COLOR_bg_default": "FFF8EA", "COLOR_button_bg_low": "FFFFFF",
         "COLOR_button_ol_low": "6A3FA0", "COLOR_button_bg_mid": "8E6CC0", "COLOR_button_bg_high": "E4574C",
         "COLOR_button_bg_special": "3B5998", "COLOR_button_bg_dark": "4B2A7B", "COLOR_button_bg_transparent": "FFFFFF",
         "COLOR_text_default": "4B2A7B", "COLOR_text_light": "7A5CA8",
@@ -1148,6 +1182,9 @@ def main():
               page_library(page["scene"], page["props"], page["hero"], page["hero_at"], text=page["text"]))
     desc = description("onboard", "Welcome", tutorial, sounds)
     del desc["assetsDir"]
+    # Close on the first page skips the lesson to its last page, whose own
+    # close leaves the story.
+    desc["book"][0]["closeButton"] = "3"
     desc["book"][-1]["closeButton"] = "show"
     write(os.path.join(ONBOARD, "story.json"), desc)
     write(os.path.join(ONBOARD, "speech.json"), {"voice": "en-gb", "pages": sounds})
