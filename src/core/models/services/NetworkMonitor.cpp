@@ -46,6 +46,8 @@ void NetworkMonitor::destroySingleton() {
 
 bool NetworkMonitor::isOnline() { return onlineFlag(); }
 
+void NetworkMonitor::resetClassState() { onlineFlag() = false; }
+
 std::string NetworkMonitor::defaultProbeUrl() {
     return "http://" + Settings::get(IMAGE_HOST_SETTING, DEFAULT_IMAGE_HOST) + PROBE_PATH;
 }

@@ -36,6 +36,8 @@ public:
     // The last status; false until the first result. It outlives the instance.
     static bool isOnline();
     bool online() const override { return isOnline(); }
+    // Back to no status known, as at launch (tests).
+    static void resetClassState();
     // Plain HTTP on the image host: the probe must work where HTTPS is broken.
     static std::string defaultProbeUrl();
 

@@ -38,6 +38,8 @@ protected:
     std::vector<Heard> heard;
 
     void SetUp() override {
+        // The last status outlives the instance, and so another test's.
+        NetworkMonitor::resetClassState();
         CoreEventDispatcher::init();
         http.server().Get("/1px.jpg", [this](const httplib::Request&, httplib::Response& res) {
             ++probes;
