@@ -361,8 +361,9 @@ bool ViewManager::setViewMode(const std::string& mode) {
 void ViewManager::refreshUIByViewMode() {
     if (!_current || !_current->btn_preferences) return;
     auto& button = *_current->btn_preferences;
+    // Offline too: a grown-up still needs the settings and the saved stories.
     if (_viewMode == MODE_HOME || _viewMode == MODE_CATEGORY || _viewMode == MODE_STORY)
-        button.setVisible(!appOffline());
+        button.setVisible(true);
     else if (_viewMode == MODE_STORY_PLAYBACK)
         button.setVisible(false);
 }
@@ -614,10 +615,7 @@ void ViewManager::onStartModalSequence(runtime::Event& event) {
 }
 
 void ViewManager::onPrefsButtonClick() {
-    if (!isOnline()) {
-        requestModal("NEED_CONNECTION_ID");
-        return;
-    }
+    // The settings open offline as well; their online pages ask for a connection themselves.
     if (auto* hub = roles().trackerHub) hub->setReferrer(AppEvents::PREFS_BUTTON_CLICK);
     showModal({{"id", "PREFERENCES_ID"}, {"clearStack", true}});
 }

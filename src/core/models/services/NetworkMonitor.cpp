@@ -54,9 +54,16 @@ std::string NetworkMonitor::defaultProbeUrl() {
 
 void NetworkMonitor::start() {
     _storyActive = false;
+    _answered = false;
+    _askedAgain = false;
     // Start-up waits for a first status; an unanswered probe must not hold it.
     _fallback = runtime::TweenEngine::current().delayedCall(
-        _ONLINE_CHECK_INTERVAL / 1000, [] { CoreEventDispatcher::dispatch(AppEvents::NETWORK_STATUS, {{"isOnline", isOnline()}}); },
+        FIRST_ANSWER_WAIT_MS / 1000,
+        [this] {
+            if (_answered) return;
+            _answered = true;
+            CoreEventDispatcher::dispatch(AppEvents::NETWORK_STATUS, {{"isOnline", isOnline()}});
+        },
         this);
     CoreEventDispatcher::addEventListener(AppEvents::PAGE_FLIP_START, runtime::Listener::member(this, &NetworkMonitor::onPageFlipStart));
     CoreEventDispatcher::addEventListener(AppEvents::PAGE_FLIP_FINISHED,
@@ -87,6 +94,14 @@ void NetworkMonitor::dropProbe() {
 
 void NetworkMonitor::onStatus(runtime::Event&) {
     if (!_monitor) return;
+    if (!_answered && !_monitor->available() && !_askedAgain) {
+        // A first "offline" may be a reply lost under load: ask once more.
+        _askedAgain = true;
+        _secondOpinion = runtime::TweenEngine::current().delayedCall(
+            SECOND_OPINION_DELAY_MS / 1000, [this] { if (_monitor) _monitor->checkStatus(); }, this);
+        return;
+    }
+    _answered = true;
     onlineFlag() = _monitor->available();
     const nlohmann::ordered_json data = {{"isOnline", onlineFlag()}};
     if (_storyActive) {
@@ -117,6 +132,8 @@ void NetworkMonitor::teardown() {
     CoreEventDispatcher::removeEventListenersOf(this);
     if (_fallback) _fallback->kill();
     _fallback.reset();
+    if (_secondOpinion) _secondOpinion->kill();
+    _secondOpinion.reset();
     dropProbe();
 }
 

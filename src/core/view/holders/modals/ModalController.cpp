@@ -307,7 +307,11 @@ void ModalController::modalBttnClicked(GenericDataEvent& event) {
     } else if (among(bttnId, {M::REMOVE_ALL_STORIES_ID, M::MANAGE_STORIES_ID})) {
         showId(savedStoryCount() > 0 ? bttnId : M::NO_STORIES_SAVED_ID);
     } else if (bttnId == M::OB_NEXT_BTTN_ID) {
-        navigateModalGroup(1);
+        // Forward from the last step closes the steps as their close button does.
+        if (!navigateModalGroup(1)) {
+            CoreEventDispatcher::dispatch(AppEvents::HIDE_SHOW_MAIN, {{"show", true}});
+            closeModalById(modalId, true);
+        }
     } else if (bttnId == M::OB_PREV_BTTN_ID) {
         navigateModalGroup(-1);
     } else if (bttnId == M::OB_HOME_ID || bttnId == M::OB_SCHOOL_ID) {
