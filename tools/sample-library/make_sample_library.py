@@ -805,8 +805,27 @@ def icon_library(kind, colour):
                  "children": [disc]}}}
 
 
+def below_the_title(props, band=350, shift=170):
+    """A cover's props with those up in the sky (a sun, the moon, clouds)
+    moved down out of the title's band, so no title runs under them."""
+    def moved(cmd):
+        return {k: v + shift if k in ("y", "cy") else v for k, v in cmd.items()}
+
+    def in_sky(cmds):
+        ys = [c["y"] for c in cmds if "y" in c]
+        return bool(ys) and max(ys) < band
+
+    out = []
+    for p in props:
+        if isinstance(p, dict):
+            out.append(moved(p) if in_sky([p]) else p)
+        else:
+            out.append([moved(c) for c in p] if in_sky(p) else p)
+    return out
+
+
 def cover_library(s, scene, hero, props):
-    lib = page_library(scene, props, hero, (800, 760))
+    lib = page_library(scene, below_the_title(props), hero, (800, 760))
     # A cover shows the hero as it rests, not as its entrance starts.
     lib["symbols"]["Page"]["children"][1] = {"symbol": "HeroArt", "name": "hero", "x": 800, "y": 760,
                                              "scaleX": HERO, "scaleY": HERO}
