@@ -11,12 +11,9 @@
 #include "core/models/data/UserProfile.h"
 #include "core/utils/Singleton.h"
 
-namespace mobile {
-class UserDao;
-}
-
 namespace core {
 
+class UserDao;
 class GenericDataEvent;
 
 // The holder of the current user record: it answers the account questions
@@ -106,7 +103,7 @@ private:
     void onUpdateUserSucceeded(GenericDataEvent& event);
 
     ProfilePtr _profile;
-    std::unique_ptr<mobile::UserDao> _dao;
+    std::unique_ptr<UserDao> _dao;
     bool _confirmed = false;
     bool _destroyed = false;
     // Reads answer later; they check this before touching the singleton.

@@ -14,8 +14,6 @@ namespace mobile {
 
 namespace {
 
-using core::AnxQueueState;
-
 const char* TYPE_ID_OF = "(select type_id from anx_type where name = ";
 
 void answer(const AnxDao::BoolCallback& callback, bool ok) {
@@ -68,7 +66,7 @@ CoreDao::StatementPtr AnxDao::constructSynchInsertStatement() {
                      " VALUES(:timestamp, :payload, :state, " + TYPE_ID_OF + ":anxType), :baseURL)");
 }
 
-void AnxDao::bindSynchInsert(runtime::SQLStatement& statement, core::IAnxHit& hit) {
+void AnxDao::bindSynchInsert(runtime::SQLStatement& statement, IAnxHit& hit) {
     statement.setParameter(":anxType", hit.getTypeID());
     statement.setParameter(":payload", hit.getVars().toString());
     statement.setParameter(":timestamp", DBTableDO::fromReal(hit.getTimeStamp()));
@@ -192,7 +190,7 @@ void AnxDao::setState(const HitList& hits, BoolCallback callback, int state) {
 
 void AnxDao::setQueued(const HitList& hits, BoolCallback callback) { setState(hits, std::move(callback), AnxQueueState::QUEUED); }
 
-void AnxDao::setSent(const std::shared_ptr<core::IAnxHit>& hit, BoolCallback callback, bool sent) {
+void AnxDao::setSent(const std::shared_ptr<IAnxHit>& hit, BoolCallback callback, bool sent) {
     if (!hit) {
         answer(callback, false);
         return;
