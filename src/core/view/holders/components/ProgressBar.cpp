@@ -106,9 +106,10 @@ void ProgressBar::onEnterFrame() {
 }
 
 void ProgressBar::followFrames() {
-    // Frames are taken only while a shown bar still eases towards its
-    // progress, so a bar at rest, or one off the screen, lets the loop sleep.
-    if (view && view->stage() && _displayedProgress < _progress) startFrames();
+    // Frames are taken only while a shown bar still eases towards (or, after
+    // a reset, back to) its progress, so a bar at rest, or one off the
+    // screen, lets the loop sleep.
+    if (view && view->stage() && _displayedProgress != _progress) startFrames();
     else stopFrames();
 }
 
