@@ -1,9 +1,9 @@
 // Start-up of the real executable, headless and offline: the time from the
-// process's start to its first frame, against a bare SDL program (this one,
-// started again with --bare-window) that opens the same window, renders and
-// presents one frame; then the time to the open book and the memory the
-// process holds there. Each figure is the best (the lowest) of a few runs.
-#include <SDL.h>
+// process's start to its first frame, against a plain C program linked with
+// SDL alone (anchor_bare_window) that opens the same window, renders and
+// presents one frame; then the time to the open book, the CPU it took, and
+// the memory the process holds there against the bare window's. Each figure
+// gives the min and the median of five runs.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,11 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,28 +35,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int RUNS = 5;
 constexpr int WINDOW_W = 1600, WINDOW_H = 900;
 
-int bareWindow() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_W, WINDOW_H,
-                                          SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    if (!renderer) return 1;
-    SDL_SetRenderDrawColor(renderer, 250, 240, 220, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
-    std::printf("frame\n");
-    std::fflush(stdout);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 0;
-}
-
 // What a run printed, each line with the milliseconds since the spawn, and
 // the resident memory sampled when `sampleAt` first appeared.
 struct Run {
     std::vector<std::pair<double, std::string>> lines;
     long rssKb = -1, peakKb = -1;
+    double cpuSeconds = -1;  // user and system time when sampleAt appeared
     int status = -1;
     std::optional<double> at(const std::string& needle) const {
         for (const auto& [ms, line] : lines)
@@ -68,6 +55,19 @@ long statusField(pid_t pid, const char* field) {
     while (std::getline(in, line))
         if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
     return -1;
+}
+
+double cpuOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; fields >> field && i <= 15; ++i)
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 Run spawnAndRead(const std::vector<std::string>& args, const std::string& sampleAt) {
@@ -107,6 +107,7 @@ Run spawnAndRead(const std::vector<std::string>& args, const std::string& sample
             if (run.rssKb < 0 && !sampleAt.empty() && run.lines.back().second.find(sampleAt) != std::string::npos) {
                 run.rssKb = statusField(pid, "VmRSS:");
                 run.peakKb = statusField(pid, "VmHWM:");
+                run.cpuSeconds = cpuOf(pid);
             }
         }
     }
@@ -118,20 +119,24 @@ Run spawnAndRead(const std::vector<std::string>& args, const std::string& sample
     return run;
 }
 
-double best(std::vector<double> values) {
-    double b = -1;
-    for (double v : values)
-        if (v >= 0 && (b < 0 || v < b)) b = v;
-    return b;
+// Min and median of the runs that gave a figure.
+struct Spread {
+    double min = -1, median = -1;
+};
+Spread spread(std::vector<double> values) {
+    std::erase_if(values, [](double v) { return v < 0; });
+    if (values.empty()) return {};
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2]};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return bareWindow();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::string app = std::string(PIVVORA_BINARY_DIR) + "/pivvora";
+    const std::string bareProgram = std::string(PIVVORA_BINARY_DIR) + "/anchor_bare_window";
     if (!fsys::exists(app)) {
         std::fprintf(stderr, "startup: %s is not built\n", app.c_str());
         return 1;
@@ -156,10 +161,11 @@ int main(int argc, char** argv) {
     firstArgs.back() = firstScript.string();
     spawnAndRead(firstArgs, "");
 
-    std::vector<double> bare, first, open, rss, peak;
+    std::vector<double> bare, bareRss, first, open, cpu, rss, peak;
     for (int i = 0; i < RUNS; ++i) {
-        Run b = spawnAndRead({"/proc/self/exe", "--bare-window"}, "");
+        Run b = spawnAndRead({bareProgram, std::to_string(WINDOW_W), std::to_string(WINDOW_H), "300"}, "frame");
         bare.push_back(b.status == 0 && b.at("frame") ? *b.at("frame") : -1);
+        bareRss.push_back(static_cast<double>(b.rssKb) / 1024.0);
         Run a = spawnAndRead(appArgs, "ok 2 wait-event");
         if (a.status != 0 || !a.at("ok 1 trace-events") || !a.at("ok 2 wait-event")) {
             std::fprintf(stderr, "startup: the app did not reach the open book (status %d)\n", a.status);
@@ -167,15 +173,19 @@ int main(int argc, char** argv) {
         }
         first.push_back(*a.at("ok 1 trace-events"));
         open.push_back(*a.at("ok 2 wait-event"));
+        cpu.push_back(a.cpuSeconds);
         rss.push_back(static_cast<double>(a.rssKb) / 1024.0);
         peak.push_back(static_cast<double>(a.peakKb) / 1024.0);
     }
-    const double bareMs = best(bare), firstMs = best(first);
-    std::printf("first frame, best of %d: app %.1f ms, bare SDL window %.1f ms, app/bare %.1f\n", RUNS, firstMs, bareMs,
-                bareMs > 0 ? firstMs / bareMs : 0);
-    std::printf("open book offline, best of %d: %.0f ms after start, %.0f ms after the first frame\n", RUNS, best(open),
-                best(open) - firstMs);
-    std::printf("memory at the open book, least of %d: %.1f MB resident, %.1f MB at the peak\n", RUNS, best(rss),
-                best(peak));
+    const Spread b = spread(bare), f = spread(first), o = spread(open), c = spread(cpu), r = spread(rss),
+                 p = spread(peak), br = spread(bareRss);
+    std::printf("first frame, %d runs: app min %.1f / median %.1f ms, bare SDL window (plain C program) min %.1f / "
+                "median %.1f ms, app/bare of the medians %.1f\n",
+                RUNS, f.min, f.median, b.min, b.median, b.median > 0 ? f.median / b.median : 0);
+    std::printf("open book offline, %d runs: min %.0f / median %.0f ms after start; CPU to there min %.2f / median %.2f s\n",
+                RUNS, o.min, o.median, c.min, c.median);
+    std::printf("memory at the open book: min %.1f / median %.1f MB resident (peak median %.1f MB); bare window "
+                "median %.1f MB\n",
+                r.min, r.median, p.median, br.median);
     return 0;
 }

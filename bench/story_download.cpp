@@ -1,12 +1,15 @@
 // A 40-file, 30 MB story downloaded page by page over loopback into its
-// story folder: our story download against libcurl's easy interface fetching
-// the same files one after another from the same local server in the same run.
+// story folder: our story download against a separate plain program linked
+// with libcurl alone (anchor_curl_fetch), fetching the same files one after
+// another on one connection from the same local server in the same run.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -101,10 +104,15 @@ Fixture& fixture() {
     return f;
 }
 
-double g_bestOurs = 0, g_bestOurs60 = 0, g_bestCurl = 0;  // seconds
+std::vector<double> g_ours, g_ours60, g_curl;  // seconds of each run
 
-void recordBest(double& best, double seconds) {
-    if (best == 0 || seconds < best) best = seconds;
+struct Spread {
+    double min = 0, median = 0;
+};
+Spread spread(std::vector<double> v) {
+    if (v.empty()) return {};
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2]};
 }
 
 std::uint64_t folderBytes(const fsys::path& folder) {
@@ -155,56 +163,45 @@ void BM_StoryDownload(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(seconds);
-        recordBest(frameMs > 1 ? g_bestOurs60 : g_bestOurs, seconds);
+        (frameMs > 1 ? g_ours60 : g_ours).push_back(seconds);
     }
     runtime::setLogSink(previousSink);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * STORY_BYTES));
 }
 
-std::size_t writeToFile(char* data, std::size_t size, std::size_t count, void* file) {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
-}
-
-void BM_CurlEasySequential(benchmark::State& state) {
+// The anchor program times its own fetching, so its start-up is not counted.
+void BM_PlainCurlProgram(benchmark::State& state) {
     auto& f = fixture();
     const fsys::path folder = f.dir.path() / "curl";
-    CURL* curl = curl_easy_init();
+    const fsys::path list = f.dir.path() / "curl-files.txt";
+    {
+        std::ofstream out(list);
+        for (const auto& [name, body] : f.files) out << f.http.url("/cdn/" + name) << ' ' << (folder / name).string() << '\n';
+    }
+    const std::string command = std::string(PIVVORA_BINARY_DIR) + "/anchor_curl_fetch < " + list.string();
     for (auto _ : state) {
         fsys::remove_all(folder);
         fsys::create_directories(folder);
-        auto start = std::chrono::steady_clock::now();
-        bool ok = true;
-        for (const auto& [name, body] : f.files) {
-            std::FILE* out = std::fopen((folder / name).c_str(), "wb");
-            const std::string url = f.http.url("/cdn/" + name);
-            curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
-            curl_easy_setopt(curl, CURLOPT_WRITEDATA, out);
-            long status = 0;
-            ok = ok && curl_easy_perform(curl) == CURLE_OK;
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-            ok = ok && status == 200;
-            std::fclose(out);
-        }
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!ok || folderBytes(folder) != STORY_BYTES) {
-            state.SkipWithError("curl failed");
+        std::FILE* pipe = popen(command.c_str(), "r");
+        double seconds = -1, bytes = 0;
+        const bool read = pipe && std::fscanf(pipe, "%lf %lf", &seconds, &bytes) == 2;
+        const int status = pipe ? pclose(pipe) : -1;
+        if (!read || status != 0 || folderBytes(folder) != STORY_BYTES) {
+            state.SkipWithError("the plain curl program failed");
             break;
         }
         state.SetIterationTime(seconds);
-        recordBest(g_bestCurl, seconds);
+        g_curl.push_back(seconds);
     }
-    curl_easy_cleanup(curl);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * STORY_BYTES));
 }
 
 }  // namespace
 
-BENCHMARK(BM_CurlEasySequential)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCurlProgram)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoryDownload)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CurlEasySequential)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoryDownload)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoryDownload)->Arg(16)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCurlProgram)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoryDownload)->Arg(16)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -212,15 +209,18 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_bestOurs > 0 && g_bestCurl > 0) {
+    const Spread ours = spread(g_ours), ours60 = spread(g_ours60), curl = spread(g_curl);
+    if (ours.median > 0 && curl.median > 0) {
         const double mb = STORY_BYTES / 1e6;
-        std::printf("40 files, %.1f MB, best of each: ours %.0f ms (%.0f MB/s), curl %.0f ms (%.0f MB/s), "
-                    "ours/curl throughput %.2f\n",
-                    mb, g_bestOurs * 1000, mb / g_bestOurs, g_bestCurl * 1000, mb / g_bestCurl, g_bestCurl / g_bestOurs);
-        // One file per frame would need 40 frames, 667 ms, at this rate.
-        if (g_bestOurs60 > 0)
-            std::printf("at 60 frames a second: ours %.0f ms (%.0f MB/s), ours/curl throughput %.2f\n",
-                        g_bestOurs60 * 1000, mb / g_bestOurs60, g_bestCurl / g_bestOurs60);
+        std::printf("40 files, %.1f MB, %zu/%zu runs: ours min %.0f / median %.0f ms, plain curl program min %.0f / "
+                    "median %.0f ms; ours/curl throughput of the medians %.2f (of the mins %.2f)\n",
+                    mb, g_ours.size(), g_curl.size(), ours.min * 1000, ours.median * 1000, curl.min * 1000,
+                    curl.median * 1000, curl.median / ours.median, curl.min / ours.min);
+        if (ours60.median > 0)
+            std::printf("at 60 frames a second: ours min %.0f / median %.0f ms; ours/curl throughput %.2f; "
+                        "60 fps against 1 ms frames %.2f\n",
+                        ours60.min * 1000, ours60.median * 1000, curl.median / ours60.median,
+                        ours60.median / ours.median);
     }
     curl_global_cleanup();
     return 0;

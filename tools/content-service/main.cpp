@@ -19,6 +19,7 @@
 #include <signal.h>
 #include <optional>
 #include <stdlib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <cstdio>
@@ -37,6 +38,9 @@
 #include "runtime/crypto/SelfSignedCertificate.h"
 
 namespace {
+
+// Connections waiting to be taken, as many as a crowd of clients may open at once.
+constexpr int LISTEN_BACKLOG = 1024;
 
 struct Options {
     std::string root;
@@ -130,11 +134,23 @@ int main(int argc, char** argv) {
             main = std::make_unique<httplib::Server>();
         }
         auto bind = [&](httplib::Server& server, int port) {
+            // The library listens with room for 5 waiting connections: a
+            // crowd of clients would see its connections dropped and retried
+            // a second later. Listening again on the same socket widens it.
+            auto socket = std::make_shared<int>(-1);
+            server.set_socket_options([socket](int sock) {
+                httplib::default_socket_options(sock);
+                *socket = sock;
+            });
             int bound = port == 0 ? server.bind_to_any_port(options.host.c_str())
                                   : (server.bind_to_port(options.host.c_str(), port) ? port : -1);
             if (bound <= 0) throw std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(port));
+            if (*socket >= 0) ::listen(*socket, LISTEN_BACKLOG);
             return bound;
         };
+        // Replies go out in several small writes; without this the second
+        // waits for the client's delayed acknowledgement (about 40 ms).
+        main->set_tcp_nodelay(true);
         const int port = bind(*main, options.port);
         trackers.mount(*main);
         service.mount(*main, std::string(options.tls ? "https://" : "http://") + hostForUrl(options.host) + ":" +
@@ -144,6 +160,7 @@ int main(int argc, char** argv) {
         int plainPort = -1;
         if (options.plainPort >= 0) {
             plain = std::make_unique<httplib::Server>();
+            plain->set_tcp_nodelay(true);
             plainPort = bind(*plain, options.plainPort);
             trackers.mount(*plain);
             service.mount(*plain, "http://" + hostForUrl(options.host) + ":" + std::to_string(plainPort));

@@ -767,8 +767,9 @@ def icon_library(kind, colour):
     shelf's picture. Frames: 1 holds it small and still as it loads,
     "popup-left" (2-11) grows it in from the left, "popup-right" (12-21)
     swings it in from the right, "idle" (22) to "loop:idle" (69) bobs it
-    gently; the book loops the idle part. No pop-up starts on the stopping
-    frame: a play from there would stop at once, the icon left tiny."""
+    gently once; the book's animation player then sends it back to "idle",
+    stopped, so a shelf at rest draws nothing. No pop-up starts on the
+    stopping frame: a play from there would stop at once, the icon left tiny."""
     art = {"owl": lambda: owl(), "fox": lambda: fox(), "boat": lambda: boat(),
            "moon": lambda: shape(moon(0, -90, 80), star(90, -170, 22), star(-100, -150, 16)),
            "star": lambda: shape(star(0, -120, 110, "#FFD23F"), star(-110, -210, 26), star(105, -40, 20)),
@@ -792,16 +793,18 @@ def icon_library(kind, colour):
                       fill(colour), circle(0, 0, 105), END, fill("#FFFFFF", 0.22), ellipse(-30, -55, 110, 50), END,
                       line(8, "#FFFFFF"), circle(0, 0, 105), NOLINE),
         "Art": art,
-        "Bob": {"type": "clip", "frames": 24, "children": [
+        # The picture bobs once as the icon comes in and rests after.
+        "Bob": {"type": "clip", "frames": 24, "actions": [{"frame": 24, "do": ["stop"]}], "children": [
             {"symbol": "Art", "name": "art", "scaleX": 0.5, "scaleY": 0.5, "y": 72, "tween": True,
              "keyframes": [{"frame": 12, "y": 64, "tween": True}, {"frame": 24, "y": 72}]}]},
         "Face": {"type": "sprite", "children": [{"symbol": "Disc", "name": "disc"}, {"symbol": "Bob", "name": "bob"}]},
         "Icon": {"type": "clip", "frames": 69,
                  "labels": [{"name": "popup-left", "frame": 2}, {"name": "popup-right", "frame": 12},
                             {"name": "idle", "frame": 22}, {"name": "loop:idle", "frame": 69}],
-                 # The timeline loops the idle part by itself too, so the icon
-                 # never runs on into its first frame.
-                 "actions": [{"frame": 1, "do": ["stop"]}, {"frame": 69, "do": ["gotoAndPlay:idle"]}],
+                 # The idle part ends back on "idle", stopped, as the animation
+                 # player leaves it, so the icon never runs on into its first
+                 # frame, nor keeps the book awake.
+                 "actions": [{"frame": 1, "do": ["stop"]}, {"frame": 69, "do": ["gotoAndStop:idle"]}],
                  "children": [disc]}}}
 
 

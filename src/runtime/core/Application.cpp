@@ -111,8 +111,14 @@ HookId Application::addFrameHook(FramePhase phase, std::function<void()> fn) {
 }
 
 HookId Application::addFrameHook(FramePhase phase, std::function<void()> fn, std::function<bool()> busy) {
+    std::function<double()> due;
+    if (busy) due = [busy = std::move(busy)] { return busy() ? 0.0 : -1.0; };
+    return addFrameHook(phase, std::move(fn), Application::due, std::move(due));
+}
+
+HookId Application::addFrameHook(FramePhase phase, std::function<void()> fn, DueTag, std::function<double()> msUntilBusy) {
     HookId id = _nextHook++;
-    _hooks.push_back(std::make_shared<Hook>(Hook{id, phase, std::move(fn), std::move(busy), false}));
+    _hooks.push_back(std::make_shared<Hook>(Hook{id, phase, std::move(fn), std::move(msUntilBusy), false}));
     return id;
 }
 
@@ -152,8 +158,13 @@ void PostHandle::wake() const {
 }
 
 double Application::msUntilWork() const {
-    for (auto& h : _hooks)
-        if (!h->removed && (!h->busy || h->busy())) return 0;
+    double soonest = -1;
+    for (auto& h : _hooks) {
+        if (h->removed) continue;
+        const double ms = h->due ? h->due() : 0;
+        if (ms == 0) return 0;
+        if (ms > 0 && (soonest < 0 || ms < soonest)) soonest = ms;
+    }
     if (EventDispatcher::broadcastListenerCount(Event::ENTER_FRAME) > 0 ||
         EventDispatcher::broadcastListenerCount(Event::EXIT_FRAME) > 0)
         return 0;
@@ -161,7 +172,9 @@ double Application::msUntilWork() const {
         std::lock_guard lock(_postMutex);
         if (!_posted.empty()) return 0;
     }
-    return _scheduler.msUntilNext();
+    const double timer = _scheduler.msUntilNext();
+    if (timer >= 0 && (soonest < 0 || timer < soonest)) soonest = timer;
+    return soonest;
 }
 
 void Application::idleWait(double ms) {

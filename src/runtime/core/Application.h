@@ -124,6 +124,11 @@ public:
     // it has work: `busy` answers whether it needs the next frame.
     HookId addFrameHook(FramePhase phase, std::function<void()> fn);
     HookId addFrameHook(FramePhase phase, std::function<void()> fn, std::function<bool()> busy);
+    // The same with the time of its next work: `msUntilBusy` answers 0 when
+    // it needs the next frame, the milliseconds until it will, or a negative
+    // value when it has nothing waiting; the loop sleeps until then.
+    static constexpr struct DueTag {} due{};
+    HookId addFrameHook(FramePhase phase, std::function<void()> fn, DueTag, std::function<double()> msUntilBusy);
     void removeFrameHook(HookId id);
 
     // Thread-safe: fn runs on the loop thread in the Completions phase, in
@@ -134,7 +139,7 @@ public:
 
     // Milliseconds until the loop has work: 0 when something moves (an
     // enter-frame listener, a busy hook, posted work), else until the next
-    // due timer, or a negative value when nothing is due at all.
+    // due timer or hook, or a negative value when nothing is due at all.
     double msUntilWork() const;
     // Thread-safe: ends an idle wait now.
     void wake();
@@ -163,7 +168,7 @@ private:
         HookId id;
         FramePhase phase;
         std::function<void()> fn;
-        std::function<bool()> busy;  // empty: always
+        std::function<double()> due;  // empty: busy every frame
         bool removed;
     };
     // Sleeps up to ms unless woken; a manual clock just moves on.

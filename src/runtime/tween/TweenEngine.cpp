@@ -19,7 +19,8 @@ bool inSubtree(const DisplayObject& root, const DisplayObject* d) {
 }  // namespace
 
 TweenEngine::TweenEngine(Application& app) : _app(app) {
-    _hook = _app.addFrameHook(FramePhase::Tweens, [this] { update(); }, [this] { return !_tweens.empty(); });
+    _hook = _app.addFrameHook(FramePhase::Tweens, [this] { update(); }, Application::due,
+                              [this] { return msUntilBusy(); });
     _stopAllHook = MovieClip::addStopAllHook([this](DisplayObject& root) { killChildTweensOf(root); });
 }
 
@@ -100,6 +101,23 @@ TweenPtr TweenEngine::delayedCall(double s, std::function<void()> fn, const void
     t->_onComplete = std::move(fn);
     _tweens.push_back(t);
     return t;
+}
+
+double TweenEngine::msUntilBusy() const {
+    // A tween moves on every frame once it has begun; before that, and a
+    // delayed call all along, needs only the frame where it is due.
+    const double t = now();
+    double soonest = -1;
+    for (const auto& tween : _tweens) {
+        if (tween->_ended || tween->_paused) continue;
+        double at = tween->_startTime;
+        if (tween->_delayedCall && tween->_started && !tween->_onUpdate) at += tween->totalDuration();
+        else if (tween->_delayedCall && !tween->_onStart && !tween->_onUpdate) at += tween->totalDuration();
+        const double ms = (at - t) * 1000.0;
+        if (ms <= 0) return 0;
+        if (soonest < 0 || ms < soonest) soonest = ms;
+    }
+    return soonest;
 }
 
 void TweenEngine::overwriteAll(const Tween& t) {

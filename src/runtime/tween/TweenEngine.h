@@ -61,6 +61,9 @@ public:
     bool isTweening(const void* target) const;
     bool isTweening(const DisplayObject* target) const { return isTweening(static_cast<const void*>(target)); }
     std::size_t activeCount() const;
+    // Milliseconds until a tween or delayed call needs a frame: 0 while one
+    // moves, negative when none waits.
+    double msUntilBusy() const;
 
     // Seconds on the loop's clock.
     double now() const;

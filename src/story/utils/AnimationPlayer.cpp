@@ -1,5 +1,6 @@
 #include "story/utils/AnimationPlayer.h"
 
+#include "runtime/core/Application.h"
 #include "runtime/events/Event.h"
 #include "story/model/InteractiveSequencesModel.h"
 
@@ -14,7 +15,9 @@ AnimationPlayer& AnimationPlayer::getInstance() {
 
 void AnimationPlayer::destroySingleton() { _instance.reset(); }
 
-AnimationPlayer::~AnimationPlayer() { removeEventListenersOf(this); }
+AnimationPlayer::~AnimationPlayer() {
+    if (auto* app = _loop.application(); app && _hook) app->removeFrameHook(_hook);
+}
 
 void AnimationPlayer::play(const std::shared_ptr<runtime::MovieClip>& clip, const std::string& fromLabel,
                            const std::string& toLabel) {
@@ -35,18 +38,34 @@ void AnimationPlayer::killAnimationMonitors() {
     updateFrameListener();
 }
 
-void AnimationPlayer::onEnterFrame() {
+void AnimationPlayer::onFrame() {
     _component.updateWithFrameNum();
     updateFrameListener();
 }
 
+bool AnimationPlayer::watchedClipMoves() const {
+    const auto slots = _component.getAnimationMonitorList().getAnimationMonitors();
+    for (const auto& monitor : *slots)
+        if (monitor)
+            if (auto clip = monitor->monitorTarget(); clip && clip->isPlaying()) return true;
+    return false;
+}
+
 void AnimationPlayer::updateFrameListener() {
+    // A clip resting on its loop label stays watched but needs no frames:
+    // the loop may sleep until something plays it again, and whatever does
+    // so wakes the loop itself.
     const bool want = _component.getAnimationMonitorList().hasLiveMonitors();
-    if (want == _listening) return;
-    _listening = want;
-    const auto listener = runtime::Listener::member(this, &AnimationPlayer::onEnterFrame);
-    if (want) addEventListener(runtime::Event::ENTER_FRAME, listener);
-    else removeEventListener(runtime::Event::ENTER_FRAME, listener);
+    auto* app = _loop.application();
+    if (_hook && (!want || !app)) {
+        if (app) app->removeFrameHook(_hook);
+        _hook = 0;
+    }
+    if (!want || _hook) return;
+    app = runtime::Application::current();
+    if (!app) return;
+    _loop = app->postHandle();
+    _hook = app->addFrameHook(runtime::FramePhase::EnterFrame, [this] { onFrame(); }, [this] { return watchedClipMoves(); });
 }
 
 }  // namespace story

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/core/Application.h"
 #include "runtime/core/Singleton.h"
 #include "runtime/display/DisplayObject.h"
 #include "runtime/display/MovieClip.h"
@@ -12,8 +13,9 @@ namespace story {
 // Plays a labelled stretch of any clip outside a story (the book's animated
 // category icons): from one label to another, or to "loop:LABEL", which
 // leaves the clip stopped on LABEL and still watched. A display object that
-// is never shown; its own frame events step the sequence player, and only
-// while a clip is watched.
+// is never shown; a hook of the loop steps the sequence player on every
+// frame while a clip is watched, and keeps the loop awake only while a
+// watched clip plays.
 class AnimationPlayer : public runtime::DisplayObject {
 public:
     static constexpr const char* FRAME_POP_UP = "popup";
@@ -37,12 +39,14 @@ public:
     const AnimationPlayerComponent& component() const { return _component; }
 
 private:
-    void onEnterFrame();
-    // Listens for frames only while there is something to watch.
+    void onFrame();
+    bool watchedClipMoves() const;
+    // Takes frames only while there is something to watch.
     void updateFrameListener();
 
     AnimationPlayerComponent _component;
-    bool _listening = false;
+    runtime::PostHandle _loop;  // the application of the hook
+    runtime::HookId _hook = 0;
     static std::shared_ptr<AnimationPlayer> _instance;
 };
 

@@ -40,7 +40,8 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) app.step();
     }
-    static std::size_t frameListeners() { return runtime::EventDispatcher::broadcastListenerCount(runtime::Event::ENTER_FRAME); }
+    // Whether the loop would run the next frame at once rather than sleep.
+    bool loopAwake() const { return app.msUntilWork() == 0; }
 
     runtime::Application app;
     std::shared_ptr<runtime::MovieClip> icon;
@@ -49,15 +50,15 @@ protected:
 };
 
 TEST_F(AnimationPlayerTest, PlaysAStretchToItsEndLabelThenLetsGo) {
-    const auto idle = frameListeners();
+    EXPECT_FALSE(loopAwake());
     player.play(icon, AnimationPlayer::FRAME_MAIN, "end");
-    EXPECT_EQ(frameListeners(), idle + 1);
+    EXPECT_TRUE(loopAwake());
     frames(20);
     EXPECT_EQ(icon->currentFrame(), 11);
     EXPECT_FALSE(icon->isPlaying());
     EXPECT_EQ(ends, 1);
     // Nothing is watched, so the player no longer takes frames.
-    EXPECT_EQ(frameListeners(), idle);
+    EXPECT_FALSE(loopAwake());
 }
 
 TEST_F(AnimationPlayerTest, ALoopToIdleRestsThereUntilStopped) {
@@ -66,6 +67,8 @@ TEST_F(AnimationPlayerTest, ALoopToIdleRestsThereUntilStopped) {
     EXPECT_EQ(icon->currentLabel(), AnimationPlayer::FRAME_IDLE);
     EXPECT_FALSE(icon->isPlaying());
     EXPECT_EQ(ends, 0);
+    // Resting on its loop label the icon needs no frames: the loop sleeps.
+    EXPECT_FALSE(loopAwake());
 
     // Still watched: a second play does nothing.
     player.play(icon, AnimationPlayer::FRAME_MAIN, "end");

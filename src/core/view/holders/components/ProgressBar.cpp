@@ -29,6 +29,7 @@ void ProgressBar::setProgress(double value) {
     if (value != 0 && value <= _progress) return;
     _progress = value;
     if (_progress == 1) draw(Trigger::Demand);
+    followFrames();
 }
 
 void ProgressBar::initProgStats(const std::vector<double>& weights) {
@@ -39,7 +40,7 @@ void ProgressBar::initProgStats(const std::vector<double>& weights) {
     _displayedProgress = 0;
     _shownPercent = -1;
     draw(Trigger::Demand);
-    startFrames();
+    followFrames();
     if (mc) mc->gotoAndStop(1);
 }
 
@@ -79,6 +80,7 @@ void ProgressBar::onAddedToStage(runtime::Event* event) {
     _shownPercent = -1;
     recompute();
     draw(Trigger::Demand);
+    followFrames();
 }
 
 void ProgressBar::draw(Trigger trigger) {
@@ -98,7 +100,18 @@ void ProgressBar::draw(Trigger trigger) {
     }
 }
 
-void ProgressBar::onEnterFrame() { draw(Trigger::Frame); }
+void ProgressBar::onEnterFrame() {
+    draw(Trigger::Frame);
+    followFrames();
+}
+
+void ProgressBar::followFrames() {
+    // Frames are taken only while a shown bar still eases towards (or, after
+    // a reset, back to) its progress, so a bar at rest, or one off the
+    // screen, lets the loop sleep.
+    if (view && view->stage() && _displayedProgress != _progress) startFrames();
+    else stopFrames();
+}
 
 void ProgressBar::startFrames() {
     if (_listeningFrames || !view) return;

@@ -63,6 +63,8 @@ private:
     void onUpdateProgressEvent(GenericDataEvent& e);
     void onSetMessageEvent(GenericDataEvent& e);
     runtime::TextFieldPtr field(const char* name) const;
+    // Listens for frames while the bar has ground to close on the screen.
+    void followFrames();
     void startFrames();
     void stopFrames();
 
