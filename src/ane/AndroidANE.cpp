@@ -9,11 +9,11 @@
 
 namespace ane {
 
-AndroidANE::AndroidANE(core::SingletonKey<AndroidANE>) : SingletonBridge({EXTENSION_ID, "AndroidANE", nullptr, false, false}) {}
+AndroidANE::AndroidANE(runtime::SingletonKey<AndroidANE>) : SingletonBridge({EXTENSION_ID, "AndroidANE", nullptr, false, false}) {}
 
 AndroidANE& AndroidANE::getInstance(const void*) {
     auto& s = slot();
-    if (!s) s = std::make_unique<AndroidANE>(core::SingletonKey<AndroidANE>{});
+    if (!s) s = std::make_unique<AndroidANE>(runtime::SingletonKey<AndroidANE>{});
     return *s;
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ane/ExtensionBridge.h"
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 
 namespace ane {
 
@@ -14,7 +14,7 @@ class AndroidANE final : public SingletonBridge<AndroidANE> {
 public:
     static constexpr const char* EXTENSION_ID = "com.pivvora.ane.AndroidANE";
 
-    explicit AndroidANE(core::SingletonKey<AndroidANE>);
+    explicit AndroidANE(runtime::SingletonKey<AndroidANE>);
     // The target is ignored; it stands for the platform's event target.
     static AndroidANE& getInstance(const void* target = nullptr);
 

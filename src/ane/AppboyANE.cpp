@@ -2,12 +2,12 @@
 
 namespace ane {
 
-AppboyANE::AppboyANE(core::SingletonKey<AppboyANE>)
+AppboyANE::AppboyANE(runtime::SingletonKey<AppboyANE>)
     : SingletonBridge({EXTENSION_ID, "AppboyANE", "not available on this platform: in-app messages stay off", true, true}) {}
 
 AppboyANE& AppboyANE::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<AppboyANE>(core::SingletonKey<AppboyANE>{});
+    if (!s) s = std::make_unique<AppboyANE>(runtime::SingletonKey<AppboyANE>{});
     return *s;
 }
 

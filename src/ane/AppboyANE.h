@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ane/ExtensionBridge.h"
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 
 namespace ane {
 
@@ -17,7 +17,7 @@ public:
     static constexpr const char* STATUS_EVENT = "STATUS";
     static constexpr const char* ANALYTICS_EVENT = "ANALYTICS";
 
-    explicit AppboyANE(core::SingletonKey<AppboyANE>);
+    explicit AppboyANE(runtime::SingletonKey<AppboyANE>);
     static AppboyANE& getInstance();
 
     // initArgs: a list of texts, or none.

@@ -5,12 +5,12 @@
 
 namespace ane {
 
-VideoANE::VideoANE(core::SingletonKey<VideoANE>)
+VideoANE::VideoANE(runtime::SingletonKey<VideoANE>)
     : SingletonBridge({EXTENSION_ID, "VideoANE", "Failed to create extension context - NO ERROR", true, true}) {}
 
 VideoANE& VideoANE::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<VideoANE>(core::SingletonKey<VideoANE>{});
+    if (!s) s = std::make_unique<VideoANE>(runtime::SingletonKey<VideoANE>{});
     return *s;
 }
 

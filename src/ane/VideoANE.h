@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ane/ExtensionBridge.h"
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 #include "story/view/video/NativeVideoBridge.h"
 
 namespace ane {
@@ -39,7 +39,7 @@ public:
     // address, file name.
     static constexpr std::size_t WHICH_VIDEO_SIZE = 4;
 
-    explicit VideoANE(core::SingletonKey<VideoANE>);
+    explicit VideoANE(runtime::SingletonKey<VideoANE>);
     static VideoANE& getInstance();
 
     std::optional<std::string> init();

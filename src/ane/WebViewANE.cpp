@@ -4,12 +4,12 @@
 
 namespace ane {
 
-WebViewANE::WebViewANE(core::SingletonKey<WebViewANE>)
+WebViewANE::WebViewANE(runtime::SingletonKey<WebViewANE>)
     : SingletonBridge({EXTENSION_ID, "WebViewANE", "Failed to create extension context - ANE Not Available", true, true}) {}
 
 WebViewANE& WebViewANE::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<WebViewANE>(core::SingletonKey<WebViewANE>{});
+    if (!s) s = std::make_unique<WebViewANE>(runtime::SingletonKey<WebViewANE>{});
     return *s;
 }
 

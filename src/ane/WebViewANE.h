@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ane/ExtensionBridge.h"
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 
 namespace ane {
 
@@ -18,7 +18,7 @@ public:
     static constexpr const char* LOG_EVENT = "LOGGING";
     static constexpr const char* STATUS_EVENT = "STATUS";
 
-    explicit WebViewANE(core::SingletonKey<WebViewANE>);
+    explicit WebViewANE(runtime::SingletonKey<WebViewANE>);
     static WebViewANE& getInstance();
 
     std::optional<std::string> init();

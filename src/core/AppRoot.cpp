@@ -17,7 +17,7 @@
 #include "core/view/BookView.h"
 #include "core/view/holders/components/PvProgressBar.h"
 #include "mobile/data/db/AsynchPoolController.h"
-#include "mobile/data/db/DbCreator.h"
+#include "core/models/data/DbCreator.h"
 #include "runtime/display/Stage.h"
 #include "runtime/tween/TweenEngine.h"
 #include "story/utils/FileUtils.h"
@@ -123,7 +123,7 @@ void AppRoot::run(const Plan& plan, const char* what) {
 
 void AppRoot::buildForStart() { run(_startPlan, "start"); }
 
-void AppRoot::tearDownForReset() { run(_resetPlan, "full reset"); }
+void AppRoot::tearDownForReset() { run(_resetPlan, _exiting ? "exit" : "full reset"); }
 
 void AppRoot::buildProgressBar() {
     destroyProgressBar();
@@ -144,12 +144,12 @@ void AppRoot::buildNetworkMonitor() { NetworkMonitor::getInstance(); }
 std::shared_ptr<void> AppRoot::buildDatabase(std::function<void(bool ok)> done) {
     // The user comes from the user singleton, which keeps a user the server
     // has already confirmed over the older stored row.
-    mobile::DbCreator::UserSource users;
+    DbCreator::UserSource users;
     users.getLastKnownUser = [](std::function<void(std::shared_ptr<UserProfile>)> found) {
         UserProfileImpl::getInstance().getLastKnownUser(std::move(found));
     };
     users.userProfile = [] { return UserProfileImpl::getInstance().userProfile(); };
-    auto creator = std::make_shared<mobile::DbCreator>(mobile::AsynchPoolController::getInstance(), users);
+    auto creator = std::make_shared<DbCreator>(mobile::AsynchPoolController::getInstance(), users);
     creator->createDatabase(std::move(done));
     return creator;
 }
@@ -168,18 +168,6 @@ void AppRoot::destroyViewManager(const std::shared_ptr<ViewManager>& viewManager
     auto display = viewManager->view;
     viewManager->destroy();
     if (display && display->parent()) display->parent()->removeChild(display.get());
-}
-
-std::vector<std::string> AppRoot::missingParts() {
-    return {};
-}
-
-void AppRoot::logMissingParts() const {
-    auto missing = missingParts();
-    if (missing.empty()) return;
-    std::string line = "[AppRoot] not built yet:";
-    for (std::size_t i = 0; i < missing.size(); ++i) line += (i ? ", " : " ") + missing[i];
-    runtime::logLine(line);
 }
 
 Roles roles() {

@@ -73,16 +73,15 @@ public:
     // The root of the process, or none before Main has made it.
     static AppRoot* current();
 
-    // Parts the app does not have yet; start-up names them once.
-    static std::vector<std::string> missingParts();
-    void logMissingParts() const;
-
     // What the start-up controller of a run builds, in start-up order.
     Plan& startPlan() { return _startPlan; }
     // What the teardown of a full reset destroys, in order.
     Plan& resetPlan() { return _resetPlan; }
     void buildForStart();
     void tearDownForReset();
+    // From here on the teardown is the program's end, not a full reset: the
+    // same plan, named for what it is in the log.
+    void beginExit() { _exiting = true; }
 
     // The start-up progress bar, from the start plan until it is hidden or
     // torn down.
@@ -111,6 +110,7 @@ private:
     Roles _live;
     Plan _startPlan;
     Plan _resetPlan;
+    bool _exiting = false;
     std::shared_ptr<PvProgressBar> _progressBar;
 };
 

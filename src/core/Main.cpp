@@ -25,11 +25,11 @@ std::unique_ptr<Main> Main::launch(runtime::Application& app) { return std::make
 // them and goes on, so the entry point needs no handler of its own.
 Main::Main(runtime::Application& app, std::unique_ptr<AppRoot> root, StartupController::StepFactory steps)
     : _app(app), _root(root ? std::move(root) : std::make_unique<AppRoot>()), _steps(std::move(steps)) {
-    _root->logMissingParts();
     init();
 }
 
 Main::~Main() {
+    _root->beginExit();
     CoreEventDispatcher::removeEventListenersOf(this);
     _root->setStartup(nullptr);
     _root->setScreen(nullptr);

@@ -8,7 +8,7 @@
 #include "ane/WebViewANE.h"
 #include "runtime/core/Application.h"
 #include "runtime/ext/ExtensionRegistry.h"
-#include "runtime/ext/FakeExtension.h"
+#include "support/FakeExtension.h"
 #include "runtime/ext/KeepAwake.h"
 #include "support/LogCapture.h"
 
@@ -17,7 +17,7 @@ using ane::AppboyANE;
 using ane::VideoANE;
 using ane::WebViewANE;
 using runtime::ExtensionArgs;
-using runtime::FakeExtension;
+using testsupport::FakeExtension;
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -88,7 +88,7 @@ TEST_F(BridgeTest, WithTheExtensionEachOperationMakesItsNativeCallAndAnswersItsT
     for (const auto& c : bridgeCases()) {
         destroyBridges();
         FakeExtension fake(c.extensionID);
-        fake.onCreate([&](runtime::FakeExtensionContext& ctx) { ctx.setResult(c.nativeName, "done"); });
+        fake.onCreate([&](testsupport::FakeExtensionContext& ctx) { ctx.setResult(c.nativeName, "done"); });
         ASSERT_TRUE(c.supported()) << c.name;
         auto result = c.operation();
         ASSERT_EQ(fake.contexts().size(), 1u) << c.name;
@@ -235,9 +235,9 @@ TEST_F(BridgeTest, CredentialsGoOnlyToHttpsAddresses) {
 
 TEST_F(BridgeTest, NativeFailuresAndNonTextResultsGiveNoText) {
     FakeExtension video(VideoANE::EXTENSION_ID);
-    video.onCreate([](runtime::FakeExtensionContext& ctx) { ctx.setResult("init", 7); });
+    video.onCreate([](testsupport::FakeExtensionContext& ctx) { ctx.setResult("init", 7); });
     FakeExtension appboy(AppboyANE::EXTENSION_ID);
-    appboy.onCreate([](runtime::FakeExtensionContext& ctx) { ctx.setFunctions({"openAppboySession"}); });
+    appboy.onCreate([](testsupport::FakeExtensionContext& ctx) { ctx.setFunctions({"openAppboySession"}); });
     testsupport::LogCapture log;
     EXPECT_EQ(VideoANE::getInstance().init(), std::nullopt) << "a number is not a text result";
     EXPECT_EQ(VideoANE::getInstance().playVideo(false, {"only", "three", "texts"}), std::nullopt);

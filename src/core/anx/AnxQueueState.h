@@ -1,16 +1,7 @@
 #pragma once
+// The stored states belong to the analytics database.
+#include "mobile/data/model/AnxQueueState.h"
 
 namespace core {
-
-// The stored states of a queued analytics hit.
-class AnxQueueState {
-public:
-    AnxQueueState() = delete;
-
-    static constexpr int IDLE = 0;         // stored, waiting to be loaded
-    static constexpr int QUEUED = 1;       // loaded into the running app's queue
-    static constexpr int SENT = 2;
-    static constexpr int SEND_FAILED = 3;
-};
-
+using mobile::AnxQueueState;
 }  // namespace core

@@ -2,7 +2,7 @@
 #include "ane/AppboyANE.h"
 #include "core/anx/appboy/Appboy.h"
 #include "core/events/CoreEventDispatcher.h"
-#include "runtime/ext/FakeExtension.h"
+#include "support/FakeExtension.h"
 
 using namespace core;
 using Json = nlohmann::ordered_json;
@@ -18,7 +18,7 @@ protected:
     }
     std::vector<runtime::ExtensionArgs> userIds() { return fake.context()->callsOf("setUserID"); }
 
-    runtime::FakeExtension fake{ane::AppboyANE::EXTENSION_ID};
+    testsupport::FakeExtension fake{ane::AppboyANE::EXTENSION_ID};
 };
 
 TEST_F(AppboyTest, SessionsAndSignedInUsersReachTheService) {

@@ -11,7 +11,7 @@
 #include "core/models/data/KidInfo.h"
 #include "core/settings/AppConfig.h"
 #include "core/settings/UserSettings.h"
-#include "runtime/ext/FakeExtension.h"
+#include "support/FakeExtension.h"
 #include "runtime/store/SharedObject.h"
 
 using namespace core;
@@ -52,7 +52,7 @@ struct RecordingLog : AppEventLog {
 class TrackerTest : public anxtest::AnxTest {
 protected:
     TrackerTest() {
-        attribution.onCreate([](runtime::FakeExtensionContext& c) { c.setResult("getAppsFlyerUID", "af-77"); });
+        attribution.onCreate([](testsupport::FakeExtensionContext& c) { c.setResult("getAppsFlyerUID", "af-77"); });
         startTrackers();
     }
     ~TrackerTest() override {
@@ -83,7 +83,7 @@ protected:
     }
     std::vector<std::string> take(std::vector<std::string>& v) { return std::exchange(v, {}); }
 
-    runtime::FakeExtension attribution{ane::AppsFlyerInterface::EXTENSION_ID};
+    testsupport::FakeExtension attribution{ane::AppsFlyerInterface::EXTENSION_ID};
     std::vector<std::string> product;
     Json supers = Json::object();
     std::vector<std::pair<std::string, std::map<std::string, std::string>>> social;

@@ -17,15 +17,8 @@
 
 namespace {
 
-TEST(AppRootTest, StartUpNamesThePartsNobodyImplementsInOneLine) {
-    testsupport::LogCapture log;
+TEST(AppRootTest, OutsideTestsNothingStandsInForTheRoles) {
     core::AppRoot root;
-    root.logMissingParts();
-    // One line while anything is missing, none once every part is built.
-    const auto missing = core::AppRoot::missingParts();
-    ASSERT_EQ(log.lines().size(), missing.empty() ? 0u : 1u);
-    for (const auto& part : missing) EXPECT_TRUE(log.contains(part)) << part;
-    // Outside tests nothing stands in for them.
     EXPECT_EQ(core::roles().pages, nullptr);
     // The copy store gives the onboarding sequence.
     EXPECT_NE(core::roles().onboarding, nullptr);

@@ -3,7 +3,7 @@
 #include "ane/AndroidANE.h"
 #include "mobile/android/services/AndroidService.h"
 #include "runtime/core/Application.h"
-#include "runtime/ext/FakeExtension.h"
+#include "support/FakeExtension.h"
 #include "support/LogCapture.h"
 
 using mobile::AndroidService;
@@ -25,7 +25,7 @@ protected:
     void activity(const char* state) { fake.context()->emitStatus(state, ""); }
 
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
-    runtime::FakeExtension fake{ane::AndroidANE::EXTENSION_ID};
+    testsupport::FakeExtension fake{ane::AndroidANE::EXTENSION_ID};
 };
 
 TEST_F(AndroidServiceTest, KeepAwakeIsSuspendedByAPauseAndRestoredByTheResume) {

@@ -5,11 +5,13 @@
 #include "DbTestSupport.h"
 #include "core/events/DBEvents.h"
 #include "core/models/data/UserProfile.h"
-#include "mobile/data/dao/UserDao.h"
-#include "mobile/data/db/DbCreator.h"
+#include "core/models/data/UserDao.h"
+#include "core/models/data/DbCreator.h"
 #include "support/LogCapture.h"
 
 using namespace mobile;
+using core::DbCreator;
+using core::UserDao;
 using core::UserProfile;
 using dbtest::DbTest;
 

@@ -6,10 +6,12 @@
 #include "support/LogCapture.h"
 #include "runtime/ext/ExtensionContext.h"
 #include "runtime/ext/ExtensionRegistry.h"
-#include "runtime/ext/FakeExtension.h"
+#include "support/FakeExtension.h"
 #include "runtime/ext/StatusEvent.h"
 
 using namespace runtime;
+using testsupport::FakeExtension;
+using testsupport::FakeExtensionContext;
 using json = nlohmann::ordered_json;
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/events/SessionEvents.h"
 #include "core/AppRoot.h"
 #include "core/models/services/LoginService.h"
-#include "mobile/data/dao/UserDao.h"
+#include "core/models/data/UserDao.h"
 #include "runtime/core/Log.h"
 
 namespace core {
@@ -28,7 +28,7 @@ bool factsDiffer(const UserProfile& a, const UserProfile& b) {
 }
 }  // namespace
 
-UserProfileImpl::UserProfileImpl(SingletonKey<UserProfileImpl>) : _dao(std::make_unique<mobile::UserDao>()) {
+UserProfileImpl::UserProfileImpl(SingletonKey<UserProfileImpl>) : _dao(std::make_unique<UserDao>()) {
     CoreEventDispatcher::addEventListener(LoginEvents::UPDATE_USER_SUCCEEDED,
                                           runtime::Listener::member(this, &UserProfileImpl::onUpdateUserSucceeded));
 }

@@ -12,12 +12,9 @@
 #include "core/utils/Singleton.h"
 #include "runtime/events/LifeToken.h"
 
-namespace mobile {
-class UserDao;
-}
-
 namespace core {
 
+class UserDao;
 class GenericDataEvent;
 
 // The holder of the current user record: it answers the account questions
@@ -107,7 +104,7 @@ private:
     void onUpdateUserSucceeded(GenericDataEvent& event);
 
     ProfilePtr _profile;
-    std::unique_ptr<mobile::UserDao> _dao;
+    std::unique_ptr<UserDao> _dao;
     bool _confirmed = false;
     bool _destroyed = false;
     // Reads answer later; they check this before touching the singleton.

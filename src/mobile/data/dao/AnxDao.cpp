@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/anx/AnxTypes.h"
 #include "mobile/data/db/AnxAsynchPoolController.h"
 #include "mobile/data/db/AnxSynchronousConnectionFactory.h"
 #include "mobile/data/db/DbSupport.h"
+#include "mobile/data/model/AnxTypes.h"
 #include "runtime/core/Log.h"
 #include "runtime/sql/SQLConnection.h"
 #include "runtime/sql/SQLStatement.h"
@@ -14,8 +14,6 @@
 namespace mobile {
 
 namespace {
-
-using core::AnxQueueState;
 
 const char* TYPE_ID_OF = "(select type_id from anx_type where name = ";
 
@@ -29,7 +27,7 @@ AnxDao::HitList storable(const AnxDao::HitList& hits, const char* operation) {
     AnxDao::HitList kept;
     kept.reserve(hits.size());
     for (const auto& hit : hits) {
-        if (hit && !core::AnxTypes::isQueued(hit->getTypeID())) {
+        if (hit && !AnxTypes::isQueued(hit->getTypeID())) {
             runtime::logLine(std::string("[ AnxDao ] ") + operation + ": dropped a hit of type \"" + hit->getTypeID() +
                              "\", which the queue does not keep");
             continue;
@@ -85,7 +83,7 @@ CoreDao::StatementPtr AnxDao::constructSynchInsertStatement() {
                      " VALUES(:timestamp, :payload, :state, " + TYPE_ID_OF + ":anxType), :baseURL)");
 }
 
-void AnxDao::bindSynchInsert(runtime::SQLStatement& statement, core::IAnxHit& hit) {
+void AnxDao::bindSynchInsert(runtime::SQLStatement& statement, IAnxHit& hit) {
     statement.setParameter(":anxType", hit.getTypeID());
     statement.setParameter(":payload", hit.getVars().toString());
     statement.setParameter(":timestamp", DBTableDO::fromReal(hit.getTimeStamp()));
@@ -211,7 +209,7 @@ void AnxDao::setState(const HitList& hits, BoolCallback callback, int state) {
 
 void AnxDao::setQueued(const HitList& hits, BoolCallback callback) { setState(hits, std::move(callback), AnxQueueState::QUEUED); }
 
-void AnxDao::setSent(const std::shared_ptr<core::IAnxHit>& hit, BoolCallback callback, bool sent) {
+void AnxDao::setSent(const std::shared_ptr<IAnxHit>& hit, BoolCallback callback, bool sent) {
     if (!hit) {
         answer(callback, false);
         return;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/anx/AnxQueueState.h"
-#include "core/anx/IAnxHit.h"
+#include "mobile/data/model/AnxQueueState.h"
+#include "mobile/data/model/IAnxHit.h"
 #include "mobile/data/dao/CoreDao.h"
 #include "mobile/data/model/AnxQueueItem.h"
 
@@ -26,7 +26,7 @@ namespace mobile {
 // SELECTs and deeper OR chains, and the split must not store half a list.
 class AnxDao : public CoreDao {
 public:
-    using HitList = std::vector<std::shared_ptr<core::IAnxHit>>;
+    using HitList = std::vector<std::shared_ptr<IAnxHit>>;
     using ItemList = std::vector<std::shared_ptr<AnxQueueItem>>;
     using BoolCallback = std::function<void(bool)>;
     using RetrieveCallback = std::function<void(std::optional<ItemList>)>;
@@ -45,10 +45,10 @@ public:
                            const std::string& anxType = "");
     // Sets the state of the rows of the listed hits (hits without a row are
     // left out; a list without any answers false).
-    void setState(const HitList& hits, BoolCallback callback, int state = core::AnxQueueState::IDLE);
+    void setState(const HitList& hits, BoolCallback callback, int state = AnxQueueState::IDLE);
     void setQueued(const HitList& hits, BoolCallback callback);
     // SENT, or SEND_FAILED when sent is false.
-    void setSent(const std::shared_ptr<core::IAnxHit>& hit, BoolCallback callback, bool sent = true);
+    void setSent(const std::shared_ptr<IAnxHit>& hit, BoolCallback callback, bool sent = true);
     // Every row that is neither SENT nor SEND_FAILED becomes IDLE.
     void resetAllUnsentItems(BoolCallback callback);
     // Deletes the rows that are neither IDLE nor QUEUED.
@@ -63,7 +63,7 @@ public:
 
     // The statements, for the hits [first, first + count) of a list.
     static StatementPtr constructSynchInsertStatement();
-    static void bindSynchInsert(runtime::SQLStatement& statement, core::IAnxHit& hit);
+    static void bindSynchInsert(runtime::SQLStatement& statement, IAnxHit& hit);
     static StatementPtr constructRetrieveStatement(int numItems, bool filterSentItems, const std::string& anxType);
     // nullptr when no hit of the range has a row.
     static StatementPtr constructSetStateStatement(const HitList& hits, int state, std::size_t first = 0,

@@ -8,7 +8,7 @@ std::shared_ptr<AnxAsynchPoolController> AnxAsynchPoolController::_instance;
 
 AnxAsynchPoolController& AnxAsynchPoolController::getInstance() {
     if (!_instance) {
-        _instance = std::make_shared<AnxAsynchPoolController>(core::SingletonKey<AnxAsynchPoolController>());
+        _instance = std::make_shared<AnxAsynchPoolController>(runtime::SingletonKey<AnxAsynchPoolController>());
         _instance->setDbName(AnxSynchronousConnectionFactory::DB_NAME);
     }
     return *_instance;

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 #include "mobile/data/db/GenericAsyncDbPoolController.h"
 
 namespace mobile {
@@ -10,7 +10,7 @@ namespace mobile {
 // lasts as long as the process.
 class AnxAsynchPoolController : public GenericAsyncDbPoolController {
 public:
-    explicit AnxAsynchPoolController(core::SingletonKey<AnxAsynchPoolController>) {}
+    explicit AnxAsynchPoolController(runtime::SingletonKey<AnxAsynchPoolController>) {}
     static AnxAsynchPoolController& getInstance();
     static bool isActivated();
     static void destroySingleton();

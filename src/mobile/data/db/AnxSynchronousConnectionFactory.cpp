@@ -9,7 +9,7 @@ namespace mobile {
 AnxSynchronousConnectionFactory* AnxSynchronousConnectionFactory::_instance = nullptr;
 
 AnxSynchronousConnectionFactory& AnxSynchronousConnectionFactory::getInstance() {
-    if (!_instance) _instance = new AnxSynchronousConnectionFactory(core::SingletonKey<AnxSynchronousConnectionFactory>());
+    if (!_instance) _instance = new AnxSynchronousConnectionFactory(runtime::SingletonKey<AnxSynchronousConnectionFactory>());
     return *_instance;
 }
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 #include "mobile/data/db/ConnectionStruct.h"
 
 namespace mobile {
@@ -14,7 +14,7 @@ class AnxSynchronousConnectionFactory {
 public:
     static constexpr const char* DB_NAME = "data/anxDb.sqlite";
 
-    explicit AnxSynchronousConnectionFactory(core::SingletonKey<AnxSynchronousConnectionFactory>) {}
+    explicit AnxSynchronousConnectionFactory(runtime::SingletonKey<AnxSynchronousConnectionFactory>) {}
     static AnxSynchronousConnectionFactory& getInstance();
     static bool instantiated();
     static void destroySingleton();

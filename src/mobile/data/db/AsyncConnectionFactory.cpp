@@ -21,7 +21,7 @@ std::set<std::shared_ptr<runtime::SQLConnection>>& opening() {
 }  // namespace
 
 AsyncConnectionFactory& AsyncConnectionFactory::getInstance() {
-    if (!_instance) _instance = new AsyncConnectionFactory(core::SingletonKey<AsyncConnectionFactory>());
+    if (!_instance) _instance = new AsyncConnectionFactory(runtime::SingletonKey<AsyncConnectionFactory>());
     return *_instance;
 }
 

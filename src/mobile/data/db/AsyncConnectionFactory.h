@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 
 namespace runtime {
 class SQLConnection;
@@ -17,7 +17,7 @@ class AsyncConnectionFactory {
 public:
     using OpenCallback = std::function<void(std::shared_ptr<runtime::SQLConnection>)>;
 
-    explicit AsyncConnectionFactory(core::SingletonKey<AsyncConnectionFactory>) {}
+    explicit AsyncConnectionFactory(runtime::SingletonKey<AsyncConnectionFactory>) {}
     static AsyncConnectionFactory& getInstance();
     static bool isActivated();
     static void destroySingleton();

@@ -5,7 +5,7 @@ namespace mobile {
 std::shared_ptr<AsynchPoolController> AsynchPoolController::_instance;
 
 AsynchPoolController& AsynchPoolController::getInstance() {
-    if (!_instance) _instance = std::make_shared<AsynchPoolController>(core::SingletonKey<AsynchPoolController>());
+    if (!_instance) _instance = std::make_shared<AsynchPoolController>(runtime::SingletonKey<AsynchPoolController>());
     return *_instance;
 }
 

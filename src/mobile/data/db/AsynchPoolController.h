@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "core/utils/Singleton.h"
+#include "runtime/core/Singleton.h"
 #include "mobile/data/db/GenericAsyncDbPoolController.h"
 
 namespace mobile {
@@ -10,7 +10,7 @@ namespace mobile {
 // destroys it; the next use makes a fresh one.
 class AsynchPoolController : public GenericAsyncDbPoolController {
 public:
-    explicit AsynchPoolController(core::SingletonKey<AsynchPoolController>) {}
+    explicit AsynchPoolController(runtime::SingletonKey<AsynchPoolController>) {}
     static AsynchPoolController& getInstance();
     static bool isActivated();
     static void destroySingleton();

@@ -4,7 +4,7 @@
 #include <random>
 #include <sstream>
 
-#include "core/utils/EncryptionUtils.h"
+#include "runtime/crypto/Digest.h"
 #include "runtime/sql/SQLConnection.h"
 
 namespace mobile {
@@ -19,7 +19,7 @@ std::string ConnectionStruct::makeId(const std::string& mode) {
     std::ostringstream text;
     text.precision(17);
     text << unit(rng) << mode << ms;
-    return core::EncryptionUtils::MD5_hash(text.str());
+    return runtime::Digest::md5Hex(text.str());
 }
 
 void ConnectionStruct::destroy() {

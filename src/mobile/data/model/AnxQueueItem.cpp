@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/anx/AnxUtil.h"
+#include "mobile/data/model/AnxUtil.h"
 
 namespace mobile {
 
@@ -60,7 +60,7 @@ void AnxQueueItem::refreshStalePayloadData() {
 runtime::URLVariables AnxQueueItem::getVars() {
     payLoad();
     refreshStalePayloadData();
-    double qt = core::AnxUtil::getQTDelta(_timeStamp);
+    double qt = AnxUtil::getQTDelta(_timeStamp);
     if (qt != 0) _payLoad.set("qt", std::to_string(static_cast<long long>(std::floor(qt))));
     return _payLoad;
 }

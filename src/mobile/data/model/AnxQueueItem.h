@@ -3,14 +3,14 @@
 #include <functional>
 #include <string>
 
-#include "core/anx/IAnxHit.h"
+#include "mobile/data/model/IAnxHit.h"
 #include "runtime/net/URLVariables.h"
 
 namespace mobile {
 
 // A stored analytics hit read back from `anx_queue`. It is sent like any
 // other hit; it always counts as delayed.
-class AnxQueueItem : public core::IAnxHit {
+class AnxQueueItem : public IAnxHit {
 public:
     AnxQueueItem(std::string baseURL, runtime::URLVariables payload, double timestamp, std::string typeID,
                  unsigned state = 0, std::int32_t id = -1);

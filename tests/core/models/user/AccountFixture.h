@@ -23,9 +23,9 @@
 #include "core/models/services/ServiceFixture.h"
 #include "core/utils/SocialUtils.h"
 #include "mobile/data/DbTestSupport.h"
-#include "mobile/data/db/DbCreator.h"
+#include "core/models/data/DbCreator.h"
 #include "runtime/ext/ExtensionRegistry.h"
-#include "runtime/ext/FakeExtensionContext.h"
+#include "support/FakeExtensionContext.h"
 #include "runtime/net/NavigateToURL.h"
 
 namespace accounttest {
@@ -171,12 +171,12 @@ protected:
     }
     // Creates the main database with the user singleton as its user source.
     bool createDatabase() {
-        mobile::DbCreator::UserSource source;
+        core::DbCreator::UserSource source;
         source.getLastKnownUser = [](std::function<void(std::shared_ptr<UserProfile>)> done) {
             UserProfileImpl::getInstance().getLastKnownUser(std::move(done));
         };
         source.userProfile = [] { return UserProfileImpl::getInstance().userProfile(); };
-        mobile::DbCreator creator(mobile::AsynchPoolController::getInstance(), source);
+        core::DbCreator creator(mobile::AsynchPoolController::getInstance(), source);
         std::optional<bool> result;
         creator.createDatabase([&](bool ok) { result = ok; });
         return waitFor([&] { return result.has_value(); }) && *result;
@@ -196,8 +196,8 @@ protected:
                 core::DBEvents::INSERT_ERROR, core::SessionEvents::SESSION_UPDATED});
     }
     // Installs a scripted social-network extension and returns it.
-    std::shared_ptr<runtime::FakeExtensionContext> installSocialExtension(bool supported = true, bool authenticated = false) {
-        auto fake = std::make_shared<runtime::FakeExtensionContext>();
+    std::shared_ptr<testsupport::FakeExtensionContext> installSocialExtension(bool supported = true, bool authenticated = false) {
+        auto fake = std::make_shared<testsupport::FakeExtensionContext>();
         fake->setResult(core::SocialUtils::CALL_IS_SUPPORTED, supported);
         fake->setResult(core::SocialUtils::CALL_IS_SESSION_OPEN, authenticated);
         runtime::ExtensionRegistry::getInstance().registerExtension(core::SocialUtils::EXTENSION_ID,
@@ -206,7 +206,7 @@ protected:
         return fake;
     }
     // The extension answering the profile request.
-    static void respond(runtime::FakeExtensionContext& fake, const std::string& path, const Json& data) {
+    static void respond(testsupport::FakeExtensionContext& fake, const std::string& path, const Json& data) {
         fake.emitStatus(core::SocialUtils::STATUS_REQUEST_RESPONSE, Json{{"path", path}, {"data", data.dump()}}.dump());
     }
 };

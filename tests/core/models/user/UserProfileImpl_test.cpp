@@ -5,7 +5,7 @@
 #include "core/controller/SessionFlowController.h"
 #include "core/controller/sequence/CheckSessionSI.h"
 #include "core/models/user/AccountFixture.h"
-#include "mobile/data/dao/UserDao.h"
+#include "core/models/data/UserDao.h"
 
 using namespace accounttest;
 using core::AppEvents;
@@ -21,7 +21,7 @@ protected:
         ASSERT_TRUE(createDatabase());
         UserProfile p;
         fill(p);
-        mobile::UserDao dao;
+        core::UserDao dao;
         std::optional<bool> saved;
         dao.saveUserProfile(p, [&](bool ok) { saved = ok; });
         ASSERT_TRUE(waitFor([&] { return saved.has_value(); }));

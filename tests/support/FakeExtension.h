@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ext/FakeExtensionContext.h"
+#include "support/FakeExtensionContext.h"
 
-namespace runtime {
+namespace testsupport {
 
 // Registers recording fakes as the implementation of one extension id while
 // it lives (and restores "no implementation" after), keeping every context
@@ -33,4 +33,4 @@ private:
     std::string _failure;
 };
 
-}  // namespace runtime
+}  // namespace testsupport

@@ -1,9 +1,9 @@
-#include "core/anx/AnxUtil.h"
+#include "mobile/data/model/AnxUtil.h"
 
 #include <chrono>
 #include <cmath>
 
-namespace core {
+namespace mobile {
 
 namespace {
 std::function<double()>& clockSlot() {
@@ -33,4 +33,4 @@ double AnxUtil::getQTDelta(double timestamp) {
     return delta > 0 ? delta : 0;
 }
 
-}  // namespace core
+}  // namespace mobile

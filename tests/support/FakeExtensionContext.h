@@ -8,25 +8,25 @@
 
 #include "runtime/ext/ExtensionContext.h"
 
-namespace runtime {
+namespace testsupport {
 
 // A stand-in native side for tests: it records every call with its
 // arguments, answers with results a test sets, and sends the status events a
 // test asks for.
-class FakeExtensionContext : public ExtensionContext {
+class FakeExtensionContext : public runtime::ExtensionContext {
 public:
     struct Call {
         std::string name;
-        ExtensionArgs args;
+        runtime::ExtensionArgs args;
     };
-    using Handler = std::function<nlohmann::ordered_json(const ExtensionArgs&)>;
+    using Handler = std::function<nlohmann::ordered_json(const runtime::ExtensionArgs&)>;
 
     FakeExtensionContext() = default;
 
     const std::vector<Call>& calls() const { return _calls; }
     std::vector<std::string> callNames() const;
     // The calls of one function, oldest first.
-    std::vector<ExtensionArgs> callsOf(const std::string& name) const;
+    std::vector<runtime::ExtensionArgs> callsOf(const std::string& name) const;
     void clearCalls() { _calls.clear(); }
 
     // What calls of `name` answer (null when nothing is set).
@@ -42,7 +42,7 @@ public:
     void postStatusLater(std::string code, std::string level) { postStatus(std::move(code), std::move(level)); }
 
 protected:
-    nlohmann::ordered_json handleCall(const std::string& functionName, const ExtensionArgs& args) override;
+    nlohmann::ordered_json handleCall(const std::string& functionName, const runtime::ExtensionArgs& args) override;
 
 private:
     std::vector<Call> _calls;
@@ -50,4 +50,4 @@ private:
     std::optional<std::set<std::string>> _functions;
 };
 
-}  // namespace runtime
+}  // namespace testsupport

@@ -1,4 +1,4 @@
-#include "mobile/data/db/DbCreator.h"
+#include "core/models/data/DbCreator.h"
 
 #include "mobile/data/db/AsynchPoolController.h"
 #include "mobile/data/db/DbSupport.h"
@@ -6,38 +6,38 @@
 #include "runtime/core/Log.h"
 #include "story/utils/SystemUtils.h"
 
-namespace mobile {
+namespace core {
 
 struct DbCreator::Run {
     std::function<void(bool)> callback;
     std::string storedVersion;
     bool upgrade = false;
-    std::shared_ptr<core::UserProfile> user;
+    std::shared_ptr<UserProfile> user;
 };
 
-DbCreator::DbCreator() : DbCreator(AsynchPoolController::getInstance()) {}
+DbCreator::DbCreator() : DbCreator(mobile::AsynchPoolController::getInstance()) {}
 
-DbCreator::DbCreator(IPoolController& controller, UserSource users) : CoreDao(controller), _users(std::move(users)) {}
+DbCreator::DbCreator(mobile::IPoolController& controller, UserSource users) : mobile::CoreDao(controller), _users(std::move(users)) {}
 
 void DbCreator::createDatabase(std::function<void(bool)> callback) {
     if (destroyed()) {
         if (callback) callback(false);
         return;
     }
-    _fileCheck = DbFileCheck::check(controller()->dbName(), "DbCreator");
-    if (_fileCheck == DbFileCheck::Outcome::Replaced) controller()->closeAll();
+    _fileCheck = mobile::DbFileCheck::check(controller()->dbName(), "DbCreator");
+    if (_fileCheck == mobile::DbFileCheck::Outcome::Replaced) controller()->closeAll();
     auto run = std::make_shared<Run>();
     run->callback = std::move(callback);
     readVersion(run);
 }
 
 void DbCreator::readVersion(const std::shared_ptr<Run>& run) {
-    auto meta = std::make_shared<DBMetaDataDO>();
+    auto meta = std::make_shared<mobile::DBMetaDataDO>();
     auto alive = aliveToken();
     // Whatever the read gives (no file, no table, no row), the start goes on.
     auto decide = [this, alive, run, meta](bool read) {
         if (alive.expired()) return;
-        run->storedVersion = read && DbSupport::isPopulated(meta->schema_version) ? meta->schema_version : DB_SCHEMA_VERSION;
+        run->storedVersion = read && mobile::DbSupport::isPopulated(meta->schema_version) ? meta->schema_version : DB_SCHEMA_VERSION;
         run->upgrade = story::SystemUtils::compareVersionStrings(DB_SCHEMA_VERSION, run->storedVersion) != 0;
         readUser(run);
     };
@@ -47,30 +47,30 @@ void DbCreator::readVersion(const std::shared_ptr<Run>& run) {
 
 void DbCreator::readUser(const std::shared_ptr<Run>& run) {
     auto alive = aliveToken();
-    auto next = [this, alive, run](std::shared_ptr<core::UserProfile> found) {
+    auto next = [this, alive, run](std::shared_ptr<UserProfile> found) {
         if (alive.expired()) return;
         if (_users.userProfile) run->user = _users.userProfile();
-        if (!run->user) run->user = found ? found : std::make_shared<core::UserProfile>();
+        if (!run->user) run->user = found ? found : std::make_shared<UserProfile>();
         writeTables(run);
     };
     if (_users.getLastKnownUser) {
         _users.getLastKnownUser(next);
         return;
     }
-    auto profile = std::make_shared<core::UserProfile>();
+    auto profile = std::make_shared<UserProfile>();
     getLastInfoObject(
         profile, [next, profile](const runtime::SQLResult&) { next(profile); },
         [next](const runtime::SQLError&) { next(nullptr); });
 }
 
-std::shared_ptr<core::UserProfile> DbCreator::currentUser(const std::shared_ptr<Run>& run) const {
+std::shared_ptr<UserProfile> DbCreator::currentUser(const std::shared_ptr<Run>& run) const {
     if (_users.userProfile)
         if (auto user = _users.userProfile()) return user;
     return run->user;
 }
 
 void DbCreator::writeTables(const std::shared_ptr<Run>& run) {
-    DBMetaDataDO version(DB_SCHEMA_VERSION);
+    mobile::DBMetaDataDO version(DB_SCHEMA_VERSION);
     auto alive = aliveToken();
     auto finish = [alive, run](bool ok) {
         if (alive.expired()) return;
@@ -85,9 +85,9 @@ void DbCreator::writeTables(const std::shared_ptr<Run>& run) {
             *run->user,
             [this, alive, run, finish, version](const runtime::SQLResult&) {
                 if (alive.expired()) return;
-                executeSequence({{constructInsertStatement(*currentUser(run)), IPoolController::UPDATE},
-                                 {constructCreateStatement(version), IPoolController::CREATE},
-                                 {constructInsertStatement(version), IPoolController::UPDATE}},
+                executeSequence({{constructInsertStatement(*currentUser(run)), mobile::IPoolController::UPDATE},
+                                 {constructCreateStatement(version), mobile::IPoolController::CREATE},
+                                 {constructInsertStatement(version), mobile::IPoolController::UPDATE}},
                                 finish);
             },
             [finish](const runtime::SQLError&) { finish(false); });
@@ -97,7 +97,7 @@ void DbCreator::writeTables(const std::shared_ptr<Run>& run) {
     // One transaction: a crash or a failure midway leaves the old table, the
     // stored user and the old version in place, to be upgraded next start.
     const auto user = currentUser(run);
-    executeBatch({{constructDropStatement(core::UserProfile::s_tableName), IPoolController::UPDATE, true},
+    executeBatch({{constructDropStatement(UserProfile::s_tableName), mobile::IPoolController::UPDATE, true},
                   {constructCreateStatement(*user)},
                   {constructInsertStatement(*user)},
                   {constructCreateStatement(version)},
@@ -109,4 +109,4 @@ void DbCreator::writeTables(const std::shared_ptr<Run>& run) {
                  });
 }
 
-}  // namespace mobile
+}  // namespace core

@@ -7,11 +7,11 @@
 #include "mobile/data/dao/CoreDao.h"
 #include "mobile/data/db/DbFileCheck.h"
 
-namespace mobile {
+namespace core {
 
 // Creates or upgrades the main database "pvrDb.sqlite" (tables `meta` and
 // `users`) once per start, keeping the stored user across an upgrade.
-class DbCreator : public CoreDao {
+class DbCreator : public mobile::CoreDao {
 public:
     static constexpr const char* DB_SCHEMA_VERSION = "1.4";
 
@@ -20,19 +20,19 @@ public:
     // found or nullptr; userProfile gives the user to write. Without them the
     // creator keeps the stored user itself (an empty one when none).
     struct UserSource {
-        std::function<void(std::function<void(std::shared_ptr<core::UserProfile>)>)> getLastKnownUser;
-        std::function<std::shared_ptr<core::UserProfile>()> userProfile;
+        std::function<void(std::function<void(std::shared_ptr<UserProfile>)>)> getLastKnownUser;
+        std::function<std::shared_ptr<UserProfile>()> userProfile;
     };
 
     DbCreator();
-    explicit DbCreator(IPoolController& controller, UserSource users = {});
+    explicit DbCreator(mobile::IPoolController& controller, UserSource users = {});
 
     // Calls back once: true when both tables stand and hold their row,
     // false as soon as a step fails. Nothing is called after destroy().
     void createDatabase(std::function<void(bool)> callback);
 
     // What the look at the file before the first statement found.
-    DbFileCheck::Outcome fileCheck() const { return _fileCheck; }
+    mobile::DbFileCheck::Outcome fileCheck() const { return _fileCheck; }
 
 private:
     struct Run;
@@ -41,10 +41,10 @@ private:
     void writeTables(const std::shared_ptr<Run>& run);
     // The user to write now: the source's current profile, which a sign-in
     // may have replaced since the start, else the one read at the start.
-    std::shared_ptr<core::UserProfile> currentUser(const std::shared_ptr<Run>& run) const;
+    std::shared_ptr<UserProfile> currentUser(const std::shared_ptr<Run>& run) const;
 
     UserSource _users;
-    DbFileCheck::Outcome _fileCheck = DbFileCheck::Outcome::Missing;
+    mobile::DbFileCheck::Outcome _fileCheck = mobile::DbFileCheck::Outcome::Missing;
 };
 
-}  // namespace mobile
+}  // namespace core

@@ -1,0 +1,15 @@
+# Fails when a source under src/ includes with a relative "../" path: such an
+# include reaches past the include roots that keep the layers apart.
+file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
+set(found)
+foreach(source IN LISTS sources)
+  file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]\\.\\./")
+  foreach(line IN LISTS lines)
+    file(RELATIVE_PATH rel ${SOURCE_DIR} ${source})
+    list(APPEND found "${rel}: ${line}")
+  endforeach()
+endforeach()
+if(found)
+  list(JOIN found "\n" text)
+  message(FATAL_ERROR "Relative includes in src/ (include from the layer's root instead):\n${text}")
+endif()

@@ -1,0 +1,3 @@
+// Compiled with the native bridges' include roots only: the shell's headers
+// must not be found from there.
+#include "core/Main.h"
