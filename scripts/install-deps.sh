@@ -19,6 +19,7 @@ PACKAGES=(
   fonts-comic-neue fonts-dejavu-core
   xvfb xauth
   espeak-ng lame ffmpeg
+  valgrind
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds it, and runs every test: once in a
-# normal build and once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# normal build and once with AddressSanitizer and UndefinedBehaviorSanitizer,
+# where each test executable also runs all its cases in one shuffled pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,4 +17,6 @@ if [ "${PIVVORA_SKIP_SANITIZERS:-0}" != "1" ]; then
   bash scripts/build.sh build-asan -DPIVVORA_SANITIZE=ON -DPIVVORA_BENCH=OFF
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 600)
+  echo "== sanitizer build, each test executable once in a shuffled order"
+  bash scripts/test-shuffled.sh build-asan
 fi

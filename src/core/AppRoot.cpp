@@ -1,6 +1,7 @@
 #include "core/AppRoot.h"
 
 #include "core/anx/AnxController.h"
+#include "core/anx/AnxDispatcher.h"
 #include "core/anx/appboy/Appboy.h"
 #include "core/anx/appsflyer/AppsFlyerService.h"
 #include "core/anx/trackers/AnxAdditionsController.h"
@@ -10,6 +11,7 @@
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ProgressBarEvents.h"
 #include "core/models/impl/UserProfileImpl.h"
+#include "core/models/services/ABTestingService.h"
 #include "core/models/services/CacheDataService.h"
 #include "core/models/services/LoginService.h"
 #include "core/models/services/PreloadService.h"
@@ -102,6 +104,17 @@ AppRoot::AppRoot() {
              app->scheduler().cancelAll();
          }},
     };
+    _exitPlan = {
+        {"ABTesting", [] { ABTestingService::destroySingleton(); }},
+        {"Trackers",
+         [] {
+             MixpanelTracker::destroySingleton();
+             AppsFlyerService::destroySingleton();
+             Appboy::destroySingleton();
+         }},
+        // Hits still being posted.
+        {"AnalyticsHits", [] { AnxDispatcher::cancelAll(); }},
+    };
 }
 
 AppRoot::~AppRoot() {
@@ -124,6 +137,8 @@ void AppRoot::run(const Plan& plan, const char* what) {
 void AppRoot::buildForStart() { run(_startPlan, "start"); }
 
 void AppRoot::tearDownForReset() { run(_resetPlan, _exiting ? "exit" : "full reset"); }
+
+void AppRoot::tearDownForExit() { run(_exitPlan, "exit, process-wide"); }
 
 void AppRoot::buildProgressBar() {
     destroyProgressBar();

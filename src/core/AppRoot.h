@@ -77,8 +77,13 @@ public:
     Plan& startPlan() { return _startPlan; }
     // What the teardown of a full reset destroys, in order.
     Plan& resetPlan() { return _resetPlan; }
+    // What the end of the process tears down after the last run's full
+    // reset: process-wide services that may still hold requests, while the
+    // loop, the bus and the network are there.
+    Plan& exitPlan() { return _exitPlan; }
     void buildForStart();
     void tearDownForReset();
+    void tearDownForExit();
     // From here on the teardown is the program's end, not a full reset: the
     // same plan, named for what it is in the log.
     void beginExit() { _exiting = true; }
@@ -110,6 +115,7 @@ private:
     Roles _live;
     Plan _startPlan;
     Plan _resetPlan;
+    Plan _exitPlan;
     bool _exiting = false;
     std::shared_ptr<PvProgressBar> _progressBar;
 };

@@ -45,6 +45,9 @@ Main::~Main() {
     story::PVEVideoPlayer::destroySingleton();
     story::VideoPlayer::destroySingleton();
     story::NativeVideoPlayer::destroySingleton();
+    // The run's services went with the start-up controller; the process-wide
+    // ones holding requests go now, before the network worker stops at exit.
+    _root->tearDownForExit();
     mainstage = nullptr;
     CoreEventDispatcher::destroy();
 }

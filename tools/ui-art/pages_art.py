@@ -83,7 +83,7 @@ def pages_symbols():
     play = [fill("#000000", 0.2), circle(big, big + 6, big), END, line(6, "#FFFFFF"), fill(SUN), circle(big, big, big), END,
             NOLINE, fill(SUN_EDGE)] + poly([(big - 20, big - 32), (big + 34, big), (big - 20, big + 32)]) + [END]
     pause = [fill("#000000", 0.2), circle(big, big + 6, big), END, line(6, "#FFFFFF"), fill(SUN), circle(big, big, big), END,
-             NOLINE, fill(SUN_EDGE), rrect(big - 28, big - 30, 18, 60, 6), END, rrect(big + 10, big - 30, 18, 60, 6), END]
+             NOLINE, fill(SUN_EDGE), rrect(big - 28, big - 30, 18, 60, 6), END, fill(SUN_EDGE), rrect(big + 10, big - 30, 18, 60, 6), END]
     s["videoPlayButtonArt"] = {"type": "shape", "graphics": play}
     s["videoPauseButtonArt"] = {"type": "shape", "graphics": pause}
     s["videoPlayButton"] = {"type": "clip", "frames": 1, "children": [{"symbol": "videoPlayButtonArt", "name": "art"}]}

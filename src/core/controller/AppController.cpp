@@ -31,6 +31,7 @@
 #include "core/events/PivvoraServiceEvents.h"
 #include "story/controller/StoryController.h"
 #include "core/settings/AppConfig.h"
+#include "core/settings/UserSettings.h"
 #include "core/view/ViewManager.h"
 #include "mobile/notifications/PushNotificationsController.h"
 #include "runtime/core/Application.h"
@@ -207,9 +208,11 @@ void AppController::updateOfflineMode(bool offline, bool appUpdateAllowed, bool 
         _firstOfflineModeChange = false;
         _needConnectionModalPending = false;
         showModal(NEED_CONNECTION_ID);
+        UserSettings::setOfflineNoticeShown(true);
     } else if (offline && changed) {
         _needConnectionModalPending = true;
     }
+    if (!offline && UserSettings::offlineNoticeShown()) UserSettings::setOfflineNoticeShown(false);
 
     _inOfflineMode = offline;
 
@@ -391,7 +394,12 @@ void AppController::startOpenBook() {
     _appState = AppStateEnum::APP_STATE_READY;
     appStateUpdated();
     if (_inOfflineMode && _firstOfflineModeChange) {
-        showModal(NEED_CONNECTION_ID, OPEN_BOOK_NOTICE_DELAY);
+        // Once per change: a launch that is offline again, with no time
+        // online since the notice, has nothing new to say.
+        if (!UserSettings::offlineNoticeShown()) {
+            showModal(NEED_CONNECTION_ID, OPEN_BOOK_NOTICE_DELAY);
+            UserSettings::setOfflineNoticeShown(true);
+        }
         _firstOfflineModeChange = false;
     }
 }

@@ -121,6 +121,8 @@ bool UserSettings::appInstallFired() { return readFlag(APP_INSTALL_FIRED, true);
 void UserSettings::setAppInstallFired(bool fired) { writeFlag(APP_INSTALL_FIRED, fired); }
 bool UserSettings::pushNotificationsEnabled() { return readFlag(PUSH_NOTIFICATIONS_ENABLED, false); }
 void UserSettings::setPushNotificationsEnabled(bool enabled) { writeFlag(PUSH_NOTIFICATIONS_ENABLED, enabled); }
+bool UserSettings::offlineNoticeShown() { return readFlag(OFFLINE_NOTICE_SHOWN, false); }
+void UserSettings::setOfflineNoticeShown(bool shown) { writeFlag(OFFLINE_NOTICE_SHOWN, shown); }
 
 int UserSettings::storyRequests() { return readCounter(SETTINGS_STORE, STORY_REQUESTS, true); }
 void UserSettings::addStoryRequest() { addToCounter(SETTINGS_STORE, STORY_REQUESTS); }

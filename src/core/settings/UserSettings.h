@@ -25,6 +25,7 @@ public:
     static constexpr const char* BOOK_OPEN_FIRED = "bookOpenFired";
     static constexpr const char* APP_INSTALL_FIRED = "appInstallFired";
     static constexpr const char* PUSH_NOTIFICATIONS_ENABLED = "pushNotificationsEnabled";
+    static constexpr const char* OFFLINE_NOTICE_SHOWN = "offlineNoticeShown";
     static constexpr const char* USER_RATED_APP_VERSION = "userRatedAppVersion";
     static constexpr const char* LAST_SEEN_RATING_PROMPT = "lastSeenRatingPrompt";
     static constexpr const char* STORY_REQUESTS = "storyRequests";
@@ -50,6 +51,10 @@ public:
     static void setAppInstallFired(bool fired);
     static bool pushNotificationsEnabled();
     static void setPushNotificationsEnabled(bool enabled);
+    // The offline notice was shown since the app was last seen online, in
+    // this launch or an earlier one.
+    static bool offlineNoticeShown();
+    static void setOfflineNoticeShown(bool shown);
     static int storyRequests();
     static void addStoryRequest();
     static int storyPlays();

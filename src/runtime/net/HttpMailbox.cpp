@@ -9,7 +9,8 @@
 namespace runtime {
 
 std::shared_ptr<HttpMailbox> HttpMailbox::forApplication(Application& app) {
-    static std::unordered_map<Application*, std::weak_ptr<HttpMailbox>> boxes;
+    // Never freed: a request asked for from an exit handler finds it still there.
+    static auto& boxes = *new std::unordered_map<Application*, std::weak_ptr<HttpMailbox>>;
     if (auto it = boxes.find(&app); it != boxes.end())
         if (auto box = it->second.lock()) return box;
     std::erase_if(boxes, [](const auto& entry) { return entry.second.expired(); });

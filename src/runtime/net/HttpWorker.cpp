@@ -197,8 +197,13 @@ HttpTransfer::~HttpTransfer() {
 }
 
 HttpWorker& HttpWorker::instance() {
-    static HttpWorker worker;
-    return worker;
+    // Stopped at exit among the static objects, ahead of the TLS library's
+    // own exit cleanup (which curl's start registered first); never freed.
+    static HttpWorker* const worker = new HttpWorker;
+    static struct StopAtExit {
+        ~StopAtExit() { worker->stop(); }
+    } stopAtExit;
+    return *worker;
 }
 
 HttpWorker::HttpWorker() {
@@ -210,17 +215,31 @@ HttpWorker::HttpWorker() {
     _thread = std::thread([this] { run(); });
 }
 
-HttpWorker::~HttpWorker() {
+void HttpWorker::stop() {
     {
         std::lock_guard lock(_mutex);
+        if (_stop) return;
         _stop = true;
     }
     wake();
     if (_thread.joinable()) _thread.join();
+    std::lock_guard lock(_mutex);
     curl_multi_cleanup(static_cast<CURLM*>(_multi));
+    _multi = nullptr;
+    // Transfers queued after the thread's last look go with their clients.
+    _adds.clear();
+    _cancels.clear();
 }
 
-void HttpWorker::wake() { curl_multi_wakeup(static_cast<CURLM*>(_multi)); }
+bool HttpWorker::refusing() {
+    std::lock_guard lock(_mutex);
+    return _stop;
+}
+
+void HttpWorker::wake() {
+    std::lock_guard lock(_mutex);
+    if (_multi) curl_multi_wakeup(static_cast<CURLM*>(_multi));
+}
 
 std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodySink sink, const std::string& filePath,
                                                 std::shared_ptr<HttpMailbox> mailbox) {
@@ -241,6 +260,8 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
         return t;
     };
 
+    const char* stopped = "the network has stopped: the program is ending";
+    if (refusing()) return failEarly(IOErrorKind::Network, stopped, CURLE_FAILED_INIT);
     std::string url = request.effectiveURL();
     if (url.empty()) return failEarly(IOErrorKind::BadRequest, "empty URL", CURLE_URL_MALFORMAT);
     for (const auto& h : request.requestHeaders)
@@ -332,10 +353,15 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
     t->headerList = headers;
     if (headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
 
+    bool queued = false;
     {
         std::lock_guard lock(_mutex);
-        _adds.push_back(t);
+        if (!_stop) {
+            _adds.push_back(t);
+            queued = true;
+        }
     }
+    if (!queued) return failEarly(IOErrorKind::Network, stopped, CURLE_FAILED_INIT);
     wake();
     return t;
 }
@@ -345,6 +371,8 @@ void HttpWorker::cancel(const std::shared_ptr<HttpTransfer>& transfer) {
     transfer->cancelled = true;
     {
         std::lock_guard lock(_mutex);
+        // A stopped worker has let go of every transfer already.
+        if (_stop) return;
         _cancels.push_back(transfer);
     }
     wake();

@@ -26,22 +26,31 @@ public:
     // keep the app's other requests from waiting behind a story's files.
     static constexpr std::size_t MAX_BULK_PER_HOST = 4;
 
+    // Made on first use and stopped when the process exits, after every
+    // static object made later; its object is never freed, so a client that
+    // lets go of its request from an exit handler after that (a singleton
+    // made before the worker) finds it stopped, not gone.
     static HttpWorker& instance();
 
     // Builds and queues a transfer. Problems found before any network work
-    // (bad URL, unsafe header, unwritable file) come back as a transfer that
-    // is already done with its error, delivered like any other completion.
+    // (bad URL, unsafe header, unwritable file, a worker that has stopped)
+    // come back as a transfer that is already done with its error, delivered
+    // like any other completion.
     std::shared_ptr<HttpTransfer> start(const URLRequest& request, BodySink sink, const std::string& filePath,
                                         std::shared_ptr<HttpMailbox> mailbox);
     // No event follows for a cancelled transfer.
     void cancel(const std::shared_ptr<HttpTransfer>& transfer);
 
-    ~HttpWorker();
     HttpWorker(const HttpWorker&) = delete;
     HttpWorker& operator=(const HttpWorker&) = delete;
 
 private:
     HttpWorker();
+    ~HttpWorker() = delete;
+    // Ends the network thread and every transfer under way; later calls are
+    // refused. Runs once, at exit.
+    void stop();
+    bool refusing();
     void run();
     void finish(const std::shared_ptr<HttpTransfer>& t, int curlCode, bool stalled);
     void release(HttpTransfer& t);

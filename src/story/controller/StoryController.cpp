@@ -287,10 +287,23 @@ void StoryController::playNativeVideo(bool saved) {
         const auto slash = url.find('/');
         stories = slash == std::string::npos ? url : url.substr(slash + 1);
     }
+    std::string base, file;
     const std::string& assets = model.assets();
-    const auto cut = assets.rfind('/');
-    const std::string base = cut == std::string::npos ? std::string() : assets.substr(0, cut + 1);
-    const std::string file = cut == std::string::npos ? assets : assets.substr(cut + 1);
+    if (!StoryModel::isVideoURL(assets) && !model.sections().empty() &&
+        StoryModel::isVideoURL(model.sections().front()->assetsLocation())) {
+        // An interactive song names no film of its own: its first page is
+        // the film, a file of the story's folder fetched from the folder's
+        // address like every page file; once that page is in, the player
+        // plays the file instead of fetching it again.
+        const std::string& page = model.sections().front()->assetsLocation();
+        base = model.assetsDir();
+        file = page.substr(page.rfind('/') + 1);
+        saved = saved || _archiveLoader->isPageLoaded(0);
+    } else {
+        const auto cut = assets.rfind('/');
+        base = cut == std::string::npos ? std::string() : assets.substr(0, cut + 1);
+        file = cut == std::string::npos ? assets : assets.substr(cut + 1);
+    }
     native->addEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN, Listener::member(this, &StoryController::onNativeReturnToTitle));
     if (auto* s = stage()) s->addChild(native);
     native->startVideo(saved, {model.storyName(), stories, base, file});
@@ -329,6 +342,9 @@ void StoryController::playSimpleVideo(const std::string& slug, const std::string
     auto& config = PveConfig::getInstance();
     config.setSlug(slug);
     config.setStoryType(StoryType::VIDEO_PROMOTIONAL);
+    // Only the device's player shows a promotion; without it nothing would play or end.
+    if (!NativeVideoPlayer::getInstance()->isSupported())
+        throw std::runtime_error("Simple Video ERROR - no video player to play " + slug);
     auto media = FileUtils::getCacheDir(true, "content/misc_media");
     if (!media) throw std::runtime_error("Simple Video ERROR - no folder for promotional videos");
     std::optional<runtime::File> folder;

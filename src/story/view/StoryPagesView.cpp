@@ -146,6 +146,14 @@ void StoryPagesView::goTo(const std::string& pageId) {
         setPageNumber("PAGE: End");
         return;
     }
+    const auto& section = story.sections()[static_cast<std::size_t>(target)];
+    if (PveConfig::getInstance().storyType() == StoryType::INTERACTIVE_SONG &&
+        StoryModel::isVideoURL(section->assetsLocation())) {
+        // A song's film page is played by the video player over the story,
+        // not loaded as a page: its pages come after the film.
+        _nextPageIndex = target;
+        return;
+    }
     _nextPageIndex = target;
     _transitionActive = true;
     if (mode() == StoryMode::READ_AND_PLAY && _narrationBox) _narrationBox->showDisabledSlideButton();
@@ -155,7 +163,7 @@ void StoryPagesView::goTo(const std::string& pageId) {
         _currentPageBitmap = pictureOf(*_currentPage, false);
         dropCurrentPage();
     }
-    _currentPage = _controller.buildPage(story.sections()[static_cast<std::size_t>(target)]);
+    _currentPage = _controller.buildPage(section);
     setPageNumber("PAGE: " + _currentPage->getModel()->id());
     bus().dispatch<StoryEvent>(StoryEvent::LOAD_SAVED_ASSETS, Json{{"pageToLoad", target}, {"isDynamicPageLoad", true}});
 }

@@ -443,6 +443,25 @@ TEST_F(AppControllerTest, OpeningTheBookOfflineShowsTheNoticeASecondLaterAndOnly
     EXPECT_EQ(modals, (Lines{"NEED_CONNECTION_ID"}));
 }
 
+TEST_F(AppControllerTest, TheOfflineNoticeComesOncePerChangeAcrossLaunches) {
+    // Each launch is a new controller on the same settings store.
+    auto launch = [&](bool online) {
+        AppController::destroySingleton();
+        AppController::setInOfflineMode(false);
+        AppController::setFirstOfflineModeChange(true);
+        auto& controller = settled();
+        links->online = online;
+        clear();
+        controller.startOpenBook();
+        app.step(1000);
+        return modals;
+    };
+    EXPECT_EQ(launch(false), (Lines{"NEED_CONNECTION_ID"})) << "the first offline launch";
+    EXPECT_EQ(launch(false), Lines{}) << "offline again, nothing new";
+    EXPECT_EQ(launch(true), Lines{}) << "online";
+    EXPECT_EQ(launch(false), (Lines{"NEED_CONNECTION_ID"})) << "offline after being online";
+}
+
 TEST_F(AppControllerTest, TappingTheModeBadge) {
     struct Case {
         const char* what;

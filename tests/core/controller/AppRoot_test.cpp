@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/AppRoot.h"
+#include "core/anx/AnxDispatcher.h"
+#include "core/anx/appboy/Appboy.h"
+#include "core/anx/appsflyer/AppsFlyerService.h"
+#include "core/anx/trackers/MixpanelTracker.h"
+#include "core/models/services/ABTestingService.h"
 #include "core/controller/AppController.h"
 #include "core/view/holders/components/PvProgressBar.h"
 #include "mobile/android/services/AndroidService.h"
@@ -90,6 +95,7 @@ TEST(AppRootTest, ARunIsBuiltInStartUpOrderAndTornDownInFullResetOrder) {
               (std::vector<std::string>{"AppController", "Catalogue", "LoginService", "UserProfile", "NetworkMonitor",
                                         "BookView", "TrackerHub", "ProgressBar", "DataCache", "AndroidService",
                                         "TweensAndDelayedCalls"}));
+    EXPECT_EQ(names(root.exitPlan()), (std::vector<std::string>{"ABTesting", "Trackers", "AnalyticsHits"}));
 }
 
 // The real teardown: what the run built is gone, and nothing it scheduled
@@ -121,6 +127,41 @@ TEST(AppRootTest, TheFullResetTearsDownWhatTheRunBuilt) {
     EXPECT_EQ(late, 0);
     core::CoreEventDispatcher::destroy();
     core::AppController::resetClassState();
+}
+
+// A hit posted to an address that never answers.
+struct UnansweredHit : core::IAnxHit {
+    runtime::URLVariables getVars() override { return runtime::URLVariables("v=1"); }
+    std::string getTypeID() const override { return "ANX_TYPE_GOOGLE"; }
+    double getTimeStamp() const override { return 0; }
+    std::string getBaseURL() const override { return "http://127.0.0.1:9/collect"; }
+    std::int32_t getID() const override { return -1; }
+    bool isDelayed() const override { return false; }
+    void delayed(bool) override {}
+};
+
+// The end of the process: the services that outlive a run and may hold
+// requests are gone, and so are the hits still being posted.
+TEST(AppRootTest, TheExitTearsDownTheProcessServicesThatHoldRequests) {
+    runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    core::CoreEventDispatcher::init();
+    core::ABTestingService::getInstance();
+    core::MixpanelTracker::getInstance();
+    core::AppsFlyerService::getInstance();
+    core::Appboy::getInstance().openSession();
+    core::AnxDispatcher::send(std::make_shared<UnansweredHit>(), nullptr);
+    ASSERT_EQ(core::AnxDispatcher::inFlight(), 1u);
+    core::AppRoot root;
+    testsupport::LogCapture log;
+
+    root.tearDownForExit();
+    EXPECT_TRUE(log.contains("[AppRoot] exit, process-wide: ABTesting, Trackers, AnalyticsHits"));
+    EXPECT_FALSE(core::ABTestingService::instantiated());
+    EXPECT_FALSE(core::MixpanelTracker::instantiated());
+    EXPECT_FALSE(core::AppsFlyerService::instantiated());
+    EXPECT_FALSE(core::Appboy::instantiated());
+    EXPECT_EQ(core::AnxDispatcher::inFlight(), 0u);
+    core::CoreEventDispatcher::destroy();
 }
 
 }  // namespace

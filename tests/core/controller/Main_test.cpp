@@ -132,6 +132,21 @@ TEST_F(EntryPoint, FullResetInsideTheActivationHandlerStartsAFreshRun) {
     fake.onDestroyCatalogue = nullptr;
 }
 
+// At the end of the program the run's services go first (the full reset),
+// then the process-wide ones that may hold requests, while the loop and the
+// bus are still there.
+TEST_F(EntryPoint, EndingTheProgramTearsDownTheRunThenTheServicesOfTheProcess) {
+    launch();
+    fake.calls.clear();
+    main.reset();
+    auto at = [&](const std::string& call) { return std::find(fake.calls.begin(), fake.calls.end(), call); };
+    ASSERT_NE(at("destroy LoginService"), fake.calls.end());
+    ASSERT_NE(at("exit ABTesting"), fake.calls.end());
+    EXPECT_LT(at("destroy TweensAndDelayedCalls"), at("exit ABTesting"));
+    EXPECT_EQ(fake.count("exit Trackers"), 1);
+    EXPECT_EQ(fake.count("exit AnalyticsHits"), 1);
+}
+
 TEST_F(EntryPoint, AResetKillsDelayedDispatchesAndTweensOfThePreviousRun) {
     launch();
     int late = 0;

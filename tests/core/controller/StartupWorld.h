@@ -44,6 +44,7 @@ struct StartupWorld {
         user.signedIn = false;
         note(root.startPlan(), "build ", {"ProgressBar"});
         note(root.resetPlan(), "destroy ", {"ProgressBar", "TweensAndDelayedCalls"});
+        note(root.exitPlan(), "exit ", {});
         installRoles(withApp);
     }
 

@@ -277,7 +277,7 @@ TEST_F(Manager, RestoringAPageThatCannotBeShownFallsBackHomeWithADialog) {
     }
 }
 
-TEST_F(Manager, TheGrownUpsButtonFollowsTheModeAndTheNetwork) {
+TEST_F(Manager, TheGrownUpsButtonFollowsTheModeOnlineAndOffline) {
     start();
     auto& button = *manager->btn_preferences;
     ViewManager::setModeOpening();
@@ -288,10 +288,10 @@ TEST_F(Manager, TheGrownUpsButtonFollowsTheModeAndTheNetwork) {
     EXPECT_FALSE(button.visible());
     fakes->offlineMode = true;
     ViewManager::setModeHome();
-    EXPECT_FALSE(button.visible());
-    fakes->offlineMode = false;
+    EXPECT_TRUE(button.visible()) << "a grown-up needs the settings offline too";
+    ViewManager::setModeStoryPlayback();
     CoreEventDispatcher::dispatch(AppEvents::UPDATE_DISPLAY);
-    EXPECT_TRUE(button.visible());
+    EXPECT_FALSE(button.visible());
 }
 
 TEST_F(Manager, TheAnimationRegistryAnnouncesItsChanges) {
@@ -372,15 +372,15 @@ TEST_F(Manager, AShowNowRequestIsShownAtOnceAndEndsAStory) {
     EXPECT_EQ(fakes->shown.back(), "NETWORK_ERROR_ID");
 }
 
-TEST_F(Manager, TheSettingsNeedANetwork) {
+TEST_F(Manager, TheSettingsOpenOnlineAndOffline) {
     start();
     ViewManager::setModeHome();
     fakes->networkOnline = false;
     CoreEventDispatcher::dispatch(AppEvents::PREFS_BUTTON_CLICK);
-    EXPECT_EQ(fakes->shown, (Lines{"NEED_CONNECTION_ID"}));
+    EXPECT_EQ(fakes->shown, (Lines{"PREFERENCES_ID clearStack"}));
     fakes->networkOnline = true;
     CoreEventDispatcher::dispatch(AppEvents::PREFS_BUTTON_CLICK);
-    EXPECT_EQ(fakes->shown, (Lines{"NEED_CONNECTION_ID", "PREFERENCES_ID clearStack"}));
+    EXPECT_EQ(fakes->shown, (Lines{"PREFERENCES_ID clearStack", "PREFERENCES_ID clearStack"}));
     EXPECT_EQ(fakes->calls.back(), "referrer PREFS_BUTTON_CLICK");
 }
 

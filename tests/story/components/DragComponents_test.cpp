@@ -373,7 +373,7 @@ TEST_F(Board, AStickerMissingOneCanvasFailsOnceBeforeTheHit) {
     EXPECT_EQ(draggableOf("sticker"), nullptr);
 }
 
-TEST_F(Board, ADroppedClipFallsOneUnitATickUntilItRestsOnARigidBody) {
+TEST_F(Board, ADroppedClipFallsFasterEachTickUntilItLandsOnARigidBody) {
     struct Case {
         double x;
         bool rests;
@@ -387,12 +387,15 @@ TEST_F(Board, ADroppedClipFallsOneUnitATickUntilItRestsOnARigidBody) {
         EXPECT_EQ(at("ball").y, 100);  // never dropped: never falls
         dragBy(c.x + 20, 120, 0, 10);
         EXPECT_EQ(at("ball").y, 110);
-        ticks(449);  // its lower edge is 1 unit above the ground
-        EXPECT_EQ(at("ball").y, 559);
-        ticks(1);
-        EXPECT_EQ(at("ball").y, 560);
+        ticks(3);
+        EXPECT_EQ(at("ball").y, 116) << "1, 2, then 3 units";
+        ticks(26);  // 1 + 2 + ... + 29 units: its lower edge 15 units above the ground
+        EXPECT_EQ(at("ball").y, 545);
+        ticks(1);  // 30 more would sink it in: it lands on the top
+        EXPECT_EQ(at("ball").y, c.rests ? 560 : 575);
         ticks(20);
-        EXPECT_EQ(at("ball").y, c.rests ? 560 : 580);
+        // Still falling: 31 + 32 + ... + 48, then 48 twice, the most it reaches.
+        EXPECT_EQ(at("ball").y, c.rests ? 560 : 1382) << "on the ground, or still falling";
         dropPage();
     }
 }

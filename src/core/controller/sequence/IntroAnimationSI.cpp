@@ -13,6 +13,7 @@
 #include "story/events/AnalyticsEventVO.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
+#include "core/events/ModalEvents.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/events/MouseEvent.h"
@@ -75,6 +76,10 @@ void IntroAnimationSI::start() {
         return;
     }
     CoreEventDispatcher::addEventListener(AppEvents::SKIP_INTRO, runtime::Listener::member(this, &IntroAnimationSI::endIntro));
+    // The tag-line card has bridged the way from the dialogs; it fades as the
+    // intro starts, so the intro's title and tag line are seen, not covered
+    // until the book opens.
+    CoreEventDispatcher::dispatch(ModalEvents::CLOSE_OVERLAY, {{"fadeTime", OVERLAY_FADE_SECONDS}});
     _clip->play();
 }
 

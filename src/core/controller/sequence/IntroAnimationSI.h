@@ -20,6 +20,7 @@ public:
     static constexpr const char* TITLE_DONE_LABEL = "titleAnimDone";
     static constexpr const char* OPEN_BOOK_LABEL = "openBook";
     static constexpr const char* BOOK_OPENING_CHILD = "bookOpening";
+    static constexpr double OVERLAY_FADE_SECONDS = 0.5;
 
     // The library's intro clip, beneath everything in the background layer.
     IntroAnimationSI();

@@ -18,8 +18,9 @@ public:
     double sffSpacer = 32;
     double sffRadius = 10;
     double activeAlpha = 1;
-    double inactiveAlpha = 0.4;
-    std::uint32_t color = 0xFFFFFF;
+    double inactiveAlpha = 0.3;
+    // The book's dark purple: white dots vanish on the pale page colours.
+    std::uint32_t color = 0x4B2A7B;
 
 protected:
     std::vector<std::string> propList() const override {

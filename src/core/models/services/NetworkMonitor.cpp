@@ -46,15 +46,24 @@ void NetworkMonitor::destroySingleton() {
 
 bool NetworkMonitor::isOnline() { return onlineFlag(); }
 
+void NetworkMonitor::resetClassState() { onlineFlag() = false; }
+
 std::string NetworkMonitor::defaultProbeUrl() {
     return "http://" + Settings::get(IMAGE_HOST_SETTING, DEFAULT_IMAGE_HOST) + PROBE_PATH;
 }
 
 void NetworkMonitor::start() {
     _storyActive = false;
+    _answered = false;
+    _askedAgain = false;
     // Start-up waits for a first status; an unanswered probe must not hold it.
     _fallback = runtime::TweenEngine::current().delayedCall(
-        _ONLINE_CHECK_INTERVAL / 1000, [] { CoreEventDispatcher::dispatch(AppEvents::NETWORK_STATUS, {{"isOnline", isOnline()}}); },
+        FIRST_ANSWER_WAIT_MS / 1000,
+        [this] {
+            if (_answered) return;
+            _answered = true;
+            CoreEventDispatcher::dispatch(AppEvents::NETWORK_STATUS, {{"isOnline", isOnline()}});
+        },
         this);
     CoreEventDispatcher::addEventListener(AppEvents::PAGE_FLIP_START, runtime::Listener::member(this, &NetworkMonitor::onPageFlipStart));
     CoreEventDispatcher::addEventListener(AppEvents::PAGE_FLIP_FINISHED,
@@ -85,6 +94,14 @@ void NetworkMonitor::dropProbe() {
 
 void NetworkMonitor::onStatus(runtime::Event&) {
     if (!_monitor) return;
+    if (!_answered && !_monitor->available() && !_askedAgain) {
+        // A first "offline" may be a reply lost under load: ask once more.
+        _askedAgain = true;
+        _secondOpinion = runtime::TweenEngine::current().delayedCall(
+            SECOND_OPINION_DELAY_MS / 1000, [this] { if (_monitor) _monitor->checkStatus(); }, this);
+        return;
+    }
+    _answered = true;
     onlineFlag() = _monitor->available();
     const nlohmann::ordered_json data = {{"isOnline", onlineFlag()}};
     if (_storyActive) {
@@ -115,6 +132,8 @@ void NetworkMonitor::teardown() {
     CoreEventDispatcher::removeEventListenersOf(this);
     if (_fallback) _fallback->kill();
     _fallback.reset();
+    if (_secondOpinion) _secondOpinion->kill();
+    _secondOpinion.reset();
     dropProbe();
 }
 

@@ -19,6 +19,12 @@ namespace core {
 class NetworkMonitor : public NetworkStatus, public runtime::LifeToken {
 public:
     static constexpr double _ONLINE_CHECK_INTERVAL = 2000;
+    // How long start-up waits for a first answer before it is told offline,
+    // and how soon a first "offline" is asked again before it is believed:
+    // a slow or lost first reply under load must not make an online start
+    // come up offline.
+    static constexpr double FIRST_ANSWER_WAIT_MS = 6000;
+    static constexpr double SECOND_OPINION_DELAY_MS = 250;
     // The setting naming the image host of the default probe.
     static constexpr const char* IMAGE_HOST_SETTING = "images.host";
     static constexpr const char* DEFAULT_IMAGE_HOST = "images.pivvora.com";
@@ -37,6 +43,8 @@ public:
     // The last status; false until the first result. It outlives the instance.
     static bool isOnline();
     bool online() const override { return isOnline(); }
+    // Back to no status known, as at launch (tests).
+    static void resetClassState();
     // Plain HTTP on the image host: the probe must work where HTTPS is broken.
     static std::string defaultProbeUrl();
 
@@ -63,6 +71,9 @@ private:
     bool _storyActive = false;
     std::unique_ptr<runtime::URLMonitor> _monitor;
     runtime::TweenPtr _fallback;
+    runtime::TweenPtr _secondOpinion;
+    bool _answered = false;
+    bool _askedAgain = false;
 };
 
 }  // namespace core

@@ -38,6 +38,8 @@ protected:
     std::vector<Heard> heard;
 
     void SetUp() override {
+        // The last status outlives the instance, and so another test's.
+        NetworkMonitor::resetClassState();
         CoreEventDispatcher::init();
         http.server().Get("/1px.jpg", [this](const httplib::Request&, httplib::Response& res) {
             ++probes;
@@ -69,41 +71,62 @@ protected:
 
 }  // namespace
 
-TEST_F(NetworkMonitorTest, UnansweredProbeGivesTheOfflineFallbackAfterTwoSeconds) {
+TEST_F(NetworkMonitorTest, UnansweredProbeGivesTheOfflineFallbackAfterSixSeconds) {
     hang = true;
     start();
     settle();
     EXPECT_TRUE(heard.empty());
-    app.step(1999);
-    EXPECT_TRUE(heard.empty());
+    app.step(5999);
+    EXPECT_TRUE(heard.empty()) << "a slow first reply is waited for";
     app.step(1);
     EXPECT_EQ(heard, (std::vector<Heard>{{"core", false}}));
     EXPECT_FALSE(NetworkMonitor::isOnline());
     hang = false;
 }
 
-TEST_F(NetworkMonitorTest, AnsweredProbeReportsAtOnceAndAgainFromTheFallback) {
+TEST_F(NetworkMonitorTest, AnsweredProbeReportsAtOnceAndTheFallbackStaysQuiet) {
     start();
     ASSERT_TRUE(waitHeard(1));
     EXPECT_EQ(heard, (std::vector<Heard>{{"core", true}}));
     EXPECT_TRUE(NetworkMonitor::isOnline());
-    app.step(2000);
+    app.step(6000);
     settle();
-    EXPECT_EQ(heard, (std::vector<Heard>{{"core", true}, {"core", true}}));
+    EXPECT_EQ(heard, (std::vector<Heard>{{"core", true}}));
+}
+
+// A first "offline" is asked again before it is believed; later answers are taken as they come.
+TEST_F(NetworkMonitorTest, AFirstOfflineAnswerIsAskedAgain) {
+    struct Case {
+        int first, second;
+        bool online;
+    } cases[] = {{503, 200, true}, {503, 503, false}};
+    for (const auto& c : cases) {
+        heard.clear();
+        status = c.first;
+        start();
+        ASSERT_TRUE(testsupport::runUntil(app, [&] { return probes >= 1; }));
+        settle();
+        EXPECT_TRUE(heard.empty()) << c.first << " then " << c.second;
+        status = c.second;
+        app.step(250);
+        ASSERT_TRUE(waitHeard(1));
+        EXPECT_EQ(heard, (std::vector<Heard>{{"core", c.online}})) << c.first << " then " << c.second;
+        NetworkMonitor::destroySingleton();
+        probes = 0;
+    }
 }
 
 TEST_F(NetworkMonitorTest, ServerGoingDownAndUpIsHeardOnTheCoreBus) {
     start();
     ASSERT_TRUE(waitHeard(1));
-    app.step(2000);  // the fallback repeats "online"
     status = 503;
     app.step(2000);
-    ASSERT_TRUE(waitHeard(3));
-    EXPECT_EQ(heard.back(), (Heard{"core", false}));
+    ASSERT_TRUE(waitHeard(2));
+    EXPECT_EQ(heard.back(), (Heard{"core", false})) << "once running, an offline answer is taken at once";
     EXPECT_FALSE(NetworkMonitor::isOnline());
     status = 200;
     app.step(2000);
-    ASSERT_TRUE(waitHeard(4));
+    ASSERT_TRUE(waitHeard(3));
     EXPECT_EQ(heard.back(), (Heard{"core", true}));
     EXPECT_TRUE(NetworkMonitor::isOnline());
 }

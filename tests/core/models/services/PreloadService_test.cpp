@@ -19,6 +19,7 @@
 #include "runtime/amf/Amf3.h"
 #include "runtime/core/Log.h"
 #include "runtime/fs/DeviceFolders.h"
+#include "runtime/store/SharedObject.h"
 #include "story/utils/FileUtils.h"
 #include "support/TempFolder.h"
 
@@ -70,6 +71,9 @@ protected:
         analyticsFake.emplace(core::Roles{.app = &appState, .user = &user, .catalogue = &catalogue, .screen = &screen,
                                           .analytics = &reports});
         runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
+        // Stores stay open for the process: one opened under another case's
+        // folder (its launch count, say) would stand in for this one's.
+        runtime::SharedObject::closeAll();
         story::FileUtils::reset();
         story::FileUtils::init();
         CacheLoader::resetIndex();
@@ -111,6 +115,7 @@ protected:
         CacheLoader::resetIndex();
         analyticsFake.reset();
         runtime::setLogSink(nullptr);
+        runtime::SharedObject::closeAll();
         runtime::DeviceFolders::reset();
         story::FileUtils::reset();
         ServiceTest::TearDown();

@@ -292,13 +292,13 @@ TEST(ListingPagination, DotsOnTheLargeFormFactor) {
     for (const auto& cmd : clip->graphics().commands()) {
         if (auto* fill = std::get_if<runtime::gfx::BeginFill>(&cmd)) {
             alpha = fill->alpha;
-            EXPECT_EQ(fill->color, 0xFFFFFFu);
+            EXPECT_EQ(fill->color, 0x4B2A7Bu);
         } else if (auto* c = std::get_if<runtime::gfx::DrawCircle>(&cmd)) {
             EXPECT_DOUBLE_EQ(c->r, 7);
             circles.emplace_back(c->x, alpha);
         }
     }
-    EXPECT_EQ(circles, (std::vector<std::pair<double, double>>{{0, 0.4}, {22, 0.4}, {44, 1}, {66, 0.4}}));
+    EXPECT_EQ(circles, (std::vector<std::pair<double, double>>{{0, 0.3}, {22, 0.3}, {44, 1}, {66, 0.3}}));
     core::Pagination custom(2, {{"color", 0x123456}, {"sffRadius", 20}});
     EXPECT_EQ(custom.settings.color, 0x123456u);
     EXPECT_DOUBLE_EQ(custom.settings.sffSpacer, 32);

@@ -508,12 +508,13 @@ void CoreModalController::onCloseOverlay(runtime::Event& event) {
     const double fadeTime = e ? fadeTimeOf(e->data) : 0;
     auto onComplete = e ? e->refs.callback("onComplete") : std::function<void()>();
     CoreEventDispatcher::dispatch(AppEvents::HIDE_SHOW_MAIN, {{"show", true}});
-    if (fadeTime > 0 && onComplete) {
+    // A fade without a completion fades too: the intro's start lets the card go softly.
+    if (fadeTime > 0) {
         std::weak_ptr<CoreDisplayObjectHolder> self = weak_from_this();
         fade(OVERLAY, fadeTime, [self, onComplete] {
             if (auto controller = std::static_pointer_cast<CoreModalController>(self.lock()))
                 controller->removeModalByIndex(OVERLAY);
-            onComplete();
+            if (onComplete) onComplete();
         });
     } else {
         removeModalByIndex(OVERLAY);

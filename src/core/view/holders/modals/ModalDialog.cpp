@@ -356,7 +356,7 @@ void ModalDialog::setTitleText(const std::string& text, const std::string& field
     if (auto field = asField(getChildByName(fieldName))) HtmlTextUtil::setFieldText(field, text, HtmlTextUtil::CSS_INDEX_TITLE);
 }
 
-void ModalDialog::setPagination(int index, int total, bool, bool) {
+void ModalDialog::setPagination(int index, int total, bool, bool canGoNext) {
     auto dots = std::dynamic_pointer_cast<runtime::Sprite>(getChildByName(ModalIds::OB_PAGINATION_ID));
     if (!dots) return;
     dots->removeChildren();
@@ -371,7 +371,12 @@ void ModalDialog::setPagination(int index, int total, bool, bool) {
     view->setX(-width / 2);
     dots->addChild(view);
     dots->setVisible(true);
-    if (auto next = getChildByName(ModalIds::OB_NEXT_BTTN_ID)) next->setVisible(false);
+    // A step with no button of its own gets the forward arrow, so a reader
+    // who does not know to swipe gets through; on the last step it ends the
+    // group. The back button at the top already goes back.
+    const bool ownButtons = _data && !_data->bttns().empty();
+    if (auto next = getChildByName(ModalIds::OB_NEXT_BTTN_ID))
+        next->setVisible(!ownButtons && (canGoNext || index == total - 1));
     if (auto prev = getChildByName(ModalIds::OB_PREV_BTTN_ID)) prev->setVisible(false);
 }
 

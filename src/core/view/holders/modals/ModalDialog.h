@@ -78,7 +78,8 @@ public:
     // Fills the body texts again, so that changed substitutions (a count, a name) show.
     void refreshBodyTexts();
 
-    // The step dots of a group: drawn into "pagination", centred; the arrows stay hidden.
+    // The step dots of a group, drawn into "pagination", centred, and the
+    // forward arrow on a step that has no button of its own.
     void setPagination(int index, int total, bool canGoBack, bool canGoNext);
 
     // The full-stage blocker of the loader clip.

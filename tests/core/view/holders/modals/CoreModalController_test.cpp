@@ -225,6 +225,18 @@ TEST_F(Overlay, FadesCallBackOnTheClock) {
     }
 }
 
+TEST_F(Overlay, FadesWithoutCallbackBeforeItCloses) {
+    show(M::OB_TAG_LINE_OVERLAY_ID);
+    const double start = app.clock().nowMs();
+    send(core::ModalEvents::CLOSE_OVERLAY, {{"fadeTime", 0.5}});
+    until(start + 250);
+    EXPECT_EQ(idAt(3), M::OB_TAG_LINE_OVERLAY_ID);
+    EXPECT_LT(controller->containerAt(3)->alpha(), 1);
+    until(start + 600);
+    EXPECT_EQ(idAt(3), "");
+    EXPECT_DOUBLE_EQ(controller->containerAt(3)->alpha(), 1);
+}
+
 TEST_F(Overlay, TransitionWithoutCallbackEndsTheOnboarding) {
     controller->closedBook = true;
     show(M::OB_WELCOME_ID);
