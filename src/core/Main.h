@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "core/controller/StartupController.h"
+#include "runtime/events/LifeToken.h"
 
 namespace runtime {
 class Application;
@@ -20,7 +21,7 @@ class ViewManager;
 //
 // The program's main() calls Main::launch(app) before running the loop and
 // keeps the result until the loop ends.
-class Main {
+class Main : public runtime::LifeToken {
 public:
     static constexpr int STAGE_WIDTH = 1600;
     static constexpr int STAGE_HEIGHT = 900;

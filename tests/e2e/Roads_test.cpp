@@ -94,6 +94,15 @@ const std::map<std::string, Check>& roadChecks() {
              EXPECT_GT(picture->width(), 100);
              EXPECT_GT(picture->height(), 100);
          }},
+        // The link behind the gate opens once, and nothing else leaves the app.
+        {"link-behind-gate.script",
+         [](const e2e::ScriptRun& run, const fs::path&) {
+             const std::string opened = "automation: open https://www.pivvora.com/stories";
+             const auto at = run.output.find(opened);
+             ASSERT_NE(at, std::string::npos) << run.output;
+             EXPECT_EQ(run.output.find(opened, at + 1), std::string::npos) << "opened twice";
+             EXPECT_EQ(run.output.find("automation: open "), at) << "something else left the app";
+         }},
         // The light moves on from word to word, never back, while the page is read.
         {"highlight-order.script",
          [](const e2e::ScriptRun& run, const fs::path& root) {

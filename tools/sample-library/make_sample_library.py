@@ -938,7 +938,10 @@ def dialog_copy():
         "ERROR_STORY_LOAD_ID": row("That story didn't open", ["Please try again, or pick another story."], ok),
         "ERROR_OUT_OF_DISK_SPACE": row("This device is full", ["Remove a saved story to make room."], ok),
         "ERROR_STORY_GEO_RESTRICTED_ID": row("Not here yet", ["This story is not available in your country."], ok),
-        "ERROR_DEEP_LINK": row("We couldn't open that link", ["The story may have moved. Have a look on the shelf!"], ok),
+        # Its link leaves the app, so it opens only behind the parental gate.
+        "ERROR_DEEP_LINK": row("We couldn't open that link", [
+            '<p>The story may have moved. Have a look on the shelf, or ask a grown-up to find it on '
+            '<a href="event:url|https://www.pivvora.com/stories"><u>our web site</u></a>.</p>'], ok),
         "ERROR_MISC_ID": row("Oops!", ["Something went wrong. Please try again."], ok),
         "RATINGS_PROMPT": row("Enjoying Pivvora?", ["Would you give us a few stars in the store?"], ["Later", "Rate now"]),
     }

@@ -8,6 +8,7 @@
 #include "core/anx/IAnxHit.h"
 #include "core/utils/Singleton.h"
 #include "story/events/AnalyticsEventVO.h"
+#include "runtime/events/LifeToken.h"
 
 namespace story {
 class CentralEventDispatcher;
@@ -25,7 +26,7 @@ class GenericDataEvent;
 // web-analytics hit for the queue, announces it on the core bus ("Screen
 // View" / "App Event"), and routes the labels that the service map passes to
 // the reporting server into reports.
-class AnxController : public Analytics {
+class AnxController : public Analytics, public runtime::LifeToken {
 public:
     explicit AnxController(SingletonKey<AnxController>);
     ~AnxController();

@@ -6,6 +6,7 @@
 
 #include "core/roles/AppState.h"
 #include "core/utils/Singleton.h"
+#include "runtime/events/LifeToken.h"
 
 namespace runtime {
 class Event;
@@ -27,7 +28,7 @@ class SessionFlowController;
 // catalogue rebuilds its lists, the text substitutions and the mode badge are
 // refreshed), story requests, and the opening of the book at the end of
 // start-up. It owns the push registration and the login controller.
-class AppController : public AppState {
+class AppController : public AppState, public runtime::LifeToken {
 public:
     // How the app loads compiled clips and images: into its own class space,
     // images decoded when loaded rather than at first display.

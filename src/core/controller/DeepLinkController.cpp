@@ -11,8 +11,6 @@
 #include "runtime/core/InvokeEvent.h"
 #include "runtime/core/InvokeSource.h"
 #include "runtime/core/Log.h"
-#include "runtime/crypto/Hex.h"
-#include "runtime/net/URLVariables.h"
 #include "runtime/text/Utf16Map.h"
 
 namespace core {
@@ -22,17 +20,6 @@ namespace {
 using runtime::Listener;
 
 constexpr const char* LOG_TAG = "[ DeepLinkController ] ";
-
-// Whether every "%" starts an escape of two hex digits.
-bool escapesWellFormed(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') continue;
-        if (i + 2 >= text.size() || runtime::Hex::digitValue(text[i + 1]) < 0 || runtime::Hex::digitValue(text[i + 2]) < 0)
-            return false;
-        i += 2;
-    }
-    return true;
-}
 
 bool hasControlCharacters(std::string_view text) {
     for (unsigned char c : text)
@@ -45,17 +32,6 @@ bool hasControlCharacters(std::string_view text) {
 bool isKnownKey(const std::string& key) {
     return key == DeepLinkController::STORY_SLUG || key == DeepLinkController::CATEGORY_SLUG ||
            key == DeepLinkController::MODAL_ID;
-}
-
-// Percent escapes only: a link is no form, so "+" stays "+".
-std::string percentDecoded(std::string_view raw) {
-    std::string kept;
-    kept.reserve(raw.size());
-    for (char c : raw) {
-        if (c == '+') kept += "%2B";
-        else kept += c;
-    }
-    return runtime::URLVariables::unescape(kept);
 }
 
 void logLine(const std::string& line) { runtime::logLine(LOG_TAG + line); }
@@ -96,9 +72,10 @@ std::optional<DeepLinkController::Query> DeepLinkController::parseLink(const std
     std::string_view query(address);
     query = query.substr(start + 1);
     query = query.substr(0, query.find('?'));
-    query = query.substr(0, query.find('#'));  // a fragment is not part of the query
     if (query.empty()) return fail("empty query");
 
+    // Keys and values are used as written: no percent-decoding, "+" stays
+    // "+", so a slug with escapes is looked up with its escapes in it.
     Query values;
     std::size_t from = 0;
     while (from <= query.size()) {
@@ -106,17 +83,15 @@ std::optional<DeepLinkController::Query> DeepLinkController::parseLink(const std
         auto pair = query.substr(from, amp == std::string_view::npos ? std::string_view::npos : amp - from);
         from = amp == std::string_view::npos ? query.size() + 1 : amp + 1;
         auto eq = pair.find('=');
-        auto rawKey = pair.substr(0, eq);
+        std::string key(pair.substr(0, eq));
         std::string_view rawValue;
         if (eq != std::string_view::npos) {
             rawValue = pair.substr(eq + 1);
             rawValue = rawValue.substr(0, rawValue.find('='));  // pieces after a second "=" are dropped
         }
-        if (!escapesWellFormed(rawKey) || !escapesWellFormed(rawValue)) return fail("bad percent escape");
-        auto key = percentDecoded(rawKey);
-        auto value = percentDecoded(rawValue);
+        std::string value(rawValue);
         if (hasControlCharacters(key) || hasControlCharacters(value)) return fail("control character");
-        // Escapes can spell any bytes; a slug goes on as text (JSON, paths).
+        // A slug goes on as text (JSON, paths).
         if (!runtime::Utf16Map::isValid(key) || !runtime::Utf16Map::isValid(value)) return fail("not UTF-8");
         if (isKnownKey(key)) values[key] = value;  // a later pair replaces an earlier one
     }

@@ -40,8 +40,8 @@ public:
     // Forgets a waiting link (tests: a fresh process).
     static void resetClassState() { _pending = false; }
 
-    // The known keys of a launch address's query, percent-decoded; none when
-    // the address has no query or is malformed (with the reason in `error`).
+    // The known keys of a launch address's query, as written; none when the
+    // address has no query or is malformed (with the reason in `error`).
     static std::optional<Query> parseLink(const std::string& address, std::string* error = nullptr);
 
     // The launch arguments, the address first.

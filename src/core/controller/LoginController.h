@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/models/data/ErrorStruct.h"
+#include "runtime/events/LifeToken.h"
 
 namespace core {
 
@@ -20,7 +21,7 @@ class GenericDataEvent;
 // user and the stored session stay, and a sign-in the user started shows the
 // miscellaneous error dialog. A run of refused sessions stops opening new
 // anonymous sessions after MAX_SESSION_RETRIES until a login succeeds.
-class LoginController {
+class LoginController : public runtime::LifeToken {
 public:
     static constexpr int MAX_SESSION_RETRIES = 3;
 

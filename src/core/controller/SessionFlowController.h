@@ -1,11 +1,12 @@
 #pragma once
+#include "runtime/events/LifeToken.h"
 
 namespace core {
 
 // Ends the session check when it found the app offline: hides the loader,
 // then lets start-up go on (FINISH_INTRO) or, once start-up has finished,
 // asks the application controller to look at the app state again.
-class SessionFlowController {
+class SessionFlowController : public runtime::LifeToken {
 public:
     // Listens for SESSION_UPDATED.
     SessionFlowController();

@@ -8,6 +8,7 @@
 
 #include "core/roles/StartupState.h"
 #include "core/controller/sequence/SequenceController.h"
+#include "runtime/events/LifeToken.h"
 
 namespace core {
 
@@ -16,7 +17,9 @@ namespace core {
 // progress bar, handles going to the background and coming back, and decides
 // when a full reset is due. destroy() is the teardown half of a full reset.
 // Create it shared: the update check's reply finds it through a weak handle.
-class StartupController final : public std::enable_shared_from_this<StartupController>, public StartupState {
+class StartupController final : public std::enable_shared_from_this<StartupController>,
+                                public StartupState,
+                                public runtime::LifeToken {
 public:
     // The start-up steps, in list order.
     static constexpr const char* WELCOME_SCREEN = "WELCOME_SCREEN";

@@ -78,11 +78,7 @@ std::vector<CoreEventDispatcher::EntryPtr>* CoreEventDispatcher::listFor(const s
     if (!s.registry) return nullptr;
     auto it = s.registry->find(type);
     if (it == s.registry->end()) return nullptr;
-    std::erase_if(it->second, [](const EntryPtr& e) {
-        if (!e->listener.expired()) return false;
-        e->retired = true;
-        return true;
-    });
+    std::erase_if(it->second, [](const EntryPtr& e) { return e->listener.expired(); });
     return &it->second;
 }
 
@@ -96,21 +92,16 @@ void CoreEventDispatcher::addEventListener(const std::string& type, runtime::Lis
 }
 
 void CoreEventDispatcher::removeEventListener(const std::string& type) {
-    auto* list = listFor(type);
-    if (!list) return;
-    for (auto& e : *list) e->retired = true;
-    list->clear();
+    if (auto* list = listFor(type)) list->clear();
 }
 
 void CoreEventDispatcher::removeEventListener(const std::string& type, const runtime::Listener& listener) {
     auto* list = listFor(type);
     if (!list) return;
     auto it = std::find_if(list->begin(), list->end(), [&](const EntryPtr& e) { return e->listener.sameAs(listener); });
-    if (it == list->end()) return;
-    // A dispatch under way holds the entry in its snapshot: the mark keeps it from calling a
-    // listener whose owner may already be gone.
-    (*it)->retired = true;
-    list->erase(it);
+    // A dispatch under way keeps the entry in its snapshot and still calls it,
+    // unless its owner has gone by then.
+    if (it != list->end()) list->erase(it);
 }
 
 void CoreEventDispatcher::removeEventListenersOf(const void* owner) {
@@ -118,11 +109,7 @@ void CoreEventDispatcher::removeEventListenersOf(const void* owner) {
     // Anonymous lambdas have no owner; a null owner must not match them all.
     if (!s.registry || !owner) return;
     for (auto& [type, list] : *s.registry) {
-        std::erase_if(list, [owner](const EntryPtr& e) {
-            if (e->listener.object() != owner) return false;
-            e->retired = true;
-            return true;
-        });
+        std::erase_if(list, [owner](const EntryPtr& e) { return e->listener.object() == owner; });
     }
 }
 

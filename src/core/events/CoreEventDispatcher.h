@@ -17,18 +17,17 @@ namespace core {
 // list. A list never holds one listener twice and keeps the order of
 // registration. A dispatch calls a snapshot of the list taken when it is sent,
 // at once or after a delay in seconds on the runtime scheduler: a listener
-// added meanwhile is not called by it, and a listener removed meanwhile is
-// not called either.
+// added meanwhile is not called by it, and a listener removed meanwhile
+// (also one removed and added again) is still called by it, once.
 //
-// Safety of the snapshot. A listener is skipped, whatever the snapshot says,
-// once it is retired or its owner has gone away since the snapshot was taken:
-//  - destroy() (the start of every run and every full reset) retires every
-//    listener, so a dispatch that is still working through its snapshot stops
-//    calling the previous run's objects;
-//  - removeEventListener and removeEventListenersOf(owner) retire what they
-//    remove, so an object that stops listening (often in its destroy, run by
-//    an earlier listener of the same event) is not called again;
-//  - a listener built with an owner guard is skipped once the owner expired.
+// Safety of the snapshot. What keeps a snapshot from calling into a freed
+// object is the listener's owner guard: a listener whose owner has gone away
+// since the snapshot was taken is skipped. Every listener of the app that
+// names an owner is tied to that owner's lifetime (an event dispatcher, or an
+// object shared-owned when it registers, or guardedBy). Besides,
+// destroy() (the start of every run and every full reset) ends the run of
+// every listener registered so far: a snapshot still under way, or a delayed
+// dispatch still pending, calls none of the previous run's listeners.
 // Objects that must survive until the dispatch that is destroying them has
 // unwound go to releaseAfterDispatch().
 class CoreEventDispatcher {
@@ -46,7 +45,7 @@ public:
     // Removes the listener, or with none given empties the name's list.
     static void removeEventListener(const std::string& type);
     static void removeEventListener(const std::string& type, const runtime::Listener& listener);
-    // Removes and retires every listener whose identity names this owner.
+    // Removes every listener whose identity names this owner.
     static void removeEventListenersOf(const void* owner);
     // True when the name's list is not empty (and holds the listener, if given).
     static bool hasEventListener(const std::string& type);
@@ -77,6 +76,7 @@ public:
 private:
     struct Entry {
         runtime::Listener listener;
+        // Registered in a run that destroy() has ended.
         bool retired = false;
     };
     using EntryPtr = std::shared_ptr<Entry>;

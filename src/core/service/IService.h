@@ -1,9 +1,10 @@
 #pragma once
+#include "runtime/events/LifeToken.h"
 
 namespace core {
 
 // A service object: destroy() releases what it holds (listeners, requests).
-class IService {
+class IService : public runtime::LifeToken {
 public:
     virtual ~IService() = default;
     virtual void destroy() = 0;

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "mobile/notifications/PushClient.h"
+#include "runtime/events/LifeToken.h"
 
 namespace mobile {
 
@@ -9,7 +10,7 @@ namespace mobile {
 // with an e-mail account or a social-network login, and at every later
 // launch from then on (remembered in the settings' push flag), and tags the
 // device with its platform. Incoming notifications are not acted on.
-class PushNotificationsController {
+class PushNotificationsController : public runtime::LifeToken {
 public:
     // Build settings: the service's application keys and the messaging
     // project number.

@@ -66,6 +66,14 @@ public:
         l._fn = std::move(fn);
         return l;
     }
+    // The same for a lambda of an object: guarded by it where it can tell
+    // that it is gone, as a member listener is.
+    template <class T>
+    static Listener function(T* owner, std::string key, Fn fn) {
+        Listener l = function(static_cast<const void*>(owner), std::move(key), std::move(fn));
+        if constexpr (!std::is_void_v<std::remove_cv_t<T>>) l.guardByOwner(owner);
+        return l;
+    }
     // A lambda identified only by itself: each call makes a distinct listener.
     static Listener lambda(Fn fn) {
         static std::uint64_t next = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "runtime/net/HTTPStatusEvent.h"
@@ -26,7 +27,7 @@ struct HttpTransfer : std::enable_shared_from_this<HttpTransfer> {
 
     // Set on the loop thread before the network thread sees the transfer.
     BodySink sink = BodySink::Memory;
-    std::uint64_t maxBodyBytes = 0;
+    std::optional<std::uint64_t> maxBodyBytes;
     double timeoutMs = 0;
     double idleTimeoutMs = 0;
     bool followRedirects = true;

@@ -85,7 +85,15 @@ size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
         bool interim = t.pendingStatus >= 100 && t.pendingStatus < 200;
         bool redirecting = t.followRedirects && t.pendingStatus >= 300 && t.pendingStatus < 400 &&
                            hasHeader(t.pendingHeaders, "location");
-        if (!interim && !redirecting && t.pendingStatus > 0) finalizeHeaders(t, true);
+        if (!interim && !redirecting && t.pendingStatus > 0) {
+            finalizeHeaders(t, true);
+            // A body announced longer than allowed is refused before its first byte.
+            if (t.maxBodyBytes && !t.discardBody && !t.encoded && t.total > 0 &&
+                static_cast<std::uint64_t>(t.total) > *t.maxBodyBytes) {
+                t.tooLarge = true;
+                return 0;
+            }
+        }
         return length;
     }
     auto colon = line.find(':');
@@ -100,7 +108,7 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
     if (t.cancelled) return 0;
     t.lastActivity = std::chrono::steady_clock::now();
     if (t.discardBody) return length;
-    if (t.maxBodyBytes > 0 && t.loaded + length > t.maxBodyBytes) {
+    if (t.maxBodyBytes && t.loaded + length > *t.maxBodyBytes) {
         t.tooLarge = true;
         return 0;
     }
@@ -316,8 +324,8 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
     // connection linger long after its last byte.
     if (request.idleTimeout > 0)
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(request.idleTimeout)));
-    if (request.maxBodyBytes > 0)
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    if (request.maxBodyBytes && *request.maxBodyBytes > 0)
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*request.maxBodyBytes));
     if (!request.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, request.caFile.c_str());
 
     curl_slist* headers = nullptr;
@@ -449,7 +457,7 @@ void HttpWorker::finish(const std::shared_ptr<HttpTransfer>& tp, int code, bool 
         case CURLE_WRITE_ERROR:
             if (t.tooLarge) {
                 kind = IOErrorKind::TooLarge;
-                text = "reply larger than " + std::to_string(t.maxBodyBytes) + " bytes";
+                text = "reply larger than " + std::to_string(t.maxBodyBytes.value_or(0)) + " bytes";
             } else if (t.writeErrno) {
                 kind = IOErrorKind::Write;
                 text = std::string("writing the download failed: ") + std::strerror(t.writeErrno);
@@ -458,7 +466,7 @@ void HttpWorker::finish(const std::shared_ptr<HttpTransfer>& tp, int code, bool 
             break;
         case CURLE_FILESIZE_EXCEEDED:
             kind = IOErrorKind::TooLarge;
-            text = "reply larger than " + std::to_string(t.maxBodyBytes) + " bytes";
+            text = "reply larger than " + std::to_string(t.maxBodyBytes.value_or(0)) + " bytes";
             break;
         case CURLE_OPERATION_TIMEDOUT:
             kind = t.timeoutMs > 0 && totalMicros / 1000.0 >= t.timeoutMs - 20 ? IOErrorKind::Timeout

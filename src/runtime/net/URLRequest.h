@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -39,8 +40,11 @@ struct URLRequest {
     // bounds the connect phase. 0 means no limit.
     double idleTimeout = 30000;
     // A reply body larger than this ends the load with a "too large"
-    // error; 0 means no limit.
-    std::uint64_t maxBodyBytes = 0;
+    // error as soon as it is known: when the reply announces a longer body,
+    // or the moment the bytes received pass it, so no more than this many
+    // bytes are ever held or written. Unset means no limit; 0 allows only an
+    // empty body.
+    std::optional<std::uint64_t> maxBodyBytes;
     // A PEM file of the certificate authorities to trust for https: in
     // place of the system's store (pinning a private authority); empty
     // trusts the system store. Verification is never switched off.

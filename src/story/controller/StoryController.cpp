@@ -230,6 +230,8 @@ void StoryController::finishRequest(StoryModel& model) {
 // --- starting playback ---------------------------------------------------------------------------
 
 void StoryController::onStartStory(const std::string& mode) {
+    // A wish left from an earlier reading must not turn this story's first page.
+    _gotoNextPageAfterLoad = false;
     if (!_requestSucceeded) return;
     auto& config = PveConfig::getInstance();
     if (!config.storyIsInteractive()) {
@@ -605,6 +607,8 @@ void StoryController::reset() {
     StoryModel::getInstance().destroy();
     _currentlyActive = false;
     _requestSucceeded = false;
+    // The wish belongs to the story that was open.
+    _gotoNextPageAfterLoad = false;
     dropModelLoader();
     _curStoryModelRawData.clear();
 }

@@ -1,5 +1,7 @@
 #include "story/loading/RemoteFilePolicy.h"
 
+#include <charconv>
+
 #include "runtime/net/URLSchemes.h"
 
 namespace story {
@@ -21,6 +23,15 @@ bool RemoteFilePolicy::allows(std::string_view url) {
 }
 
 std::string RemoteFilePolicy::caFile() { return setting(CA_FILE_SETTING); }
+
+std::uint64_t RemoteFilePolicy::maxUnlistedBytes() {
+    const std::string text = setting(MAX_UNLISTED_SETTING);
+    std::uint64_t bytes = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bytes);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || bytes == 0)
+        return DEFAULT_MAX_UNLISTED_BYTES;
+    return bytes;
+}
 
 runtime::URLRequest RemoteFilePolicy::request(const std::string& url) {
     runtime::URLRequest request(url);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ class RemoteFilePolicy {
 public:
     static constexpr const char* ALLOW_HTTP_SETTING = "downloads.allow_http";
     static constexpr const char* CA_FILE_SETTING = "service.ca_file";
+    // The most bytes a story file whose size the description does not list
+    // may have: a bigger reply is cut off, not saved.
+    static constexpr const char* MAX_UNLISTED_SETTING = "downloads.max_unlisted_bytes";
+    static constexpr std::uint64_t DEFAULT_MAX_UNLISTED_BYTES = 1ull << 30;
 
     // Where the policy reads those settings: the host app's settings, handed
     // over when it starts (a setting's text, "" when unset). Without one,
@@ -31,6 +36,9 @@ public:
     static runtime::URLRequest request(const std::string& url);
     // The PEM file of the service's private authority; empty for none.
     static std::string caFile();
+    // The cap for unlisted story files: the setting when it is a positive
+    // whole number of bytes, else the default.
+    static std::uint64_t maxUnlistedBytes();
 };
 
 }  // namespace story

@@ -106,6 +106,10 @@ void StreamLoader::read() {
     }
     try {
         auto request = RemoteFilePolicy::request(_assetLocation);
+        // The network thread refuses a reply announced longer than the file
+        // may be and cuts a body off the moment it passes that size, so a
+        // wrong or hostile reply never fills the disk.
+        request.maxBodyBytes = sizeListed() ? *_expectedSize : RemoteFilePolicy::maxUnlistedBytes();
         // A story's files wait in the network thread's line, which starts
         // the next one the moment one ends.
         request.bulk = true;
@@ -151,13 +155,15 @@ void StreamLoader::onComplete(Event&) {
                    true);
         return;
     }
-    if (_bytesWritten == 0 || _file.size() != _bytesWritten) {
+    // Only a file the description lists with size 0 may be empty.
+    const bool mayBeEmpty = _expectedSize && *_expectedSize == 0;
+    if ((_bytesWritten == 0 && !mayBeEmpty) || !_file.exists() || _file.size() != _bytesWritten) {
         readFailed("no file: " + std::to_string(_bytesWritten) + " bytes received, " + std::to_string(_file.size()) +
                        " on disk",
                    false);
         return;
     }
-    if (_expectedSize && _bytesWritten != *_expectedSize) {
+    if (sizeListed() && _bytesWritten != *_expectedSize) {
         // Fewer bytes than listed with no length announced is a body cut
         // short, worth another read; a reply whose announced size is not
         // the listed one (an error page sent as 200, another file) will

@@ -24,9 +24,13 @@ namespace story {
 // and the loop's frame rate never slows the transfer. The file on
 // disk is either complete or absent: only a 200 reply carries the file, and
 // a download that fails or is destroyed before the end removes what it
-// wrote. Complete means the file is on disk with at least one byte, with
-// the size the reply announced and the size the description lists (when it
-// lists one). A connection that breaks after some bytes restarts from
+// wrote. Complete means the file is on disk with the size the reply
+// announced and the size the description lists. The service lists 0 for a
+// file it knows no size of (a film) and for an empty one: such a file may be
+// empty, or up to the cap of RemoteFilePolicy::maxUnlistedBytes(), and so
+// may a file the description does not list, though not empty. A reply
+// announced or streaming past the size it may have is refused at once,
+// before more than that is written, and is not tried again. A connection that breaks after some bytes restarts from
 // byte 0 a few times, waiting longer each time, and a 503 is asked again
 // after its Retry-After, within the same cap, before either counts as a
 // load error. Addresses are https only (see RemoteFilePolicy).
@@ -55,13 +59,13 @@ public:
     StreamLoader(const StreamLoader&) = delete;
     StreamLoader& operator=(const StreamLoader&) = delete;
 
-    // The byte count the description lists for the file; a file of another
-    // size is a failed download.
     // Replaces the completion and error callbacks given at construction.
     void setCallbacks(CompleteCallback complete, ErrorCallback error) {
         _completeCallBack = std::move(complete);
         _errorCallBack = std::move(error);
     }
+    // The byte count the description lists for the file; a file of another
+    // size is a failed download. 0 lists no size, and lets the file be empty.
     void setExpectedSize(std::optional<std::uint64_t> bytes) { _expectedSize = bytes; }
     void setProgressCallback(ProgressCallback progress) { _progressCallBack = std::move(progress); }
     void start();
@@ -86,6 +90,7 @@ private:
     void readFailed(const std::string& why, bool mayRestart, double waitMs = -1);
     void onUnavailable();
     void fail(const char* kind);
+    bool sizeListed() const { return _expectedSize && *_expectedSize > 0; }
     void closeReader();
 
     std::shared_ptr<runtime::URLDownload> _loader;

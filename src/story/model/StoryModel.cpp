@@ -264,7 +264,8 @@ bool StoryModel::addAssetToLoadedList(const std::string& fileName) {
 bool StoryModel::isAssetNotInLoadedList(const std::string& fileName) const { return !_assetsLoadedSet.count(fileName); }
 
 namespace {
-// A listed size as a byte count; 0 when missing or no byte count (negative, not a number).
+// A listed size as a byte count for the download progress; 0 when missing,
+// 0 or no byte count (negative, not a number).
 template <class Table>
 double bookSize(const std::optional<Table>& table, const std::string& name) {
     if (!table) return 0;
@@ -273,14 +274,26 @@ double bookSize(const std::optional<Table>& table, const std::string& name) {
     const double size = ObjectUtils::toNumber(it->second);
     return std::isfinite(size) && size > 0 ? size : 0;
 }
+
+// A listed size as the byte count a downloaded file must have; none when
+// missing or no byte count (negative, not a number, beyond 2^53 where a
+// double no longer names one byte count). 0 stays 0: the downloader lets
+// such a file be empty.
+template <class Table>
+std::optional<std::uint64_t> listedSize(const std::optional<Table>& table, const std::string& name) {
+    if (!table) return std::nullopt;
+    auto it = table->find(name);
+    if (it == table->end() || it->second.is_null() || it->second.is_boolean()) return std::nullopt;
+    if (it->second.is_string() && it->second.template get_ref<const std::string&>().empty()) return std::nullopt;
+    const double size = ObjectUtils::toNumber(it->second);
+    if (!std::isfinite(size) || size < 0 || size >= 9007199254740992.0) return std::nullopt;
+    return static_cast<std::uint64_t>(size);
+}
 }  // namespace
 
 std::optional<std::uint64_t> StoryModel::listedFileSize(const std::string& fileName) const {
-    for (const auto* table : {&_bookFileSizes, &_miscFileSizes}) {
-        const double size = bookSize(*table, fileName);
-        // Beyond 2^53 a double no longer names one byte count.
-        if (size > 0 && size < 9007199254740992.0) return static_cast<std::uint64_t>(size);
-    }
+    for (const auto* table : {&_bookFileSizes, &_miscFileSizes})
+        if (auto size = listedSize(*table, fileName)) return size;
     return std::nullopt;
 }
 

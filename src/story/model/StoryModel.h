@@ -90,8 +90,8 @@ public:
     // Bytes of the page's files by the description's size table; 0 when any is missing.
     double getSizeOfPage(std::int32_t pageIndex) const;
     // The byte count the description's "files" lists for that file (the
-    // page files' table, then the other files'); nullopt when it lists none
-    // that is a byte count.
+    // page files' table, then the other files'), 0 when it lists 0; nullopt
+    // when it lists none that is a byte count.
     std::optional<std::uint64_t> listedFileSize(const std::string& fileName) const;
 
 private:

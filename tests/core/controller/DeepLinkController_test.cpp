@@ -26,7 +26,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-TEST(DeepLinkParse, KnownKeysAreReadDecodedAndTheRestIgnored) {
+TEST(DeepLinkParse, KnownKeysAreReadAsWrittenAndTheRestIgnored) {
     using Q = DeepLinkController::Query;
     struct Case {
         const char* address;
@@ -37,14 +37,17 @@ TEST(DeepLinkParse, KnownKeysAreReadDecodedAndTheRestIgnored) {
         {"x?story_slug=a&category_slug=b&modal_id=c", {{"story_slug", "a"}, {"category_slug", "b"}, {"modal_id", "c"}}},
         {"x?utm_source=mail&story_slug=a&ref", {{"story_slug", "a"}}},
         {"x?story_slug=a&story_slug=b", {{"story_slug", "b"}}},
-        {"x?story_slug=the%20fox%2Dcub", {{"story_slug", "the fox-cub"}}},
+        // Escapes and "+" stay as they stand; a key with escapes is another key.
+        {"x?story_slug=the%20fox%2Dcub", {{"story_slug", "the%20fox%2Dcub"}}},
         {"x?story_slug=the+fox", {{"story_slug", "the+fox"}}},
-        {"x?story_slug=fox%2Dfinds%2Ba%20hat", {{"story_slug", "fox-finds+a hat"}}},
-        {"x?story_slug=%C3%A9t%C3%A9", {{"story_slug", "\xC3\xA9t\xC3\xA9"}}},
-        {"x?story%5Fslug=a", {{"story_slug", "a"}}},
+        {"x?story_slug=%C3%A9t%C3%A9", {{"story_slug", "%C3%A9t%C3%A9"}}},
+        {"x?story_slug=%zz&category_slug=ab%4", {{"story_slug", "%zz"}, {"category_slug", "ab%4"}}},
+        {"x?story_slug=a%0Ab", {{"story_slug", "a%0Ab"}}},
+        {"x?story%5Fslug=a", {}},
+        {"x?story_slug=\xC3\xA9t\xC3\xA9", {{"story_slug", "\xC3\xA9t\xC3\xA9"}}},
         {"x?story_slug=a=b=c", {{"story_slug", "a"}}},
         {"x?story_slug=a?category_slug=b", {{"story_slug", "a"}}},
-        {"x?story_slug=a#top", {{"story_slug", "a"}}},
+        {"x?story_slug=a#top", {{"story_slug", "a#top"}}},
         {"x?modal_id", {{"modal_id", ""}}},
         {"x?story_slug=&category_slug=owls", {{"story_slug", ""}, {"category_slug", "owls"}}},
         {"x?&&", {}},
@@ -61,15 +64,12 @@ TEST(DeepLinkParse, MalformedAddressesGiveNothingWithAReason) {
     const std::pair<std::string, const char*> cases[] = {
         {"pivvora://open", "no query"},
         {"pivvora://open?", "empty query"},
-        {"x?#frag", "empty query"},
-        {"x?story_slug=%zz", "bad percent escape"},
-        {"x?story_slug=ab%4", "bad percent escape"},
-        {"x?story_slug=%", "bad percent escape"},
-        {"x?st%ory_slug=a", "bad percent escape"},
-        {"x?story_slug=a%0Ab", "control character"},
-        {"x?story_slug=a%00", "control character"},
-        {"x?story_slug=caf%C3", "not UTF-8"},
-        {"x?story_slug=%ED%A0%80", "not UTF-8"},
+        {"x??story_slug=a", "empty query"},
+        {"x?story_slug=a\nb", "control character"},
+        {std::string("x?story_slug=a\0b", 16), "control character"},
+        {"x?story_slug=a\x7F", "control character"},
+        {"x?story_slug=caf\xC3", "not UTF-8"},
+        {"x?story_slug=\xED\xA0\x80", "not UTF-8"},
         {"x?story_slug=sleepy-ow\xFF&category_slug=a%20b#x", "not UTF-8"},
         {tooLong, "link too long"},
     };
@@ -90,7 +90,7 @@ protected:
         CoreEventDispatcher::init();
         viewFakes = std::make_unique<test::ViewFakesScope>();
         fakes = &viewFakes->fakes;
-        fakes->catalogue = {{"the-fox", true}, {"owls", true}, {"withdrawn", false}};
+        fakes->catalogue = {{"the-fox", true}, {"owls", true}, {"withdrawn", false}, {"fox%2Bcub", true}};
         core::InterfaceLibrary::ensureLoaded(app);
         for (const char* name : {ModalEvents::SHOW_MODAL, ModalEvents::CLOSE_ALL_MODALS, ModalEvents::TRANSITION_TO_INTRO,
                                  AppEvents::VIEW_MODE_CHANGED})
@@ -141,8 +141,7 @@ TEST_F(DeepLinks, APageLinkWhileTheBookShowsOpensThePage) {
     const Case cases[] = {
         {"pivvora://open?story_slug=the-fox&category_slug=owls", "MODE_STORY", "the-fox"},
         {"pivvora://open?story_slug=&category_slug=owls", "MODE_CATEGORY", "owls"},
-        {"pivvora://open?story_slug=the%2Dfox", "MODE_STORY", "the-fox"},
-        {"pivvora://open?category_slug=%6Fwls", "MODE_CATEGORY", "owls"},
+        {"pivvora://open?story_slug=fox%2Bcub", "MODE_STORY", "fox%2Bcub"},
     };
     for (const auto& c : cases) {
         openBook();
@@ -157,10 +156,13 @@ TEST_F(DeepLinks, APageLinkWhileTheBookShowsOpensThePage) {
 }
 
 TEST_F(DeepLinks, AnUnknownStoryEndsOnTheHomePageWithTheError) {
-    openBook();
-    link("x?story_slug=never-heard-of");
-    EXPECT_EQ(ViewManager::viewMode(), "MODE_HOME");
-    EXPECT_NE(std::find(bus.begin(), bus.end(), R"(SHOW_MODAL {"id":"ERROR_DEEP_LINK"})"), bus.end());
+    // The escaped spelling of a known slug is another slug.
+    for (const char* address : {"x?story_slug=never-heard-of", "x?story_slug=the%2Dfox", "x?category_slug=%6Fwls"}) {
+        openBook();
+        link(address);
+        EXPECT_EQ(ViewManager::viewMode(), "MODE_HOME") << address;
+        EXPECT_NE(std::find(bus.begin(), bus.end(), R"(SHOW_MODAL {"id":"ERROR_DEEP_LINK"})"), bus.end()) << address;
+    }
 }
 
 TEST_F(DeepLinks, ALinkDuringAPageFlipWaitsForTheAnimationToEnd) {
@@ -222,7 +224,7 @@ TEST_F(DeepLinks, MalformedOrEmptyLinksChangeNothingButALogLine) {
     openBook();
     testsupport::LogCapture log;
     const core::PageInfo before = target();
-    for (const char* address : {"pivvora://open", "x?story_slug=%zz", "x?story_slug=a%0A"}) {
+    for (const char* address : {"pivvora://open", "x?story_slug=caf\xC3", "x?story_slug=a\nb"}) {
         log.clear();
         link(address);
         EXPECT_TRUE(bus.empty()) << address;

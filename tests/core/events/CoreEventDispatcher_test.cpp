@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/events/CoreEventDispatcher.h"
+#include "runtime/events/LifeToken.h"
 #include "runtime/core/Application.h"
 
 using core::CoreEventDispatcher;
@@ -21,7 +22,9 @@ protected:
     void TearDown() override { CoreEventDispatcher::destroy(); }
 };
 
-struct Recorder {
+// Tied to its lifetime like the app's listeners: once gone, never called.
+struct Recorder : runtime::LifeToken {
+    Recorder(Log* l = nullptr, std::string t = {}) : log(l), tag(std::move(t)) {}
     Log* log;
     std::string tag;
     void onEvent(GenericDataEvent& e) { log->push_back(tag + ":" + e.type()); }
@@ -144,7 +147,7 @@ struct MidDispatchCase {
 
 class CoreBusMidDispatch : public CoreBus, public ::testing::WithParamInterface<MidDispatchCase> {};
 
-TEST_P(CoreBusMidDispatch, RemovedListenersAreSkippedAndAddedOnesWaitForTheNextDispatch) {
+TEST_P(CoreBusMidDispatch, RemovedListenersStillHearItAndAddedOnesWaitForTheNextDispatch) {
     Log log;
     Recorder later{&log, "later"}, late{&log, "late"};
     const auto& c = GetParam();
@@ -170,11 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
         MidDispatchCase{"nothing", [](Recorder&, Recorder&) {}, {"first", "later:E"}, {"first", "later:E"}},
         MidDispatchCase{"removeOne",
                         [](Recorder& later, Recorder&) { CoreEventDispatcher::removeEventListener("E", recorderOf(later)); },
-                        {"first"}, {"first"}},
+                        {"first", "later:E"}, {"first"}},
         MidDispatchCase{"removeTheName", [](Recorder&, Recorder&) { CoreEventDispatcher::removeEventListener("E"); },
-                        {"first"}, {}},
+                        {"first", "later:E"}, {}},
         MidDispatchCase{"removeTheOwner", [](Recorder& later, Recorder&) { CoreEventDispatcher::removeEventListenersOf(&later); },
-                        {"first"}, {"first"}},
+                        {"first", "later:E"}, {"first"}},
         MidDispatchCase{"add", [](Recorder&, Recorder& late) { CoreEventDispatcher::addEventListener("E", recorderOf(late)); },
                         {"first", "later:E"}, {"first", "later:E", "late:E"}},
         MidDispatchCase{"removeAndAddBack",
@@ -182,13 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
                             CoreEventDispatcher::removeEventListener("E", recorderOf(later));
                             CoreEventDispatcher::addEventListener("E", recorderOf(later));
                         },
-                        {"first"}, {"first", "later:E"}}),
+                        {"first", "later:E"}, {"first", "later:E"}}),
     [](const ::testing::TestParamInfo<MidDispatchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CoreBus, ListenersOfAnOwnerThatWentAwayAreSkippedBySnapshots) {
     Log log;
-    auto doomed = std::make_unique<Recorder>(Recorder{&log, "doomed"});
-    auto guarded = std::make_shared<Recorder>(Recorder{&log, "guarded"});
+    auto doomed = std::make_unique<Recorder>(&log, "doomed");
+    auto guarded = std::make_shared<Recorder>(&log, "guarded");
     CoreEventDispatcher::addEventListener("E", Listener::function(nullptr, "killer", [&](runtime::Event&) {
         CoreEventDispatcher::removeEventListenersOf(doomed.get());
         doomed.reset();   // freed while the snapshot still lists it
@@ -206,7 +209,7 @@ TEST_F(CoreBus, AWipeDuringADispatchStopsTheRestOfItsSnapshot) {
     // The shape of a full reset inside an activation handler: the bus is
     // wiped and re-initialised, and the previous run's objects are freed.
     Log log;
-    auto oldRun = std::make_unique<Recorder>(Recorder{&log, "old"});
+    auto oldRun = std::make_unique<Recorder>(&log, "old");
     Recorder newRun{&log, "new"};
     CoreEventDispatcher::addEventListener("APP_ACTIVATE", Listener::function(nullptr, "reset", [&](runtime::Event&) {
         CoreEventDispatcher::destroy();
@@ -274,7 +277,7 @@ protected:
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
 };
 
-TEST_F(DelayedCoreBus, DelayedDispatchCallsTheListenersOfTheMomentItWasSentThatStillListen) {
+TEST_F(DelayedCoreBus, DelayedDispatchCallsTheListenersOfTheMomentItWasSent) {
     Log log;
     Recorder early{&log, "early"}, removed{&log, "removed"}, added{&log, "added"};
     CoreEventDispatcher::addEventListener("E", recorderOf(early));
@@ -286,7 +289,16 @@ TEST_F(DelayedCoreBus, DelayedDispatchCallsTheListenersOfTheMomentItWasSentThatS
     app.step(999);
     EXPECT_TRUE(log.empty());
     app.step(1);
-    EXPECT_EQ(log, (Log{"early:E"}));
+    EXPECT_EQ(log, (Log{"early:E", "removed:E"}));
+    // One whose owner has gone by then is not called.
+    log.clear();
+    auto doomed = std::make_unique<Recorder>(&log, "doomed");
+    CoreEventDispatcher::addEventListener("F", recorderOf(*doomed));
+    CoreEventDispatcher::addEventListener("F", recorderOf(early));
+    CoreEventDispatcher::dispatch("F", nullptr, 0.5);
+    doomed.reset();
+    app.step(500);
+    EXPECT_EQ(log, (Log{"early:F"}));
 }
 
 TEST_F(DelayedCoreBus, NothingIsScheduledForANameWithoutListeners) {

@@ -105,8 +105,7 @@ TEST_F(AnxDbTest, RetrievalFiltersLimitsAndOrders) {
 
     // Stored out of time order; states set by hand afterwards.
     ASSERT_TRUE(AnxDao().addListToQueueSynch({hit(50, "n=5"), hit(10, "n=1", "ANX_TYPE_PIVVORA"), hit(30, "n=3"),
-                                              hit(20, "n=2"), hit(40, "n=4", "ANX_TYPE_PIVVORA"), hit(60, "n=6"),
-                                              hit(5, "n=0", "ANX_TYPE_COUCHBASE")}));
+                                              hit(20, "n=2"), hit(40, "n=4", "ANX_TYPE_PIVVORA"), hit(60, "n=6")}));
     query(anxDb(), "UPDATE anx_queue SET state = 1 WHERE payload = 'n=3'");
     query(anxDb(), "UPDATE anx_queue SET state = 2 WHERE payload = 'n=5'");
     query(anxDb(), "UPDATE anx_queue SET state = 3 WHERE payload = 'n=6'");
@@ -131,9 +130,6 @@ TEST_F(AnxDbTest, RetrievalFiltersLimitsAndOrders) {
         ASSERT_TRUE(items);
         EXPECT_EQ(payloads(items), c.expected);
     }
-    // A hit whose type has no row is stored with a null type and never returned.
-    EXPECT_EQ(count(anxDb(), "anx_queue WHERE anx_type_id IS NULL"), 1);
-
     auto items = retrieve(1);
     ASSERT_TRUE(items && items->size() == 1);
     auto& item = *items->front();
@@ -145,6 +141,35 @@ TEST_F(AnxDbTest, RetrievalFiltersLimitsAndOrders) {
     EXPECT_TRUE(item.isDelayed());
     item.delayed(false);
     EXPECT_TRUE(item.isDelayed());
+}
+
+// A hit of a type the queue keeps no row for could never be read back: it is
+// dropped with a log line, and the hits beside it are stored.
+TEST_F(AnxDbTest, AHitOfATypeWithoutARowIsDroppedWithALogLine) {
+    ASSERT_TRUE(create());
+    struct Case {
+        const char* name;
+        std::function<bool(const AnxDao::HitList&)> store;
+    };
+    const Case cases[] = {
+        {"synchronously", [](const AnxDao::HitList& hits) { return AnxDao().addListToQueueSynch(hits); }},
+        {"asynchronously", [this](const AnxDao::HitList& hits) {
+             return answer([&](AnxDao dao, AnxDao::BoolCallback done) { dao.addListToQueue(hits, std::move(done)); });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        query(anxDb(), "DELETE FROM anx_queue");
+        testsupport::LogCapture log;
+        EXPECT_TRUE(c.store({hit(10, "n=1"), hit(20, "n=2", "ANX_TYPE_COUCHBASE"), hit(30, "n=3", "ANX_TYPE_PIVVORA")}));
+        EXPECT_TRUE(log.contains("dropped a hit of type \"ANX_TYPE_COUCHBASE\""));
+        EXPECT_EQ(count(anxDb(), "anx_queue"), 2);
+        EXPECT_EQ(count(anxDb(), "anx_queue WHERE anx_type_id IS NULL"), 0);
+        EXPECT_EQ(payloads(retrieve()), (std::vector<std::string>{"n=1", "n=3"}));
+        // A list of such hits alone stores nothing and fails nothing.
+        EXPECT_TRUE(c.store({hit(40, "n=4", "ANX_TYPE_NONE")}));
+        EXPECT_EQ(count(anxDb(), "anx_queue"), 2);
+    }
 }
 
 TEST_F(AnxDbTest, StatesMoveAsTheQueueSaysAndListsOfAnyLength) {

@@ -195,16 +195,36 @@ TEST_F(Collecting, AnUnlockHoldsOnlyWhenItsBlockPlays) {
     EXPECT_TRUE(component<UnlockableChainComponent>("UnlockableChain").getLocked());
 }
 
-TEST_F(Collecting, ACollectableCountedAheadOfTheChainKeepsEveryLinkLocked) {
-    makePage({collectable("c", true, false, false), {"l1", "UnlockableChain", {{"onSuccess", block("open")}}},
-          {"l2", "UnlockableChain", {{"onSuccess", block("open")}}}},
-         {"c.this", "open"});
-    for (const char* tap : {"l1", "l2", "l1"}) {
-        press(tap);
-        played();
+// Counted components listed ahead of a chain leave its order as it is: the
+// first link opens at once, never plays its before-unlock block, and each
+// further link follows the one before it in the chain.
+TEST_F(Collecting, ComponentsCountedAheadOfTheChainLeaveItsOrderAlone) {
+    auto link = [](const std::string& name) {
+        return Item{name, "UnlockableChain", {{"onSuccess", block(name + ".open")}, {"onBeforeUnlock", block(name + ".wait")}}};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Item> items;
+        std::vector<std::pair<const char*, Lines>> taps;  // tap, blocks played
+    };
+    const Case cases[] = {
+        {"one collectable, two links",
+         {collectable("c", true, false, false), link("l1"), link("l2")},
+         {{"l2", {"l2.wait"}}, {"l1", {"l1.open"}}, {"l2", {"l2.open"}}}},
+        {"two collectables, a lone link", {collectable("c", true, false, false), collectable("d", true, false, false), link("l1")},
+         {{"l1", {"l1.open"}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makePage(c.items, {"c.this", "d.this", "l1.open", "l1.wait", "l2.open", "l2.wait"});
+        for (const auto& [tap, expected] : c.taps) {
+            press(tap);
+            EXPECT_EQ(played(), expected) << tap;
+        }
+        const auto links = host().getComponentsOfName("UnlockableChain");
+        for (auto* l : links) EXPECT_FALSE(static_cast<UnlockableChainComponent*>(l)->getLocked());
+        dropPage();
     }
-    EXPECT_TRUE(component<UnlockableChainComponent>("UnlockableChain", 0).getLocked());
-    EXPECT_TRUE(component<UnlockableChainComponent>("UnlockableChain", 1).getLocked());
 }
 
 }  // namespace

@@ -315,6 +315,48 @@ TEST_F(StoryControllerTest, AnArrivingPageActsOnTheWishToAdvance) {
     }
 }
 
+// A wish left by one reading (next pressed while the page was missing) is
+// not acted on by the next story, nor by the same story started again.
+TEST_F(StoryControllerTest, TheWishToAdvanceEndsWithItsReading) {
+    struct Case {
+        const char* name;
+        bool reset;  // else a return to the title page and a new start
+    };
+    for (const Case& c : {Case{"a reset and a new request", true}, Case{"a new start of the story", false}}) {
+        SCOPED_TRACE(c.name);
+        serveStory({{{"a.mp3"}, "p1.swf"}, {{"b.mp3"}, "p2.swf"}, {{"c.mp3"}, "p3.swf"}});
+        put("p3.swf", {"missing", 404});
+        // The second page arrives well after the story has started.
+        put("p2.swf", {"library p2.swf", 200, Serve::Length, "", "", 400});
+        std::shared_ptr<FakePages> made;
+        controller->setPagesFactory([&made](StoryController&) {
+            made = std::make_shared<FakePages>();
+            return made;
+        });
+        if (c.reset) {
+            ASSERT_EQ(ask(request()), std::optional<bool>(true));
+            controller->userWantsToAdvance(true);
+            controller->reset();
+        }
+        heard.clear();
+        recorder.events.clear();
+        ASSERT_EQ(ask(request()), std::optional<bool>(true));
+        if (c.reset) {
+            // The pages view of the next reading, without a start of its own.
+            controller->setPagesView(std::make_shared<FakePages>());
+        } else {
+            controller->userWantsToAdvance(true);
+            controller->onStartStory("1");
+            ASSERT_TRUE(made);
+        }
+        ASSERT_TRUE(runUntil([&] { return !recorder.others().empty(); }));
+        EXPECT_EQ(count(NavigationEvent::NEXT), 0);
+        EXPECT_EQ(count(NavigationEvent::GO_TO), c.reset ? 0 : 1) << "only a start's own first page";
+        EXPECT_FALSE(controller->wantsToAdvance());
+        controller->reset();
+    }
+}
+
 TEST_F(StoryControllerTest, ARequestWhileTheFirstLoadsDropsTheFirstCallback) {
     serveStory({{{"a.mp3"}, "p1.swf"}});
     int firstCalls = 0;

@@ -19,7 +19,9 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 // A page of the fixture story: its library and sounds, with the bytes served
-// for each and the size the description lists (none when 0).
+// for each and the size the description lists (none when 0, 0 when
+// LISTED_ZERO: what the service lists for an empty file or one of no known size).
+constexpr std::size_t LISTED_ZERO = static_cast<std::size_t>(-1);
 struct FixtureFile {
     std::string name;
     std::size_t bytes;
@@ -48,7 +50,8 @@ protected:
             Json cues = Json::array();
             auto add = [&](const FixtureFile& f) {
                 Json entry{{"file_name", f.name}};
-                if (f.listed) entry["file_size"] = f.listed;
+                if (f.listed == LISTED_ZERO) entry["file_size"] = 0;
+                else if (f.listed) entry["file_size"] = f.listed;
                 sizes.push_back(entry);
                 put(f.name, {bytes(f.bytes, seed++), 200, mode});
             };
@@ -205,6 +208,8 @@ TEST_F(ArchiveLoaderTest, OnlyAWholeFileOfItsListedSizeFromA200CountsAndTheStory
         {"larger than listed", {body + body}, 800, false, 1},
         {"a 200 without bytes", {""}, 800, false, 1},
         {"a 200 without bytes and no size listed", {""}, 0, false, 1},
+        {"a 200 without bytes for a file listed as 0", {""}, LISTED_ZERO, true, 1},
+        {"bytes for a file listed as 0", {body}, LISTED_ZERO, true, 1},
         {"not modified", {"", 304}, 800, false, 1},
         {"no content", {"", 204}, 800, false, 1},
         {"a redirect without a place", {"", 302}, 800, false, 1},
@@ -232,7 +237,8 @@ TEST_F(ArchiveLoaderTest, OnlyAWholeFileOfItsListedSizeFromA200CountsAndTheStory
         EXPECT_EQ(saved, c.saves ? 1 : 0);
         EXPECT_EQ(fsys::exists(stories / "owl" / ArchiveLoader::STORY_MANIFEST_FILENAME), c.saves);
         if (c.saves) {
-            EXPECT_EQ(readFile(stories / "owl" / name), body);
+            EXPECT_TRUE(fsys::exists(stories / "owl" / name));
+            EXPECT_EQ(readFile(stories / "owl" / name), c.served.body);
         } else {
             EXPECT_EQ(recorder.others(), (std::vector<std::string>{StoryEvent::RETURN_TO_TITLE_SCREEN, StoryEvent::STREAM_ERROR}));
             EXPECT_FALSE(fsys::exists(stories / "owl" / name));

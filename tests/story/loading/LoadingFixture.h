@@ -46,6 +46,7 @@ enum class Serve {
     CutAlways, // half the body, then the connection closes, on every request
     CutOnce,   // the first request is cut like CutAlways, later ones are whole
     BusyOnce,  // the first request is a 503 with the Retry-After, later ones are whole
+    Endless,   // bytes for as long as the client reads, announcing `announced` bytes (none when 0)
 };
 
 struct Served {
@@ -59,6 +60,8 @@ struct Served {
     std::string heldUntilAsked;
     // The reply waits this long before it begins.
     int delayMs = 0;
+    // The Content-Length an endless reply announces.
+    std::uint64_t announced = 0;
 };
 
 // Every story-bus event the loaders post, in order.
@@ -163,6 +166,8 @@ protected:
         return _hits[name];
     }
     std::string url(const std::string& name) const { return http.url("/cdn/" + name); }
+    // Bytes the server has handed to the connection for endless replies.
+    std::uint64_t endlessBytesSent() const { return _endlessSent; }
 
     // Runs frames, moving the manual clock 20 ms each, until done() holds
     // (restart waits and timers run on that clock); false after 10 s of real time.
@@ -249,6 +254,21 @@ private:
             res.set_content("busy", "text/plain");
             return;
         }
+        if (served.mode == Serve::Endless) {
+            auto chunk = std::make_shared<std::string>(64 * 1024, 'x');
+            auto provide = [this, chunk](size_t, httplib::DataSink& sink) {
+                // A client that has gone away ends the reply.
+                if (!sink.write(chunk->data(), chunk->size())) return false;
+                _endlessSent += chunk->size();
+                return true;
+            };
+            if (served.announced > 0)
+                res.set_content_provider(served.announced, "application/octet-stream",
+                                         [provide](size_t offset, size_t, httplib::DataSink& sink) { return provide(offset, sink); });
+            else
+                res.set_chunked_content_provider("application/octet-stream", provide);
+            return;
+        }
         auto body = std::make_shared<std::string>(served.body);
         const bool cut = served.mode == Serve::CutAlways || (served.mode == Serve::CutOnce && hit == 1);
         if (served.status >= 400 || served.mode == Serve::Length || served.mode == Serve::BusyOnce) {
@@ -280,6 +300,7 @@ private:
     std::map<std::string, int> _hits;
     std::atomic<int> _now{0};
     std::atomic<int> _most{0};
+    std::atomic<std::uint64_t> _endlessSent{0};
 };
 
 }  // namespace loadingtest

@@ -1,5 +1,7 @@
 #include "story/loading/StreamLoader.h"
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -226,6 +228,77 @@ TEST_F(StreamLoaderTest, AFileIsCountedOnceAcrossARestart) {
     EXPECT_EQ(loader->bytesWritten(), body.size());
     EXPECT_EQ(out.loaded.back(), body.size());
     EXPECT_EQ(readFile(stories / "owl/again.mp3"), body);
+}
+
+// A reply longer than the file may be is refused the moment that is known:
+// an announced length over the listed size before the body, a body the
+// moment it passes the listed size (or, for a file the description does not
+// list, the cap of the setting). Nothing beyond that size is ever written,
+// and the read is not tried again.
+TEST_F(StreamLoaderTest, AReplyPastTheFilesSizeIsRefusedAtOnce) {
+    // Should a read not stop, it fails as on a full disk here rather than filling one.
+    FileSizeLimit guard(64ull << 20);
+    struct Case {
+        const char* name;
+        std::uint64_t announced;  // 0: an endless chunked body
+        std::optional<std::uint64_t> listed;
+        const char* cap;  // the setting; "" for the default
+        std::uint64_t most;
+    };
+    const Case cases[] = {
+        {"3 GiB announced, 1000 listed", 3ull << 30, 1000, "", 1000},
+        {"endless, 1000 listed", 0, 1000, "", 1000},
+        {"endless, listed as 0", 0, 0, "200000", 200000},
+        {"3 GiB announced, not listed", 3ull << 30, std::nullopt, "200000", 200000},
+        {"endless, not listed", 0, std::nullopt, "200000", 200000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Settings::set(RemoteFilePolicy::MAX_UNLISTED_SETTING, c.cap);
+        const std::string name = "hostile" + std::to_string(&c - cases) + ".clip";
+        Served served;
+        served.mode = Serve::Endless;
+        served.announced = c.announced;
+        put(name, served);
+        const std::uint64_t sentBefore = endlessBytesSent();
+        Outcome out;
+        auto loader = make(url(name), out);
+        loader->setExpectedSize(c.listed);
+        loader->start();
+        std::uint64_t most = 0;
+        const auto began = std::chrono::steady_clock::now();
+        ASSERT_TRUE(runUntil(
+            [&] {
+                std::error_code missing;
+                const auto size = fsys::file_size(stories / "owl" / name, missing);
+                if (!missing) most = std::max<std::uint64_t>(most, size);
+                return out.ended();
+            },
+            5000));
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+        for (auto loaded : out.loaded) most = std::max(most, loaded);
+        EXPECT_LE(most, c.most);
+        EXPECT_EQ(out.error, std::string(StreamLoader::ERROR_LOAD));
+        EXPECT_EQ(hits(name), 1);
+        EXPECT_FALSE(fsys::exists(stories / "owl" / name));
+        // The server is cut off too: it got rid of little more than what a connection buffers.
+        settle(100);
+        EXPECT_LT(endlessBytesSent() - sentBefore, 32ull << 20);
+    }
+}
+
+TEST(RemoteFilePolicyCap, TheSettingWhenItIsAPositiveByteCount) {
+    const std::pair<const char*, std::uint64_t> cases[] = {
+        {"", RemoteFilePolicy::DEFAULT_MAX_UNLISTED_BYTES}, {"5000", 5000},
+        {"0", RemoteFilePolicy::DEFAULT_MAX_UNLISTED_BYTES}, {"-5", RemoteFilePolicy::DEFAULT_MAX_UNLISTED_BYTES},
+        {"12kb", RemoteFilePolicy::DEFAULT_MAX_UNLISTED_BYTES}, {"99999999999999999999", RemoteFilePolicy::DEFAULT_MAX_UNLISTED_BYTES},
+    };
+    for (const auto& [text, bytes] : cases) {
+        RemoteFilePolicy::setSettingSource([text = std::string(text)](const std::string&) { return text; });
+        EXPECT_EQ(RemoteFilePolicy::maxUnlistedBytes(), bytes) << text;
+    }
+    RemoteFilePolicy::setSettingSource(nullptr);
+    EXPECT_EQ(RemoteFilePolicy::maxUnlistedBytes(), RemoteFilePolicy::DEFAULT_MAX_UNLISTED_BYTES);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "core/utils/Singleton.h"
+#include "runtime/events/LifeToken.h"
 
 namespace core {
 
@@ -9,7 +10,7 @@ class GenericDataEvent;
 
 // The customer-engagement service: a session at every start-up and, after a
 // sign-in, the user's id. Lives for the whole run.
-class Appboy {
+class Appboy : public runtime::LifeToken {
 public:
     explicit Appboy(SingletonKey<Appboy>);
 

@@ -6,6 +6,7 @@
 
 #include "core/roles/TrackerHub.h"
 #include "core/utils/Singleton.h"
+#include "runtime/events/LifeToken.h"
 
 namespace core {
 
@@ -16,7 +17,7 @@ class GenericDataEvent;
 // product analytics, attribution and the reporting server, and reports the
 // install (once ever) and the launch (once per hub). Made at every start-up,
 // destroyed by a full reset; the persistent flags keep one-shot events sent.
-class AnxAdditionsController : public TrackerHub {
+class AnxAdditionsController : public TrackerHub, public runtime::LifeToken {
 public:
     using Json = nlohmann::ordered_json;
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "runtime/events/LifeToken.h"
 
 namespace core {
 
@@ -10,7 +11,7 @@ namespace core {
 // completed and announces its own completion on the core bus as its id
 // followed by "_COMPLETED". Steps are shared-owned so that one can finish
 // the whole sequence from inside its own call and still unwind.
-class SequenceItem : public std::enable_shared_from_this<SequenceItem> {
+class SequenceItem : public std::enable_shared_from_this<SequenceItem>, public runtime::LifeToken {
 public:
     static constexpr const char* _EVENT_SUFFIX = "_COMPLETED";
 

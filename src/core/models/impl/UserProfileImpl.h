@@ -10,6 +10,7 @@
 #include "core/models/data/DalveneUser.h"
 #include "core/models/data/UserProfile.h"
 #include "core/utils/Singleton.h"
+#include "runtime/events/LifeToken.h"
 
 namespace core {
 
@@ -20,7 +21,7 @@ class GenericDataEvent;
 // of the app (signed in, complete, the user name of signed requests, school
 // standing, country), reads the stored user and checks the session at
 // start-up, asks for the record to be saved and empties it at logout.
-class UserProfileImpl : public UserSession {
+class UserProfileImpl : public UserSession, public runtime::LifeToken {
 public:
     using Json = nlohmann::ordered_json;
     using ProfilePtr = std::shared_ptr<UserProfile>;

@@ -127,7 +127,7 @@ void CoreService::doLoad(const runtime::URLRequest& request, CompleteFunc comple
     _pendingComplete = std::move(completeFunc);
     _pendingErrorEvent = errorEvent;
     auto sent = request;
-    if (sent.maxBodyBytes == 0) sent.maxBodyBytes = _maxReplyBytes;
+    if (!sent.maxBodyBytes) sent.maxBodyBytes = _maxReplyBytes;
     auto loader = std::make_shared<URLLoaderExt>();
     _loaders.push_back(loader);
     std::weak_ptr<URLLoaderExt> weak = loader;

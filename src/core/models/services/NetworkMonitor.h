@@ -7,6 +7,7 @@
 #include "core/utils/Singleton.h"
 #include "runtime/net/URLMonitor.h"
 #include "runtime/tween/Tween.h"
+#include "runtime/events/LifeToken.h"
 
 namespace core {
 
@@ -15,7 +16,7 @@ namespace core {
 // probe result is announced as NETWORK_STATUS {isOnline} on the core bus, or,
 // while a story fills the screen, as StoryEvent_NetworkStatus on the story
 // bus (never on both). Polling pauses while the book turns a page.
-class NetworkMonitor : public NetworkStatus {
+class NetworkMonitor : public NetworkStatus, public runtime::LifeToken {
 public:
     static constexpr double _ONLINE_CHECK_INTERVAL = 2000;
     // How long start-up waits for a first answer before it is told offline,

@@ -6,6 +6,7 @@
 #include "mobile/data/db/AnxAsynchPoolController.h"
 #include "mobile/data/db/AnxSynchronousConnectionFactory.h"
 #include "mobile/data/db/DbSupport.h"
+#include "mobile/data/model/AnxTypes.h"
 #include "runtime/core/Log.h"
 #include "runtime/sql/SQLConnection.h"
 #include "runtime/sql/SQLStatement.h"
@@ -18,6 +19,22 @@ const char* TYPE_ID_OF = "(select type_id from anx_type where name = ";
 
 void answer(const AnxDao::BoolCallback& callback, bool ok) {
     if (callback) callback(ok);
+}
+
+// The hits that can be stored: a hit of a type the queue has no row for
+// would be kept for ever and never read back, so it is dropped here.
+AnxDao::HitList storable(const AnxDao::HitList& hits, const char* operation) {
+    AnxDao::HitList kept;
+    kept.reserve(hits.size());
+    for (const auto& hit : hits) {
+        if (hit && !AnxTypes::isQueued(hit->getTypeID())) {
+            runtime::logLine(std::string("[ AnxDao ] ") + operation + ": dropped a hit of type \"" + hit->getTypeID() +
+                             "\", which the queue does not keep");
+            continue;
+        }
+        kept.push_back(hit);
+    }
+    return kept;
 }
 
 // Where each column of the queue's rows sits, found once per result rather
@@ -74,8 +91,10 @@ void AnxDao::bindSynchInsert(runtime::SQLStatement& statement, IAnxHit& hit) {
     statement.setParameter(":state", AnxQueueState::IDLE);
 }
 
-bool AnxDao::addListToQueueSynch(const HitList& hits) {
-    if (hits.empty()) return false;
+bool AnxDao::addListToQueueSynch(const HitList& given) {
+    if (given.empty()) return false;
+    const HitList hits = storable(given, "addListToQueueSynch");
+    if (hits.empty()) return true;  // nothing left to store, and nothing failed
     auto connection = AnxSynchronousConnectionFactory::getInstance().getConnection(IPoolController::UPDATE);
     if (!connection) return false;
     auto giveBack = [&connection] { AnxSynchronousConnectionFactory::getInstance().releaseConnection(connection); };
@@ -243,7 +262,16 @@ CoreDao::StatementPtr AnxDao::constructAddListStatement(const HitList& hits, std
     return statement;
 }
 
-void AnxDao::addListToQueue(const HitList& hits, BoolCallback callback) {
+void AnxDao::addListToQueue(const HitList& given, BoolCallback callback) {
+    if (given.empty()) {
+        answer(callback, false);
+        return;
+    }
+    const HitList hits = storable(given, "addListToQueue");
+    if (hits.empty()) {
+        answer(callback, true);
+        return;
+    }
     std::vector<StatementPtr> statements;
     for (std::size_t first = 0; first < hits.size(); first += MAX_HITS_PER_STATEMENT) {
         auto s = constructAddListStatement(hits, first, MAX_HITS_PER_STATEMENT);

@@ -18,6 +18,9 @@ namespace mobile {
 // answered exactly once; the asynchronous operations answer false (or, for
 // retrieveFromQueue, nullopt) on any failure, an empty list included.
 //
+// Only hits of the queued types (AnxTypes::QUEUED_TYPES) are stored; a hit of
+// any other type is dropped with a log line.
+//
 // Long lists are split into statements of at most MAX_HITS_PER_STATEMENT
 // hits, which then run in one transaction: SQLite refuses longer compound
 // SELECTs and deeper OR chains, and the split must not store half a list.

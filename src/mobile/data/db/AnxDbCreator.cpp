@@ -41,8 +41,8 @@ CoreDao::StatementPtr AnxDbCreator::constructTypeRowsStatement() {
         "INSERT OR REPLACE INTO anx_type "
         "SELECT (SELECT type_id from anx_type where name = :name1) as type_id, :name1 as name "
         "UNION SELECT (SELECT type_id from anx_type where name = :name2), :name2");
-    s->setParameter(":name1", AnxTypes::ANX_TYPE_PIVVORA);
-    s->setParameter(":name2", AnxTypes::ANX_TYPE_GOOGLE);
+    s->setParameter(":name1", AnxTypes::QUEUED_TYPES[0]);
+    s->setParameter(":name2", AnxTypes::QUEUED_TYPES[1]);
     return s;
 }
 

@@ -576,15 +576,32 @@ void CoreModalController::onGesture(runtime::Event& event) {
     navigateModalGroup(gesture->offsetX > 0 ? -1 : 1);
 }
 
+void CoreModalController::openExternal(const std::string& url) { SocialUtils::openExternalUrl(url); }
+void CoreModalController::openMail(const Json& mail) { SocialUtils::openMailDoc(mail); }
+
+void CoreModalController::leaveAppAfterGate(std::function<void(CoreModalController&)> leave) {
+    // Every way out of the app goes through the gate: this is the action
+    // the gate runs once passed, at once when it already has been.
+    std::weak_ptr<CoreDisplayObjectHolder> self = weak_from_this();
+    auto request = std::make_shared<ModalParamsDO>();
+    request->id = PARENTAL_GATE_ID;
+    request->refs.setCallback("callback", [self, leave = std::move(leave)] {
+        if (auto controller = std::static_pointer_cast<CoreModalController>(self.lock())) leave(*controller);
+    });
+    showModal(request);
+}
+
 void CoreModalController::onOpenExternalUrl(runtime::Event& event) {
     auto* e = event.as<GenericDataEvent>();
     if (!e || !e->data.is_object() || !e->data.contains("link") || !e->data["link"].is_string()) return;
-    SocialUtils::openExternalUrl(e->data["link"].get<std::string>());
+    leaveAppAfterGate([url = e->data["link"].get<std::string>()](CoreModalController& c) { c.openExternal(url); });
 }
 
 void CoreModalController::onOpenMailDoc(runtime::Event& event) {
     auto* e = event.as<GenericDataEvent>();
-    SocialUtils::openMailDoc(e && e->data.is_object() ? e->data : Json::object());
+    leaveAppAfterGate([mail = e && e->data.is_object() ? e->data : Json::object()](CoreModalController& c) {
+        c.openMail(mail);
+    });
 }
 
 void CoreModalController::destroy() {

@@ -62,6 +62,13 @@ protected:
     virtual ModalParamsPtr filterId(const ModalParamsPtr& request) { return request; }
     virtual bool idsSameKind(const std::string& a, const std::string& b) { return a == b; }
 
+    // Outside the app: a web address, or the mail composer.
+    virtual void openExternal(const std::string& url);
+    virtual void openMail(const nlohmann::ordered_json& mail);
+    // Leaves the app only once the parental gate is passed: at once when it
+    // already is, else after the gate that this shows.
+    void leaveAppAfterGate(std::function<void(CoreModalController&)> leave);
+
     // What the controller asks of the screen manager.
     virtual bool allowShowLoader();
     virtual bool inBook();

@@ -25,6 +25,7 @@
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/view/ViewManager.h"
 #include "core/view/components/TutorialStoryView.h"
+#include "core/view/holders/modals/ParentalGate.h"
 #include "runtime/core/Application.h"
 #include "runtime/tween/TweenEngine.h"
 
@@ -150,9 +151,6 @@ void ModalController::sendAnxModalData(const std::string& givenId, const std::st
     AnxEventSender::sendAnxData(action, reported);
 }
 
-void ModalController::openExternal(const std::string& url) { SocialUtils::openExternalUrl(url); }
-void ModalController::openMail(const nlohmann::ordered_json& mail) { SocialUtils::openMailDoc(mail); }
-
 void ModalController::deleteAllSavedStories() {
     // The confirmation stays until the stories are gone.
     story::FileUtils::deleteStoriesDir();
@@ -276,10 +274,10 @@ void ModalController::modalBttnClicked(GenericDataEvent& event) {
     auto text = [&](const char* key) {
         return event.data.contains(key) && event.data[key].is_string() ? event.data[key].get<std::string>() : std::string();
     };
-    std::string bttnId = text("bttn_id");
+    const std::string tapped = text("bttn_id");
     const std::string modalId = text("modal_id");
     auto top = topModal();
-    if (top) bttnId = top->checkButtons(bttnId);
+    const std::string bttnId = top ? top->checkButtons(tapped) : tapped;
     if (!isOnline() && bttnId == M::SIGN_IN_BTTN_ID) {
         request(M::NEED_CONNECTION_ID);
         return;
@@ -365,6 +363,12 @@ void ModalController::modalBttnClicked(GenericDataEvent& event) {
         } else if (modalId == M::REMOVE_STORY_ID) {
             CoreEventDispatcher::dispatch(ModalEvents::DELETE_STORY_CLICKED);
         } else if (modalId == PARENTAL_GATE_ID) {
+            // Only the gate's own answer passes it: the right keys, which the
+            // gate turns into OK. Any other OK on it (one that server copy
+            // adds to the dialog) counts for nothing.
+            const bool answered = top && top->id() == PARENTAL_GATE_ID &&
+                                  tapped.rfind(ParentalGateNumpad::bttnIdBase, 0) == 0;
+            if (!answered) return;
             std::weak_ptr<CoreDisplayObjectHolder> self = weak_from_this();
             later([self] {
                 if (auto controller = std::static_pointer_cast<ModalController>(self.lock())) controller->passedParentalGate();

@@ -36,9 +36,6 @@ protected:
     virtual int savedStoryCount();
     virtual bool inModeStory();
 
-    // Outside the app: a web address, or the mail composer.
-    virtual void openExternal(const std::string& url);
-    virtual void openMail(const nlohmann::ordered_json& mail);
     virtual void deleteAllSavedStories();
     // A grown-up page of the maker's site (a path on its web host), signed in
     // with the session, in the web view; offline: the connection message.

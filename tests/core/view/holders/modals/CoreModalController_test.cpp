@@ -117,8 +117,11 @@ TEST_F(Stack, BadTypeAndMissingCopy) {
 }
 
 // Links tapped in dialog copy come from the server: the controller hands them
-// to the platform only when they are web or mail addresses.
+// to the platform only when they are web or mail addresses (here past the
+// parental gate, which every way out goes through).
 TEST_F(Stack, ExternalLinkRequestsReachThePlatformOnlyForWebAndMail) {
+    core::CoreModalController::parentalGatePassed = true;
+    controller->toThePlatform = true;
     Lines opened;
     runtime::NavigateToURL::setNavigator([&](const std::string& url) {
         opened.push_back(url);

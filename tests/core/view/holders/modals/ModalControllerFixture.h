@@ -22,7 +22,9 @@
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/utils/HtmlTextUtil.h"
 #include "core/models/services/CacheDataService.h"
+#include "core/view/holders/components/CoreButton.h"
 #include "core/view/holders/modals/ModalController.h"
+#include "core/view/holders/modals/ParentalGate.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Clock.h"
 #include "runtime/display/Stage.h"
@@ -53,8 +55,10 @@ public:
     bool closedBook = false;
     bool online = true;
     bool story = false;
-    // What left the app: web addresses, mail recipients, deletions.
+    // What left the app: web addresses, mail recipients, deletions; or,
+    // with toThePlatform, what the platform was asked to open.
     Lines outside;
+    bool toThePlatform = false;
 
     using CoreModalController::_modalStack;
     using CoreModalController::_onboardingActive;
@@ -70,7 +74,10 @@ protected:
     bool bookClosed() override { return closedBook; }
     bool isOnline() override { return online; }
     bool inModeStory() override { return story; }
-    void openExternal(const std::string& url) override { outside.push_back("url " + url); }
+    void openExternal(const std::string& url) override {
+        if (toThePlatform) core::CoreModalController::openExternal(url);
+        else outside.push_back("url " + url);
+    }
     void openMail(const Json& mail) override { outside.push_back("mail " + mail.value("email", "")); }
     void deleteAllSavedStories() override {
         outside.push_back("delete all");
@@ -99,7 +106,12 @@ protected:
         core::CoreEventDispatcher::init();
         core::CacheDataService::destroyStatic();
         core::ModalAndCopyDTO::clear();
-        core::ModalAndCopyDTO::setModalInfo({{"MISC_NONMODAL_TEXT", {{"COLOR_button_bg_mid", "3E8ED0"}}}});
+        // The gate names three numbers, as the service's copy does.
+        core::ModalAndCopyDTO::setModalInfo(
+            {{"MISC_NONMODAL_TEXT", {{"COLOR_button_bg_mid", "3E8ED0"}}},
+             {"MODAL_IDS", {{core::ModalIds::PARENTAL_GATE_NUMPAD_ID,
+                             Json::array({nullptr, nullptr, "Grown-ups",
+                                          Json::array({"Ask", "#PG_ITEM_0# #PG_ITEM_1# #PG_ITEM_2#"})})}}}});
         core::Roles fakes;
         fakes.user = &links->user;
         fakes.catalogue = &links->catalogue;
@@ -159,6 +171,23 @@ protected:
     void send(const char* name, Json data = nullptr) { core::CoreEventDispatcher::dispatch(name, std::move(data)); }
     void click(const std::string& bttn, const std::string& modal) {
         send(core::ModalEvents::MODAL_BTTN_CLICKED, {{"bttn_id", bttn}, {"modal_id", modal}});
+    }
+    // The showing gate's key for a number: "bttn_0" holds 1.
+    std::shared_ptr<core::CoreButton> gateKey(int number) const {
+        for (int slot : {1, 0})
+            if (auto dialog = controller->modalAt(slot); dialog && dialog->id() == core::ModalIds::PARENTAL_GATE_NUMPAD_ID)
+                return std::dynamic_pointer_cast<core::CoreButton>(dialog->getHolderFromChild("bttn_" + std::to_string(number - 1)));
+        return nullptr;
+    }
+    // Answers the gate as a grown-up does: each named key switched on and
+    // tapped; the gate passes 0.1 s after the last.
+    void answerGate() {
+        for (char digit : core::ParentalGateNumpad::answer()) {
+            auto key = gateKey(digit - '0');
+            ASSERT_NE(key, nullptr) << "no gate showing";
+            key->setSelected(true);
+            click(std::string(core::ParentalGateNumpad::bttnIdBase) + digit, core::ModalIds::PARENTAL_GATE_NUMPAD_ID);
+        }
     }
 
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};

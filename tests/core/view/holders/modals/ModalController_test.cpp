@@ -95,7 +95,7 @@ TEST_F(Groups, AccountCompletionGoesThroughTheGate) {
     click(M::OB_HOME_ID, M::OB_HOME_OR_SCHOOL_COMPLETE_ID);
     EXPECT_EQ(core::UserProfileImpl::SELECTED_ROLE, "Parent");
     EXPECT_EQ(idAt(1), M::PARENTAL_GATE_NUMPAD_ID);
-    click(M::OK_BTTN_ID, M::PARENTAL_GATE_NUMPAD_ID);
+    answerGate();
     EXPECT_EQ(idAt(1), M::PARENTAL_GATE_NUMPAD_ID) << "the gate passes 0.1 s later";
     until(150);
     EXPECT_EQ(idAt(1), "");
@@ -277,7 +277,7 @@ TEST_F(Dispatch, ContactOpensTheSupportPageBehindTheGate) {
     click(M::CONTACT_ID, M::ABOUT_ID);
     EXPECT_EQ(idAt(1), M::PARENTAL_GATE_NUMPAD_ID);
     EXPECT_TRUE(controller->outside.empty());
-    click(M::OK_BTTN_ID, M::PARENTAL_GATE_NUMPAD_ID);
+    answerGate();
     until(150);
     // The page opens in place of the dialog; the gate has gone.
     EXPECT_EQ(controller->outside, Lines{"url https://support.pivvora.com/customer/portal/emails/new"});
@@ -325,7 +325,7 @@ TEST_F(Dispatch, GatePassesOnceForSettingsThenStaysPassed) {
     controller->showModal(request({{"id", M::PREFERENCES_ID}, {"clearStack", true}}));
     EXPECT_EQ(idAt(1), M::PARENTAL_GATE_NUMPAD_ID);
     bus.clear();
-    click(M::OK_BTTN_ID, M::PARENTAL_GATE_NUMPAD_ID);
+    answerGate();
     until(150);
     EXPECT_EQ(idAt(0), M::SIGNIN_SUBSCRIBER_ACTIVE_ID);
     EXPECT_EQ(idAt(1), "");
@@ -337,6 +337,61 @@ TEST_F(Dispatch, GatePassesOnceForSettingsThenStaysPassed) {
     // Closing everything resets the gate.
     controller->closeAllModals();
     EXPECT_FALSE(core::CoreModalController::parentalGatePassed);
+}
+
+TEST_F(Dispatch, OnlyTheGatesOwnAnswerPassesIt) {
+    show(M::ABOUT_ID);
+    controller->showModal(request({{"id", M::PREFERENCES_ID}}));
+    ASSERT_EQ(idAt(1), M::PARENTAL_GATE_NUMPAD_ID);
+    // An OK that is not the gate's answer (a button server copy adds) does nothing.
+    click(M::OK_BTTN_ID, M::PARENTAL_GATE_NUMPAD_ID);
+    until(150);
+    EXPECT_EQ((Lines{idAt(0), idAt(1)}), (Lines{M::ABOUT_ID, M::PARENTAL_GATE_NUMPAD_ID}));
+    EXPECT_FALSE(core::CoreModalController::parentalGatePassed);
+    answerGate();
+    until(300);
+    EXPECT_EQ((Lines{idAt(0), idAt(1)}), (Lines{M::SIGNIN_SUBSCRIBER_ACTIVE_ID, ""}));
+    EXPECT_TRUE(core::CoreModalController::parentalGatePassed);
+}
+
+// A link in a dialog's copy that leaves the app (a web address, the mail
+// composer) opens only after the gate, or at once where it is passed.
+TEST_F(Dispatch, LinksThatLeaveTheAppGoThroughTheGate) {
+    struct Case {
+        const char* target;
+        const char* outside;
+    };
+    const Case cases[] = {
+        {"url|https://www.example.test/page|tap here", "url https://www.example.test/page"},
+        {"email|help@example.test", "mail help@example.test"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        controller->closeAllModals();
+        controller->outside.clear();
+        show(M::ABOUT_ID);
+        core::HtmlTextUtil::onLinkTapped(c.target);
+        EXPECT_TRUE(controller->outside.empty());
+        EXPECT_EQ(idAt(1), M::PARENTAL_GATE_NUMPAD_ID);
+        answerGate();
+        until(app.clock().nowMs() + 150);
+        EXPECT_EQ(controller->outside, Lines{c.outside});
+        EXPECT_EQ((Lines{idAt(0), idAt(1)}), (Lines{M::ABOUT_ID, ""})) << "the gate has gone, the dialog stays";
+        // Passed, the next link leaves at once.
+        core::HtmlTextUtil::onLinkTapped(c.target);
+        EXPECT_EQ(controller->outside, (Lines{c.outside, c.outside}));
+        EXPECT_EQ(idAt(1), "");
+
+        // Closing the gate instead leaves nothing.
+        controller->closeAllModals();
+        controller->outside.clear();
+        show(M::ABOUT_ID);
+        core::HtmlTextUtil::onLinkTapped(c.target);
+        click(M::CLOSE_BTTN_ID, M::PARENTAL_GATE_NUMPAD_ID);
+        until(app.clock().nowMs() + 150);
+        EXPECT_TRUE(controller->outside.empty());
+        EXPECT_FALSE(core::CoreModalController::parentalGatePassed);
+    }
 }
 
 TEST_F(Dispatch, CloseOnTheGateClosesEverything) {

@@ -253,15 +253,11 @@ TEST(Gate, AnswerIsTheSortedDrawnNumbers) {
 class GateDialog : public ControllerTest {
 protected:
     void SetUp() override {
-        ControllerTest::SetUp();
-        core::ModalAndCopyDTO::setModalInfo({{"MODAL_IDS", {{M::PARENTAL_GATE_NUMPAD_ID,
-            Json::array({nullptr, nullptr, "Grown-ups", Json::array({"Ask", "#PG_ITEM_0# #PG_ITEM_1# #PG_ITEM_2#"})})}}}});
+        ControllerTest::SetUp();  // its gate names three numbers
         show(M::PARENTAL_GATE_NUMPAD_ID);
         dialog = controller->modalAt(1);
     }
-    std::shared_ptr<core::CoreButton> key(int number) {
-        return std::dynamic_pointer_cast<core::CoreButton>(dialog->getHolderFromChild("bttn_" + std::to_string(number - 1)));
-    }
+    std::shared_ptr<core::CoreButton> key(int number) { return gateKey(number); }
     // A tap flips the toggle, then the gate answers.
     std::string tap(int number) {
         key(number)->setSelected(!key(number)->selected());
