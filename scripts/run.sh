@@ -30,7 +30,8 @@ if grep -q '^\.\.\. sample-content$' <<<"$known"; then targets+=(sample-content)
 cmake --build build -j "$(nproc 2>/dev/null || echo 4)" --target "${targets[@]}"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run: no display found, running headless"
+  echo "run: no display found, running headless (and silent)"
+  export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
   case " ${args[*]:-} " in *" --headless "*) ;; *) args+=(--headless) ;; esac
   case " ${args[*]:-} " in
     *" --frames "* | *" --script "*)
@@ -40,8 +41,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       esac
       ;;
     *)
-      # Start-up takes as long as it takes: the run ends a second after the
-      # book has opened, with the picture taken while the book still shows.
+      # A launch as a reader takes it (scripts/run-until-open.script): a
+      # first launch's onboarding screens are pictured and closed, then the
+      # run ends a moment after the book has opened, with its picture.
       shot="$root/build/run-screenshot.png"
       rest=()
       for ((i = 0; i < ${#args[@]}; i++)); do
@@ -54,9 +56,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       done
       args=("${rest[@]}")
       script="$root/build/run-until-open.script"
-      printf '%s\n' "wait-event OPEN_BOOK_COMPLETED 14400" "wait-frames 24" "screenshot $shot" "quit 0" >"$script"
+      sed -e "s|OUT/run-screenshot.png|$shot|g" -e "s|OUT/|$root/build/|g" scripts/run-until-open.script >"$script"
       args+=(--script "$script")
-      echo "run: running until the book is open; the screenshot will be saved to $shot"
+      echo "run: running until the book is open; the picture will be saved to $shot"
       ;;
   esac
 fi
@@ -68,6 +70,7 @@ if [ "$offline" = 1 ]; then
   # Nothing listens on port 9 of this machine: every request fails at once
   # and the app runs on its package copy of the catalogue.
   echo "run: offline, the app runs on its package alone"
+  echo "run: offline: only saved stories can be read; run once online first"
   exec ./build/pivvora --data-root "$data" --set service.host=127.0.0.1:9 --set images.host=127.0.0.1:9 \
     "${args[@]}"
 fi

@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
     // threshold gives each back to the system when it is freed, where the
     // default would raise the threshold past them and keep their pages.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Whoever reads the output through a file or a pipe sees each line as it
+    // happens, not all of them at exit.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::setvbuf(stderr, nullptr, _IOLBF, 0);
     runtime::AppOptions options;
     std::vector<core::AutomationScript::Step> steps;
     bool scripted = false;

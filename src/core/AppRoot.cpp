@@ -123,7 +123,7 @@ void AppRoot::run(const Plan& plan, const char* what) {
 
 void AppRoot::buildForStart() { run(_startPlan, "start"); }
 
-void AppRoot::tearDownForReset() { run(_resetPlan, "full reset"); }
+void AppRoot::tearDownForReset() { run(_resetPlan, _exiting ? "exit" : "full reset"); }
 
 void AppRoot::buildProgressBar() {
     destroyProgressBar();

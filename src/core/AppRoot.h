@@ -79,6 +79,9 @@ public:
     Plan& resetPlan() { return _resetPlan; }
     void buildForStart();
     void tearDownForReset();
+    // From here on the teardown is the program's end, not a full reset: the
+    // same plan, named for what it is in the log.
+    void beginExit() { _exiting = true; }
 
     // The start-up progress bar, from the start plan until it is hidden or
     // torn down.
@@ -107,6 +110,7 @@ private:
     Roles _live;
     Plan _startPlan;
     Plan _resetPlan;
+    bool _exiting = false;
     std::shared_ptr<PvProgressBar> _progressBar;
 };
 

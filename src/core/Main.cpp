@@ -29,6 +29,7 @@ Main::Main(runtime::Application& app, std::unique_ptr<AppRoot> root, StartupCont
 }
 
 Main::~Main() {
+    _root->beginExit();
     CoreEventDispatcher::removeEventListenersOf(this);
     _root->setStartup(nullptr);
     _root->setScreen(nullptr);

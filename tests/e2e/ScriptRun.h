@@ -3,7 +3,7 @@
 // stands for the run's output folder, where its pictures and trees go and
 // stay for a look by eye; a first line "#! ARGS" gives the app more
 // arguments (a deep link, a form factor, settings). The run must end with
-// status 0 and write every picture the script names.
+// status 0 and write every picture the script names outside an if-shown.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -87,8 +87,12 @@ inline ScriptRun runScriptFile(const fs::path& scriptFile, const fs::path& out, 
     if (status) run.status = *status;
     EXPECT_EQ(run.status, 0) << scriptFile.filename() << "\n" << run.output;
     std::istringstream lines(run.script);
+    // A picture inside an if-shown block is taken only on one of the roads.
+    int conditional = 0;
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("screenshot ", 0) != 0) continue;
+        if (line.rfind("if-shown ", 0) == 0) ++conditional;
+        if (line.rfind("end-if", 0) == 0) --conditional;
+        if (conditional > 0 || line.rfind("screenshot ", 0) != 0) continue;
         std::ifstream png(line.substr(11), std::ios::binary);
         char magic[4] = {};
         png.read(magic, 4);

@@ -581,7 +581,7 @@ namespace {
 // What the build puts into the app package: the data cache the first launch
 // starts from, and the tutorial story.
 TEST(PackageContentTest, DataCacheCopyHoldsWhatTheFirstLaunchNeeds) {
-    std::ifstream in(PIVVORA_SOURCE_DIR "/assets/Library/Caches/content/data/datacache.bin", std::ios::binary);
+    std::ifstream in(PIVVORA_ASSETS_DIR "/Library/Caches/content/data/datacache.bin", std::ios::binary);
     ASSERT_TRUE(in) << "the build did not write the package's data cache";
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     std::string problem;
@@ -606,7 +606,7 @@ TEST(PackageContentTest, DataCacheCopyHoldsWhatTheFirstLaunchNeeds) {
 }
 
 TEST(PackageContentTest, TutorialStoryIsComplete) {
-    const fs::path folder = PIVVORA_SOURCE_DIR "/assets/Library/Caches/stories/onboard";
+    const fs::path folder = PIVVORA_ASSETS_DIR "/Library/Caches/stories/onboard";
     std::ifstream in(folder / "storyManifest.json");
     ASSERT_TRUE(in) << "the build did not write the tutorial story";
     Json reply = Json::parse(in);

@@ -2,7 +2,7 @@
 // the sample library, with the app's own writer, so that the app starts
 // with a catalogue, its dialog copy and its onboarding offline:
 //
-//   datacache-pack --root content/sample --out assets/Library/Caches/content/data/datacache.bin
+//   datacache-pack --root content/sample --out build/assets/Library/Caches/content/data/datacache.bin
 //                  [--base https://127.0.0.1:8443] [--media build/content]
 //
 // Each entry is the reply the local content service gives for it. Media

@@ -11,7 +11,7 @@ tutorial story of the app package, as readable files:
 Run it from anywhere; it rewrites those files. The build turns them into
 what is served (tools/sample-media): packed page libraries, narration and
 word audio, the video story's film, rendered covers, and the tutorial's
-folder in the app package (assets/Library/Caches/stories/onboard/).
+folder in the build folder's app package (build/assets/Library/Caches/stories/onboard/).
 """
 import json
 import math
@@ -888,7 +888,8 @@ def dialog_copy():
         "UNABLE_TO_GET_USER": row("We couldn't find your account", ["Please sign in again."], ok),
         "UNABLE_TO_RESET_PASSWORD": row("We couldn't send the link", ["Please try again in a little while."], ok),
         "NETWORK_ERROR_ID": row("Something went wrong", ["We couldn't reach the library. Please try again."], ok),
-        "NEED_CONNECTION_ID": row("You're offline", ["Connect to the internet to do this. Saved stories still work!"], ok),
+        "NEED_CONNECTION_ID": row("You're offline", ["Connect to the internet to do this. Saved stories still work!"],
+                                  ["OK", "How to read"]),
         "ERROR_STORY_LOAD_ID": row("That story didn't open", ["Please try again, or pick another story."], ok),
         "ERROR_OUT_OF_DISK_SPACE": row("This device is full", ["Remove a saved story to make room."], ok),
         "ERROR_STORY_GEO_RESTRICTED_ID": row("Not here yet", ["This story is not available in your country."], ok),
@@ -1057,7 +1058,7 @@ def main():
         "BUTTON_TEXT_OK": "OK", "BUTTON_TEXT_SIGNIN": "Sign in", "BUTTON_TEXT_SIGNOUT": "Sign out",
         "BUTTON_TEXT_SIGNIN_PROMPT": "Already have an account?", "BUTTON_TEXT_SIGNOUT_PROMPT": "Signed in as #handle#",
         "BUTTON_TEXT_TERMS": "Terms", "BUTTON_TEXT_PRIVACY": "Privacy", "BUTTON_TEXT_HELP": "Help",
-        "BUTTON_TEXT_ABOUT": "About", "COLOR_bg_default": "FFF8EA", "COLOR_button_bg_low": "FFFFFF",
+        "BUTTON_TEXT_ABOUT": "About", "BUTTON_TEXT_TUTORIAL": "How to read", "COLOR_bg_default": "FFF8EA", "COLOR_button_bg_low": "FFFFFF",
         "COLOR_button_ol_low": "6A3FA0", "COLOR_button_bg_mid": "8E6CC0", "COLOR_button_bg_high": "E4574C",
         "COLOR_button_bg_special": "3B5998", "COLOR_button_bg_dark": "4B2A7B", "COLOR_button_bg_transparent": "FFFFFF",
         "COLOR_text_default": "4B2A7B", "COLOR_text_light": "7A5CA8",
@@ -1148,6 +1149,9 @@ def main():
               page_library(page["scene"], page["props"], page["hero"], page["hero_at"], text=page["text"]))
     desc = description("onboard", "Welcome", tutorial, sounds)
     del desc["assetsDir"]
+    # Close on the first page skips the lesson to its last page, whose own
+    # close leaves the story.
+    desc["book"][0]["closeButton"] = "3"
     desc["book"][-1]["closeButton"] = "show"
     write(os.path.join(ONBOARD, "story.json"), desc)
     write(os.path.join(ONBOARD, "speech.json"), {"voice": "en-gb", "pages": sounds})

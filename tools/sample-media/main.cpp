@@ -3,7 +3,7 @@
 // copy of the tutorial story:
 //
 //   sample-media --library content/sample --onboard content/onboard
-//                --out build/content --package assets/Library/Caches/stories/onboard
+//                --out build/content --package build/assets/Library/Caches/stories/onboard
 //                --clip-render build/clip-render
 //
 // - every page library folder is checked and packed into a .clip file;

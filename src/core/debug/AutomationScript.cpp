@@ -35,7 +35,7 @@ struct Word {
     const char* name;
     AutomationScript::Kind kind;
     enum Arg { None, Text, Number, TextAndNumber, OptionalNumber, TwoDecimals, OneDecimal, TextAndDecimal,
-               TextAndTwoDecimals, Seconds, TwoTexts } arg;
+               TextAndTwoDecimals, Seconds, TwoTexts, TwoTextsAndNumber, Rest } arg;
     // What the step takes, for the message on a malformed one.
     const char* takes;
 };
@@ -58,6 +58,11 @@ const Word kWords[] = {
     {"expect-object", AutomationScript::Kind::ExpectObject, Word::Text, "one argument"},
     {"trace-events", AutomationScript::Kind::TraceEvents, Word::None, "no argument"},
     {"trace-object", AutomationScript::Kind::TraceObject, Word::TwoTexts, "a path and a file"},
+    {"wait-either", AutomationScript::Kind::WaitEither, Word::TwoTextsAndNumber,
+     "a name, a path and an optional frame count"},
+    {"if-shown", AutomationScript::Kind::IfShown, Word::Text, "one argument"},
+    {"end-if", AutomationScript::Kind::EndIf, Word::None, "no argument"},
+    {"say", AutomationScript::Kind::Say, Word::Rest, "some words"},
     {"quit", AutomationScript::Kind::Quit, Word::OptionalNumber, "an optional whole number"},
 };
 
@@ -116,6 +121,8 @@ std::vector<AutomationScript::Step> AutomationScript::parse(std::string_view tex
     std::istringstream in{std::string(text)};
     std::string line;
     int number = 0;
+    // The if-shown steps still waiting for their end-if.
+    std::vector<std::size_t> open;
     while (std::getline(in, line)) {
         ++number;
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -171,22 +178,43 @@ std::vector<AutomationScript::Step> AutomationScript::parse(std::string_view tex
                 step.text = parts[1];
                 step.file = parts[2];
                 break;
+            case Word::TwoTextsAndNumber:
+                if (args < 2 || args > 3) throw fault(takes);
+                step.text = parts[1];
+                step.file = parts[2];
+                step.number = DEFAULT_WAIT_FRAMES;
+                if (args == 3 && !readNumber(parts[3], step.number)) throw fault("frame count is not a whole number");
+                break;
+            case Word::Rest:
+                if (args == 0) throw fault(takes);
+                for (std::size_t i = 1; i < parts.size(); ++i) step.text += (i > 1 ? " " : "") + parts[i];
+                break;
             case Word::TextAndTwoDecimals:
                 if (args != 3 || !readDecimal(parts[2], limit, true, step.x) || !readDecimal(parts[3], limit, true, step.y))
                     throw fault(takes);
                 step.text = parts[1];
                 break;
         }
-        if (step.kind != Kind::WaitEvent && step.kind != Kind::ExpectEvent && !step.text.empty() &&
-            step.kind != Kind::Screenshot && step.kind != Kind::DumpTree && step.kind != Kind::Type &&
-            step.kind != Kind::Key) {
-            // A path: "**" only as its first name.
-            if (step.text.find("**", step.text.rfind("**/", 0) == 0 ? 3 : 0) != std::string::npos)
-                throw fault("\"**\" may only begin a path");
-        }
+        // A path: "**" only as its first name.
+        const std::string* path = nullptr;
+        if (step.kind == Kind::WaitEither) path = &step.file;
+        else if (step.kind != Kind::WaitEvent && step.kind != Kind::ExpectEvent && step.kind != Kind::Screenshot &&
+                 step.kind != Kind::DumpTree && step.kind != Kind::Type && step.kind != Kind::Key &&
+                 step.kind != Kind::Say)
+            path = &step.text;
+        if (path && path->find("**", path->rfind("**/", 0) == 0 ? 3 : 0) != std::string::npos)
+            throw fault("\"**\" may only begin a path");
         if (step.kind == Kind::Key && keyCodeOf(step.text) == 0) throw fault("a key of enter, tab or escape");
+        if (step.kind == Kind::IfShown) open.push_back(steps.size());
+        if (step.kind == Kind::EndIf) {
+            if (open.empty()) throw fault("end-if without an if-shown");
+            steps[open.back()].endIf = steps.size();
+            open.pop_back();
+        }
         steps.push_back(std::move(step));
     }
+    if (!open.empty())
+        throw std::runtime_error("line " + std::to_string(steps[open.back()].line) + ": if-shown without an end-if");
     return steps;
 }
 
@@ -384,7 +412,7 @@ void AutomationScript::onFrame() {
             return;
         }
         if (finished()) return;  // the step failed
-        _print("automation: ok " + std::to_string(step.line) + " " + describe(step));
+        if (step.kind != Kind::Say) _print("automation: ok " + std::to_string(step.line) + " " + describe(step));
         ++_next;
         _framesInStep = 0;
     }
@@ -398,6 +426,25 @@ bool AutomationScript::run(const Step& step) {
             return false;
         case Kind::WaitFrames:
             return _framesInStep >= step.number;
+        case Kind::WaitEither: {
+            if (_seen.count(step.text)) return true;
+            if (auto* obj = find(*_app.stage(), step.file); obj && shown(*obj)) return true;
+            if (_framesInStep >= step.number)
+                fail(step, "neither delivered nor shown within " + std::to_string(step.number) + " frames");
+            return false;
+        }
+        case Kind::IfShown: {
+            auto* obj = find(*_app.stage(), step.text);
+            // Not shown: on past the end-if, which the loop's step count
+            // then moves beyond.
+            if (!obj || !shown(*obj)) _next = step.endIf;
+            return true;
+        }
+        case Kind::EndIf:
+            return true;
+        case Kind::Say:
+            _print(step.text);
+            return true;
         case Kind::ExpectEvent:
             if (!_seen.count(step.text)) fail(step, "not delivered");
             return true;

@@ -47,6 +47,13 @@ namespace core {
 //                              "MS<tab>X Y WIDTH HEIGHT" (clock milliseconds, stage
 //                              pixels) to FILE, or "MS<tab>-" while the object is
 //                              not shown: when and where it moved, for timing checks
+//   wait-either NAME PATH [FRAMES]
+//                              until the core bus delivers NAME or the object is
+//                              shown, whichever comes first (default 2400 frames)
+//   if-shown PATH              the steps up to the matching end-if run only when
+//                              the object is shown at this point
+//   end-if                     closes an if-shown
+//   say TEXT...                print TEXT as a line of its own
 //   quit [STATUS]              end the run with STATUS (default 0)
 //
 // PATH names children from the stage, "/"-separated; "[N]" stands for the
@@ -62,7 +69,7 @@ class AutomationScript {
 public:
     enum class Kind {
         WaitEvent, WaitFrames, WaitObject, Tap, TapAt, Hold, Drag, Swipe, Type, Key, Background, Screenshot, DumpTree,
-        ExpectEvent, ExpectObject, TraceEvents, TraceObject, Quit
+        ExpectEvent, ExpectObject, TraceEvents, TraceObject, WaitEither, IfShown, EndIf, Say, Quit
     };
     struct Step {
         Kind kind;
@@ -71,7 +78,9 @@ public:
         int line = 0;
         // tap-at X Y, drag DX DY and swipe DX in design units; hold's seconds in x.
         double x = 0, y = 0;
-        std::string file;  // trace-object's file
+        std::string file;  // trace-object's file, wait-either's path
+        // if-shown: the index of its end-if among the steps.
+        std::size_t endIf = 0;
     };
 
     static constexpr int FAILED_STATUS = 3;

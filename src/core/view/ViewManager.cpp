@@ -1,6 +1,7 @@
 #include "core/view/ViewManager.h"
 
 #include "core/models/data/PageInfo.h"
+#include "core/view/components/TutorialStoryView.h"
 #include "core/view/holders/components/BookPages.h"
 #include "core/view/holders/modals/CoreModalController.h"
 
@@ -772,6 +773,8 @@ void ViewManager::destroy() {
     _animatingMap.clear();
     removeListeners();
     if (auto* engine = tweens()) engine->killDelayedCallsTo(this);
+    // A tutorial playing now ends with the engine it plays in.
+    TutorialStoryView::stop();
     releaseStoryController();
     stopSleepRelay();
     if (_modalController) _modalController->destroy();

@@ -128,6 +128,13 @@ TEST(AutomationScriptParse, FaultsNameTheLine) {
         {"background", "line 1: background takes a number of seconds up to a day"},
         {"background -5", "line 1: background takes a number of seconds up to a day"},
         {"background 86401", "line 1: background takes a number of seconds up to a day"},
+        {"wait-either A", "line 1: wait-either takes a name, a path and an optional frame count"},
+        {"wait-either A b 10 20", "line 1: wait-either takes a name, a path and an optional frame count"},
+        {"wait-either A a/**/b", "line 1: \"**\" may only begin a path"},
+        {"say", "line 1: say takes some words"},
+        {"if-shown", "line 1: if-shown takes one argument"},
+        {"end-if", "line 1: end-if without an if-shown"},
+        {"if-shown a\nif-shown b\nend-if", "line 1: if-shown without an end-if"},
     };
     for (const auto& c : cases) {
         try {
@@ -209,6 +216,8 @@ TEST_F(AutomationRun, FailuresQuitWithTheFailedStatus) {
         std::string printed;
     } cases[] = {
         {"wait-event NEVER 3\nquit 0", "automation: FAILED line 1 wait-event NEVER: not delivered within 3 frames"},
+        {"wait-either NEVER panel/none 3\nquit 0",
+         "automation: FAILED line 1 wait-either NEVER panel/none: neither delivered nor shown within 3 frames"},
         {"expect-event LATE\nquit 0", "automation: FAILED line 1 expect-event LATE: not delivered"},
         {"tap panel/missing", "automation: FAILED line 1 tap panel/missing: no such object"},
         {"expect-object go", "automation: FAILED line 1 expect-object go: no such object"},
@@ -230,6 +239,47 @@ TEST_F(AutomationRun, FailuresQuitWithTheFailedStatus) {
         EXPECT_EQ(own.run(), AutomationScript::FAILED_STATUS);
     }
     EXPECT_EQ(clicks, 0);
+}
+
+// A script that serves both a first launch (a screen waits for the reader)
+// and a later one (it does not): the steps inside if-shown run only when the
+// object shows, nested blocks included.
+TEST_F(AutomationRun, WaitEitherAndIfShownTakeWhicheverRoadTheAppShows) {
+    const std::string script =
+        "wait-either READY panel/go 20\n"
+        "if-shown panel/go\n"
+        "say the button waits\n"
+        "if-shown panel/missing\n"
+        "say never\n"
+        "end-if\n"
+        "tap panel/go\n"
+        "end-if\n"
+        "say done\n"
+        "quit 0\n";
+    auto said = [this] {
+        std::vector<std::string> lines;
+        for (const auto& line : printed)
+            if (line.rfind("automation:", 0) != 0) lines.push_back(line);
+        return lines;
+    };
+    {
+        auto run = start(script);
+        frames(5);
+        EXPECT_EQ(said(), (std::vector<std::string>{"the button waits", "done"}));
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(app.run(), 0);
+    }
+    runtime::Application own{{}, std::make_unique<runtime::ManualClock>()};
+    printed.clear();
+    AutomationScript hidden(
+        own, AutomationScript::parse(script), [](const std::string&) { return true; },
+        [this](const std::string& line) { printed.push_back(line); });
+    own.step();
+    EXPECT_FALSE(own.quitting());
+    core::CoreEventDispatcher::dispatch("READY");
+    own.step();
+    EXPECT_EQ(said(), std::vector<std::string>{"done"});
+    EXPECT_EQ(own.run(), 0);
 }
 
 TEST_F(AutomationRun, HiddenObjectsAreNotExpectedAndTracingPrintsEvents) {

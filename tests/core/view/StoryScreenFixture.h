@@ -23,6 +23,7 @@
 #include "runtime/core/Application.h"
 #include "runtime/display/Stage.h"
 #include "runtime/events/MouseEvent.h"
+#include "runtime/fs/DeviceFolders.h"
 #include "runtime/fs/File.h"
 #include "support/TempFolder.h"
 #include "story/controller/StoryController.h"
@@ -33,6 +34,7 @@
 #include "story/model/PveConfig.h"
 #include "story/utils/AnalyticsUtils.h"
 #include "story/utils/AudioPlayer.h"
+#include "story/utils/FileUtils.h"
 
 namespace test {
 
@@ -93,6 +95,19 @@ public:
     }
 
 protected:
+    // The device's folders (the app package among them) under the test's
+    // folder, for a screen that reads stories from disk; undone by
+    // dropDeviceFolders().
+    void useDeviceFolders() {
+        const auto root = folder.path() / "device";
+        runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
+        story::FileUtils::reset();
+        story::FileUtils::init();
+    }
+    static void dropDeviceFolders() {
+        story::FileUtils::reset();
+        runtime::DeviceFolders::reset();
+    }
     // Runs the loop in 10 ms steps until `seconds` have passed since the start of the test.
     void until(double seconds) {
         const double end = seconds * 1000;

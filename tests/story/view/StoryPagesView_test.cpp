@@ -287,4 +287,49 @@ TEST_F(StoryPagesViewTest, CloseReturnsToTheTitlePage) {
     EXPECT_EQ(count(StoryEvent::RETURN_TO_TITLE_SCREEN), 1);
 }
 
+// In the tutorial a page's "closeButton" decides what close does: "show"
+// gives the tutorial's own close and "" the ordinary one, both leaving the
+// story; a page id goes to that page instead. Other stories always leave.
+TEST_F(StoryPagesViewTest, TutorialCloseLeavesOrGoesToThePageItsPageNames) {
+    struct Case {
+        bool tutorial;
+        const char* close;
+        bool altShown;
+        const char* landsOn;  // the page shown after close; "" when the story is left
+    };
+    const Case cases[] = {
+        {true, "3", false, "3"},
+        {true, "show", true, ""},
+        {true, "", false, ""},
+        {false, "3", false, ""},
+        {false, "show", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tutorial ? "tutorial " : "story ") + "closeButton \"" + c.close + "\"");
+        heard.clear();
+        PveConfig::getInstance().setIsTutorial(c.tutorial);
+        open(3, "1", Json{{"closeButton", c.close}});
+        for (int i = 0; i < 3; ++i) downloaded(i);
+        show("1");
+        ASSERT_TRUE(pages->getCurrentPage());
+        ASSERT_EQ(pages->closeButtonAlt() != nullptr, c.tutorial) << "only the tutorial has its own close";
+        if (pages->closeButtonAlt()) EXPECT_EQ(pages->closeButtonAlt()->visible(), c.altShown);
+        EXPECT_EQ(pages->closeButton()->visible(), !c.altShown);
+        press(c.altShown ? *pages->closeButtonAlt() : *pages->closeButton());
+        settle();
+        if (*c.landsOn) {
+            EXPECT_EQ(count(StoryEvent::RETURN_TO_TITLE_SCREEN), 0);
+            ASSERT_TRUE(pages->getCurrentPage());
+            EXPECT_EQ(pages->getCurrentPage()->getModel()->id(), c.landsOn);
+        } else {
+            EXPECT_EQ(count(StoryEvent::RETURN_TO_TITLE_SCREEN), 1);
+        }
+        controller->setPagesView(nullptr);
+        pages->destroy();
+        app.stage()->removeChild(pages.get());
+        pages.reset();
+    }
+    PveConfig::getInstance().setIsTutorial(false);
+}
+
 }  // namespace

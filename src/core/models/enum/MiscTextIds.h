@@ -19,6 +19,7 @@ public:
     static constexpr const char* BUTTON_TEXT_PRIVACY = "BUTTON_TEXT_PRIVACY";
     static constexpr const char* BUTTON_TEXT_HELP = "BUTTON_TEXT_HELP";
     static constexpr const char* BUTTON_TEXT_ABOUT = "BUTTON_TEXT_ABOUT";
+    static constexpr const char* BUTTON_TEXT_TUTORIAL = "BUTTON_TEXT_TUTORIAL";
     static constexpr const char* COLOR_bg_default = "COLOR_bg_default";
     static constexpr const char* COLOR_button_bg_low = "COLOR_button_bg_low";
     static constexpr const char* COLOR_button_ol_low = "COLOR_button_ol_low";

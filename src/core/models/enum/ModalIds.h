@@ -130,6 +130,8 @@ public:
     static constexpr const char* CLASSROOM_REPORT_ID = "CLASSROOM_REPORT_ID";
     static constexpr const char* PARENT_REPORT_ID = "PARENT_REPORT_ID";
     static constexpr const char* MORE_HELP_BTTN_ID = "MORE_HELP_BTTN_ID";
+    // Plays the tutorial story of the app package.
+    static constexpr const char* TUTORIAL_BTTN_ID = "TUTORIAL_BTTN_ID";
     static constexpr const char* CONTACT_SALES_ID = "CONTACT_SALES_ID";
     static constexpr const char* CONTACT_BILLING_ID = "CONTACT_BILLING_ID";
     static constexpr const char* CONTACT_SUPPORT_ID = "CONTACT_SUPPORT_ID";

@@ -81,9 +81,13 @@ Json ModalsInfo::makeData() {
           {"bg_color", c.transparent}, {"bg_offsetX", -2}, {"bg_offsetY", -8}, {"bg_margin", 8}},
          {{"id", M::SIGN_IN_PROMPT_BTTN_ID}, {"text", copy(MiscTextIds::BUTTON_TEXT_SIGNIN_PROMPT)}, {"adjust", 1}}});
 
+    // The packaged story that shows a new reader how a story is read.
+    Json tutorial = Json::array({link(M::TUTORIAL_BTTN_ID, MiscTextIds::BUTTON_TEXT_TUTORIAL)});
+
     Json t = Json::object();
-    t[M::BUTTON_FLOATER_GROUPS] = {{"aboutHelpEtc", aboutHelpEtc}, {"signIn", signIn}};
+    t[M::BUTTON_FLOATER_GROUPS] = {{"aboutHelpEtc", aboutHelpEtc}, {"signIn", signIn}, {"tutorial", tutorial}};
     t[M::BUTTON_FLOATER_GROUP] = footer;
+    for (auto& b : tutorial) footer["buttons"].push_back(b);
     for (auto& b : aboutHelpEtc) footer["buttons"].push_back(b);
     for (auto& b : signIn) footer["buttons"].push_back(b);
 
@@ -185,10 +189,13 @@ Json ModalsInfo::makeData() {
                            M::NO_MATCHING_EMAIL_ID, M::ERROR_FORGOTTEN_EMAIL_FORMAT_ID, M::ERROR_EMAIL_FORMAT_ID,
                            M::ERROR_PASSWORD_FORMAT_ID, M::PASSWORD_RESET_ID, M::COMPLETE_ACCOUNT_FAILED_ID,
                            M::ADD_EMAIL_FAILED_ID, M::ERROR_NO_ROLL_SELECTED, M::UNABLE_TO_GET_USER,
-                           M::UNABLE_TO_RESET_PASSWORD, M::NETWORK_ERROR_ID, M::NEED_CONNECTION_ID,
+                           M::UNABLE_TO_RESET_PASSWORD, M::NETWORK_ERROR_ID,
                            M::ERROR_STORY_LOAD_ID, M::ERROR_OUT_OF_DISK_SPACE, M::ERROR_STORY_GEO_RESTRICTED_ID,
                            M::ERROR_DEEP_LINK, M::ERROR_MISC_ID})
         t[id] = row(MESSAGE, M::LABEL_1_bttn, Json::array({ok}));
+    // Offline the tutorial story is the one that still plays, and the
+    // onboarding and the settings that offer it are closed.
+    t[M::NEED_CONNECTION_ID] = row(MESSAGE, M::LABEL_2_bttn, Json::array({ok, mid(M::TUTORIAL_BTTN_ID)}));
     t[M::FACEBOOK_LOGIN_FAILED_NOACCOUNT_ID] = row(MESSAGE, M::LABEL_1_bttn, Json::array({cancel}));
     t[M::RATINGS_PROMPT] = row(MESSAGE, M::LABEL_2_bttn, Json::array({mid(M::RATINGS_LATER), high(M::RATINGS_OKAY)}));
 

@@ -122,8 +122,11 @@ void OnboardingInfo::addModal(Json& table, const std::string& id, Json row, cons
             if (g == groups.end() || !g->is_array()) return;
             for (const auto& b : *g) footer["buttons"].push_back(b);
         };
-        if (floater == BaseOnboardingDO::FLOATER_BUTTONS_ALL || floater == BaseOnboardingDO::FLOATER_BUTTONS_SIGNIN)
+        if (floater == BaseOnboardingDO::FLOATER_BUTTONS_ALL || floater == BaseOnboardingDO::FLOATER_BUTTONS_SIGNIN) {
             append("signIn");
+            // The screens that greet a new reader also offer the tutorial story.
+            append("tutorial");
+        }
         if (floater == BaseOnboardingDO::FLOATER_BUTTONS_ALL || floater == BaseOnboardingDO::FLOATER_BUTTONS_NOT_SIGNIN)
             append("aboutHelpEtc");
         row[FOOTER] = std::move(footer);

@@ -68,8 +68,16 @@ TEST_F(CopyStore, BuiltInTableShape) {
     auto settings = *ModalAndCopyDTO::getModalData(ModalIds::SIGNIN_SUBSCRIBER_ACTIVE_ID);
     EXPECT_EQ(settings.frameLabel(), "settings_3btn_3text");
     EXPECT_EQ(settings.bttns().size(), 3u);
-    EXPECT_EQ(settings.footerBttns()["buttons"].size(), 6u);
-    EXPECT_EQ(settings.footerBttns()["buttons"][0]["text"], "Terms");
+    EXPECT_EQ(settings.footerBttns()["buttons"].size(), 7u);
+    EXPECT_EQ(settings.footerBttns()["buttons"][0]["id"], "TUTORIAL_BTTN_ID");
+    EXPECT_EQ(settings.footerBttns()["buttons"][1]["text"], "Terms");
+
+    // Offline the notice offers the tutorial story beside its OK.
+    auto offline = *ModalAndCopyDTO::getModalData(ModalIds::NEED_CONNECTION_ID);
+    EXPECT_EQ(offline.frameLabel(), "2_bttn");
+    ASSERT_EQ(offline.bttns().size(), 2u);
+    EXPECT_EQ(offline.bttns()[0]["id"], "OK_BTTN_ID");
+    EXPECT_EQ(offline.bttns()[1]["id"], "TUTORIAL_BTTN_ID");
 
     auto remove = *ModalAndCopyDTO::getModalData(ModalIds::REMOVE_STORY_ID);
     EXPECT_EQ(remove.frameLabel(), "2_bttn");
@@ -110,8 +118,8 @@ TEST_F(CopyStore, MergeRules) {
         {"text over a list replaces", Json::array({nullptr, nullptr, "T", "flat"}), "1_bttn", "T", Json()},
     };
     for (auto& c : cases) {
-        ModalAndCopyDTO::setModalInfo({{"MODAL_IDS", {{ModalIds::NEED_CONNECTION_ID, c.row}}}});
-        auto record = *ModalAndCopyDTO::getModalData(ModalIds::NEED_CONNECTION_ID);
+        ModalAndCopyDTO::setModalInfo({{"MODAL_IDS", {{ModalIds::NETWORK_ERROR_ID, c.row}}}});
+        auto record = *ModalAndCopyDTO::getModalData(ModalIds::NETWORK_ERROR_ID);
         EXPECT_EQ(record.type(), 1) << c.what;
         EXPECT_EQ(record.frameLabel(), c.frame) << c.what;
         EXPECT_EQ(record.title(), c.title) << c.what;

@@ -60,7 +60,8 @@ protected:
         Json t = Json::object();
         t[ModalIds::BUTTON_FLOATER_GROUP] = {{"info", {{"vpos", 838}}}, {"buttons", Json::array()}};
         t[ModalIds::BUTTON_FLOATER_GROUPS] = {{"signIn", Json::array({{{"id", "SIGN_OUT_BTTN_ID"}}})},
-                                              {"aboutHelpEtc", Json::array({{{"id", "TERMS_ID"}}, {{"id", "HELP_ID"}}})}};
+                                              {"aboutHelpEtc", Json::array({{{"id", "TERMS_ID"}}, {{"id", "HELP_ID"}}})},
+                                              {"tutorial", Json::array({{{"id", "TUTORIAL_BTTN_ID"}}})}};
         return t;
     }
     static std::vector<std::string> footerIds(const Json& row) {
@@ -140,8 +141,10 @@ TEST_F(Onboarding, FeatureScreensMakeRowsAndTheSequence) {
     EXPECT_EQ(welcome[5][0]["text"], "<h5>Body</h5>");
     EXPECT_TRUE(welcome[7].is_null());
     EXPECT_EQ(welcome[13], true);
-    // "all" in a feature screen's record still gives the sign-in group only.
-    EXPECT_EQ(footerIds(welcome), std::vector<std::string>{"SIGN_OUT_BTTN_ID"});
+    // "all" in a feature screen's record still gives the sign-in group only,
+    // with the tutorial that every greeting screen offers.
+    EXPECT_EQ(footerIds(welcome), (std::vector<std::string>{"SIGN_OUT_BTTN_ID", "TUTORIAL_BTTN_ID"}));
+    EXPECT_EQ(footerIds(t["OB_OB_INFO_1_ID"]), footerIds(welcome));
     EXPECT_EQ(t[ModalIds::BUTTON_FLOATER_GROUP]["buttons"].size(), 0u);
 
     const Json& second = t["OB_OB_INFO_1_ID"];
@@ -179,7 +182,8 @@ TEST_F(Onboarding, AccountCompletionRows) {
     EXPECT_EQ(congrats[2], "<p>Done</p>");
     EXPECT_EQ(congrats[5][0]["id"], ModalIds::OK_BTTN_ID);
     EXPECT_EQ(congrats[12], false);
-    EXPECT_EQ(footerIds(congrats), (std::vector<std::string>{"SIGN_OUT_BTTN_ID", "TERMS_ID", "HELP_ID"}));
+    EXPECT_EQ(footerIds(congrats),
+              (std::vector<std::string>{"SIGN_OUT_BTTN_ID", "TUTORIAL_BTTN_ID", "TERMS_ID", "HELP_ID"}));
 
     const Json& home = t[ModalIds::OB_SIGNUP_COMPLETE_ID];
     EXPECT_EQ(home[1], ModalIds::LABEL_ob_sign_up_optout);

@@ -62,6 +62,9 @@ double nowMs() {
 }
 story::CentralEventDispatcher& storyBus() { return story::CentralEventDispatcher::getInstance(); }
 constexpr const char* BAR_KEY = "StoryView.bar";
+// The tutorial plays in the same engine over whatever screen offered it;
+// its events are none of this screen's business.
+bool tutorialRunning() { return story::PveConfig::getInstance().isTutorial(); }
 }  // namespace
 
 StoryView::StoryView() = default;
@@ -94,7 +97,9 @@ void StoryView::addListeners() {
     bus.addEventListener(StoryEvent::STORY_RENDER, Listener::member(this, &StoryView::onStoryRender));
     bus.addEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN, Listener::member(this, &StoryView::onReturnToTitle));
     bus.addEventListener(StoryEvent::EXIT_STORY, Listener::member(this, &StoryView::onExitStory));
-    bus.addEventListener(StoryEvent::DISPLAY_END_SCREEN_MAIN, Listener::function(this, "endPage", [this](Event&) { displayEndScreen(false); }));
+    bus.addEventListener(StoryEvent::DISPLAY_END_SCREEN_MAIN, Listener::function(this, "endPage", [this](Event&) {
+        if (!tutorialRunning()) displayEndScreen(false);
+    }));
     bus.addEventListener(StoryEvent::DISPLAY_SCREEN_AFTER_VIDEO, Listener::function(this, "endPage", [this](Event&) {
         // An interactive song sung and played goes on into its pages after
         // its film: the end page comes after the last of them, not here.
@@ -393,7 +398,9 @@ void StoryView::onMediaLoadProgress(Event& e) {
 
 void StoryView::onAssetsSaved() { CoreEventDispatcher::dispatch(AppEvents::STORY_ASSETS_LOADED); }
 
-void StoryView::onStoryRender() { takeCoverPageOff(); }
+void StoryView::onStoryRender() {
+    if (!tutorialRunning()) takeCoverPageOff();
+}
 
 bool StoryView::coverPageShowing() const {
     return _coverPage && _coverPage->parent() && _coverPage->visible() && !ViewManager::inModeStoryPlayback();
@@ -419,7 +426,7 @@ void StoryView::onStartStory() {
 }
 
 void StoryView::onReturnToTitle(Event& e) {
-    if (!_coverPage) return;
+    if (!_coverPage || tutorialRunning()) return;
     auto* event = dynamic_cast<StoryEvent*>(&e);
     const nlohmann::ordered_json info = event ? event->infoObj : nlohmann::ordered_json();
     auto flag = [&](const char* key) { return info.is_object() && info.value(key, false); };
@@ -522,7 +529,7 @@ void StoryView::displayEndScreen(bool afterVideo) {
 }
 
 void StoryView::onReturnToLastPage() {
-    if (!_endPage) return;
+    if (!_endPage || tutorialRunning()) return;
     std::weak_ptr<StoryEndPage> page = _endPage;
     if (auto* engine = tweens())
         engine->delayedCall(0.5, [page] {

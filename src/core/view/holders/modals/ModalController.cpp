@@ -22,6 +22,7 @@
 #include "core/models/enum/ModalIds.h"
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/view/ViewManager.h"
+#include "core/view/components/TutorialStoryView.h"
 #include "runtime/core/Application.h"
 #include "runtime/tween/TweenEngine.h"
 
@@ -308,6 +309,9 @@ void ModalController::modalBttnClicked(GenericDataEvent& event) {
         openExternal(sharePage(bttnId));
     } else if (bttnId == M::MORE_HELP_BTTN_ID) {
         openExternal(helpPage());
+    } else if (bttnId == M::TUTORIAL_BTTN_ID) {
+        // It plays over the dialog, which is there again when it ends.
+        TutorialStoryView::play();
     } else if (among(bttnId, {M::CONTACT_SALES_ID, M::CONTACT_BILLING_ID, M::CONTACT_GENERAL_ID, M::CONTACT_PRESS_ID,
                               M::CONTACT_PARTNERS_ID, M::CONTACT_JOBS_ID, M::CONTACT_SUPPORT_ID})) {
         openMail({{"email", contactAddress(bttnId)}});

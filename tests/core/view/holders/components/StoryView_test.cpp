@@ -24,10 +24,7 @@ using core::StoryView;
 class Screen : public test::StoryScreenTest {
 protected:
     void SetUp() override {
-        const auto root = folder.path() / "device";
-        runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
-        story::FileUtils::reset();
-        story::FileUtils::init();
+        useDeviceFolders();
         // Nothing listens on port 9 of this machine.
         core::Settings::set(core::CoreService::HOST_SETTING, "127.0.0.1:9");
         test::StoryScreenTest::SetUp();
@@ -50,8 +47,7 @@ protected:
         links.reset();
         test::StoryScreenTest::TearDown();
         core::Settings::clear(core::CoreService::HOST_SETTING);
-        story::FileUtils::reset();
-        runtime::DeviceFolders::reset();
+        dropDeviceFolders();
     }
     void open(std::vector<std::string> modes) {
         story = makeStory(std::move(modes));

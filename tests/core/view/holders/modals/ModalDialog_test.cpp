@@ -177,15 +177,18 @@ TEST_F(SampleCopy, FooterPacksFromBothSidesAndFollowsTheLoginState) {
     EXPECT_EQ(labelOf(signIn), "Sign in");
     EXPECT_EQ(dialog->getChildByName(M::SIGN_OUT_BTTN_ID), nullptr);
     // Left entries follow each other from the left margin; right ones from the right.
+    auto tutorial = dialog->getChildByName(M::TUTORIAL_BTTN_ID);
     auto terms = dialog->getChildByName(M::TERMS_ID), privacy = dialog->getChildByName(M::PRIVACY_ID);
-    ASSERT_TRUE(terms && privacy);
-    EXPECT_DOUBLE_EQ(terms->x(), core::ViewManager::xMin() + 15);
+    ASSERT_TRUE(tutorial && terms && privacy);
+    EXPECT_EQ(labelOf(tutorial), "How to read");
+    EXPECT_DOUBLE_EQ(tutorial->x(), core::ViewManager::xMin() + 15);
+    EXPECT_NEAR(terms->x(), tutorial->x() + tutorial->width() + 6, 1e-6);
     EXPECT_NEAR(privacy->x(), terms->x() + terms->width() + 6, 1e-6);
     auto prompt = dialog->getChildByName(M::SIGN_IN_PROMPT_BTTN_ID);
     ASSERT_NE(prompt, nullptr);
     EXPECT_NEAR(signIn->x() + signIn->width() + 6, core::ViewManager::xMax() - 15, 1e-6);
     EXPECT_NEAR(prompt->x() + prompt->width() + 6, signIn->x(), 1e-6);
-    for (auto* b : {terms.get(), privacy.get(), signIn.get(), prompt.get()}) EXPECT_DOUBLE_EQ(b->y(), 838);
+    for (auto* b : {tutorial.get(), terms.get(), privacy.get(), signIn.get(), prompt.get()}) EXPECT_DOUBLE_EQ(b->y(), 838);
 }
 
 }  // namespace
