@@ -19,6 +19,7 @@
 #include "core/settings/AppConfig.h"
 #include "core/settings/Settings.h"
 #include "ane/VideoANE.h"
+#include "ane/WebViewANE.h"
 #include "story/view/video/NativeVideoPlayer.h"
 #include "runtime/core/AppIdentity.h"
 #include "runtime/core/Application.h"
@@ -70,10 +71,11 @@ int main(int argc, char** argv) {
     runtime::AppIdentity::set(core::AppConfig::identity());
     runtime::Application app(options);
     // The Android helper's keep-awake calls have a desktop side, and so do
-    // the attribution and engagement extensions (posts to endpoints the
-    // settings name); the other extensions have none here and report
-    // themselves unsupported.
+    // the web view (the system's browser) and the attribution and engagement
+    // extensions (posts to endpoints the settings name); the other
+    // extensions have none here and report themselves unsupported.
     ane::AndroidANE::registerDesktopImplementation();
+    ane::WebViewANE::registerDesktopImplementation();
     core::TrackerExtension::registerAppExtensions();
     // The video extension's desktop side plays story videos full screen;
     // "video.player=in-app" leaves it out, so the in-app player plays them.

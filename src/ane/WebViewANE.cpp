@@ -1,5 +1,6 @@
 #include "ane/WebViewANE.h"
 
+#include "runtime/ext/BrowserWebViewExtension.h"
 #include "runtime/net/URLSchemes.h"
 
 namespace ane {
@@ -12,6 +13,8 @@ WebViewANE& WebViewANE::getInstance() {
     if (!s) s = std::make_unique<WebViewANE>(runtime::SingletonKey<WebViewANE>{});
     return *s;
 }
+
+void WebViewANE::registerDesktopImplementation() { runtime::BrowserWebViewExtension::registerAs(EXTENSION_ID); }
 
 std::optional<std::string> WebViewANE::init() { return callNative("init"); }
 

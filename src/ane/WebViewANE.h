@@ -20,6 +20,8 @@ public:
 
     explicit WebViewANE(runtime::SingletonKey<WebViewANE>);
     static WebViewANE& getInstance();
+    // The desktop native side: pages open in the system's browser.
+    static void registerDesktopImplementation();
 
     std::optional<std::string> init();
     // data: the session token, the page address and the address again. The

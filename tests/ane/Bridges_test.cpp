@@ -10,6 +10,7 @@
 #include "runtime/ext/ExtensionRegistry.h"
 #include "support/FakeExtension.h"
 #include "runtime/ext/KeepAwake.h"
+#include "runtime/net/NavigateToURL.h"
 #include "support/LogCapture.h"
 
 using ane::AndroidANE;
@@ -256,6 +257,61 @@ TEST_F(BridgeTest, TheDesktopAndroidHelperKeepsTheScreenAwake) {
     android.cancelKeepAwake();
     EXPECT_FALSE(runtime::KeepAwake::keepsAwake());
     runtime::ExtensionRegistry::getInstance().unregisterExtension(AndroidANE::EXTENSION_ID);
+}
+
+// The desktop web view hands the page, and only the page, to the browser:
+// the session never rides in an address that leaves the app.
+TEST_F(BridgeTest, TheDesktopWebViewOpensThePageInTheBrowserWithoutTheSession) {
+    WebViewANE::registerDesktopImplementation();
+    std::vector<std::string> opened;
+    runtime::NavigateToURL::setNavigator([&](const std::string& url) {
+        opened.push_back(url);
+        return url.find("refuse") == std::string::npos;
+    });
+    auto& web = WebViewANE::getInstance();
+    ASSERT_TRUE(web.isSupported());
+    EXPECT_EQ(web.init(), "ready");
+    struct Case {
+        const char* name;
+        std::vector<std::string> data;
+        std::optional<std::string> answer;
+        std::vector<std::string> opened;
+    };
+    const std::vector<Case> cases = {
+        {"an https page", {"sess-secret", "https://www.example/user/account", "https://www.example/user/account"}, "opened",
+         {"https://www.example/user/account"}},
+        {"the browser refuses", {"sess-secret", "https://refuse.example/", "https://refuse.example/"}, "failed",
+         {"https://refuse.example/"}},
+        {"plain http stays in", {"sess-secret", "http://www.example/", "http://www.example/"}, std::nullopt, {}},
+        {"no page", {"sess-secret"}, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        EXPECT_EQ(web.gotoWebPage(false, c.data), c.answer);
+        EXPECT_EQ(opened, c.opened);
+        for (const auto& url : opened) EXPECT_EQ(url.find("sess-secret"), std::string::npos);
+    }
+    // The native side checks for itself too: a broken list opens nothing.
+    auto context = web.getContext();
+    opened.clear();
+    EXPECT_EQ(context->call("gotoPage", ExtensionArgs{false, Json{"s", "file:///etc/passwd"}}), "refused");
+    EXPECT_EQ(context->call("gotoPage", ExtensionArgs{false}), "refused");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_THROW(context->call("closePage"), std::invalid_argument);
+    runtime::NavigateToURL::setNavigator(nullptr);
+    runtime::ExtensionRegistry::getInstance().unregisterExtension(WebViewANE::EXTENSION_ID);
+}
+
+// A headless app shows no browser: it logs the address it would open.
+TEST(NavigateToURL, AHeadlessAppLogsTheAddressInsteadOfOpeningIt) {
+    runtime::AppOptions options;
+    options.headless = true;
+    runtime::Application app{options, std::make_unique<runtime::ManualClock>()};
+    testsupport::LogCapture log;
+    EXPECT_TRUE(runtime::NavigateToURL::open("https://www.example/dashboard"));
+    EXPECT_TRUE(log.contains("[ NavigateToURL ] headless, not opening https://www.example/dashboard"));
+    EXPECT_FALSE(runtime::NavigateToURL::open(""));
 }
 
 }  // namespace

@@ -372,7 +372,11 @@ TEST(SampleLibraryTest, RepositoryLibraryIsComplete) {
         }
     for (const char* promo : {"promo_board", "promo_board_anonymous_user"}) {
         ASSERT_TRUE(groups.contains(promo));
-        for (const auto& p : groups[promo]) EXPECT_TRUE(listings.count(p["slug"])) << promo << " " << p["slug"];
+        for (const auto& p : groups[promo]) {
+            // A film promotion brings its film instead of naming a listing.
+            if (p.value("type", "") == "video") EXPECT_EQ(p.value("url", "").rfind("${BASE}/assets/media/films/", 0), 0u) << p;
+            else EXPECT_TRUE(listings.count(p["slug"])) << promo << " " << p["slug"];
+        }
     }
     for (const char* page : {"text-info-v8", "terms-of-use", "privacy-policy", "help-faqs", "the-pivvora-story"})
         EXPECT_TRUE(library.genericPage(page)) << page;

@@ -578,15 +578,38 @@ CHARACTER_BAR = [
      "tag": "#C0392B", "stories": ["fox-finds-a-hat", "brave-little-boat"]},
 ]
 
-# The billboard's promotions: stories, a shelf and the video story, each
-# with a picture of its own in the board's 4:3 shape.
+# The billboard's promotions: stories, a shelf, the video story and a short
+# film of its own, each with a picture of its own in the board's 4:3 shape.
 PROMOS = [
     {"slug": "sleepy-owl", "type": "story", "scene": "night", "hero": ("owl",), "title": "The Sleepy Owl"},
     {"slug": "adventures", "type": "category", "scene": "sea", "hero": ("boat",), "title": "Big Adventures"},
     {"slug": "sea-song", "type": "story", "scene": "sea", "hero": ("boat", "#F4A236"), "title": "Sing the Sea Song!"},
     {"slug": "garden-band", "type": "story", "scene": "day", "hero": ("frog",), "title": "The Garden Band"},
     {"slug": "bedtime", "type": "category", "scene": "dusk", "hero": ("bunny",), "title": "Bedtime Stories"},
+    {"slug": "meet-the-friends", "type": "video", "scene": "day", "hero": ("frog",), "title": "Meet the Friends!"},
 ]
+# The film promotion's length: the friends wave hello, then it ends.
+PROMO_FILM_SECONDS = 4
+
+
+def promo_film_library(p, seconds):
+    """A film promotion: four friends hop in a row on a sunny meadow under
+    the promotion's title."""
+    frames = seconds * 24
+    symbols = {"Sky": scene_shapes("day", [sun(1320, 150)] + cloud(200, 150)),
+               "Title": {"type": "text", "text": p["title"], "font": "Comic Neue", "size": 96, "bold": True,
+                         "color": "#FFFFFF", "align": "center", "width": 1500, "height": 140}}
+    children = [{"symbol": "Sky"}]
+    for i, (name, x) in enumerate((("owl", 320), ("fox", 640), ("frog", 960), ("bunny", 1280))):
+        symbols[name.title()] = CHARACTERS[name]()
+        # Each friend hops in turn, a quarter of a second after the one before.
+        keys = [{"frame": f, "y": 760 - (60 if ((f - 6 * i) // 12) % 2 else 0), "tween": True}
+                for f in range(max(2, 6 * i), frames, 12)] + [{"frame": frames, "y": 760}]
+        children.append({"symbol": name.title(), "x": x, "y": 760, "scaleX": 0.9, "scaleY": 0.9, "tween": True,
+                         "keyframes": keys})
+    children.append({"symbol": "Title", "x": 50, "y": 60})
+    return {"format": "clip-library", "version": 1, "frameRate": 24, "main": "Film", "symbols": dict(
+        symbols, Film={"type": "clip", "frames": frames, "children": children})}
 
 
 def navbar_library(c):
@@ -960,6 +983,12 @@ def main():
         write(os.path.join(SAMPLE, "art", "icon-" + c["slug"], "library.json"), navbar_library(c))
     for p in PROMOS:
         write(os.path.join(SAMPLE, "art", "promo-" + p["slug"], "library.json"), promo_library(p))
+        if p["type"] == "video":
+            # The build draws the film from its clip library into media/films/SLUG.mp4.
+            write(os.path.join(SAMPLE, "art", "film-" + p["slug"], "library.json"),
+                  promo_film_library(p, PROMO_FILM_SECONDS))
+            write(os.path.join(SAMPLE, "films", p["slug"], "film.json"), {
+                "seconds": PROMO_FILM_SECONDS, "size": "640x360", "frames": "film-" + p["slug"], "caption": p["title"]})
     write(os.path.join(SAMPLE, "art", "billboard", "library.json"), billboard_library())
     for c in CATEGORIES:
         scene, props = SHELF_SCENES[c["slug"]]
@@ -1003,6 +1032,10 @@ def main():
             "category_title_audio": "", "category_sfx_audio": ""})
     promos = [{"slug": p["slug"], "type": p["type"], "position": i, "thumbnail": MEDIA + "/promos/" + p["slug"] + ".png"}
               for i, p in enumerate(PROMOS, 1)]
+    # A film promotion names no story or shelf: its title and film come with it.
+    for promo, p in zip(promos, PROMOS):
+        if p["type"] == "video":
+            promo.update({"shortTitle": p["title"], "url": MEDIA + "/films/" + p["slug"] + ".mp4"})
     write(os.path.join(SAMPLE, "categories.json"), {"categories": {
         "on_book": on_book, "in_navbar": in_navbar,
         "promo_board": promos, "promo_board_anonymous_user": promos}})

@@ -246,57 +246,62 @@ struct Tools {
     fs::path library;  // the sample library, for the film's frames
 };
 
+// The film of a folder's film.json, as FOLDER/NAME.mp4 with NAME the source
+// folder's name.
+void film(const fs::path& source, const fs::path& folder, const Tools& tools, const fs::path& work) {
+    const Json film = readJson(source / "film.json");
+    // The film's numbers go into a filter graph, so they must be numbers.
+    const int length = film.value("seconds", 10);
+    const std::string size = film.value("size", "640x360");
+    if (length < 1 || length > 600 || !std::regex_match(size, std::regex("[1-9][0-9]{1,3}x[1-9][0-9]{1,3}")))
+        throw std::runtime_error((source / "film.json").string() + ": seconds or size out of range");
+    const std::string seconds = std::to_string(length);
+    const std::string slug = source.filename().string();
+    if (!std::regex_match(slug, std::regex("[a-z0-9-]+"))) throw std::runtime_error("bad film folder name " + slug);
+    const fs::path filmFile = folder / (slug + ".mp4");
+    const fs::path song = work / "song.wav";
+    const std::string lyrics = film.value("lyrics", "");
+    const bool sung = tools.speech && !lyrics.empty() && run({"espeak-ng", "-v", "en-gb", "-s", "120", "-p", "70", "-w", song.string(), "--",
+                                           lyrics});
+    // Frames drawn from the film's clip library, 12 a second, when it has one.
+    const std::string framesLibrary = film.value("frames", "");
+    const fs::path frameDir = work / "frames";
+    bool drawn = false;
+    if (!framesLibrary.empty() && !tools.clipRender.empty()) {
+        if (!std::regex_match(framesLibrary, std::regex("[a-z0-9-]+"))) throw std::runtime_error("bad film library name");
+        const fs::path library = tools.library / "art" / framesLibrary;
+        fs::create_directories(frameDir);
+        drawn = true;
+        for (int i = 0; i < length * 12 && drawn; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "f%04d.png", i);
+            drawn = run({tools.clipRender.string(), library.string(), "Film", (frameDir / name).string(), "--frame",
+                         std::to_string(1 + i * 2), "--scale", "0.4"});
+        }
+    }
+    std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-y"};
+    if (drawn) args.insert(args.end(), {"-framerate", "12", "-i", (frameDir / "f%04d.png").string()});
+    else args.insert(args.end(), {"-f", "lavfi", "-i", "color=c=0x3A8FD6:s=" + size + ":d=" + seconds + ":r=24"});
+    if (sung) args.insert(args.end(), {"-i", song.string()});
+    args.insert(args.end(), {"-vf", "scale=" + std::regex_replace(size, std::regex("x"), ":") + ",format=yuv420p",
+                             "-c:v", "libx264", "-r", "24", "-t", seconds});
+    // The index goes first, so the film plays while it downloads.
+    args.insert(args.end(), {"-movflags", "+faststart"});
+    if (sung) args.insert(args.end(), {"-c:a", "aac"});
+    args.push_back(filmFile.string());
+    fs::create_directories(folder);
+    if (!run(args)) std::fprintf(stderr, "sample-media: ffmpeg could not make %s\n", filmFile.c_str());
+    fs::remove(song);
+    fs::remove_all(frameDir);
+}
+
 void story(const fs::path& source, const fs::path& folder, const Tools& tools, const fs::path& work,
            const std::function<void(Json)>& writeDescription) {
     packPages(source / "pages", folder);
     std::map<std::string, std::string> times;
     if (tools.speech && fs::exists(source / "speech.json")) times = speak(readJson(source / "speech.json"), folder, work);
-    if (tools.video && fs::exists(source / "film.json")) {
-        const Json film = readJson(source / "film.json");
-        // The film's numbers go into a filter graph, so they must be numbers.
-        const int length = film.value("seconds", 10);
-        const std::string size = film.value("size", "640x360");
-        if (length < 1 || length > 600 || !std::regex_match(size, std::regex("[1-9][0-9]{1,3}x[1-9][0-9]{1,3}")))
-            throw std::runtime_error((source / "film.json").string() + ": seconds or size out of range");
-        const std::string seconds = std::to_string(length);
-        // Each film is named after its story's folder, as its description names it.
-        const std::string slug = source.filename().string();
-        if (!std::regex_match(slug, std::regex("[a-z0-9-]+"))) throw std::runtime_error("bad story folder name " + slug);
-        const fs::path filmFile = folder / (slug + ".mp4");
-        const fs::path song = work / "song.wav";
-        const bool sung = tools.speech && run({"espeak-ng", "-v", "en-gb", "-s", "120", "-p", "70", "-w", song.string(), "--",
-                                               film.value("lyrics", "")});
-        // Frames drawn from the film's clip library, 12 a second, when it has one.
-        const std::string framesLibrary = film.value("frames", "");
-        const fs::path frameDir = work / "frames";
-        bool drawn = false;
-        if (!framesLibrary.empty() && !tools.clipRender.empty()) {
-            if (!std::regex_match(framesLibrary, std::regex("[a-z0-9-]+"))) throw std::runtime_error("bad film library name");
-            const fs::path library = tools.library / "art" / framesLibrary;
-            fs::create_directories(frameDir);
-            drawn = true;
-            for (int i = 0; i < length * 12 && drawn; ++i) {
-                char name[32];
-                std::snprintf(name, sizeof name, "f%04d.png", i);
-                drawn = run({tools.clipRender.string(), library.string(), "Film", (frameDir / name).string(), "--frame",
-                             std::to_string(1 + i * 2), "--scale", "0.4"});
-            }
-        }
-        std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-y"};
-        if (drawn) args.insert(args.end(), {"-framerate", "12", "-i", (frameDir / "f%04d.png").string()});
-        else args.insert(args.end(), {"-f", "lavfi", "-i", "color=c=0x3A8FD6:s=" + size + ":d=" + seconds + ":r=24"});
-        if (sung) args.insert(args.end(), {"-i", song.string()});
-        args.insert(args.end(), {"-vf", "scale=" + std::regex_replace(size, std::regex("x"), ":") + ",format=yuv420p",
-                                 "-c:v", "libx264", "-r", "24", "-t", seconds});
-        // The index goes first, so the film plays while it downloads.
-        args.insert(args.end(), {"-movflags", "+faststart"});
-        if (sung) args.insert(args.end(), {"-c:a", "aac"});
-        args.push_back(filmFile.string());
-        fs::create_directories(folder);
-        if (!run(args)) std::fprintf(stderr, "sample-media: ffmpeg could not make %s\n", filmFile.c_str());
-        fs::remove(song);
-        fs::remove_all(frameDir);
-    }
+    // Each film is named after its story's folder, as its description names it.
+    if (tools.video && fs::exists(source / "film.json")) film(source, folder, tools, work);
     writeDescription(finish(readJson(source / "story.json"), times, folder));
 }
 
@@ -379,6 +384,13 @@ int main(int argc, char** argv) {
             }
         }
         render(tools, o.library / "art/background", "Page", o.out / "media/backgrounds/background.png", 1);
+        // The billboard's film promotions.
+        if (tools.video && fs::is_directory(o.library / "films"))
+            for (const auto& entry : fs::directory_iterator(o.library / "films"))
+                if (entry.is_directory()) {
+                    film(entry.path(), o.out / "media/films", tools, work);
+                    std::printf("sample-media: film %s\n", entry.path().filename().c_str());
+                }
 
         if (!o.onboard.empty() && !o.package.empty()) {
             story(o.onboard, o.package, tools, work, [&](Json d) {

@@ -357,12 +357,15 @@ def dialog_symbols():
     main.append(("ob_sign_in", [title, body(0, 145), {"symbol": "DlgForm2", "name": "entry", "x": 0, "y": 245},
                                 big(0, 560, 640), big(1, 1040, 640),
                                 {"symbol": "DlgTextButtonMC", "name": "bttn_2", "x": 800, "y": 770}]))
-    for label in ("ob_sign_up", "ob_ed_sign_up", "ob_sign_up_optout", "ob_ed_sign_up_optout"):
-        children = [title, body(0, 140), {"symbol": "DlgForm3", "name": "entry", "x": 0, "y": 230},
-                    big(0, 560, 680), big(1, 1040, 680)]
-        if label.endswith("optout"):
-            children.append({"symbol": "ToggleButtonMC", "name": "bttn_2", "x": 520, "y": 790})
-        main.append((label, children))
+    form3 = {"symbol": "DlgForm3", "name": "entry", "x": 0, "y": 230}
+    for label in ("ob_sign_up", "ob_ed_sign_up"):
+        main.append((label, [title, body(0, 140), form3, big(0, 560, 680), big(1, 1040, 680)]))
+    # The newsletter toggle comes second among the form's buttons, so its
+    # slot is bttn_1; the home form's Facebook button moves to bttn_2 and
+    # the school form's one button stands alone in the middle.
+    toggle = {"symbol": "ToggleButtonMC", "name": "bttn_1", "x": 520, "y": 790}
+    main.append(("ob_sign_up_optout", [title, body(0, 140), form3, big(0, 560, 680), toggle, big(2, 1040, 680)]))
+    main.append(("ob_ed_sign_up_optout", [title, body(0, 140), form3, big(0, 800, 680), toggle]))
     keys = [{"symbol": "NumKey%dMC" % (i + 1), "name": "bttn_%d" % i, "x": 680 + 120 * (i % 3), "y": 390 + 125 * (i // 3)}
             for i in range(9)]
     main.append(("age_gate", [title, body(0, 140), body(1, 225), {"symbol": "DlgEmpty", "name": "entry"}] + keys))

@@ -282,7 +282,7 @@ def ui_library():
                                                                     "blueMultiplier": 0, "redOffset": 0x66,
                                                                     "greenOffset": 0xBB, "blueOffset": 0x6A}}]}
     symbols["ToggleLabel"] = {"type": "text", "text": "", "font": "PivvoraBold", "size": 32, "color": PURPLE_DARK,
-                              "width": 320, "height": 44}
+                              "width": 640, "height": 44}
     symbols["ToggleText"] = {"type": "sprite", "children": [{"symbol": "ToggleLabel", "name": "label", "x": 80, "y": -24}]}
     symbols["ToggleButtonMC"] = {"type": "clip", "frames": 2,
                                  "labels": [{"name": "off", "frame": 1}, {"name": "on", "frame": 2}],

@@ -56,6 +56,7 @@ const Word kWords[] = {
     {"dump-tree", AutomationScript::Kind::DumpTree, Word::Text, "one argument"},
     {"expect-event", AutomationScript::Kind::ExpectEvent, Word::Text, "one argument"},
     {"expect-object", AutomationScript::Kind::ExpectObject, Word::Text, "one argument"},
+    {"expect-open", AutomationScript::Kind::ExpectOpen, Word::Text, "one argument"},
     {"trace-events", AutomationScript::Kind::TraceEvents, Word::None, "no argument"},
     {"trace-object", AutomationScript::Kind::TraceObject, Word::TwoTexts, "a path and a file"},
     {"wait-either", AutomationScript::Kind::WaitEither, Word::TwoTextsAndNumber,
@@ -198,7 +199,8 @@ std::vector<AutomationScript::Step> AutomationScript::parse(std::string_view tex
         // A path: "**" only as its first name.
         const std::string* path = nullptr;
         if (step.kind == Kind::WaitEither) path = &step.file;
-        else if (step.kind != Kind::WaitEvent && step.kind != Kind::ExpectEvent && step.kind != Kind::Screenshot &&
+        else if (step.kind != Kind::WaitEvent && step.kind != Kind::ExpectEvent && step.kind != Kind::ExpectOpen &&
+                 step.kind != Kind::Screenshot &&
                  step.kind != Kind::DumpTree && step.kind != Kind::Type && step.kind != Kind::Key &&
                  step.kind != Kind::Say)
             path = &step.text;
@@ -357,8 +359,10 @@ AutomationScript::AutomationScript(runtime::Application& app, std::vector<Step> 
         std::fflush(stdout);
     };
     // A scripted run never leaves the app: addresses it would open are printed instead.
-    runtime::NavigateToURL::setNavigator([print = _print](const std::string& url) {
-        print("automation: open " + url);
+    runtime::NavigateToURL::setNavigator([this, alive = std::weak_ptr<bool>(_alive)](const std::string& url) {
+        if (alive.expired()) return true;
+        _print("automation: open " + url);
+        if (_opened.size() < 1000) _opened.push_back(url);
         return true;
     });
     CoreEventDispatcher::setObserver([this, alive = std::weak_ptr<bool>(_alive)](const std::string& type) {
@@ -459,6 +463,13 @@ bool AutomationScript::run(const Step& step) {
         case Kind::ExpectObject:
             target(step);
             return true;
+        case Kind::ExpectOpen: {
+            auto it = std::find_if(_opened.begin(), _opened.end(),
+                                   [&](const std::string& url) { return url.find(step.text) != std::string::npos; });
+            if (it == _opened.end()) fail(step, "no address holding it was opened");
+            else _opened.erase(it);
+            return true;
+        }
         case Kind::Tap:
         case Kind::Hold: {
             if (_framesInStep == 0) {

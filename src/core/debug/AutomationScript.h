@@ -42,6 +42,9 @@ namespace core {
 //                              pixels and whether pointer input can reach it
 //   expect-event NAME          NAME was delivered earlier in the run
 //   expect-object PATH         the object is on the stage and visible
+//   expect-open TEXT           an address holding TEXT was opened (the run prints
+//                              each address the app would open, "automation: open
+//                              URL", and opens none); each one counts once
 //   trace-events               print every core-bus event, those delivered so far first
 //   trace-object PATH FILE     from here to the end of the run, every frame adds
 //                              "MS<tab>X Y WIDTH HEIGHT" (clock milliseconds, stage
@@ -69,7 +72,7 @@ class AutomationScript {
 public:
     enum class Kind {
         WaitEvent, WaitFrames, WaitObject, Tap, TapAt, Hold, Drag, Swipe, Type, Key, Background, Screenshot, DumpTree,
-        ExpectEvent, ExpectObject, TraceEvents, TraceObject, WaitEither, IfShown, EndIf, Say, Quit
+        ExpectEvent, ExpectObject, ExpectOpen, TraceEvents, TraceObject, WaitEither, IfShown, EndIf, Say, Quit
     };
     struct Step {
         Kind kind;
@@ -153,6 +156,8 @@ private:
     };
     std::vector<Traced> _traced;
     std::set<std::string> _seen;
+    // Addresses the app opened that no expect-open has counted yet.
+    std::vector<std::string> _opened;
     // Deliveries before tracing began, in order, for the trace to print.
     std::vector<std::string> _backlog;
     std::shared_ptr<bool> _alive;

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "runtime/net/URLSchemes.h"
+
 namespace core {
 
 namespace {
@@ -19,6 +21,10 @@ constexpr const char* kDefaultSupportEmail = "support@pivvora.com";
 std::string Settings::loginSecret() { return get(LOGIN_SECRET, kDefaultLoginSecret); }
 std::string Settings::facebookSecret() { return get(FACEBOOK_SECRET, kDefaultFacebookSecret); }
 std::string Settings::supportEmail() { return get(SUPPORT_EMAIL, kDefaultSupportEmail); }
+std::string Settings::storeUrl() {
+    std::string url = get(STORE_URL, "");
+    return runtime::URLSchemes::isHttps(url) ? url : "";
+}
 
 std::map<std::string, std::string>& Settings::overrides() {
     static std::map<std::string, std::string> m;

@@ -33,6 +33,10 @@ public:
     // The maker's customer-support mailbox, the recipient of mail without one.
     static constexpr const char* SUPPORT_EMAIL = "support.email";
     static std::string supportEmail();
+    // The app's page in a store, opened by the rating prompt: an https
+    // address; none by default, and anything else reads as none.
+    static constexpr const char* STORE_URL = "store.url";
+    static std::string storeUrl();
 
 private:
     static std::map<std::string, std::string>& overrides();

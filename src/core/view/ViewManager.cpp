@@ -210,6 +210,7 @@ void ViewManager::registerListeners() {
     bus(AppEvents::MODAL_CLOSED_ALL, &ViewManager::onModalClosedAll);
     bus(AppEvents::HIDE_SHOW_MAIN, &ViewManager::onHideShowMain);
     bus(PivvoraServiceEvents::STORIES_LOADED, &ViewManager::onStoriesLoaded);
+    bus(AppEvents::PLAY_VIDEO, &ViewManager::onPlayVideo);
     story::CentralEventDispatcher::getInstance().addEventListener(
         story::StoryEvent::STORY_RENDER, Listener::member(this, &ViewManager::onStoryRender));
 }
@@ -224,6 +225,8 @@ void ViewManager::removeListeners() {
     if (CoreEventDispatcher::initialized()) CoreEventDispatcher::removeEventListenersOf(this);
     story::CentralEventDispatcher::getInstance().removeEventListener(
         story::StoryEvent::STORY_RENDER, Listener::member(this, &ViewManager::onStoryRender));
+    story::CentralEventDispatcher::getInstance().removeEventListener(
+        story::StoryEvent::RETURN_TO_TITLE_SCREEN, Listener::member(this, &ViewManager::onPromotionVideoEnded));
 }
 
 void ViewManager::setStageQuality(const char* quality) const {
@@ -737,6 +740,35 @@ void ViewManager::releaseStoryController() {
     if (storyViewContainer) storyViewContainer->setVisible(false);
     if (auto* engine = dynamic_cast<story::StoryController*>(_storyController.get())) engine->reset();
     if (storyViewContainer) storyViewContainer->removeChildren();
+}
+
+void ViewManager::onPlayVideo(GenericDataEvent& event) {
+    const auto& d = event.data;
+    auto text = [&d](const char* key) {
+        return d.is_object() && d.contains(key) && d[key].is_string() ? d[key].get<std::string>() : std::string();
+    };
+    const bool save = !(d.is_object() && d.contains("save") && d["save"].is_boolean()) || d["save"].get<bool>();
+    auto* engine = dynamic_cast<story::StoryController*>(getStoryController().get());
+    if (!engine) return;
+    auto& storyBus = story::CentralEventDispatcher::getInstance();
+    storyBus.addEventListener(story::StoryEvent::RETURN_TO_TITLE_SCREEN,
+                              Listener::member(this, &ViewManager::onPromotionVideoEnded));
+    try {
+        engine->playSimpleVideo(text("slug"), text("url"), save);
+    } catch (const std::exception& e) {
+        runtime::logLine(std::string(LOG_TAG) + e.what());
+        onPromotionVideoEnded();
+        CoreEventDispatcher::dispatch(ModalEvents::SHOW_MODAL, {{"id", "ERROR_STORY_LOAD_ID"}});
+    }
+}
+
+void ViewManager::onPromotionVideoEnded() {
+    story::CentralEventDispatcher::getInstance().removeEventListener(
+        story::StoryEvent::RETURN_TO_TITLE_SCREEN, Listener::member(this, &ViewManager::onPromotionVideoEnded));
+    // The engine is still sending its return notice: it is let go after it.
+    auto* app = runtime::Application::current();
+    if (!app) return releaseStoryController();
+    app->service<runtime::TweenEngine>().delayedCall(0, [this] { releaseStoryController(); }, this);
 }
 
 void ViewManager::startSleepRelay() {

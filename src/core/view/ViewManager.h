@@ -216,6 +216,10 @@ private:
     void onStoriesLoaded();
     void onSleepKeepAwake();
     void onSleepNormal();
+    // A promotion's film plays in the story engine's video player; once it
+    // ends or is closed, the engine is released and the book shows again.
+    void onPlayVideo(GenericDataEvent& event);
+    void onPromotionVideoEnded();
     void showMain();
     void hideMain(bool showModals);
     void registerListeners();

@@ -78,7 +78,8 @@ void VideoPlayerExtension::play(bool saved, const std::vector<std::string>& whic
         if (ec) status("save_error");
         else status("saved");
     }));
-    _download->addEventListener(IOErrorEvent::IO_ERROR, Listener::lambda([this](Event&) {
+    _download->addEventListener(IOErrorEvent::IO_ERROR, Listener::lambda([this](Event& e) {
+        if (auto* io = e.as<IOErrorEvent>()) logLine("[ VideoPlayerExtension ] the video did not download: " + io->text());
         _stream->sourceComplete();
         if (_started) status("save_error");
         else {
@@ -136,6 +137,7 @@ void VideoPlayerExtension::show() {
             hide();
             status("ended");
         } else if (code == "NetStream.Play.StreamNotFound" || code == "NetStream.Play.FileStructureInvalid") {
+            logLine("[ VideoPlayerExtension ] the video does not play: " + code);
             // A growing file that is not a film yet, or a saved one that is broken.
             hide();
             status("connection_error");

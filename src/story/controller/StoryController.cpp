@@ -327,6 +327,9 @@ void StoryController::playSimpleVideo(const std::string& slug, const std::string
     auto& config = PveConfig::getInstance();
     config.setSlug(slug);
     config.setStoryType(StoryType::VIDEO_PROMOTIONAL);
+    // Only the device's player shows a promotion; without it nothing would play or end.
+    if (!NativeVideoPlayer::getInstance()->isSupported())
+        throw std::runtime_error("Simple Video ERROR - no video player to play " + slug);
     auto media = FileUtils::getCacheDir(true, "content/misc_media");
     if (!media) throw std::runtime_error("Simple Video ERROR - no folder for promotional videos");
     std::optional<runtime::File> folder;

@@ -14,6 +14,7 @@
 #include "runtime/display/Sprite.h"
 #include "runtime/display/Stage.h"
 #include "runtime/events/MouseEvent.h"
+#include "runtime/net/NavigateToURL.h"
 
 using core::AutomationScript;
 using Kind = AutomationScript::Kind;
@@ -222,6 +223,7 @@ TEST_F(AutomationRun, FailuresQuitWithTheFailedStatus) {
         {"tap panel/missing", "automation: FAILED line 1 tap panel/missing: no such object"},
         {"expect-object go", "automation: FAILED line 1 expect-object go: no such object"},
         {"screenshot unwritable.png", "automation: FAILED line 1 screenshot unwritable.png: could not write the picture"},
+        {"expect-open /dashboard", "automation: FAILED line 1 expect-open /dashboard: no address holding it was opened"},
     };
     for (const auto& c : cases) {
         // A quit cannot be taken back, so each case runs in an app of its own.
@@ -239,6 +241,17 @@ TEST_F(AutomationRun, FailuresQuitWithTheFailedStatus) {
         EXPECT_EQ(own.run(), AutomationScript::FAILED_STATUS);
     }
     EXPECT_EQ(clicks, 0);
+}
+
+// A scripted run opens nothing: it prints each address, and expect-open
+// counts each one once.
+TEST_F(AutomationRun, AddressesTheAppOpensArePrintedAndExpectedOnce) {
+    auto script = start("expect-open /user/account\nexpect-open /user/account\nquit 0\n");
+    EXPECT_TRUE(runtime::NavigateToURL::open("https://www.example/user/account"));
+    frames(5);
+    EXPECT_NE(std::find(printed.begin(), printed.end(), "automation: open https://www.example/user/account"), printed.end());
+    EXPECT_EQ(printed.back(), "automation: FAILED line 2 expect-open /user/account: no address holding it was opened");
+    EXPECT_EQ(app.run(), AutomationScript::FAILED_STATUS);
 }
 
 // A script that serves both a first launch (a screen waits for the reader)

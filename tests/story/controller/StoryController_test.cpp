@@ -15,6 +15,12 @@
 #include "story/utils/AudioPlayer.h"
 #include "runtime/sound/SoundMixer.h"
 #include "story/utils/SystemSleepUtils.h"
+#include "story/view/video/NativeVideoBridge.h"
+#include "story/view/video/NativeVideoPlayer.h"
+#include "story/model/enumerators/StoryType.h"
+#include "runtime/ext/StatusEvent.h"
+
+#include <fstream>
 
 using namespace story;
 using namespace loadingtest;
@@ -464,4 +470,96 @@ TEST_F(StoryControllerTest, StartingAndExitingAStory) {
     EXPECT_FALSE(controller->currentlyActive());
     EXPECT_FALSE(controller->requestSucceeded());
     EXPECT_TRUE(StoryModel::getInstance().sections().empty());
+}
+
+namespace {
+
+// The device's player as the promotions see it: it records what it is asked
+// to play and sends the reports the test gives it.
+class PromoPlayer : public NativeVideoBridge {
+public:
+    bool supported = true;
+    bool nativeSupported() const override { return supported; }
+    std::shared_ptr<runtime::EventDispatcher> statusSource() const override { return source; }
+    void initNative() override {}
+    void playNativeVideo(bool saved, const std::vector<std::string>& which, bool) override {
+        played.push_back({saved, which});
+    }
+    void report(const std::string& level) {
+        runtime::StatusEvent e("STATUS", level);
+        source->dispatchEvent(e);
+    }
+    std::shared_ptr<runtime::EventDispatcher> source = std::make_shared<runtime::EventDispatcher>();
+    std::vector<std::pair<bool, std::vector<std::string>>> played;
+};
+
+}  // namespace
+
+// A promotion's film plays in the device's player from the promotions'
+// folder, saved when its file is there; when it ends or is closed the
+// controller sends the reader back with fromStory true.
+TEST_F(StoryControllerTest, APromotionsFilmPlaysInTheDevicesPlayerAndReturnsWhenItEnds) {
+    PromoPlayer player;
+    NativeVideoPlayer::destroySingleton();
+    NativeVideoPlayer::setBridge(&player);
+    std::vector<Json> returns;
+    bus().addEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN, runtime::Listener::function(this, "promoReturn", [&](runtime::Event& e) {
+        returns.push_back(static_cast<StoryEvent&>(e).infoObj);
+    }));
+    const std::string media = (tmp / "storage/Library/Caches/content/misc_media").string();
+
+    for (const char* end : {"ended", "closed"}) {
+        SCOPED_TRACE(end);
+        player.played.clear();
+        returns.clear();
+        controller->playSimpleVideo("meet-the-friends", "https://cdn.example/films/meet.mp4");
+        EXPECT_EQ(PveConfig::getInstance().slug(), "meet-the-friends");
+        EXPECT_EQ(PveConfig::getInstance().storyType(), StoryType::VIDEO_PROMOTIONAL);
+        ASSERT_EQ(player.played.size(), 1u);
+        EXPECT_FALSE(player.played[0].first) << "nothing saved yet";
+        EXPECT_EQ(player.played[0].second,
+                  (std::vector<std::string>{"meet-the-friends", media, "https://cdn.example/films/", "meet.mp4"}));
+        EXPECT_TRUE(fsys::is_directory(media + "/meet-the-friends"));
+        player.report(end);
+        app.step(2100);
+        ASSERT_EQ(returns.size(), 1u);
+        EXPECT_EQ(returns[0].value("fromStory", false), true);
+    }
+    // A second play finds the kept file.
+    std::ofstream(media + "/meet-the-friends/meet.mp4") << "film";
+    player.played.clear();
+    controller->playSimpleVideo("meet-the-friends", "https://cdn.example/films/meet.mp4");
+    ASSERT_EQ(player.played.size(), 1u);
+    EXPECT_TRUE(player.played[0].first);
+    player.report("ended");
+
+    struct Failure {
+        const char* name;
+        std::string slug, url;
+        bool supported;
+        const char* error;
+    };
+    const Failure failures[] = {
+        {"a local file that is missing", "meet-the-friends", "file:///films/gone.mp4", true,
+         "Simple Video ERROR - the file gone.mp4 cannot be found!"},
+        {"a slug that is not a folder name", "../up", "https://cdn.example/films/meet.mp4", true, "Simple Video ERROR"},
+        {"no device player", "meet-the-friends", "https://cdn.example/films/meet.mp4", false,
+         "Simple Video ERROR - no video player"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        player.supported = f.supported;
+        NativeVideoPlayer::destroySingleton();
+        player.played.clear();
+        try {
+            controller->playSimpleVideo(f.slug, f.url);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(f.error, 0), 0u) << e.what();
+        }
+        EXPECT_TRUE(player.played.empty());
+    }
+    bus().removeEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN, runtime::Listener::function(this, "promoReturn", nullptr));
+    NativeVideoPlayer::destroySingleton();
+    NativeVideoPlayer::setBridge(nullptr);
 }

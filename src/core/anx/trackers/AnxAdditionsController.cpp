@@ -1,7 +1,7 @@
 #include "core/anx/trackers/AnxAdditionsController.h"
 
 #include <cmath>
-#include <ctime>
+#include <chrono>
 
 #include "core/AppRoot.h"
 #include "core/anx/AnxTypes.h"
@@ -17,6 +17,7 @@
 #include "core/roles/UserSession.h"
 #include "core/settings/AppConfig.h"
 #include "core/settings/UserSettings.h"
+#include "core/utils/DateUtil.h"
 
 namespace core {
 
@@ -214,12 +215,9 @@ void AnxAdditionsController::onStoryAssetsLoaded(GenericDataEvent&) {
 
 AnxAdditionsController::Json& AnxAdditionsController::getSupplementalData(Json& properties) {
     if (!properties.is_object()) properties = Json::object();
-    std::time_t t = static_cast<std::time_t>(std::floor(AnxUtil::nowMs() / 1000));
-    std::tm local{};
-    localtime_r(&t, &local);
-    char clock[16];
-    std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
-    properties["time_stamp"] = clock;
+    const auto now = std::chrono::system_clock::time_point(
+        std::chrono::milliseconds(static_cast<long long>(std::floor(AnxUtil::nowMs()))));
+    properties["time_stamp"] = DateUtil::getFormattedTime(now);
     properties["app_version"] = AppConfig::ANX_APP_VERSION;
     auto* user = roles().user;
     properties["role"] = user ? user->role() : "";

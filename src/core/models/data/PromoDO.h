@@ -25,6 +25,10 @@ public:
     std::string shortTitle;
     std::string displayMode;
     std::string thumbnail;
+    // A film promotion's address (type "video"); empty for the others.
+    std::string url;
+
+    static constexpr const char* TYPE_VIDEO = "video";
 
     // Copies every property of the same name that the entry holds; an entry
     // that is not an object changes nothing.
@@ -32,7 +36,7 @@ public:
 
 protected:
     std::vector<std::string> propList() const override {
-        return {"slug", "type", "position", "shortTitle", "displayMode", "thumbnail"};
+        return {"slug", "type", "position", "shortTitle", "displayMode", "thumbnail", "url"};
     }
     void declareProperties(Properties& p) override {
         p.add("slug", slug);
@@ -41,6 +45,7 @@ protected:
         p.add("shortTitle", shortTitle);
         p.add("displayMode", displayMode);
         p.add("thumbnail", thumbnail);
+        p.add("url", url);
     }
 };
 

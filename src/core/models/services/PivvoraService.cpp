@@ -1,7 +1,6 @@
 #include "core/models/services/PivvoraService.h"
 
 #include <algorithm>
-#include <random>
 
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -10,6 +9,7 @@
 #include "core/roles/AppState.h"
 #include "core/roles/UserSession.h"
 #include "core/settings/UserSettings.h"
+#include "core/utils/ArrayUtils.h"
 #include "core/utils/HtmlTextUtil.h"
 #include "core/view/loaders/CacheLoader.h"
 #include "core/models/services/enum/Methods.h"
@@ -108,8 +108,7 @@ void PivvoraService::shuffleQueue() {
         shufflerSlot()(_relatedStoriesQueue);
         return;
     }
-    static std::mt19937 rng{std::random_device{}()};
-    std::shuffle(_relatedStoriesQueue.begin(), _relatedStoriesQueue.end(), rng);
+    ArrayUtils::shuffle(_relatedStoriesQueue);
 }
 
 // --- assembly -----------------------------------------------------------------
@@ -512,6 +511,16 @@ std::vector<PromoDO> PivvoraService::getPromos() {
         for (const auto& entry : list) {
             if (!entry.is_object()) continue;
             const std::string slug = story::ObjectUtils::toText(entry.value("slug", Json()));
+            // A film promotion names no listing: it carries its own picture and film.
+            if (story::ObjectUtils::givenText(entry, "type") == PromoDO::TYPE_VIDEO) {
+                PromoDO promo;
+                promo.copyFrom(entry);
+                if (slug.empty() || promo.url.empty()) continue;
+                promo.displayMode = appOffline() ? ListingData::OFFLINE : ListingData::FULL_ACCESS;
+                out.push_back(promo);
+                slugs.push_back(slug);
+                continue;
+            }
             const ListingData* listing = getStoryBySlug(slug).get();
             CategoryPtr c;
             if (!listing && (c = getCategoryBySlug(slug))) listing = c.get();

@@ -7,6 +7,7 @@
 
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/BitmapData.h"
+#include "story/utils/FileUtilsWebSafe.h"
 
 namespace core {
 
@@ -15,11 +16,6 @@ namespace {
 BookPagesBgLoader::ImageFetch& imageFetch() {
     static BookPagesBgLoader::ImageFetch fetch;
     return fetch;
-}
-
-std::string changeExtension(const std::string& url, const std::string& ext) {
-    const auto dot = url.rfind('.');
-    return dot == std::string::npos ? url : url.substr(0, dot + 1) + ext;
 }
 
 }  // namespace
@@ -55,8 +51,8 @@ void BookPagesBgLoader::fetchImage(const std::string& url, Callback done) {
 
 std::pair<std::string, std::string> BookPagesBgLoader::candidateUrls(const std::string& url) {
     if (url.rfind('.') == std::string::npos) return {url, url};
-    const std::string first = changeExtension(url, "jpg");
-    return {first, first == url ? changeExtension(url, "png") : url};
+    const std::string first = story::FileUtilsWebSafe::changeUrlExtension(url, "jpg");
+    return {first, first == url ? story::FileUtilsWebSafe::changeUrlExtension(url, "png") : url};
 }
 
 void BookPagesBgLoader::getTitleBgBitmaData(Callback callback, const std::string& url) {

@@ -89,9 +89,13 @@ void HomePageLayouts::onBillboardLoaded() {
     _billboardContainer->addChild(clip);
 }
 
-void HomePageLayouts::openPromo(const std::string& type, const std::string& slug) {
+void HomePageLayouts::openPromo(const PromoDO& promo) {
     auto& catalogue = PivvoraService::getInstance();
-    if (type == "category") {
+    const std::string& type = promo.type;
+    const std::string& slug = promo.slug;
+    if (type == PromoDO::TYPE_VIDEO) {
+        CoreEventDispatcher::dispatch(AppEvents::PLAY_VIDEO, {{"slug", slug}, {"url", promo.url}});
+    } else if (type == "category") {
         catalogue.setCategoryBySlug(slug);
         CoreEventDispatcher::dispatch(PivvoraServiceEvents::STORIES_LOADED);
     } else if (type == "story") {
@@ -118,7 +122,7 @@ void HomePageLayouts::onPromoClicked() {
     if (AnxEvents::eventIsPassedForService(AnxEvents::EVENT_STORY_SELECTED, AnxTypes::ANX_TYPE_COUCHBASE))
         CouchbaseTracker::getInstance().trackAppSessionEvent("click", AnxEvents::EVENT_STORY_SELECTED, promo->slug, "",
                                                              "", placement);
-    openPromo(promo->type, promo->slug);
+    openPromo(*promo);
 }
 
 void HomePageLayouts::describeScreen() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "core/models/data/PromoDO.h"
 #include "core/view/holders/components/PageLayouts.h"
 
 namespace core {
@@ -31,8 +32,8 @@ private:
     void describeScreen();
     void onBillboardLoaded();
     void onPromoClicked();
-    // Opens the promoted category or story.
-    static void openPromo(const std::string& type, const std::string& slug);
+    // Opens the promoted category or story, or plays the promoted film.
+    static void openPromo(const PromoDO& promo);
 
     runtime::DisplayObjectContainerPtr _billboardContainer;
     std::shared_ptr<CacheLoader> _billboardIconLoader;

@@ -6,11 +6,13 @@
 #include "core/anx/AnxTypes.h"
 #include "core/anx/couchbase/CouchbaseTracker.h"
 #include "core/anx/enumerators/AnxEvents.h"
+#include "ane/WebViewANE.h"
 #include "core/AppRoot.h"
 #include "core/roles/Catalogue.h"
 #include "core/roles/UserSession.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
 #include "core/settings/Settings.h"
+#include "core/settings/UserSettings.h"
 #include "core/utils/SocialUtils.h"
 #include "core/view/AnxEventSender.h"
 #include "story/utils/FileUtils.h"
@@ -157,6 +159,26 @@ void ModalController::deleteAllSavedStories() {
     CoreEventDispatcher::dispatch(AppEvents::STORIES_DELETED);
     closeModalById(M::REMOVE_ALL_STORIES_ID);
     closeModalById(M::MANAGE_STORIES_ID);
+}
+
+void ModalController::openWebPage(const std::string& path) {
+    if (!isOnline()) {
+        request(M::NEED_CONNECTION_ID);
+        return;
+    }
+    const std::string page = "https://" + address("web.host", "www.pivvora.com") + path;
+    auto* user = roles().user;
+    const std::string session = user ? user->sessionId() : "";
+    auto& webView = ane::WebViewANE::getInstance();
+    webView.init();
+    // The bridge hands the session over only with https pages.
+    webView.gotoWebPage(false, {session, page, page});
+}
+
+void ModalController::showRatingsDialog() {
+    if (UserSettings::hasUserRatedApp() || UserSettings::hasUserSeenRatingPromptToday()) return;
+    request(M::RATINGS_PROMPT);
+    UserSettings::userHasSeenRatingPrompt();
 }
 
 void ModalController::openAfterGate(const std::string& url, const std::string& id) {
@@ -315,11 +337,19 @@ void ModalController::modalBttnClicked(GenericDataEvent& event) {
     } else if (among(bttnId, {M::CONTACT_SALES_ID, M::CONTACT_BILLING_ID, M::CONTACT_GENERAL_ID, M::CONTACT_PRESS_ID,
                               M::CONTACT_PARTNERS_ID, M::CONTACT_JOBS_ID, M::CONTACT_SUPPORT_ID})) {
         openMail({{"email", contactAddress(bttnId)}});
-    } else if (among(bttnId, {M::ACCOUNT_SETTINGS_BTTN_ID, M::CLASSROOM_REPORT_ID, M::PARENT_REPORT_ID})) {
-        // The grown-up web pages open in the web-view extension, which this platform lacks.
-        if (!isOnline()) request(M::NEED_CONNECTION_ID);
+    } else if (bttnId == M::ACCOUNT_SETTINGS_BTTN_ID) {
+        openWebPage("/user/account");
+    } else if (bttnId == M::CLASSROOM_REPORT_ID) {
+        openWebPage("/dashboard");
+    } else if (bttnId == M::PARENT_REPORT_ID) {
+        openWebPage("/dashboard/parents");
     } else if (bttnId == M::RATINGS_OKAY) {
-        openExternal("market://details?id=" + address("store.id", "com.pivvora.app"));
+        // A desktop has no store app for "market:" links: the store's page is
+        // an https address of the settings, and without one OK only closes.
+        if (const std::string store = Settings::storeUrl(); !store.empty()) {
+            openExternal(store);
+            UserSettings::userRatedApp();
+        }
         closeModalById(M::RATINGS_PROMPT);
     } else if (bttnId == M::RATINGS_LATER) {
         closeModalById(M::RATINGS_PROMPT);
@@ -341,7 +371,10 @@ void ModalController::modalBttnClicked(GenericDataEvent& event) {
             if (inModeStory()) CoreEventDispatcher::dispatch(AppEvents::SHOW_HOME_SCREEN);
         } else if (modalId == M::OB_CONGRATS_COMPLETE_ID) {
             if (!accountComplete()) showId(M::COMPLETE_ACCOUNT_ID);
-            else closeAllModals();
+            else {
+                closeAllModals();
+                showRatingsDialog();
+            }
         } else {
             closeModalById(modalId);
         }

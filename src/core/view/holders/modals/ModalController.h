@@ -40,6 +40,11 @@ protected:
     virtual void openExternal(const std::string& url);
     virtual void openMail(const nlohmann::ordered_json& mail);
     virtual void deleteAllSavedStories();
+    // A grown-up page of the maker's site (a path on its web host), signed in
+    // with the session, in the web view; offline: the connection message.
+    void openWebPage(const std::string& path);
+    // The rating prompt, unless the user rated the app or saw it in the last day.
+    void showRatingsDialog();
 
     void passedParentalGate();
     void showPostGateModal();

@@ -7,11 +7,11 @@
 #include "core/models/services/PivvoraService.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/utils/HtmlTextUtil.h"
+#include "core/view/components/LogoPivvoraMC.h"
 #include "core/view/holders/modals/ModalDialog.h"
 #include "core/view/loaders/CacheLoader.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/Bitmap.h"
-#include "runtime/loader/ApplicationDomain.h"
 #include "runtime/text/StyleSheet.h"
 #include "runtime/text/TextField.h"
 #include "runtime/tween/TweenEngine.h"
@@ -110,19 +110,19 @@ void StoryInfo::init(const std::shared_ptr<Story>& story) {
     if (!partnerUrl.empty()) startLoad(_partnerLogo, partnerUrl, true);
     if (_logosToLoad == 0) buildRemainder();
 
-    auto& domain = runtime::ApplicationDomain::current();
-    if (doc && domain.hasDefinition("LogoPivvoraMC")) {
-        _vorraLogoSmall = domain.instantiate("LogoPivvoraMC");
-        const double width = _vorraLogoSmall->width();
+    if (doc) {
+        auto logo = LogoPivvoraMC::create();
+        const double width = logo->width();
         if (width > 0) {
             const double scale = 2 * VORRA_LOGO_SMALL_WIDTH / width;
-            _vorraLogoSmall->setScaleX(scale);
-            _vorraLogoSmall->setScaleY(scale);
+            logo->setScaleX(scale);
+            logo->setScaleY(scale);
         }
         const double cx = _logoCenter ? _logoCenter->x() : 0, cy = _logoCenter ? _logoCenter->y() : 0;
-        _vorraLogoSmall->setX(cx - VORRA_LOGO_SMALL_WIDTH);
-        _vorraLogoSmall->setY(cy - _vorraLogoSmall->height() / 2);
-        doc->addChild(_vorraLogoSmall);
+        logo->setX(cx - VORRA_LOGO_SMALL_WIDTH);
+        logo->setY(cy - logo->height() / 2);
+        doc->addChild(logo);
+        _vorraLogoSmall = logo;
     }
 }
 

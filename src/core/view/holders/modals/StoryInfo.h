@@ -36,6 +36,8 @@ public:
     std::shared_ptr<runtime::DisplayObjectContainer> column() const { return _logoColumn; }
     double columnHeight() const { return _logoColumnCurY; }
     bool columnShown() const { return _columnShown; }
+    // The app logo beside the column, once the set-up has run (tests).
+    runtime::DisplayObjectPtr logo() const { return _vorraLogoSmall; }
     // A logo load ended (from the loaders, or tests that stand in for them).
     void logoLoaded();
 

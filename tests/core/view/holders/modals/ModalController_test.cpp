@@ -1,6 +1,13 @@
 #include "ModalControllerFixture.h"
 
+#include "ane/WebViewANE.h"
 #include "core/models/data/ModalGroupDO.h"
+#include "core/settings/Settings.h"
+#include "core/settings/UserSettings.h"
+#include "support/FakeExtension.h"
+#include "runtime/fs/DeviceFolders.h"
+#include "runtime/store/SharedObject.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -158,13 +165,111 @@ TEST_F(Dispatch, ButtonsThatLeaveTheApp) {
         {M::MORE_HELP_BTTN_ID, M::HELP_FAQ_ID, "url https://help.pivvora.com/"},
         {M::CONTACT_SALES_ID, M::CONTACT_ID, "mail sales@pivvora.com"},
         {M::CONTACT_PRESS_ID, M::CONTACT_ID, "mail press@pivvora.com"},
-        {M::RATINGS_OKAY, M::RATINGS_PROMPT, "url market://details?id=com.pivvora.app"},
     };
     for (auto& c : cases) {
         controller->outside.clear();
         click(c.bttn, c.modal);
         EXPECT_EQ(controller->outside, Lines{c.outside}) << c.bttn;
     }
+}
+
+// The grown-up pages open in the web view with the session, one page each;
+// offline, the connection message shows instead and nothing is opened.
+TEST_F(Dispatch, GrownUpPagesOpenInTheWebViewWithTheSession) {
+    ane::WebViewANE::destroySingleton();
+    testsupport::FakeExtension web(ane::WebViewANE::EXTENSION_ID);
+    links->user.session = "sess-9";
+    struct Case {
+        const char* bttn;
+        const char* modal;
+        const char* page;
+    } cases[] = {
+        {M::ACCOUNT_SETTINGS_BTTN_ID, M::MANAGE_ACCOUNT_SUBSCRIBER_ACTIVE_ID, "https://www.pivvora.com/user/account"},
+        {M::CLASSROOM_REPORT_ID, M::SIGNIN_TEACHER_ACTIVE_ID, "https://www.pivvora.com/dashboard"},
+        {M::PARENT_REPORT_ID, M::SIGNIN_SUBSCRIBER_ACTIVE_ID, "https://www.pivvora.com/dashboard/parents"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.bttn);
+        controller->online = true;
+        const auto before = web.context() ? web.context()->calls().size() : 0;
+        click(c.bttn, c.modal);
+        ASSERT_TRUE(web.context());
+        const auto& calls = web.context()->calls();
+        ASSERT_EQ(calls.size() - before, 2u);
+        EXPECT_EQ(calls[before].name, "init");
+        EXPECT_EQ(calls[before + 1].name, "gotoPage");
+        EXPECT_EQ(calls[before + 1].args, (runtime::ExtensionArgs{false, Json{"sess-9", c.page, c.page}}));
+
+        controller->online = false;
+        bus.clear();
+        click(c.bttn, c.modal);
+        EXPECT_EQ(web.context()->calls().size() - before, 2u) << "offline opens nothing";
+        EXPECT_NE(std::find(bus.begin(), bus.end(), "SHOW_MODAL {\"id\":\"NEED_CONNECTION_ID\"}"), bus.end());
+    }
+    ane::WebViewANE::destroySingleton();
+}
+
+// The rating prompt: offered after account completion's congratulations, at
+// most once a day and never after the user chose to rate; "Rate now" opens
+// the store's https page of the settings, and with none it only closes.
+class RatingPrompt : public Dispatch {
+protected:
+    void SetUp() override {
+        Dispatch::SetUp();
+        runtime::DeviceFolders::setDataRoot(tmp.path());
+        runtime::SharedObject::closeAll();
+        core::UserSettings::setNow([this] { return now; });
+        links->complete = true;
+    }
+    void TearDown() override {
+        core::UserSettings::setNow(nullptr);
+        core::Settings::clearAll();
+        runtime::SharedObject::closeAll();
+        runtime::DeviceFolders::reset();
+        Dispatch::TearDown();
+    }
+    // OK on the congratulations; whether the prompt was asked for.
+    bool congratulate() {
+        show(M::OB_CONGRATS_COMPLETE_ID);
+        bus.clear();
+        click(M::OK_BTTN_ID, M::OB_CONGRATS_COMPLETE_ID);
+        return std::find(bus.begin(), bus.end(), "SHOW_MODAL {\"id\":\"RATINGS_PROMPT\"}") != bus.end();
+    }
+    testsupport::TempFolder tmp;
+    double now = 1.7e12;
+};
+
+TEST_F(RatingPrompt, ComesAtMostOnceADayAndNeverAfterRating) {
+    EXPECT_TRUE(congratulate());
+    EXPECT_EQ(idAt(0), "") << "the congratulations close first";
+    now += 23 * 3'600'000.0;
+    EXPECT_FALSE(congratulate()) << "seen less than a day ago";
+    now += 2 * 3'600'000.0;
+    EXPECT_TRUE(congratulate());
+    core::Settings::set(core::Settings::STORE_URL, "https://store.example/app/pivvora");
+    show(M::RATINGS_PROMPT);
+    click(M::RATINGS_OKAY, M::RATINGS_PROMPT);
+    EXPECT_EQ(controller->outside, Lines{"url https://store.example/app/pivvora"});
+    EXPECT_EQ(idAt(1), "");
+    now += 48 * 3'600'000.0;
+    EXPECT_FALSE(congratulate()) << "the user rated the app";
+}
+
+TEST_F(RatingPrompt, WithoutAnHttpsStoreAddressOkOnlyCloses) {
+    for (const char* store : {"", "market://details?id=com.pivvora.app", "http://store.example/app", "javascript:x"}) {
+        SCOPED_TRACE(store);
+        core::Settings::set(core::Settings::STORE_URL, store);
+        controller->outside.clear();
+        show(M::RATINGS_PROMPT);
+        click(M::RATINGS_OKAY, M::RATINGS_PROMPT);
+        EXPECT_TRUE(controller->outside.empty());
+        EXPECT_EQ(idAt(1), "");
+        EXPECT_FALSE(core::UserSettings::hasUserRatedApp());
+    }
+    show(M::RATINGS_PROMPT);
+    click(M::RATINGS_LATER, M::RATINGS_PROMPT);
+    EXPECT_EQ(idAt(1), "");
+    EXPECT_FALSE(core::UserSettings::hasUserRatedApp());
 }
 
 TEST_F(Dispatch, ContactOpensTheSupportPageBehindTheGate) {

@@ -3,7 +3,10 @@
 #include "core/events/CoreEventDispatcher.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
 #include "core/utils/HtmlTextUtil.h"
+#include "core/view/components/LogoPivvoraMC.h"
 #include "core/view/holders/modals/StoryInfo.h"
+#include "runtime/loader/ApplicationDomain.h"
+#include "runtime/loader/Library.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Clock.h"
 #include "runtime/display/Stage.h"
@@ -32,6 +35,8 @@ protected:
         clip->addChild(scroller);
         auto centre = runtime::Sprite::create();
         centre->setName("logoCenter");
+        centre->setX(1360);
+        centre->setY(420);
         clip->addChild(centre);
         body = core::CoreDisplayObjectHolder::create<StoryInfo>(clip);
     }
@@ -104,6 +109,30 @@ TEST_F(StoryInfoLayout, LicensorAndPartnerWithoutLogosShowTheirWords) {
     EXPECT_EQ(f[3]->text(), "Partner");
     EXPECT_DOUBLE_EQ(f[4]->y(), f[3]->y() + f[3]->textHeight() + 2);
     EXPECT_EQ(f[4]->text(), "Made with P");
+}
+
+// The app logo stands 340 wide, centred on its marker, whether the interface
+// library brings its clip or the logo draws itself.
+TEST_F(StoryInfoLayout, TheAppLogoIsCentredOnItsMarkerWithOrWithoutTheLibrarysClip) {
+    auto ui = runtime::Library::open(PIVVORA_TEST_DATA "/../../assets/ui");
+    ASSERT_TRUE(ui);
+    for (bool withLibrary : {false, true}) {
+        SCOPED_TRACE(withLibrary ? "the library's clip" : "its own art");
+        if (withLibrary) runtime::ApplicationDomain::current().addLibrary(ui);
+        body->destroy();
+        SetUp();
+        body->init(story());
+        auto logo = std::dynamic_pointer_cast<core::LogoPivvoraMC>(body->logo());
+        ASSERT_TRUE(logo);
+        EXPECT_EQ(logo->fromLibrary(), withLibrary);
+        EXPECT_EQ(logo->parent(), body->view.get());
+        EXPECT_NEAR(logo->width(), 340, 0.01);
+        EXPECT_NEAR(logo->x() + 170, 1360, 0.01);
+        EXPECT_NEAR(logo->y() + logo->height() / 2, 420, 0.01);
+        // The star and the name, both drawn.
+        EXPECT_GT(logo->height(), 20);
+    }
+    runtime::ApplicationDomain::current().removeLibrary(ui.get());
 }
 
 TEST_F(StoryInfoLayout, NoStoryLeavesTheBodyEmptyAndAClosedBodyNeverSetsUp) {
