@@ -9,7 +9,7 @@ jobs=$(nproc 2>/dev/null || echo 4)
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 echo "== normal build"
-bash scripts/build.sh build
+bash scripts/build.sh build -DPIVVORA_WERROR=ON
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
 
 if [ "${PIVVORA_SKIP_SANITIZERS:-0}" != "1" ]; then

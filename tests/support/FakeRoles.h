@@ -95,8 +95,9 @@ struct FakeCatalogue : core::Catalogue {
     // The records a test makes current; their slugs win over the texts above.
     std::shared_ptr<core::Story> storyRecord;
     std::shared_ptr<core::Category> categoryRecord;
-    // The records setStoryBySlug / setCategoryBySlug find.
+    // The records setStoryBySlug / setCategoryBySlug / getStoryBySlug find.
     std::map<std::string, std::shared_ptr<core::Story>> storiesBySlug;
+    std::vector<std::shared_ptr<core::Story>> savedRecords;
     std::map<std::string, std::shared_ptr<core::Category>> categoriesBySlug;
     std::vector<std::string> restricted;
     int categoryStories = 0;
@@ -127,6 +128,11 @@ struct FakeCatalogue : core::Catalogue {
     bool slugCountryRestricted(const std::string& s) const override {
         return std::find(restricted.begin(), restricted.end(), s) != restricted.end();
     }
+    std::shared_ptr<core::Story> getStoryBySlug(const std::string& s) const override {
+        auto it = storiesBySlug.find(s);
+        return it == storiesBySlug.end() ? nullptr : it->second;
+    }
+    std::vector<std::shared_ptr<core::Story>> savedStories() override { return savedRecords; }
     int categoryStoryCount() const override { return categoryStories; }
     bool currentCategoryHasSavedStories() const override { return categorySaved; }
     int savedStoryCount() const override { return saved; }

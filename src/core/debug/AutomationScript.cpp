@@ -138,7 +138,7 @@ std::vector<AutomationScript::Step> AutomationScript::parse(std::string_view tex
         for (const auto& w : kWords)
             if (parts[0] == w.name) word = &w;
         if (!word) throw fault("unknown step \"" + parts[0] + "\"");
-        Step step{word->kind, "", 0, number};
+        Step step{word->kind, "", 0, number, 0, 0, ""};
         const std::size_t args = parts.size() - 1;
         const std::string takes = parts[0] + " takes " + word->takes;
         const double limit = AutomationScript::MAX_COORDINATE;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,10 @@ public:
     virtual std::shared_ptr<Story> setStoryBySlug(const std::string& slug) = 0;
     virtual std::shared_ptr<Category> setCategoryBySlug(const std::string& slug) = 0;
     virtual bool slugCountryRestricted(const std::string& slug) const = 0;
+    // The catalogue's record of this slug, current or not; none without one.
+    virtual std::shared_ptr<Story> getStoryBySlug(const std::string& slug) const = 0;
+    // The saved stories that the catalogue holds.
+    virtual std::vector<std::shared_ptr<Story>> savedStories() = 0;
     // The playable stories of the current category.
     virtual int categoryStoryCount() const = 0;
     // Whether the current category holds a saved story.

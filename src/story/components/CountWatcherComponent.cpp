@@ -11,7 +11,8 @@ namespace story {
 CountWatcherComponent::CountWatcherComponent(ComponentManager* host, std::shared_ptr<ComponentModel> description,
                                              const std::shared_ptr<runtime::MovieClip>& target)
     : PressComponent(host, std::move(description), target, "CountWatcher") {
-    _answers = {Answer{"onClickNotStarted"}, Answer{"onClickInProgress"}, Answer{"onClickComplete"}};
+    _answers = {Answer{"onClickNotStarted", nullptr, nullptr, false}, Answer{"onClickInProgress", nullptr, nullptr, false},
+                Answer{"onClickComplete", nullptr, nullptr, false}};
     for (auto& answer : _answers) {
         const auto* data = parameter(answer.key);
         if (!data) continue;

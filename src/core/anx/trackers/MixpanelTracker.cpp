@@ -83,7 +83,8 @@ std::string MixpanelTracker::dateText(double epochMs) {
     std::strftime(head, sizeof head, "%a %b %d %H:%M:%S", &local);
     const long offset = local.tm_gmtoff / 60;
     const long magnitude = offset < 0 ? -offset : offset;
-    char out[64];
+    // Room for any year the compiler can imagine, so it need not warn of a cut.
+    char out[96];
     std::snprintf(out, sizeof out, "%s GMT%c%02ld%02ld %04d", head, offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60,
                   local.tm_year + 1900);
     return out;

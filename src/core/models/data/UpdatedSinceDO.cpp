@@ -59,7 +59,9 @@ bool UpdatedSinceDO::updatedAny() const {
 }
 
 void UpdatedSinceDO::setUpdated(const std::string& name, bool value) {
-    if (auto* field = member(name)) *field = value ? "1" : "0";
+    // A whole new string: assigning the literal in place trips gcc 12's
+    // false overlap warning for std::string::replace.
+    if (auto* field = member(name)) *field = std::string(value ? "1" : "0");
 }
 
 }  // namespace core

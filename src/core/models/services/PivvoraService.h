@@ -45,7 +45,7 @@ public:
 
     void processPreloadedData() override;
 
-    StoryPtr getStoryBySlug(const std::string& slug) const;
+    StoryPtr getStoryBySlug(const std::string& slug) const override;
     CategoryPtr getCategoryBySlug(const std::string& slug) const;
     CharacterPtr getCharacterBySlug(const std::string& slug) const;
     StoryPtr setStoryBySlug(const std::string& slug) override;
@@ -62,7 +62,7 @@ public:
     std::vector<StoryPtr> stories();
     std::vector<CategoryPtr> categories();
     std::vector<CharacterPtr> characters();
-    std::vector<StoryPtr> savedStories();
+    std::vector<StoryPtr> savedStories() override;
     int savedStoryCount() const override { return _curSavedStoryCount; }
     bool categoryHasSavedStories(const Category* category = nullptr) const;
     bool currentCategoryHasSavedStories() const override { return categoryHasSavedStories(); }

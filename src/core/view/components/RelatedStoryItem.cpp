@@ -5,7 +5,8 @@
 
 #include "core/anx/couchbase/CouchbaseTracker.h"
 #include "core/models/data/Story.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/AppRoot.h"
+#include "core/roles/Catalogue.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/view/loaders/CacheLoader.h"
 #include "runtime/display/Bitmap.h"
@@ -54,7 +55,7 @@ double RelatedStoryItem::modeLineX(double iconWidth, std::size_t icons) {
 }
 
 void RelatedStoryItem::init() {
-    if (PivvoraService::instantiated()) _story = PivvoraService::getInstance().getStoryBySlug(_slug);
+    if (auto* catalogue = roles().catalogue) _story = catalogue->getStoryBySlug(_slug);
     if (!_story) return;
     buildTitle(-_iconWidth / 2, _iconHeight + TITLE_DROP, 2 * _iconWidth);
     loadIcon();
@@ -187,7 +188,7 @@ void RelatedStoryItemYMAL2::init() {
     if (!bgFrame) bgFrame = runtime::Sprite::create();
     bgFrame->setName("frame");
     _elementsContainer->addChild(bgFrame);
-    if (PivvoraService::instantiated()) _story = PivvoraService::getInstance().getStoryBySlug(_slug);
+    if (auto* catalogue = roles().catalogue) _story = catalogue->getStoryBySlug(_slug);
     if (!_story) return;
     const double fw = std::floor(bgFrame->width());
     const double fh = std::floor(bgFrame->height());

@@ -8,6 +8,7 @@
 #include "core/view/components/EndScreenStoryIcon.h"
 #include "core/view/components/RelatedStoriesView.h"
 #include "core/view/components/RelatedStoryItem.h"
+#include "support/FakeRoles.h"
 #include "core/view/components/StoryEndPageVarEmphasizeYMAL.h"
 #include "core/view/components/StoryEndPageVarEmphasizeYMAL2.h"
 #include "core/view/holders/components/StoryView.h"
@@ -109,6 +110,24 @@ TEST_F(EndPage, PreparationShowsTheRowOnlyOnlineWithRelatedStories) {
         if (c.row) EXPECT_EQ(page->relatedRow()->stories().size(), c.related);
         page->destroy();
     }
+}
+
+TEST_F(EndPage, TheTilesShowTheCataloguesRecordsOfTheirSlugs) {
+    testsupport::FakeCatalogue catalogue;
+    for (const char* slug : {"story-0", "story-1"}) {
+        auto record = std::make_shared<core::Story>();
+        record->slug = slug;
+        record->title = std::string("Title of ") + slug;
+        catalogue.storiesBySlug[slug] = record;
+    }
+    core::FakeRolesScope fakes{{.catalogue = &catalogue}};
+    open("original end screen", {"story-0", "story-1", "story-gone"});
+    page->prepareEndScreen(false);
+    ASSERT_TRUE(page->relatedRowShown());
+    std::vector<std::shared_ptr<core::Story>> shown;
+    for (const auto& tile : page->relatedRow()->stories()) shown.push_back(tile->story());
+    EXPECT_EQ(shown, (std::vector<std::shared_ptr<core::Story>>{catalogue.storiesBySlug["story-0"],
+                                                                 catalogue.storiesBySlug["story-1"], nullptr}));
 }
 
 TEST_F(EndPage, TheOnlineRuleIsAppliedAtEachShowingAndLeavesOneRow) {

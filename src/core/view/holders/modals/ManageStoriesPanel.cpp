@@ -7,7 +7,9 @@
 #include "core/events/GenericDataEvent.h"
 #include "core/events/ModalEvents.h"
 #include "core/models/enum/TextSubstitutionEnum.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/AppRoot.h"
+#include "core/models/data/Story.h"
+#include "core/roles/Catalogue.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/utils/HtmlTextUtil.h"
 #include "core/view/holders/modals/ModalButtons.h"
@@ -223,7 +225,7 @@ void ManageStoriesPanel::onAddedToStage(runtime::Event* event) {
     CoreEventDispatcher::addEventListener(ModalEvents::DELETE_ALL_STORIES_CLICKED,
                                           runtime::Listener::member(this, &ManageStoriesPanel::onDeleteAllStories));
     std::vector<std::shared_ptr<Story>> saved;
-    if (PivvoraService::instantiated()) saved = PivvoraService::getInstance().savedStories();
+    if (auto* catalogue = roles().catalogue) saved = catalogue->savedStories();
     std::stable_sort(saved.begin(), saved.end(), [](const auto& a, const auto& b) {
         return Story::getTitleSortString(a->title) < Story::getTitleSortString(b->title);
     });

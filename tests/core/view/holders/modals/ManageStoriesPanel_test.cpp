@@ -15,6 +15,7 @@
 #include "runtime/fs/DeviceFolders.h"
 #include "story/utils/FileUtils.h"
 #include "story/utils/SystemUtils.h"
+#include "support/FakeRoles.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -75,7 +76,11 @@ protected:
                 bus.push_back(line);
             }));
         }
-        // A window 50 high: two rows of 40 reach into it, the third lies below.
+        panel = makePanel();
+        panel->setItemData({story("ant", "Ant"), story("bee", "Bee"), story("cat", "Cat")}, &TestRow::make);
+    }
+    // A window 50 high: two rows of 40 reach into it, the third lies below.
+    std::shared_ptr<ManageStoriesPanel> makePanel() {
         auto clip = runtime::Sprite::create();
         auto mask = runtime::Sprite::create();
         mask->setName("panelMask");
@@ -83,9 +88,9 @@ protected:
         mask->graphics().drawRect(0, 0, 100, 50);
         mask->graphics().endFill();
         clip->addChild(mask);
-        panel = core::CoreDisplayObjectHolder::create<ManageStoriesPanel>(clip);
-        app.stage()->addChild(panel->view);
-        panel->setItemData({story("ant", "Ant"), story("bee", "Bee"), story("cat", "Cat")}, &TestRow::make);
+        auto made = core::CoreDisplayObjectHolder::create<ManageStoriesPanel>(clip);
+        app.stage()->addChild(made->view);
+        return made;
     }
     void TearDown() override {
         panel->destroy();
@@ -115,6 +120,16 @@ protected:
     std::shared_ptr<ManageStoriesPanel> panel;
     std::vector<std::string> bus;
 };
+
+TEST_F(SavedStories, TheManagerListsTheCataloguesSavedStoriesByTitleWithoutArticles) {
+    testsupport::FakeCatalogue catalogue;
+    catalogue.savedRecords = {story("cat", "Cat"), story("the-ant", "The Ant"), story("bee", "Bee")};
+    core::FakeRolesScope fakes{{.catalogue = &catalogue}};
+    panel->destroy();
+    panel = makePanel();
+    EXPECT_EQ(slugs(), (std::vector<std::string>{"the-ant", "bee", "cat"}));
+    EXPECT_EQ(core::HtmlTextUtil::replaceText("#saved_story_count# |story|stories|"), "3 stories");
+}
 
 TEST_F(SavedStories, RowsStackWithAlternatingBackgrounds) {
     ASSERT_EQ(panel->rows().size(), 3u);
