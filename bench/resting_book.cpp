@@ -1,5 +1,6 @@
-// The real app at rest: a returning reader's open book, no script, after its
-// opening clips have ended. Its loop thread's wake-ups and the process's CPU
+// The real app at rest: a returning reader who is not signed in, no script,
+// at the onboarding screens that wait for a tap (the open book never rests
+// while the billboard's promotions slide). Its loop thread's wake-ups and the process's CPU
 // over five stretches of 2 s, against a sleeping process watched the same
 // way in the same run. Each pass of the loop wakes its thread at least once.
 #include <algorithm>
@@ -54,7 +55,7 @@ int main() {
         sleepWakeups.push_back(s.wakeupsPerSecond());
     }
     const Spread w = spread(appWakeups), c = spread(appCpu), s = spread(sleepWakeups);
-    std::printf("resting open book, %d stretches of %.0f s: loop thread wake-ups min %.1f / median %.1f per second "
+    std::printf("resting app (onboarding screen), %d stretches of %.0f s: loop thread wake-ups min %.1f / median %.1f per second "
                 "(%.0f / %.0f in a stretch); CPU min %.1f / median %.1f %% of a core\n",
                 RUNS, STRETCH_S, w.min, w.median, w.min * STRETCH_S, w.median * STRETCH_S, c.min, c.median);
     std::printf("a sleeping process: wake-ups min %.1f / median %.1f per second; app minus sleeper %.1f per second\n",

@@ -75,7 +75,9 @@ inline Stretch watch(pid_t pid, double seconds) {
 }
 
 // A data folder where a new reader has passed the onboarding and seen the
-// open book once, against `service`; false when that first run failed.
+// open book once, against `service`; false when that first run failed. Not
+// signed in, the reader meets the onboarding screens again on the next
+// launch: a still screen that waits for a tap.
 inline bool makeReturningReader(const Service& service, const std::filesystem::path& dataRoot) {
     const auto script = dataRoot.parent_path() / (dataRoot.filename().string() + "-first.script");
     std::ofstream(script) << kPassOnboarding << "wait-event OPEN_BOOK_COMPLETED 3600\nwait-frames 24\nquit 0\n";

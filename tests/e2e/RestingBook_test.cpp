@@ -1,6 +1,9 @@
-// The real app at rest: a returning reader's open book, run without a script
-// against the local content service, lets its loop sleep between the few
-// timers it keeps, rather than running a pass on every frame.
+// The real app at rest: a returning reader who is not signed in, run
+// without a script against the local content service, meets the onboarding
+// screens, which wait for a tap. While nothing moves the loop sleeps between
+// the few timers it keeps, rather than running a pass on every frame. (At a
+// signed-in reader's open book the billboard's promotions slide every few
+// seconds, and the loop runs frames while they move.)
 #include <gtest/gtest.h>
 
 #include "ContentServiceProcess.h"
@@ -9,7 +12,7 @@
 
 namespace {
 
-TEST(RestingBook, TheLoopSleepsOnceTheBookIsStill) {
+TEST(RestingBook, TheLoopSleepsAtAStillScreenThatWaitsForTheReader) {
     testsupport::TempFolder dir{"pivvora-e2e-resting"};
     e2e::Service service;
     ASSERT_NE(service.port, 0);
