@@ -180,7 +180,7 @@ TEST(PromoRecord, EntryOverridesTheListingAndConvertsBack) {
     promo.copyFrom(nlohmann::ordered_json::parse(R"({"type":"story","position":"3","thumbnail":"t.png","extra":1})"));
     EXPECT_EQ(promo.getObject().dump(),
               R"({"slug":"listing-slug","type":"story","position":3,"shortTitle":"From the listing",)"
-              R"("displayMode":"","thumbnail":"t.png"})");
+              R"("displayMode":"","thumbnail":"t.png","url":""})");
     promo.copyFrom(nlohmann::ordered_json::array({1, 2}));  // not an object: nothing changes
     EXPECT_EQ(promo.type, "story");
 }
