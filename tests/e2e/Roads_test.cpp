@@ -94,6 +94,26 @@ const std::map<std::string, Check>& roadChecks() {
              EXPECT_GT(picture->width(), 100);
              EXPECT_GT(picture->height(), 100);
          }},
+        // While the onboarding's close button shows, no loader covers it, not
+        // even in the moment the start-up still loads behind the screen.
+        {"onboarding-close-at-once.script",
+         [](const e2e::ScriptRun& run, const fs::path&) {
+             auto shownAt = [](const std::string& trace) {
+                 std::map<std::string, bool> shown;
+                 std::istringstream lines(trace);
+                 for (std::string line; std::getline(lines, line);)
+                     if (const auto tab = line.find('\t'); tab != std::string::npos)
+                         shown[line.substr(0, tab)] = line.substr(tab + 1) != "-";
+                 return shown;
+             };
+             const auto close = shownAt(run.file("close.trace"));
+             const auto loader = shownAt(run.file("loader.trace"));
+             ASSERT_FALSE(close.empty()) << "the close button's trace is empty";
+             int covered = 0;
+             for (const auto& [ms, shown] : close)
+                 if (auto it = loader.find(ms); shown && it != loader.end() && it->second) ++covered;
+             EXPECT_EQ(covered, 0) << "frames in which a loader covered the onboarding's close button";
+         }},
         // The link behind the gate opens once, and nothing else leaves the app.
         {"link-behind-gate.script",
          [](const e2e::ScriptRun& run, const fs::path&) {

@@ -207,6 +207,8 @@ void CoreModalController::showModalById(const ModalParamsPtr& request) {
     auto group = modalGroup();
     const bool inGroup = group && group->getIndexFromId(id) >= 0;
     if (inGroup) group->setIndex(group->getIndexFromId(id));
+    // A loader left from before the sequence would cover its screen.
+    if (inGroup) hideLoaderMC();
 
     auto dialog = ModalDialog::make(type);
     dialog->setDialogById(id, showBack, request->allowClose);
@@ -347,6 +349,12 @@ ModalDialogPtr CoreModalController::topModal() const {
     return nullptr;
 }
 
+bool CoreModalController::sequenceScreenOnTop() const {
+    auto group = modalGroup();
+    auto top = topModal();
+    return group && top && group->getIndexFromId(top->id()) >= 0;
+}
+
 bool CoreModalController::modalShowingById(const std::string& id) const {
     for (auto& dialog : _curModals)
         if (dialog && dialog->id() == id) return true;
@@ -365,7 +373,10 @@ void CoreModalController::setModalFocus() {
 // --- loader -------------------------------------------------------------------------------
 
 void CoreModalController::showLoaderMC(const std::string& message, bool allowInteraction) {
-    if (!allowShowLoader()) return;
+    // The screens of a sequence wait for the reader's tap while the start-up
+    // goes on loading behind them: a loader over them would catch the tap
+    // meant for a button in plain view.
+    if (!allowShowLoader() || sequenceScreenOnTop()) return;
     auto request = std::make_shared<ModalParamsDO>();
     request->id = ModalIds::LOADER_ID;
     request->message = message;

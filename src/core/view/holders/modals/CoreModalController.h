@@ -82,6 +82,8 @@ protected:
     bool canGoBackToPrevModal(const ModalData& record) const;
     ModalParamsPtr popStack();
     ModalDialogPtr topModal() const;
+    // The top dialog is a screen of the current dialog sequence (the onboarding).
+    bool sequenceScreenOnTop() const;
     bool modalShowingById(const std::string& id) const;
     void showLoaderMC(const std::string& message = "", bool allowInteraction = false);
     void hideLoaderMC();

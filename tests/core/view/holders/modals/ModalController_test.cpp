@@ -68,6 +68,24 @@ TEST_F(Groups, SequencePublishesStepsAndDots) {
     EXPECT_EQ(links->subs["ob_steps_number"], "1");
 }
 
+// The start-up goes on loading while the onboarding waits for a tap: no
+// loader may cover its screens and catch the tap meant for their buttons.
+TEST_F(Groups, NoLoaderCoversASequenceScreen) {
+    controller->showLoaderMC();
+    ASSERT_TRUE(controller->isLoaderShowing());
+    controller->startModalGroup(items({M::OB_WELCOME_ID, M::ABOUT_ID}));
+    EXPECT_FALSE(controller->isLoaderShowing()) << "the loader from before the sequence stays over its screen";
+    send(core::ModalEvents::SHOW_LOADER);
+    EXPECT_FALSE(controller->isLoaderShowing()) << "a load behind the first screen covers it";
+    click("pageNext", M::OB_WELCOME_ID);
+    send(core::ModalEvents::SHOW_LOADER);
+    EXPECT_FALSE(controller->isLoaderShowing()) << "a load behind the second screen covers it";
+    // A dialog of its own over the sequence keeps its loader.
+    show(M::SIGN_IN_ID);
+    send(core::ModalEvents::SHOW_LOADER);
+    EXPECT_TRUE(controller->isLoaderShowing());
+}
+
 TEST_F(Groups, SingleAndEmptySequences) {
     controller->startModalGroup(items({M::SIGN_IN_ID}));
     // One item goes past the filter: no parental gate.
