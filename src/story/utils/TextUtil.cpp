@@ -112,24 +112,30 @@ std::string TextUtil::removeAsciiAccents(std::string_view text, std::string_view
 
 std::string_view TextUtil::fontListForType(std::string_view role) {
     if (role == BODY_FONT) return "Helvetica Neue,Roboto,Arial,Droid Sans";
-    if (role == UI_FONT || role == NARRATION_FONT) return "Arial Rounded MT Bold,Arial Rounded MT,Roboto,Arial,Droid Sans";
+    // The package's rounded face closes the list, so a device without the
+    // rounded fonts still reads stories in the face of the rest of the app.
+    if (role == UI_FONT || role == NARRATION_FONT) return "Arial Rounded MT Bold,Arial Rounded MT,Roboto,Arial,Droid Sans,Comic Neue";
     return {};
 }
 
-const std::set<std::string>& TextUtil::availableFonts() {
+std::set<std::string> TextUtil::availableFonts() {
     if (g_testFonts) return *g_testFonts;
-    static const std::set<std::string> names = [] {
+    // The device's fonts are read once; the fonts that libraries carry are
+    // asked each time, so a story's own fonts count once its library is in.
+    static const std::set<std::string> device = [] {
         std::set<std::string> set;
         for (const auto& info : runtime::FontLibrary::getInstance().enumerateFonts(true)) set.insert(info.fontName);
         return set;
     }();
+    std::set<std::string> names = device;
+    for (const auto& info : runtime::FontLibrary::getInstance().enumerateFonts(false)) names.insert(info.fontName);
     return names;
 }
 
 void TextUtil::setAvailableFontsForTesting(const std::set<std::string>* fonts) { g_testFonts = fonts; }
 
 std::string TextUtil::getAvailableDeviceFontByType(std::string_view role) {
-    const auto& available = availableFonts();
+    const auto available = availableFonts();
     std::string_view list = fontListForType(role);
     while (!list.empty()) {
         std::size_t comma = list.find(',');

@@ -41,8 +41,9 @@ public:
     static std::string_view fontListForType(std::string_view role);
     // The first font of the role's list that the device has, else the fallback.
     static std::string getAvailableDeviceFontByType(std::string_view role);
-    // The font names the lookup above answers from (built once, on first need).
-    static const std::set<std::string>& availableFonts();
+    // The font names the lookup above answers from: the device's (read once)
+    // and those the loaded libraries carry.
+    static std::set<std::string> availableFonts();
     // Tests stand in a device's font list; nullptr goes back to the platform's.
     static void setAvailableFontsForTesting(const std::set<std::string>* fonts);
 

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "runtime/text/FontLibrary.h"
 #include "runtime/text/TextField.h"
 #include "story/utils/TextUtil.h"
 
@@ -80,12 +81,23 @@ TEST(TextUtil, DeviceFontByRole) {
         {&rounded, TextUtil::UI_FONT, "Arial Rounded MT"},
         {&rounded, TextUtil::NARRATION_FONT, "Arial Rounded MT"},
         {&rounded, TextUtil::BODY_FONT, "Arial"},
+        // Without the rounded fonts the package's rounded face, before the plain fallback.
+        {&none, TextUtil::NARRATION_FONT, "Comic Neue"},
+        {&none, TextUtil::UI_FONT, "Comic Neue"},
     };
     for (const auto& c : cases) {
         TextUtil::setAvailableFontsForTesting(c.fonts);
         EXPECT_EQ(TextUtil::getAvailableDeviceFontByType(c.role), c.expected) << c.role;
     }
     TextUtil::setAvailableFontsForTesting(nullptr);
+}
+
+TEST(TextUtil, AFontALibraryCarriesCountsOnceTheLibraryIsIn) {
+    const std::string before = TextUtil::getAvailableDeviceFontByType(TextUtil::NARRATION_FONT);
+    ASSERT_NE(before, "Arial Rounded MT Bold") << "the machine has the font itself";
+    runtime::FontLibrary::getInstance().registerEmbeddedFont("Arial Rounded MT Bold", "Comic Neue", 700);
+    EXPECT_EQ(TextUtil::getAvailableDeviceFontByType(TextUtil::NARRATION_FONT), "Arial Rounded MT Bold");
+    runtime::FontLibrary::destroySingleton();
 }
 
 TEST(TextUtil, FieldFactories) {
