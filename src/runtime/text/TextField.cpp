@@ -39,6 +39,19 @@ PangoFontDescription* describe(const TextFormat& f) {
     return d;
 }
 
+// The width of a laid-out line without the blanks that end it: a wrapped
+// line lets them hang past the wrap width, so they take no room.
+double visibleLineWidth(PangoLayoutLine* line, double logicalWidth) {
+    const char* text = pango_layout_get_text(line->layout);
+    int end = line->start_index + line->length;
+    while (end > line->start_index && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+    if (end == line->start_index + line->length) return logicalWidth;
+    if (end == line->start_index) return 0;
+    int x = 0;
+    pango_layout_line_index_to_x(line, end, FALSE, &x);
+    return x / kPango;
+}
+
 void addAttribute(PangoAttrList* list, PangoAttribute* a, unsigned start, unsigned end) {
     a->start_index = start;
     a->end_index = end;
@@ -489,15 +502,24 @@ void TextField::ensureLines() const {
         const TextFormat& pf = p.format;
         double lm = *pf.leftMargin, rm = *pf.rightMargin, indent = *pf.indent;
         double leading = std::isfinite(*pf.leading) ? *pf.leading : 0;
+        const TextFormatAlign align = *pf.align;
+        // Pango would centre or right-align a wrapped line with the blanks
+        // that hang past its end, so a full line would start left of the box
+        // and lose part of its first letter: such lines are laid out from the
+        // left and placed by their visible part below. Right-to-left text
+        // keeps Pango's own placing, which mirrors the alignment.
+        const char* paragraphText = pango_layout_get_text(p.layout);
+        const bool placeLines = _wordWrap && (align == TextFormatAlign::Center || align == TextFormatAlign::Right) &&
+                                pango_find_base_dir(paragraphText, -1) != PANGO_DIRECTION_RTL;
+        const double wrapWidth = std::max(1.0, _boxWidth - 2 * GUTTER - lm - rm);
         if (_wordWrap) {
-            double avail = std::max(1.0, _boxWidth - 2 * GUTTER - lm - rm);
-            pango_layout_set_width(p.layout, static_cast<int>(avail * kPango));
+            pango_layout_set_width(p.layout, static_cast<int>(wrapWidth * kPango));
             pango_layout_set_indent(p.layout, static_cast<int>(indent * kPango));
-            TextFormatAlign a = *pf.align;
-            pango_layout_set_alignment(p.layout, a == TextFormatAlign::Center  ? PANGO_ALIGN_CENTER
-                                                 : a == TextFormatAlign::Right ? PANGO_ALIGN_RIGHT
-                                                                               : PANGO_ALIGN_LEFT);
-            pango_layout_set_justify(p.layout, a == TextFormatAlign::Justify);
+            pango_layout_set_alignment(p.layout, placeLines || align == TextFormatAlign::Left ? PANGO_ALIGN_LEFT
+                                                 : align == TextFormatAlign::Center            ? PANGO_ALIGN_CENTER
+                                                 : align == TextFormatAlign::Right             ? PANGO_ALIGN_RIGHT
+                                                                                               : PANGO_ALIGN_LEFT);
+            pango_layout_set_justify(p.layout, align == TextFormatAlign::Justify);
         } else {
             pango_layout_set_width(p.layout, -1);
             pango_layout_set_indent(p.layout, 0);
@@ -520,7 +542,10 @@ void TextField::ensureLines() const {
             ln.ascent = (baseline - logical.y) / kPango;
             ln.leading = leading;
             ln.width = logical.width / kPango;
-            if (_wordWrap) {
+            if (placeLines) {
+                const double room = wrapWidth - logical.x / kPango - visibleLineWidth(pl, ln.width);
+                ln.dx = lm + std::max(0.0, align == TextFormatAlign::Center ? room / 2 : room);
+            } else if (_wordWrap) {
                 ln.dx = lm;
             } else {
                 double first = k == 0 ? indent : 0;

@@ -288,6 +288,42 @@ TEST(TextField, ParagraphFormatsPlaceTheLines) {
     }
 }
 
+// A wrapped line lets the blank that ends it hang past the wrap width; a
+// centred or right-aligned line is placed by its visible part, so a full
+// line starts at the box's inner edge, not left of it, where its first
+// letter would be cut off.
+TEST(TextField, WrappedLinesArePlacedWithoutTheirEndingBlank) {
+    struct Case {
+        const char* text;
+        TextFormatAlign align;
+        double room;            // wrap width beyond one "Hello"
+        double firstX, secondX;  // left edge of each line
+    };
+    const std::vector<Case> cases = {
+        // "Hello " then "Hello": both lines centre on the word.
+        {"Hello Hello", TextFormatAlign::Center, 10, 2 + 5, 2 + 5},
+        {"Hello Hello", TextFormatAlign::Right, 10, 2 + 10, 2 + 10},
+        // One line that fills the box but for its blank.
+        {"Hello ", TextFormatAlign::Center, 0, 2, -1},
+        {"Hello ", TextFormatAlign::Right, 0, 2, -1},
+        // Without a blank at the end nothing changes.
+        {"Hello", TextFormatAlign::Center, 10, 2 + 5, -1},
+    };
+    for (const Case& c : cases) {
+        auto tf = makeField(c.text);
+        tf->setWordWrap(true);
+        tf->setMultiline(true);
+        tf->setWidth(4 + kHelloWidth + c.room);
+        TextFormat f;
+        f.align = c.align;
+        tf->setTextFormat(f);
+        EXPECT_NEAR(tf->getCharBoundaries(0)->x, c.firstX, 0.02) << c.text << " " << static_cast<int>(c.align);
+        EXPECT_NEAR(tf->getLineMetrics(0).x, c.firstX, 0.02) << "the line is drawn where its letters are reported";
+        if (c.secondX >= 0) EXPECT_NEAR(tf->getCharBoundaries(6)->x, c.secondX, 0.02) << c.text;
+        EXPECT_EQ(tf->getCharIndexAtPoint(c.firstX + 1, 5), 0) << c.text;
+    }
+}
+
 TEST(TextField, LeadingAddsSpaceBetweenLines) {
     auto tf = makeField("A\nB\nC");
     TextFormat f;
