@@ -52,6 +52,18 @@ void AnimateEnabledStateButton::show(bool visible, bool animate) {
     }
 }
 
+runtime::Rectangle AnimateEnabledStateButton::shownBounds(const runtime::DisplayObject* space) {
+    if (!_showing || !view || !view->visible()) return {};
+    if (!mc) return view->getBounds(space);
+    const int frame = mc->currentFrame();
+    const bool playing = mc->isPlaying();
+    mc->gotoAndStop(_onFrame);
+    const auto bounds = view->getBounds(space);
+    mc->gotoAndStop(frame);
+    if (playing) mc->play();
+    return bounds;
+}
+
 void AnimateEnabledStateButton::stopAnimation() {
     if (mc) mc->gotoAndStop(_showing ? _onFrame : _offFrame);
 }

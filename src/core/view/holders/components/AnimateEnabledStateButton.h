@@ -21,6 +21,9 @@ public:
     bool wasClicked() const { return _clicked; }
     // Whether a press now would reach the click handling.
     bool acceptsPress() const;
+    // Where the button stands once it has opened, in the space of `space`,
+    // even while its opening still plays; empty while it is hidden.
+    runtime::Rectangle shownBounds(const runtime::DisplayObject* space);
 
 protected:
     void dohInit() override;

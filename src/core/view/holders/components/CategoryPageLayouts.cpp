@@ -12,12 +12,19 @@
 #include "core/models/data/Story.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/utils/LayoutUtils.h"
+#include "core/view/BookView.h"
 #include "core/view/ViewManager.h"
+#include "core/view/holders/components/AnimateEnabledStateButton.h"
+#include "core/view/holders/components/BookPages.h"
+#include "core/view/holders/components/PagesView.h"
 #include "core/view/holders/components/StoryListing.h"
 #include "core/view/holders/components/TouchGrid.h"
+#include "core/view/loaders/BGLoaderBase.h"
 #include "runtime/core/Application.h"
+#include "runtime/text/TextField.h"
 #include "runtime/tween/TweenEngine.h"
 #include "story/utils/AudioPlayer.h"
+#include "story/utils/TextUtil.h"
 
 namespace core {
 
@@ -40,7 +47,83 @@ runtime::TweenEngine* tweens() {
     return app ? &app->service<runtime::TweenEngine>() : nullptr;
 }
 
+// The colour of the category's tile titles ("RRGGBB"), else a dark ink.
+std::uint32_t titleColour(const std::string& hex) {
+    constexpr std::uint32_t INK = 0x3B2A5C;
+    if (hex.size() != 6) return INK;
+    std::uint32_t value = 0;
+    for (char c : hex) {
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) return INK;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
 }  // namespace
+
+std::optional<runtime::Point> CategoryPageLayouts::titleSpot(const runtime::Rectangle& pages, double w, double h,
+                                                             const std::vector<runtime::Rectangle>& keepOut) {
+    const double fold = pages.x + pages.width / 2;
+    const double left = pages.x + TITLE_MARGIN, right = pages.right() - TITLE_MARGIN;
+    const double reach = pages.width / 2;
+    auto clear = [&](const runtime::Rectangle& spot) {
+        if (spot.x < left || spot.right() > right) return false;
+        for (auto area : keepOut) {
+            area.inflate(TITLE_MARGIN, TITLE_MARGIN);
+            if (area.intersects(spot)) return false;
+        }
+        return true;
+    };
+    for (double y = pages.y + TITLE_MARGIN; y <= pages.y + TITLE_MAX_DROP; y += 2) {
+        for (double d = 0; d <= reach; d += 8) {
+            for (double side : {1.0, -1.0}) {
+                const runtime::Rectangle spot{fold + side * d - w / 2, y, w, h};
+                if (clear(spot)) return runtime::Point{spot.x, spot.y};
+                if (d == 0) break;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void CategoryPageLayouts::onAddedToStage(runtime::Event* event) {
+    PageLayouts::onAddedToStage(event);
+    if (_titlePending) addShelfTitle();
+}
+
+void CategoryPageLayouts::addShelfTitle() {
+    _titlePending = !_layoutClip || !view || !view->stage();
+    if (_titlePending || !PivvoraService::instantiated()) return;
+    auto category = PivvoraService::getInstance().category();
+    if (!category || category->title.empty()) return;
+    auto* pagesView = PagesView::current();
+    auto pagesClip = pagesView && pagesView->bookPages ? pagesView->bookPages->view : nullptr;
+    if (!pagesClip || !pagesClip->stage() || _layoutClip->getChildByName(TITLE_NAME)) return;
+    // The two pages' whole area: their pictures may be mid-change.
+    const auto topLeft = _layoutClip->globalToLocal(pagesClip->localToGlobal({0, 0}));
+    const auto bottomRight = _layoutClip->globalToLocal(
+        pagesClip->localToGlobal({2.0 * BGLoaderBase::PAGE_WIDTH, static_cast<double>(BGLoaderBase::PAGE_HEIGHT)}));
+    const runtime::Rectangle pages{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    std::vector<runtime::Rectangle> keepOut = _tileAreas;
+    // The home button stands on the top edge of the left page.
+    if (BookView::instantiated())
+        if (auto& home = BookView::getInstance().btn_home; home && home->view)
+            if (auto bounds = home->shownBounds(_layoutClip.get()); !bounds.isEmpty()) keepOut.push_back(bounds);
+    const std::uint32_t colour = titleColour(category->category_screen_text_color);
+    for (double size : TITLE_SIZES) {
+        auto title = story::TextUtil::createTextField(colour, story::TextUtil::UI_FONT, static_cast<int>(size), true);
+        title->setText(category->title);
+        auto spot = titleSpot(pages, title->width(), title->height(), keepOut);
+        if (!spot) continue;
+        title->setName(TITLE_NAME);
+        title->setMouseEnabled(false);
+        title->setX(spot->x);
+        title->setY(spot->y);
+        _layoutClip->addChild(title);
+        return;
+    }
+}
 
 void CategoryPageLayouts::setupPage() {
     if (_listingsItems.empty()) {
@@ -57,6 +140,22 @@ void CategoryPageLayouts::setupPage() {
         if (tile >= 0 && tile < static_cast<int>(_listingItemMCs.size()) && !_listingItemMCs[tile])
             _listingItemMCs[tile] = slot;
     }
+    // The tiles' places, from their slots, before their pop-in clips hide.
+    _tileAreas.clear();
+    for (std::size_t i = 0; i < _listingsItems.size() && i < _listingItemMCs.size(); ++i) {
+        const auto& tile = _listingsItems[i];
+        const auto& slot = _listingItemMCs[i];
+        if (!tile || !tile->view || !slot) continue;
+        // Measured at the pop-in's last frame, where the tile comes to rest.
+        runtime::Rectangle b = tile->view->getBounds(tile->view.get());
+        if (auto st = std::dynamic_pointer_cast<StoryListing>(tile); st && st->popupAnim) {
+            st->popupAnim->gotoAndStop(st->popupAnim->totalFrames());
+            b = tile->view->getBounds(tile->view.get());
+        }
+        _tileAreas.push_back({slot->x() + b.x * slot->scaleX(), slot->y() + b.y * slot->scaleY(),
+                             b.width * slot->scaleX(), b.height * slot->scaleY()});
+    }
+    addShelfTitle();
     notifyAnimating(true);
     auto* engine = tweens();
     std::weak_ptr<CoreDisplayObjectHolder> weak = weak_from_this();
