@@ -9,6 +9,7 @@
 #include "core/utils/PagingUtils.h"
 #include "core/view/components/Pagination.h"
 #include "core/view/holders/components/BookPages.h"
+#include "core/view/holders/components/CategoryPageLayouts.h"
 #include "core/view/holders/components/CoreListingsView.h"
 #include "core/view/holders/components/HomeCategoryListing.h"
 #include "core/view/holders/components/PageLayouts.h"
@@ -88,6 +89,37 @@ TEST(ListingsPaging, TheDirectionOfAModeChange) {
                           {ViewManager::MODE_CATEGORY, ViewManager::MODE_CATEGORY, 1},
                           {ViewManager::MODE_OPENING, ViewManager::MODE_HOME, 1}};
     for (const auto& c : cases) EXPECT_EQ(core::PagesView::flipDirection(c.from, c.to), c.direction) << c.from << " to " << c.to;
+}
+
+// The shelf's name goes as high on the pages as it fits, and there as near
+// the fold as it fits, kept 8 units from the pages' edges and from what it
+// must not cover.
+TEST(ShelfTitle, TheSpotIsTheHighestClearOneNearestTheFold) {
+    using core::CategoryPageLayouts;
+    using runtime::Rectangle;
+    const Rectangle pages{267, 128, 1066, 636};
+    struct Case {
+        const char* what;
+        double w;
+        std::vector<Rectangle> keepOut;
+        std::optional<runtime::Point> spot;
+    };
+    const std::vector<Case> cases = {
+        {"nothing in the way", 260, {}, runtime::Point{670, 136}},
+        {"the home button left of it", 260, {{507, 47, 106, 112}}, runtime::Point{670, 136}},
+        {"a tile at the fold's top: aside, the right first", 260, {{700, 100, 200, 100}}, runtime::Point{910, 136}},
+        {"a row along the top: below it", 260, {{267, 128, 1066, 40}}, runtime::Point{670, 176}},
+        {"no room within reach", 260, {{0, 0, 2000, 400}}, std::nullopt},
+        {"wider than the pages", 1060, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto spot = CategoryPageLayouts::titleSpot(pages, c.w, 50, c.keepOut);
+        ASSERT_EQ(spot.has_value(), c.spot.has_value()) << c.what;
+        if (spot) {
+            EXPECT_DOUBLE_EQ(spot->x, c.spot->x) << c.what;
+            EXPECT_DOUBLE_EQ(spot->y, c.spot->y) << c.what;
+        }
+    }
 }
 
 TEST_F(Listings, ElevenShelvesOnALargeScreenGivePagesOfFourFourAndThree) {

@@ -53,7 +53,7 @@ void AnimateEnabledStateButton::show(bool visible, bool animate) {
 }
 
 runtime::Rectangle AnimateEnabledStateButton::shownBounds(const runtime::DisplayObject* space) {
-    if (!_showing || !view || !view->visible()) return {};
+    if (!view) return {};
     if (!mc) return view->getBounds(space);
     const int frame = mc->currentFrame();
     const bool playing = mc->isPlaying();

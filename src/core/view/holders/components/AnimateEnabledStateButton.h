@@ -21,8 +21,8 @@ public:
     bool wasClicked() const { return _clicked; }
     // Whether a press now would reach the click handling.
     bool acceptsPress() const;
-    // Where the button stands once it has opened, in the space of `space`,
-    // even while its opening still plays; empty while it is hidden.
+    // Where the button stands when it is shown, in the space of `space`,
+    // whether it is shown, on its way in or out, or hidden.
     runtime::Rectangle shownBounds(const runtime::DisplayObject* space);
 
 protected:

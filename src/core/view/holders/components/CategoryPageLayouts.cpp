@@ -106,7 +106,8 @@ void CategoryPageLayouts::addShelfTitle() {
         pagesClip->localToGlobal({2.0 * BGLoaderBase::PAGE_WIDTH, static_cast<double>(BGLoaderBase::PAGE_HEIGHT)}));
     const runtime::Rectangle pages{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
     std::vector<runtime::Rectangle> keepOut = _tileAreas;
-    // The home button stands on the top edge of the left page.
+    // The home button stands on the top edge of the left page; a shelf shows
+    // it, though it may still be on its way in.
     if (BookView::instantiated())
         if (auto& home = BookView::getInstance().btn_home; home && home->view)
             if (auto bounds = home->shownBounds(_layoutClip.get()); !bounds.isEmpty()) keepOut.push_back(bounds);
@@ -146,14 +147,16 @@ void CategoryPageLayouts::setupPage() {
         const auto& tile = _listingsItems[i];
         const auto& slot = _listingItemMCs[i];
         if (!tile || !tile->view || !slot) continue;
-        // Measured at the pop-in's last frame, where the tile comes to rest.
+        // Measured at the pop-in's last frame, where the card comes to rest,
+        // and placed where the tile stands in its slot once its picture is in.
         runtime::Rectangle b = tile->view->getBounds(tile->view.get());
         if (auto st = std::dynamic_pointer_cast<StoryListing>(tile); st && st->popupAnim) {
             st->popupAnim->gotoAndStop(st->popupAnim->totalFrames());
             b = tile->view->getBounds(tile->view.get());
         }
-        _tileAreas.push_back({slot->x() + b.x * slot->scaleX(), slot->y() + b.y * slot->scaleY(),
-                             b.width * slot->scaleX(), b.height * slot->scaleY()});
+        const double x = StoryListing::SLOT_X + b.x, y = StoryListing::SLOT_Y + b.y;
+        _tileAreas.push_back({slot->x() + x * slot->scaleX(), slot->y() + y * slot->scaleY(),
+                              b.width * slot->scaleX(), b.height * slot->scaleY()});
     }
     addShelfTitle();
     notifyAnimating(true);
