@@ -130,6 +130,14 @@ void checkWindowLayout(const e2e::ScriptRun& run, double width, double height) {
             EXPECT_GE(next->x + next->width / 2, pageRight->right()) << "the next-page arrow sits over the page";
         }
     }
+    // A shelf's second page, where the previous-page arrow shows (the phone's road).
+    if (const std::string second = run.file("2-category-page-2.tree"); !second.empty()) {
+        const auto back = treeObject(second, book + "/btn_back");
+        const auto pageLeft = treeObject(second, "/bookPages/pageLeft");
+        ASSERT_TRUE(back && pageLeft) << second;
+        inside(*back, "the previous-page arrow");
+        EXPECT_LE(back->x + back->width / 2, pageLeft->x) << "the previous-page arrow sits over the page";
+    }
     const std::string home = run.file("1-home.tree");
     for (const char* arrow : {"/characterNavBar/btn_back", "/characterNavBar/btn_fwd"})
         if (const auto b = treeObject(home, arrow)) inside(*b, arrow);
