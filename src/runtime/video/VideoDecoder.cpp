@@ -166,6 +166,12 @@ void VideoDecoder::seek(double seconds) {
     _wake.notify_all();
 }
 
+int VideoDecoder::pictureThreads() {
+    // A few frame threads: each holds a picture back, and a film still
+    // downloading must show what it has.
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+}
+
 int VideoDecoder::readPacket(void* opaque, std::uint8_t* buf, int size) {
     auto* self = static_cast<VideoDecoder*>(opaque);
     auto* file = static_cast<FILE*>(self->_file);
@@ -256,9 +262,7 @@ bool VideoDecoder::open(Ffmpeg& ff) {
         report(Report::Invalid);
         return false;
     }
-    // A few frame threads: each holds a picture back, and a film still
-    // downloading must show what it has.
-    ff.video->thread_count = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    ff.video->thread_count = pictureThreads();
     if (avcodec_open2(ff.video, videoCodec, nullptr) < 0) {
         report(Report::Invalid);
         return false;
