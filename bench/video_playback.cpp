@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -81,7 +82,8 @@ BENCHMARK(PlayFilmToItsEnd)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRe
 
 double decodeAll(const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
-    bool done = false, failed = false;
+    // Set on the decoder's thread.
+    std::atomic<bool> done{false}, failed{false};
     VideoDecoder decoder(path, VideoDecoder::Source::Complete, [&](VideoDecoder::Report r, double) {
         if (r == VideoDecoder::Report::NotFound || r == VideoDecoder::Report::Invalid) failed = true;
         if (r == VideoDecoder::Report::EndOfFile) done = true;
@@ -95,7 +97,9 @@ double decodeAll(const std::string& path) {
         }
         if (auto frame = decoder.takeFrameDue(1e9, 0)) decoder.recycle(std::move(frame));
         else if (done && decoder.queuedFrames() == 0) break;
-        else std::this_thread::yield();
+        // Nothing ready: a short sleep leaves the cores to the decoding
+        // threads (the queue takes several frames to fill).
+        else std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
