@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Spread.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
 #include "runtime/events/Listener.h"
@@ -106,14 +107,8 @@ Fixture& fixture() {
 
 std::vector<double> g_ours, g_ours60, g_curl;  // seconds of each run
 
-struct Spread {
-    double min = 0, median = 0;
-};
-Spread spread(std::vector<double> v) {
-    if (v.empty()) return {};
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2]};
-}
+using bench::Spread;
+using bench::spread;
 
 std::uint64_t folderBytes(const fsys::path& folder) {
     std::uint64_t total = 0;

@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Spread.h"
 #include "e2e/ContentServiceProcess.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
@@ -59,14 +60,8 @@ const std::string SCRIPT = std::string(e2e::kPassOnboarding) +
                            "wait-event STORY_ASSETS_LOADED 2400\n"
                            "quit 0\n";
 
-struct Spread {
-    double min = 0, median = 0;
-};
-Spread spread(std::vector<double> v) {
-    if (v.empty()) return {};
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2]};
-}
+using bench::Spread;
+using bench::spread;
 
 std::string readText(const fsys::path& p) {
     std::ifstream in(p, std::ios::binary);

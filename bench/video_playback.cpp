@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "Spread.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/Stage.h"
 #include "runtime/events/Listener.h"
@@ -104,14 +105,8 @@ double decodeAll(const std::string& path) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-struct Spread {
-    double min = 0, median = 0;
-};
-Spread spread(std::vector<double> v) {
-    if (v.empty()) return {};
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2]};
-}
+using bench::Spread;
+using bench::spread;
 
 // The anchor times its own decoding, from opening the file to its last
 // frame, with as many picture threads as ours uses.
