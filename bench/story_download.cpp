@@ -132,8 +132,13 @@ void BM_StoryDownload(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         story::ArchiveLoader archive;
         bool saved = false;
+        // The clock stops when the story is saved, not after the frame's sleep.
+        auto savedAt = start;
         archive.addEventListener(story::PlaybackEngineApplicationEvent::ASSETS_SAVED,
-                                 runtime::Listener::lambda([&](runtime::Event&) { saved = true; }));
+                                 runtime::Listener::lambda([&](runtime::Event&) {
+                                     saved = true;
+                                     savedAt = std::chrono::steady_clock::now();
+                                 }));
         archive.storeManifestFile(f.description);
         archive.prepareToLoad(false);
         auto pageFiles = [](int index) {
@@ -152,7 +157,7 @@ void BM_StoryDownload(benchmark::State& state) {
             app.step(0);
             std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
         }
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double seconds = std::chrono::duration<double>(savedAt - start).count();
         if (!saved || folderBytes(folder) != STORY_BYTES) {
             state.SkipWithError("story download failed");
             break;
