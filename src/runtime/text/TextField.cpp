@@ -508,18 +508,23 @@ void TextField::ensureLines() const {
         // and lose part of its first letter: such lines are laid out from the
         // left and placed by their visible part below. Right-to-left text
         // keeps Pango's own placing, which mirrors the alignment.
-        const char* paragraphText = pango_layout_get_text(p.layout);
-        const bool placeLines = _wordWrap && (align == TextFormatAlign::Center || align == TextFormatAlign::Right) &&
-                                pango_find_base_dir(paragraphText, -1) != PANGO_DIRECTION_RTL;
+        bool placeLines = _wordWrap && (align == TextFormatAlign::Center || align == TextFormatAlign::Right);
         const double wrapWidth = std::max(1.0, _boxWidth - 2 * GUTTER - lm - rm);
         if (_wordWrap) {
+            const PangoAlignment pangoAlign = align == TextFormatAlign::Center  ? PANGO_ALIGN_CENTER
+                                              : align == TextFormatAlign::Right ? PANGO_ALIGN_RIGHT
+                                                                                : PANGO_ALIGN_LEFT;
             pango_layout_set_width(p.layout, static_cast<int>(wrapWidth * kPango));
             pango_layout_set_indent(p.layout, static_cast<int>(indent * kPango));
-            pango_layout_set_alignment(p.layout, placeLines || align == TextFormatAlign::Left ? PANGO_ALIGN_LEFT
-                                                 : align == TextFormatAlign::Center            ? PANGO_ALIGN_CENTER
-                                                 : align == TextFormatAlign::Right             ? PANGO_ALIGN_RIGHT
-                                                                                               : PANGO_ALIGN_LEFT);
+            pango_layout_set_alignment(p.layout, placeLines ? PANGO_ALIGN_LEFT : pangoAlign);
             pango_layout_set_justify(p.layout, align == TextFormatAlign::Justify);
+            if (placeLines) {
+                PangoLayoutLine* first = pango_layout_get_line_readonly(p.layout, 0);
+                if (first && first->resolved_dir == PANGO_DIRECTION_RTL) {
+                    placeLines = false;
+                    pango_layout_set_alignment(p.layout, pangoAlign);
+                }
+            }
         } else {
             pango_layout_set_width(p.layout, -1);
             pango_layout_set_indent(p.layout, 0);
