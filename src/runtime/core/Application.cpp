@@ -248,9 +248,22 @@ void Application::runPhase(FramePhase phase) {
     }
 }
 
+void Application::keepPasses(std::size_t capacity) {
+    _passes.clear();
+    _passes.reserve(capacity);
+    _keepingPasses = capacity > 0;
+}
+
+void Application::notePass(bool frame) {
+    if (!_keepingPasses || _passes.size() == _passes.capacity()) return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    _passes.push_back({std::chrono::duration<double, std::milli>(now).count(), frame});
+}
+
 void Application::runFrame() {
     static Event enterFrame(Event::ENTER_FRAME);
     static Event exitFrame(Event::EXIT_FRAME);
+    notePass(true);
 
     runPhase(FramePhase::Input);
     guarded("timer", [this] { _scheduler.runDue(); });
@@ -275,6 +288,7 @@ void Application::step(double ms) {
 }
 
 void Application::runIdleTick() {
+    notePass(false);
     runPhase(FramePhase::Input);
     guarded("timer", [this] { _scheduler.runDue(); });
     runPhase(FramePhase::Timers);

@@ -150,6 +150,18 @@ public:
     // Idle waits the loop has made (each ends with one frame).
     std::uint64_t idleWaits() const { return _idleWaits; }
 
+    // One trip of the loop: a frame, or the input, timer and completion work
+    // it does between frames. `at` is the steady clock's reading in
+    // milliseconds since its epoch (comparable across processes).
+    struct Pass {
+        double at;
+        bool frame;
+    };
+    // Keeps the time of each of the next `capacity` passes, in room made
+    // now, so that watching the loop takes no memory while it runs.
+    void keepPasses(std::size_t capacity);
+    const std::vector<Pass>& passes() const { return _passes; }
+
     // Runs one frame now.
     void runFrame();
     // Manual clock: advances it by ms (default one frame) and runs a frame.
@@ -196,6 +208,9 @@ private:
     bool _woken = false;
     IdleWaiter* _waiter = nullptr;  // guarded by _postMutex
     std::uint64_t _idleWaits = 0;
+    std::vector<Pass> _passes;
+    bool _keepingPasses = false;
+    void notePass(bool frame);
     std::atomic<bool> _quit{false};
     int _quitCode = 0;
     Application* _previous;
