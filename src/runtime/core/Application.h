@@ -147,7 +147,7 @@ public:
     // application's own (a condition variable that post() and wake() signal).
     // Loop thread only.
     void setIdleWaiter(IdleWaiter* waiter);
-    // Idle waits the loop has made (each ends with one frame).
+    // Idle waits the loop has made.
     std::uint64_t idleWaits() const { return _idleWaits; }
 
     // One trip of the loop: a frame, or the input, timer and completion work
@@ -190,6 +190,10 @@ private:
     void runPhase(FramePhase phase);
     // The input, timer and completion work of a frame, without drawing.
     void runIdleTick();
+    // Nothing moves: sleeps until work comes and handles it between frames.
+    // False when the work needs a frame (at the frame's turn); true when
+    // the loop is quitting.
+    bool rest(double frameStart);
     void drainPosted();
 
     AppOptions _options;
