@@ -36,10 +36,6 @@ constexpr double WATCH_S = 32;
 constexpr double STILL_S = 2;
 constexpr int STRETCHES = 5;
 
-double steadyMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 struct Sample {
     double at;
     long appWakeups, sleeperWakeups;
@@ -124,9 +120,9 @@ int main() {
     const pid_t pid = app.process->pid();
 
     std::vector<Sample> samples;
-    const double end = steadyMs() + WATCH_S * 1000;
-    while (steadyMs() < end) {
-        Sample s{steadyMs(), e2e::countersOf(pid).voluntary, e2e::countersOf(sleeper.pid()).voluntary,
+    const double end = e2e::steadyMs() + WATCH_S * 1000;
+    while (e2e::steadyMs() < end) {
+        Sample s{e2e::steadyMs(), e2e::countersOf(pid).voluntary, e2e::countersOf(sleeper.pid()).voluntary,
                  counts->calls.load(), counts->main_calls.load(), counts->bytes.load(), rssKb(pid)};
         samples.push_back(s);
         app.process->readLine(20);  // drains its output meanwhile
@@ -136,34 +132,15 @@ int main() {
     ::munmap(mapped, sizeof(malloc_counts));
     ::close(fd);
 
-    struct Pass {
-        double at;
-        bool frame;
-    };
-    std::vector<Pass> passes;
-    {
-        std::ifstream in(passesFile);
-        std::string kind;
-        double at;
-        while (in >> kind >> at)
-            if (at >= samples.front().at && at <= samples.back().at) passes.push_back({at, kind == "frame"});
-    }
-    // Still stretches: from a little after one frame to the next frame.
-    std::vector<std::pair<double, double>> still;
-    double lastFrame = samples.front().at;
-    for (const auto& p : passes) {
-        if (!p.frame) continue;
-        if (p.at - lastFrame >= (STILL_S + 0.2) * 1000) still.emplace_back(lastFrame + 100, p.at);
-        lastFrame = p.at;
-    }
-    if (samples.back().at - lastFrame >= (STILL_S + 0.2) * 1000) still.emplace_back(lastFrame + 100, samples.back().at);
+    const auto passes = e2e::readPasses(passesFile, samples.front().at, samples.back().at);
+    const auto still = e2e::stillStretches(passes, samples.front().at, samples.back().at, STILL_S);
 
     std::vector<double> passCounts, wakeups, sleeperWakeups, allocs, mainAllocs;
     for (const auto& [from, to] : still) {
         if (passCounts.size() == STRETCHES) break;
         const double until = from + STILL_S * 1000;
         const Sample &a = sampleAt(samples, from), &b = sampleAt(samples, until);
-        passCounts.push_back(static_cast<double>(std::count_if(passes.begin(), passes.end(), [&](const Pass& p) {
+        passCounts.push_back(static_cast<double>(std::count_if(passes.begin(), passes.end(), [&](const e2e::LoopPass& p) {
             return p.at >= a.at && p.at < b.at;
         })) * STILL_S * 1000 / (b.at - a.at));
         wakeups.push_back(static_cast<double>(b.appWakeups - a.appWakeups) * 1000 / (b.at - a.at));
@@ -176,7 +153,7 @@ int main() {
         appRss.push_back(samples[samples.size() * (i + 1) / (STRETCHES + 1)].rssKb / 1024.0);
         bareRss.push_back(bareWindowRssKb() / 1024.0);
     }
-    const std::size_t frames = std::count_if(passes.begin(), passes.end(), [](const Pass& p) { return p.frame; });
+    const std::size_t frames = std::count_if(passes.begin(), passes.end(), [](const e2e::LoopPass& p) { return p.frame; });
     const Sample &first = samples.front(), &last = samples.back();
     const double watched = (last.at - first.at) / 1000;
 

@@ -80,6 +80,45 @@ inline Stretch watch(pid_t pid, double seconds) {
     return s;
 }
 
+// The steady clock in milliseconds since its epoch, as the app writes the
+// times of its loop passes.
+inline double steadyMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// One pass of the app's loop, as written at its exit (debug.loop_passes_file).
+struct LoopPass {
+    double at;
+    bool frame;
+};
+
+inline std::vector<LoopPass> readPasses(const std::filesystem::path& file, double from, double to) {
+    std::vector<LoopPass> passes;
+    std::ifstream in(file);
+    std::string kind;
+    double at;
+    while (in >> kind >> at)
+        if (at >= from && at <= to) passes.push_back({at, kind == "frame"});
+    return passes;
+}
+
+// The stretches of [from, to] where the book is still: from a little after
+// one frame to the next, when at least `seconds` long. (The billboard's
+// slides are the frames of a resting open book.)
+inline std::vector<std::pair<double, double>> stillStretches(const std::vector<LoopPass>& passes, double from, double to,
+                                                             double seconds) {
+    std::vector<std::pair<double, double>> still;
+    const double settleMs = 100, shortest = seconds * 1000 + settleMs;
+    double last = from;
+    for (const auto& p : passes) {
+        if (!p.frame) continue;
+        if (p.at - last >= shortest) still.emplace_back(last + settleMs, p.at);
+        last = p.at;
+    }
+    if (to - last >= shortest) still.emplace_back(last + settleMs, to);
+    return still;
+}
+
 // A data folder where a new reader has passed the onboarding and seen the
 // open book once, against `service`; false when that first run failed. Not
 // signed in, the reader meets the onboarding screens again on the next
