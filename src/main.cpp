@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -42,6 +43,16 @@ std::optional<std::string> takeScript(std::vector<std::string>& args) {
     return script;
 }
 
+void writePasses(const runtime::Application& app, const std::string& path) {
+    std::ofstream out(path);
+    char line[64];
+    for (const auto& pass : app.passes()) {
+        std::snprintf(line, sizeof line, "%s %.3f\n", pass.frame ? "frame" : "between", pass.at);
+        out << line;
+    }
+    if (!out) std::fprintf(stderr, "pivvora: cannot write the loop's passes to %s\n", path.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +81,10 @@ int main(int argc, char** argv) {
     }
     runtime::AppIdentity::set(core::AppConfig::identity());
     runtime::Application app(options);
+    // For a watcher of the running app (a benchmark): the time of each loop
+    // pass, written at exit, one line each.
+    const std::string passesFile = core::Settings::get("debug.loop_passes_file", "");
+    if (!passesFile.empty()) app.keepPasses(1 << 16);
     // The Android helper's keep-awake calls have a desktop side, and so do
     // the web view (the system's browser) and the attribution and engagement
     // extensions (posts to endpoints the settings name); the other
@@ -91,6 +106,7 @@ int main(int argc, char** argv) {
         auto entry = core::Main::launch(app);
         const int status = app.run();
         automation.reset();
+        if (!passesFile.empty()) writePasses(app, passesFile);
         return status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pivvora: %s\n", e.what());

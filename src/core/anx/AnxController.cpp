@@ -91,7 +91,7 @@ void AnxController::destroySingleton() {
     }
 }
 
-void AnxController::forceQueue(bool hold) { AnxDispatchQueue::forceQueue = hold; }
+void AnxController::forceQueue(bool hold) { AnxDispatchQueue::setForceQueue(hold); }
 
 void AnxController::start() {
     CouchbaseTracker::getInstance();

@@ -2,6 +2,8 @@
 
 #include "core/anx/AnxDispatcher.h"
 #include "core/AppRoot.h"
+#include "core/events/AppEvents.h"
+#include "core/events/CoreEventDispatcher.h"
 #include "core/roles/NetworkStatus.h"
 #include "core/anx/AnxQueueState.h"
 #include "core/anx/AnxTypes.h"
@@ -11,10 +13,17 @@
 #include "mobile/data/model/AnxQueueItem.h"
 #include "runtime/core/Timer.h"
 #include "runtime/events/TimerEvent.h"
+#include "story/events/CentralEventDispatcher.h"
+#include "story/events/StoryEvent.h"
 
 namespace core {
 
-bool AnxDispatchQueue::forceQueue = true;
+bool AnxDispatchQueue::_forceQueue = true;
+
+void AnxDispatchQueue::setForceQueue(bool hold) {
+    _forceQueue = hold;
+    if (!hold && instantiated()) slot()->resume();
+}
 
 std::unique_ptr<AnxDispatchQueue>& AnxDispatchQueue::slot() {
     static std::unique_ptr<AnxDispatchQueue> instance;
@@ -24,6 +33,7 @@ std::unique_ptr<AnxDispatchQueue>& AnxDispatchQueue::slot() {
 AnxDispatchQueue::AnxDispatchQueue(SingletonKey<AnxDispatchQueue>) {}
 
 AnxDispatchQueue::~AnxDispatchQueue() {
+    listen(false);
     stopTimer();
     if (_creator) _creator->destroy();
 }
@@ -48,7 +58,29 @@ void AnxDispatchQueue::destroySingleton() {
     queue->stopTimer();
 }
 
+void AnxDispatchQueue::listen(bool on) {
+    if (on == _listening) return;
+    // Every probe's answer comes on the core bus, or on the story bus while a
+    // story fills the screen.
+    if (on) {
+        if (CoreEventDispatcher::initialized())
+            CoreEventDispatcher::addEventListener(AppEvents::NETWORK_STATUS,
+                                                  runtime::Listener::member(this, &AnxDispatchQueue::onNetworkStatus));
+        _storyBus = story::CentralEventDispatcher::handle();
+        story::CentralEventDispatcher::getInstance().addEventListener(
+            story::StoryEvent::NETWORK_STATUS, runtime::Listener::member(this, &AnxDispatchQueue::onNetworkStatus));
+    } else {
+        if (CoreEventDispatcher::initialized()) CoreEventDispatcher::removeEventListenersOf(this);
+        if (auto bus = _storyBus.lock()) bus->removeEventListenersOf(this);
+        _storyBus.reset();
+    }
+    _listening = on;
+}
+
+void AnxDispatchQueue::onNetworkStatus() { resume(); }
+
 void AnxDispatchQueue::start() {
+    listen(true);
     mobile::AnxQueueItem::setConnectionDimension([] { return AnxCustomDimUtil::online(); });
     _creator = std::make_unique<mobile::AnxDbCreator>();
     std::weak_ptr<int> alive = _alive;
@@ -61,6 +93,7 @@ void AnxDispatchQueue::onDatabase(bool ok) {
     if (!ok) return;  // this queue keeps its hits in memory and sends nothing
     _dbReady = true;
     archive();
+    resume();
     std::weak_ptr<int> alive = _alive;
     // Rows already sent (or given up) are of no further use: the table would
     // otherwise grow with every hit the app ever sent.
@@ -99,7 +132,11 @@ void AnxDispatchQueue::archive() {
     mobile::AnxDao().addListToQueueSynch(fresh);
 }
 
-bool AnxDispatchQueue::sendingAllowed() const { return _dbReady && !forceQueue && isOnline(); }
+bool AnxDispatchQueue::sendingAllowed() const { return _dbReady && !_forceQueue && isOnline(); }
+
+void AnxDispatchQueue::resume() {
+    if (!_list.empty() && sendingAllowed()) startTimer();
+}
 
 void AnxDispatchQueue::send(const std::shared_ptr<IAnxHit>& hit) {
     if (!hit) return;
@@ -111,14 +148,14 @@ void AnxDispatchQueue::send(const std::shared_ptr<IAnxHit>& hit) {
     if (_list.size() >= MAX_OFFLINE_ITEMS) _list.pop_front();
     _list.push_back(hit);
     hit->delayed(true);
-    startTimer();
+    resume();
 }
 
 void AnxDispatchQueue::addToList(const std::vector<std::shared_ptr<IAnxHit>>& hits) {
     if (hits.empty()) return;
     for (auto& h : hits)
         if (h) _list.push_back(h);
-    startTimer();
+    resume();
 }
 
 void AnxDispatchQueue::requeue(const std::shared_ptr<IAnxHit>& hit) {
@@ -126,7 +163,7 @@ void AnxDispatchQueue::requeue(const std::shared_ptr<IAnxHit>& hit) {
     _list.push_front(hit);
     hit->delayed(true);
     _mode = AnxDispatchMode::QUEUED;
-    startTimer();
+    resume();
 }
 
 bool AnxDispatchQueue::timerRunning() const { return _timer && _timer->running(); }
@@ -146,7 +183,12 @@ void AnxDispatchQueue::stopTimer() {
 }
 
 void AnxDispatchQueue::onTick() {
-    if (!sendingAllowed()) return;
+    // Held: the tick sleeps until what holds the hits changes (only stopped,
+    // as the timer is the one calling).
+    if (!sendingAllowed()) {
+        _timer->stop();
+        return;
+    }
     if (!_list.empty()) {
         auto hit = _list.front();
         _list.pop_front();

@@ -6,6 +6,7 @@
 #include "core/anx/AnxDispatchMode.h"
 #include "core/anx/IAnxHit.h"
 #include "core/utils/Singleton.h"
+#include "runtime/events/LifeToken.h"
 
 namespace runtime {
 class Timer;
@@ -13,15 +14,21 @@ class Timer;
 namespace mobile {
 class AnxDbCreator;
 }
+namespace story {
+class CentralEventDispatcher;
+}
 
 namespace core {
 
 // Decides for every hit whether it leaves now or waits. Waiting hits drain
 // one per 250 ms tick once sending is allowed (database ready, force-queue
-// clear, online). At teardown the hits that live only in memory are written
-// to the analytics database, and every queue start loads the rows not yet
-// sent, so hits survive offline periods and restarts.
-class AnxDispatchQueue {
+// clear, online). The tick runs only while hits wait and sending is allowed:
+// held hits cost the loop no wake-ups, and whatever allows sending again (the
+// database answering, the force-queue flag cleared, an online status) starts
+// it. At teardown the hits that live only in memory are written to the
+// analytics database, and every queue start loads the rows not yet sent, so
+// hits survive offline periods and restarts.
+class AnxDispatchQueue : public runtime::LifeToken {
 public:
     static constexpr std::uint32_t MAX_OFFLINE_ITEMS = 1000;
     static constexpr double TICK_MS = 250;
@@ -37,8 +44,10 @@ public:
     // Archives the hits only in memory (when the database is ready) and drops the queue.
     static void destroySingleton();
 
-    // While set nothing is sent; it outlives the queue.
-    static bool forceQueue;
+    // While set nothing is sent; it outlives the queue. Clearing it lets the
+    // waiting hits go.
+    static void setForceQueue(bool hold);
+    static bool forceQueued() { return _forceQueue; }
 
     void send(const std::shared_ptr<IAnxHit>& hit);
     void addToList(const std::vector<std::shared_ptr<IAnxHit>>& hits);
@@ -56,6 +65,10 @@ private:
     void requeue(const std::shared_ptr<IAnxHit>& hit);
     void onTick();
     bool sendingAllowed() const;
+    // Starts the tick when hits wait and sending is allowed.
+    void resume();
+    void onNetworkStatus();
+    void listen(bool on);
     void dispatch(const std::shared_ptr<IAnxHit>& hit);
     // Stores the hits without a row and takes them out of the list.
     void archive();
@@ -63,12 +76,15 @@ private:
     void stopTimer();
 
     static std::unique_ptr<AnxDispatchQueue>& slot();
+    static bool _forceQueue;
 
     bool _dbReady = false;
     std::deque<std::shared_ptr<IAnxHit>> _list;
     std::unique_ptr<runtime::Timer> _timer;
     int _mode = AnxDispatchMode::NORMAL;
     std::unique_ptr<mobile::AnxDbCreator> _creator;
+    std::weak_ptr<story::CentralEventDispatcher> _storyBus;
+    bool _listening = false;
     // Database answers that come after the teardown find it expired.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

@@ -79,6 +79,7 @@ ViewManager* ViewManager::_sleepRelayOwner = nullptr;
 namespace {
 
 constexpr const char* LOG_TAG = "[ ViewManager ] ";
+constexpr const char* LAUNCH_IMAGE_SYMBOL = "LaunchImageBitmap";
 
 bool isStoryMode(const std::string& m) { return m == ViewManager::MODE_STORY || m == ViewManager::MODE_STORY_PLAYBACK; }
 
@@ -165,9 +166,9 @@ void ViewManager::onAddedToStage(runtime::Event* event) {
     auto* domain = app ? &app->service<runtime::ApplicationDomain>() : nullptr;
     if (_launchShown) {
         // The launch image belongs to the first stay on the stage only.
-    } else if (domain && domain->hasDefinition("LaunchImageBitmap")) {
+    } else if (domain && domain->hasDefinition(LAUNCH_IMAGE_SYMBOL)) {
         _launchShown = true;
-        auto launch = domain->instantiate("LaunchImageBitmap");
+        auto launch = domain->instantiate(LAUNCH_IMAGE_SYMBOL);
         // Centred on the design stage: a wide picture also covers wide screens.
         launch->setX((DESIGN_WIDTH - launch->width()) / 2);
         launch->setY((DESIGN_HEIGHT - launch->height()) / 2);
@@ -454,6 +455,9 @@ void ViewManager::onWelcomeReady() {
             layer->removeChildren();
             layer->setVisible(false);
         }
+        // Its pixels, as large as the widest screen, are of no further use.
+        if (auto* app = runtime::Application::current())
+            app->service<runtime::ApplicationDomain>().releaseImage(LAUNCH_IMAGE_SYMBOL);
     };
     if (!engine) return finish();
     engine->to(topViewContainer->view, fadeTime(), runtime::TweenVars().alpha(0).onComplete(finish));

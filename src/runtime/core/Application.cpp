@@ -248,9 +248,22 @@ void Application::runPhase(FramePhase phase) {
     }
 }
 
+void Application::keepPasses(std::size_t capacity) {
+    _passes.clear();
+    _passes.reserve(capacity);
+    _keepingPasses = capacity > 0;
+}
+
+void Application::notePass(bool frame) {
+    if (!_keepingPasses || _passes.size() == _passes.capacity()) return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    _passes.push_back({std::chrono::duration<double, std::milli>(now).count(), frame});
+}
+
 void Application::runFrame() {
     static Event enterFrame(Event::ENTER_FRAME);
     static Event exitFrame(Event::EXIT_FRAME);
+    notePass(true);
 
     runPhase(FramePhase::Input);
     guarded("timer", [this] { _scheduler.runDue(); });
@@ -275,6 +288,7 @@ void Application::step(double ms) {
 }
 
 void Application::runIdleTick() {
+    notePass(false);
     runPhase(FramePhase::Input);
     guarded("timer", [this] { _scheduler.runDue(); });
     runPhase(FramePhase::Timers);
@@ -282,16 +296,38 @@ void Application::runIdleTick() {
     runPhase(FramePhase::Completions);
 }
 
+namespace {
+// With nothing due the loop sleeps until it is woken (input, posted work);
+// a wait this long at most.
+constexpr double kMaxIdleMs = 60000;
+// At very low frame rates (the app drops to a fraction of a frame per
+// second in the background) input, timers and completions are still
+// handled between frames, at most kIdleSliceMs apart, so that coming back
+// to the foreground is noticed at once.
+constexpr double kIdleSliceMs = 50;
+}  // namespace
+
+bool Application::rest(double frameStart) {
+    double until = msUntilWork();
+    if (until == 0) return false;
+    for (;;) {
+        // Due before the frame's turn: the frame at its turn runs it.
+        if (until > 0 && _clock->nowMs() + until <= frameStart + 1000.0 / _frameRate) return false;
+        idleWait(until < 0 ? kMaxIdleMs : std::min(until, kMaxIdleMs));
+        if (_quit) return true;
+        // Whatever ended the wait (input, posted work, a due timer) is
+        // handled without a frame; one follows only when it set something
+        // moving or changed the picture, at the frame's turn.
+        runIdleTick();
+        until = msUntilWork();
+        if (until == 0) return false;
+    }
+}
+
 int Application::run() {
     // With nothing moving the loop sleeps until input, posted work or the
-    // next due timer, waking at least every kMaxIdleMs. A frame limit counts
-    // frames, so it keeps the plain pacing and stays deterministic.
-    constexpr double kMaxIdleMs = 500;
-    // At very low frame rates (the app drops to a fraction of a frame per
-    // second in the background) input, timers and completions are still
-    // handled between frames, at most kIdleSliceMs apart, so that coming back
-    // to the foreground is noticed at once.
-    constexpr double kIdleSliceMs = 50;
+    // next due timer, one sleep for each pass. A frame limit counts frames,
+    // so it keeps the plain pacing and stays deterministic.
     // Frames start on the rate's grid rather than one interval after the
     // last began, so a late wake-up or a slow frame does not lower the rate
     // (a film at the frame rate would fall behind its sound); a frame later
@@ -302,18 +338,7 @@ int Application::run() {
         if (started - frameStart > 1000.0 / _frameRate || started < frameStart) frameStart = started;
         runFrame();
         if (_options.frames >= 0 && static_cast<int>(_frameCount) >= _options.frames) break;
-        if (_options.frames < 0 && !_quit) {
-            double until = msUntilWork();
-            if (until != 0) {
-                // Never faster than the frame rate (at a very low one, input
-                // still ends the wait after a slice).
-                double next = frameStart + 1000.0 / _frameRate, now = _clock->nowMs();
-                if (now < next) _clock->sleepUntil(std::min(next, now + kIdleSliceMs));
-                until = msUntilWork();
-                if (until != 0 && !_quit) idleWait(until < 0 ? kMaxIdleMs : std::min(until, kMaxIdleMs));
-                continue;
-            }
-        }
+        if (_options.frames < 0 && !_quit && rest(frameStart)) continue;
         double next = frameStart;
         for (;;) {
             next = frameStart + 1000.0 / _frameRate;  // follows rate changes made meanwhile

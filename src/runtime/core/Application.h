@@ -147,8 +147,20 @@ public:
     // application's own (a condition variable that post() and wake() signal).
     // Loop thread only.
     void setIdleWaiter(IdleWaiter* waiter);
-    // Idle waits the loop has made (each ends with one frame).
+    // Idle waits the loop has made.
     std::uint64_t idleWaits() const { return _idleWaits; }
+
+    // One trip of the loop: a frame, or the input, timer and completion work
+    // it does between frames. `at` is the steady clock's reading in
+    // milliseconds since its epoch (comparable across processes).
+    struct Pass {
+        double at;
+        bool frame;
+    };
+    // Keeps the time of each of the next `capacity` passes, in room made
+    // now, so that watching the loop takes no memory while it runs.
+    void keepPasses(std::size_t capacity);
+    const std::vector<Pass>& passes() const { return _passes; }
 
     // Runs one frame now.
     void runFrame();
@@ -178,6 +190,10 @@ private:
     void runPhase(FramePhase phase);
     // The input, timer and completion work of a frame, without drawing.
     void runIdleTick();
+    // Nothing moves: sleeps until work comes and handles it between frames.
+    // False when the work needs a frame (at the frame's turn); true when
+    // the loop is quitting.
+    bool rest(double frameStart);
     void drainPosted();
 
     AppOptions _options;
@@ -196,6 +212,9 @@ private:
     bool _woken = false;
     IdleWaiter* _waiter = nullptr;  // guarded by _postMutex
     std::uint64_t _idleWaits = 0;
+    std::vector<Pass> _passes;
+    bool _keepingPasses = false;
+    void notePass(bool frame);
     std::atomic<bool> _quit{false};
     int _quitCode = 0;
     Application* _previous;

@@ -30,4 +30,9 @@ SymbolClass ApplicationDomain::getDefinition(const std::string& name) const {
     throw std::invalid_argument("no loaded clip library has a symbol named \"" + name + "\"");
 }
 
+void ApplicationDomain::releaseImage(const std::string& name) const {
+    for (const auto& l : _libraries)
+        if (l->hasDefinition(name)) return l->releaseImage(name);
+}
+
 }  // namespace runtime

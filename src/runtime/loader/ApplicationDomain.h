@@ -24,6 +24,8 @@ public:
     // Throws std::invalid_argument for a name no library has.
     SymbolClass getDefinition(const std::string& name) const;
     DisplayObjectPtr instantiate(const std::string& name) const { return getDefinition(name).create(); }
+    // Lets go of a bitmap symbol's decoded pixels (Library::releaseImage).
+    void releaseImage(const std::string& name) const;
 
 private:
     std::vector<std::shared_ptr<const Library>> _libraries;

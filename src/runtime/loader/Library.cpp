@@ -1,4 +1,5 @@
 #include "runtime/loader/Library.h"
+#include "runtime/loader/LibraryImage.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -108,7 +109,20 @@ const LibraryFont* Library::font(const std::string& name) const {
 std::shared_ptr<BitmapData> Library::image(const std::string& name) const {
     auto it = _index.find(name);
     if (it == _index.end()) return nullptr;
-    return _symbols[static_cast<std::size_t>(it->second)].image;
+    return pixelsOf(_symbols[static_cast<std::size_t>(it->second)]);
+}
+
+void Library::releaseImage(const std::string& name) const {
+    auto it = _index.find(name);
+    if (it == _index.end()) return;
+    auto& s = _symbols[static_cast<std::size_t>(it->second)];
+    if (s.kind == SymbolKind::Bitmap && s.encoded) s.image.reset();
+}
+
+const std::shared_ptr<BitmapData>& Library::pixelsOf(const Symbol& s) const {
+    // The bytes were checked and decoded once when the library was read.
+    if (!s.image && s.encoded) s.image = LibraryImage::decode(*s.encoded, s.file);
+    return s.image;
 }
 
 std::vector<const LibraryFont*> Library::fonts() const {
@@ -189,7 +203,7 @@ DisplayObjectPtr Library::make(int index) const {
             obj = shape;
             break;
         }
-        case SymbolKind::Bitmap: obj = Bitmap::create(s.image, PixelSnapping::Auto, s.smoothing); break;
+        case SymbolKind::Bitmap: obj = Bitmap::create(pixelsOf(s), PixelSnapping::Auto, s.smoothing); break;
         case SymbolKind::Text: obj = TextFieldFactory::make(s.text); break;
         case SymbolKind::Sound:
         case SymbolKind::Font:

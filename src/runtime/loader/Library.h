@@ -108,6 +108,10 @@ public:
     const LibraryFont* font(const std::string& name) const;
     // The pixels of a bitmap symbol, shared by every bitmap made from it.
     std::shared_ptr<BitmapData> image(const std::string& name) const;
+    // Lets go of a bitmap symbol's decoded pixels (art shown once, as a
+    // launch picture is), kept by the bitmaps still made from it; the next
+    // one made decodes them again from the file's bytes.
+    void releaseImage(const std::string& name) const;
     std::vector<const LibraryFont*> fonts() const;
     // Bytes of every file read.
     std::uint64_t byteSize() const { return _bytes; }
@@ -133,7 +137,10 @@ private:
         std::vector<GraphicsCommand> graphics;
         Timeline timeline;  // a clip's frames; a sprite's children on its one frame
         bool buttonMode = false;
-        std::shared_ptr<BitmapData> image;
+        mutable std::shared_ptr<BitmapData> image;
+        // A bitmap's file as read, to decode again after a release.
+        std::shared_ptr<const std::vector<std::uint8_t>> encoded;
+        std::string file;
         bool smoothing = true;
         TextFieldSpec text;
         LibrarySound sound;
@@ -144,6 +151,7 @@ private:
     };
 
     DisplayObjectPtr make(int index) const;
+    const std::shared_ptr<BitmapData>& pixelsOf(const Symbol& s) const;
     void populate(DisplayObjectContainer& target, const Symbol& s) const;
     std::unique_ptr<TimelineSoundChannel> playSound(const std::string& name, double volume, double pan) const;
     int indexOf(const std::string& name) const;

@@ -730,6 +730,8 @@ void LibraryReader::readAssets() {
                     }
                 }
                 s.image = img;
+                s.encoded = bytes;
+                s.file = a.file;
                 break;
             }
             case SymbolKind::Sound: s.sound.bytes = bytes; break;

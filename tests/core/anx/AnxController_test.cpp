@@ -16,7 +16,7 @@ namespace {
 class ControllerTest : public anxtest::AnxTest {
 protected:
     ControllerTest() {
-        AnxDispatchQueue::forceQueue = true;
+        AnxDispatchQueue::setForceQueue(true);
         for (const char* name : {AnxEvents::SCREEN_VIEW, AnxEvents::APP_EVENT})
             CoreEventDispatcher::addEventListener(
                 name, runtime::Listener::function(this, name, [this](runtime::Event& e) {
@@ -184,19 +184,19 @@ TEST_F(ControllerTest, TheBusesReachTheController) {
     story::CentralEventDispatcher::getInstance().dispatchEvent(own);
     EXPECT_EQ(queued(), 1u);
 
-    EXPECT_TRUE(AnxDispatchQueue::forceQueue);
+    EXPECT_TRUE(AnxDispatchQueue::forceQueued());
     CoreEventDispatcher::dispatch(AppEvents::BOOK_INITIALIZED);
-    EXPECT_FALSE(AnxDispatchQueue::forceQueue);
+    EXPECT_FALSE(AnxDispatchQueue::forceQueued());
     AnxController::forceQueue(true);
     CoreEventDispatcher::dispatch(AppEvents::BOOK_INITIALIZED);
-    EXPECT_TRUE(AnxDispatchQueue::forceQueue) << "heard once per controller";
+    EXPECT_TRUE(AnxDispatchQueue::forceQueued()) << "heard once per controller";
 
     // A full reset stores the waiting hit and the next controller listens again.
     AnxController::destroySingleton();
     EXPECT_FALSE(AnxDispatchQueue::instantiated());
     AnxController::getInstance();
     CoreEventDispatcher::dispatch(AppEvents::BOOK_INITIALIZED);
-    EXPECT_FALSE(AnxDispatchQueue::forceQueue);
+    EXPECT_FALSE(AnxDispatchQueue::forceQueued());
 }
 
 }  // namespace

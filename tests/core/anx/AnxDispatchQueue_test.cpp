@@ -1,7 +1,13 @@
 #include <atomic>
 #include <mutex>
 
+#include <functional>
+
 #include "AnxTestSupport.h"
+#include "core/events/AppEvents.h"
+#include "core/events/CoreEventDispatcher.h"
+#include "story/events/CentralEventDispatcher.h"
+#include "story/events/StoryEvent.h"
 #include "core/anx/ga/AppEvent.h"
 #include "core/anx/ga/AppView.h"
 #include "support/LocalHttpServer.h"
@@ -70,14 +76,14 @@ TEST_F(QueueTest, AHitLeavesAtOnceWhenSendingIsAllowed) {
 }
 
 TEST_F(QueueTest, ForceQueueHoldsHitsThenTheyDrainOnePerTickInOrder) {
-    AnxDispatchQueue::forceQueue = true;
+    AnxDispatchQueue::setForceQueue(true);
     auto& queue = readyQueue();
     for (auto* s : {"/a", "/b", "/c"}) queue.send(view(s));
     EXPECT_EQ(queue.size(), 3u);
     EXPECT_EQ(queue.mode(), AnxDispatchMode::QUEUED);
     advance(1000);
     EXPECT_TRUE(received().empty());
-    EXPECT_TRUE(queue.timerRunning()) << "the timer keeps ticking while held";
+    EXPECT_FALSE(queue.timerRunning()) << "held hits wake the loop for nothing";
 
     AnxController::forceQueue(false);
     advance(250);
@@ -97,6 +103,80 @@ TEST_F(QueueTest, ForceQueueHoldsHitsThenTheyDrainOnePerTickInOrder) {
     advance(250);
     EXPECT_FALSE(queue.timerRunning());
     EXPECT_EQ(queue.mode(), AnxDispatchMode::NORMAL);
+}
+
+// Whatever holds the hits, the tick sleeps until the change that lets them
+// go, and then they leave one per tick in the order they were made.
+TEST_F(QueueTest, HeldHitsWakeNothingUntilWhatHoldsThemChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(testsupport::FakeNetwork&)> hold, release;
+    };
+    const Case cases[] = {
+        {"the force-queue flag",
+         [](testsupport::FakeNetwork&) { AnxDispatchQueue::setForceQueue(true); },
+         [](testsupport::FakeNetwork&) { AnxController::forceQueue(false); }},
+        {"offline, back online on the core bus",
+         [](testsupport::FakeNetwork& net) { net.isOnline = false; },
+         [](testsupport::FakeNetwork& net) {
+             net.isOnline = true;
+             CoreEventDispatcher::dispatch(AppEvents::NETWORK_STATUS, {{"isOnline", true}});
+         }},
+        {"offline, back online on the story bus while a story shows",
+         [](testsupport::FakeNetwork& net) { net.isOnline = false; },
+         [](testsupport::FakeNetwork& net) {
+             net.isOnline = true;
+             story::StoryEvent event(story::StoryEvent::NETWORK_STATUS, {{"isOnline", true}});
+             story::CentralEventDispatcher::getInstance().dispatchEvent(event);
+         }},
+    };
+    std::size_t sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.hold(network);
+        auto& queue = readyQueue();
+        for (auto* s : {"/h1", "/h2"}) queue.send(view(s));
+        EXPECT_FALSE(queue.timerRunning());
+        advance(2000);
+        EXPECT_EQ(received().size(), sent);
+        EXPECT_FALSE(queue.timerRunning());
+        // Another probe saying offline changes nothing.
+        CoreEventDispatcher::dispatch(AppEvents::NETWORK_STATUS, {{"isOnline", false}});
+        EXPECT_FALSE(queue.timerRunning());
+
+        c.release(network);
+        EXPECT_TRUE(queue.timerRunning());
+        for (int n = 1; n <= 2; ++n) {
+            advance(250);
+            ASSERT_TRUE(settle(sent + n));
+        }
+        EXPECT_EQ(screens().back(), "/h2");
+        sent += 2;
+        advance(250);
+        EXPECT_FALSE(queue.timerRunning()) << "an empty list stops the tick";
+        AnxDispatchQueue::destroySingleton();
+    }
+}
+
+// Going offline while hits drain stops the tick at its next turn.
+TEST_F(QueueTest, TheTickStopsWhenTheNetworkGoesWhileHitsDrain) {
+    AnxDispatchQueue::setForceQueue(true);
+    auto& queue = readyQueue();
+    for (auto* s : {"/d1", "/d2", "/d3"}) queue.send(view(s));
+    AnxController::forceQueue(false);
+    advance(250);
+    ASSERT_TRUE(settle(1));
+    network.isOnline = false;
+    advance(250);
+    EXPECT_FALSE(queue.timerRunning());
+    EXPECT_EQ(queue.size(), 2u);
+    network.isOnline = true;
+    CoreEventDispatcher::dispatch(AppEvents::NETWORK_STATUS, {{"isOnline", true}});
+    for (std::size_t n = 2; n <= 3; ++n) {
+        advance(250);
+        ASSERT_TRUE(settle(n));
+    }
+    EXPECT_EQ(screens(), (std::vector<std::string>{"/d1", "/d2", "/d3"}));
 }
 
 TEST_F(QueueTest, WaitingHitsSurviveARestartAndFailedSendsAreRetriedNextStart) {
@@ -146,7 +226,7 @@ TEST_F(QueueTest, WaitingHitsSurviveARestartAndFailedSendsAreRetriedNextStart) {
 }
 
 TEST_F(QueueTest, AtMostAThousandHitsWaitAndTheOldestGoesFirst) {
-    AnxDispatchQueue::forceQueue = true;
+    AnxDispatchQueue::setForceQueue(true);
     auto& queue = readyQueue();
     for (int i = 0; i < 1001; ++i) queue.send(view("/h" + std::to_string(i)));
     EXPECT_EQ(queue.size(), 1000u);

@@ -33,7 +33,7 @@ protected:
     AnxTest() {
         core::AnxUtil::useClock([this] { return nowMs; });
         core::GAConfig::reset();
-        core::AnxDispatchQueue::forceQueue = false;
+        core::AnxDispatchQueue::setForceQueue(false);
         core::Settings::set(core::GAConfig::TRACKING_ID_SETTING, "UA-1-1");
         // A tablet's screen: the large form factor.
         core::ViewManager::SCREEN_HEIGHT = 6;
@@ -44,7 +44,7 @@ protected:
         core::AnxDispatchQueue::destroySingleton();
         core::AnxDispatcher::cancelAll();
         core::CouchbaseTracker::destroySingleton();
-        core::AnxDispatchQueue::forceQueue = true;
+        core::AnxDispatchQueue::setForceQueue(true);
         core::AnxUtil::useClock(nullptr);
         core::GAConfig::reset();
         core::Settings::clearAll();

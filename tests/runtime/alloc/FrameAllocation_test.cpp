@@ -161,9 +161,9 @@ TEST(IdleLoop, AStillPageSleepsAndAllocatesNothing) {
     app.run();
     quitter.join();
     EXPECT_EQ(g_allocations.load(), 0);
-    // Two seconds with no timer due: at most two wake-ups a second (the
-    // quit's own wake-up comes on top).
-    EXPECT_LE(framesAtEnd - framesAtStart, 5u) << "frames in two idle seconds";
+    // Two seconds with nothing due: the loop sleeps until the quit is
+    // posted, and that is handled between frames.
+    EXPECT_LE(framesAtEnd - framesAtStart, 1u) << "frames in two idle seconds";
     EXPECT_GT(app.idleWaits(), 0u);
 }
 

@@ -192,6 +192,26 @@ TEST(Library, DecodesJpegImages) {
     EXPECT_NEAR(double((px >> 16) & 0xff), 200, 8);
 }
 
+// Art shown once lets its pixels go: the bitmaps still shown keep theirs,
+// and the next one made decodes the same picture again.
+TEST(Library, AReleasedImageIsDecodedAgainForTheNextBitmap) {
+    auto lib = Library::open(kSample);
+    auto shown = lib->instantiateAs<Bitmap>("Photo");
+    std::weak_ptr<BitmapData> pixels = shown->bitmapData();
+    lib->releaseImage("Photo");
+    lib->releaseImage("Title");    // no bitmap: nothing happens
+    lib->releaseImage("Missing");  // no symbol: nothing happens
+    ASSERT_FALSE(pixels.expired()) << "the bitmap on show keeps its pixels";
+    EXPECT_EQ(shown->bitmapData()->getPixel32(0, 0), 0xFFFF0000u);
+    shown.reset();
+    EXPECT_TRUE(pixels.expired()) << "the library let them go";
+    auto again = lib->instantiateAs<Bitmap>("Photo");
+    ASSERT_TRUE(again && again->bitmapData());
+    EXPECT_EQ(again->bitmapData()->width(), 4);
+    EXPECT_EQ(again->bitmapData()->getPixel32(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(lib->image("Photo"), again->bitmapData()) << "shared again by every bitmap made from it";
+}
+
 TEST(Library, BadLibrariesFailWithTheFileSymbolAndPlace) {
     struct Case {
         const char* name;
