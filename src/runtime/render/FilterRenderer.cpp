@@ -22,6 +22,11 @@ int passesOf(int quality) { return std::clamp(quality, 0, 15); }
 // Box blur of one float plane with zero outside, `passes` times.
 void blurPlane(std::vector<float>& p, int w, int h, int rx, int ry, int passes) {
     std::vector<float> line(static_cast<std::size_t>(std::max(w, h)));
+    // The vertical pass keeps one running sum per column and walks the rows
+    // in order, so it reads memory as it lies; each column's sum takes the
+    // same additions in the same order as a walk down that column would.
+    std::vector<double> sums(ry > 0 ? static_cast<std::size_t>(w) : 0);
+    std::vector<float> out(ry > 0 ? static_cast<std::size_t>(w) * h : 0);
     for (int pass = 0; pass < passes; ++pass) {
         if (rx > 0) {
             float k = 1.0f / static_cast<float>(2 * rx + 1);
@@ -40,17 +45,25 @@ void blurPlane(std::vector<float>& p, int w, int h, int rx, int ry, int passes) 
         }
         if (ry > 0) {
             float k = 1.0f / static_cast<float>(2 * ry + 1);
-            for (int x = 0; x < w; ++x) {
-                double sum = 0;
-                for (int y = 0; y <= std::min(ry, h - 1); ++y) sum += p[static_cast<std::size_t>(y) * w + x];
-                for (int y = 0; y < h; ++y) {
-                    line[y] = static_cast<float>(sum) * k;
-                    int add = y + ry + 1, drop = y - ry;
-                    if (add < h) sum += p[static_cast<std::size_t>(add) * w + x];
-                    if (drop >= 0) sum -= p[static_cast<std::size_t>(drop) * w + x];
-                }
-                for (int y = 0; y < h; ++y) p[static_cast<std::size_t>(y) * w + x] = line[y];
+            std::fill(sums.begin(), sums.end(), 0.0);
+            for (int y = 0; y <= std::min(ry, h - 1); ++y) {
+                const float* row = &p[static_cast<std::size_t>(y) * w];
+                for (int x = 0; x < w; ++x) sums[x] += row[x];
             }
+            for (int y = 0; y < h; ++y) {
+                float* dst = &out[static_cast<std::size_t>(y) * w];
+                for (int x = 0; x < w; ++x) dst[x] = static_cast<float>(sums[x]) * k;
+                int add = y + ry + 1, drop = y - ry;
+                if (add < h) {
+                    const float* row = &p[static_cast<std::size_t>(add) * w];
+                    for (int x = 0; x < w; ++x) sums[x] += row[x];
+                }
+                if (drop >= 0) {
+                    const float* row = &p[static_cast<std::size_t>(drop) * w];
+                    for (int x = 0; x < w; ++x) sums[x] -= row[x];
+                }
+            }
+            p.swap(out);
         }
     }
 }
