@@ -5,7 +5,10 @@
  * presented frame (each call of SDL_RenderPresent) to the file
  * ALLOC_COUNT_OUT names:
  *
- *   MONOTONIC_NS ALLOCS BYTES LARGE
+ *   MONOTONIC_NS ALLOCS BYTES LARGE MAIN_ALLOCS MAIN_BYTES
+ *
+ * MAIN_ are the process's first thread's alone (the app's loop, which
+ * draws the frames; worker threads such as the network's are left out).
  *
  * cumulative since the process started, so that a reader takes the
  * difference between any two frames. Nothing of the program is linked in;
@@ -18,6 +21,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -27,9 +31,16 @@ extern void* __libc_realloc(void*, size_t);
 extern void __libc_free(void*);
 extern void* __libc_memalign(size_t, size_t);
 
-static atomic_ullong g_allocs, g_bytes, g_large;
+static atomic_ullong g_allocs, g_bytes, g_large, g_mainAllocs, g_mainBytes;
+/* Initial-exec: a dynamic TLS access could itself allocate. */
+static __thread int t_main __attribute__((tls_model("initial-exec"))) = -1;
 
 static void counted(size_t n) {
+    if (t_main < 0) t_main = syscall(SYS_gettid) == getpid();
+    if (t_main) {
+        atomic_fetch_add_explicit(&g_mainAllocs, 1, memory_order_relaxed);
+        atomic_fetch_add_explicit(&g_mainBytes, n, memory_order_relaxed);
+    }
     atomic_fetch_add_explicit(&g_allocs, 1, memory_order_relaxed);
     atomic_fetch_add_explicit(&g_bytes, n, memory_order_relaxed);
     if (n >= 256 * 1024) atomic_fetch_add_explicit(&g_large, 1, memory_order_relaxed);
@@ -80,9 +91,10 @@ static void writeLine(void) {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     char line[128];
-    int n = snprintf(line, sizeof line, "%lld %llu %llu %llu\n", (long long)t.tv_sec * 1000000000LL + t.tv_nsec,
+    int n = snprintf(line, sizeof line, "%lld %llu %llu %llu %llu %llu\n", (long long)t.tv_sec * 1000000000LL + t.tv_nsec,
                      (unsigned long long)atomic_load(&g_allocs), (unsigned long long)atomic_load(&g_bytes),
-                     (unsigned long long)atomic_load(&g_large));
+                     (unsigned long long)atomic_load(&g_large), (unsigned long long)atomic_load(&g_mainAllocs),
+                     (unsigned long long)atomic_load(&g_mainBytes));
     if (n > 0) (void)!write(g_out, line, (size_t)n);
 }
 

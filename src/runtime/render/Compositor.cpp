@@ -893,7 +893,9 @@ void Compositor::execute(const DrawCmd& c, const SDL_Rect& within) {
             // An unturned, unflipped copy takes the plain path: the software
             // renderer's turning one works through a copy of the whole
             // picture, however little of it the clip lets through.
-            if (c.key.angle == 0 && c.key.flip == 0) SDL_RenderCopyF(_renderer, tex, nullptr, &dst);
+            const SDL_Rect copyArea{0, 0, c.entry ? c.entry->scaledW : 0, c.entry ? c.entry->scaledH : 0};
+            if (c.key.angle == 0 && c.key.flip == 0)
+                SDL_RenderCopyF(_renderer, tex, tex == c.texture ? nullptr : &copyArea, &dst);
             else
                 SDL_RenderCopyExF(_renderer, tex, nullptr, &dst, c.key.angle, nullptr,
                                   static_cast<SDL_RendererFlip>(c.key.flip));
@@ -927,14 +929,23 @@ SDL_Texture* Compositor::scaledCopy(TextureEntry& e, int w, int h, SDL_ScaleMode
     if (scale == SDL_ScaleModeNearest && !crossesEdge) return nullptr;
     if (static_cast<long long>(w) * h > static_cast<long long>(kMaxLayerSide) * kMaxLayerSide / 4) return nullptr;
     if (!e.scaled || e.scaledW != w || e.scaledH != h || e.scaledSerial != e.serial || e.scaledMode != scale) {
-        if (e.scaled && (e.scaledW != w || e.scaledH != h)) {
+        // A picture whose drawn size changes every frame (a zoom) reuses a
+        // texture with room to spare rather than making one each frame.
+        const bool fits = e.scaled && e.scaledCapW >= w && e.scaledCapH >= h;
+        const bool wasteful = fits && static_cast<long long>(e.scaledCapW) * e.scaledCapH >
+                                          2LL * std::max(w * h, 64 * 64);
+        if (e.scaled && (!fits || wasteful)) {
             SDL_DestroyTexture(e.scaled);
             e.scaled = nullptr;
         }
         if (!e.scaled) {
-            e.scaled = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            const bool first = e.scaledW == 0;
+            const int cw = first ? w : (w + 31) / 32 * 32, ch = first ? h : (h + 31) / 32 * 32;
+            e.scaled = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cw, ch);
             e.scaledState = TexState{};
             if (!e.scaled) return nullptr;
+            e.scaledCapW = cw;
+            e.scaledCapH = ch;
         }
         SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
         if (SDL_SetRenderTarget(_renderer, e.scaled) != 0) return nullptr;

@@ -119,7 +119,8 @@ private:
         // drawn (see scaledCopy), kept while that size and the pixels stay.
         SDL_Texture* scaled = nullptr;
         TexState scaledState;
-        int scaledW = 0, scaledH = 0;
+        int scaledW = 0, scaledH = 0;      // the copy, in the texture's top-left corner
+        int scaledCapW = 0, scaledCapH = 0;  // the texture, larger while the drawn size changes
         std::uint64_t scaledSerial = 0;
         SDL_ScaleMode scaledMode = SDL_ScaleModeNearest;
     };
