@@ -456,14 +456,24 @@ void BitmapData::draw(const std::shared_ptr<BitmapData>& source, const Matrix& m
 Rectangle BitmapData::getColorBoundsRect(std::uint32_t mask, std::uint32_t color, bool findColor) const {
     if (!_surface) return {};
     pixels::View v = pixels::viewOf(_surface);
+    // A mask of the alpha alone reads the stored pixels as they are: their
+    // alpha is the same premultiplied or not.
+    const bool alphaOnly = (mask & 0x00FFFFFFu) == 0;
+    auto matches = [&](std::uint32_t p) {
+        return (((alphaOnly ? p : pixels::unpremultiply(p)) & mask) == color) == findColor;
+    };
     int x0 = _width, y0 = _height, x1 = -1, y1 = -1;
-    for (int y = 0; y < _height; ++y)
-        for (int x = 0; x < _width; ++x) {
-            bool match = ((pixels::unpremultiply(v.at(x, y)) & mask) == color) == findColor;
-            if (!match) continue;
-            x0 = std::min(x0, x); x1 = std::max(x1, x);
-            y0 = std::min(y0, y); y1 = std::max(y1, y);
-        }
+    for (int y = 0; y < _height; ++y) {
+        // Only a row's first and last match can widen the rectangle.
+        const std::uint32_t* row = v.row(y);
+        int first = 0;
+        while (first < _width && !matches(row[first])) ++first;
+        if (first == _width) continue;
+        int last = _width - 1;
+        while (last > first && !matches(row[last])) --last;
+        x0 = std::min(x0, first); x1 = std::max(x1, last);
+        y0 = std::min(y0, y); y1 = std::max(y1, y);
+    }
     if (x1 < 0) return {};
     return {double(x0), double(y0), double(x1 - x0 + 1), double(y1 - y0 + 1)};
 }

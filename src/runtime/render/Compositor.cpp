@@ -204,7 +204,8 @@ void Compositor::releaseAll() {
 void Compositor::destroyTextures(TextureEntry& e) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     if (e.silhouette) SDL_DestroyTexture(e.silhouette);
-    e.texture = e.silhouette = nullptr;
+    if (e.scaled) SDL_DestroyTexture(e.scaled);
+    e.texture = e.silhouette = e.scaled = nullptr;
     if (e.surface) cairo_surface_destroy(e.surface);
     e.surface = nullptr;
 }
@@ -830,6 +831,7 @@ void Compositor::emitQuad(TextureEntry& e, bool silhouette, const Rectangle& loc
     DrawCmd c;
     c.texture = tex;
     c.state = &st;
+    c.entry = silhouette ? nullptr : &e;
     c.key.texture = reinterpret_cast<std::uintptr_t>(tex);
     c.key.serial = silhouette ? e.silhouetteSerial : e.serial;
     c.setClip(clip);
@@ -871,14 +873,31 @@ void Compositor::execute(const DrawCmd& c, const SDL_Rect& within) {
     const auto scale = static_cast<SDL_ScaleMode>(c.key.scale);
     switch (c.key.kind) {
         case DrawCmd::Kind::Copy: {
-            setState(c.texture, *c.state, blend, scale, c.color);
             SDL_FRect dst{c.key.x[0], c.key.x[1], c.key.x[2], c.key.x[3]};
+            SDL_Texture* tex = c.texture;
+            TexState* st = c.state;
+            if (_software && c.entry && c.texture == c.entry->texture && c.key.angle == 0 && c.key.flip == 0) {
+                // The software renderer places whole pixels, cutting the
+                // coordinates off as it does here.
+                const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+                const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+                int tw = 0, th = 0;
+                SDL_GetRendererOutputSize(_renderer, &tw, &th);
+                const bool crossesEdge = x < 0 || y < 0 || x + w > tw || y + h > th;
+                if (SDL_Texture* scaled = scaledCopy(*c.entry, w, h, scale, crossesEdge, st)) {
+                    tex = scaled;
+                    applyClip(clip);
+                }
+            }
+            setState(tex, *st, blend, scale, c.color);
             // An unturned, unflipped copy takes the plain path: the software
             // renderer's turning one works through a copy of the whole
             // picture, however little of it the clip lets through.
-            if (c.key.angle == 0 && c.key.flip == 0) SDL_RenderCopyF(_renderer, c.texture, nullptr, &dst);
+            const SDL_Rect copyArea{0, 0, c.entry ? c.entry->scaledW : 0, c.entry ? c.entry->scaledH : 0};
+            if (c.key.angle == 0 && c.key.flip == 0)
+                SDL_RenderCopyF(_renderer, tex, tex == c.texture ? nullptr : &copyArea, &dst);
             else
-                SDL_RenderCopyExF(_renderer, c.texture, nullptr, &dst, c.key.angle, nullptr,
+                SDL_RenderCopyExF(_renderer, tex, nullptr, &dst, c.key.angle, nullptr,
                                   static_cast<SDL_RendererFlip>(c.key.flip));
             break;
         }
@@ -899,6 +918,56 @@ void Compositor::execute(const DrawCmd& c, const SDL_Rect& within) {
             break;
         }
     }
+}
+
+SDL_Texture* Compositor::scaledCopy(TextureEntry& e, int w, int h, SDL_ScaleMode scale, bool crossesEdge,
+                                    TexState*& state) {
+    if (w <= 0 || h <= 0 || (w == e.width && h == e.height)) return nullptr;
+    // A sharp stretch inside the target is sampled as it is blended, with
+    // no buffer; a smooth one, or one crossing the edge, goes through a
+    // buffer of the drawn size, the same pixels this copy keeps.
+    if (scale == SDL_ScaleModeNearest && !crossesEdge) return nullptr;
+    if (static_cast<long long>(w) * h > static_cast<long long>(kMaxLayerSide) * kMaxLayerSide / 4) return nullptr;
+    if (!e.scaled || e.scaledW != w || e.scaledH != h || e.scaledSerial != e.serial || e.scaledMode != scale) {
+        // A picture whose drawn size changes every frame (a zoom) reuses a
+        // texture with room to spare rather than making one each frame.
+        const bool fits = e.scaled && e.scaledCapW >= w && e.scaledCapH >= h;
+        const bool wasteful = fits && static_cast<long long>(e.scaledCapW) * e.scaledCapH >
+                                          2LL * std::max(w * h, 64 * 64);
+        if (e.scaled && (!fits || wasteful)) {
+            SDL_DestroyTexture(e.scaled);
+            e.scaled = nullptr;
+        }
+        if (!e.scaled) {
+            const bool first = e.scaledW == 0;
+            const int cw = first ? w : (w + 31) / 32 * 32, ch = first ? h : (h + 31) / 32 * 32;
+            e.scaled = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cw, ch);
+            e.scaledState = TexState{};
+            if (!e.scaled) return nullptr;
+            e.scaledCapW = cw;
+            e.scaledCapH = ch;
+        }
+        SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+        if (SDL_SetRenderTarget(_renderer, e.scaled) != 0) return nullptr;
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+        SDL_RenderClear(_renderer);
+        // Stretched as the renderer stretches into its own buffer: no
+        // blending, no tint; those apply when the copy is drawn.
+        setState(e.texture, e.state, SDL_BLENDMODE_NONE, scale, SDL_Color{255, 255, 255, 255});
+        const SDL_Rect all{0, 0, w, h};
+        SDL_RenderCopy(_renderer, e.texture, nullptr, &all);
+        SDL_SetRenderTarget(_renderer, previous);
+        _clipDirty = true;
+        e.scaledW = w;
+        e.scaledH = h;
+        e.scaledSerial = e.serial;
+        e.scaledMode = scale;
+        ++_stats.uploads;
+    }
+    state = &e.scaledState;
+    return e.scaled;
 }
 
 // --- frames and damage --------------------------------------------------------------

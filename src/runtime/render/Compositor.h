@@ -115,6 +115,14 @@ private:
         int width = 0, height = 0;
         bool opaque = false;
         std::uint64_t lastUsed = 0;
+        // The software renderer's scaled copy of `texture` at the size it is
+        // drawn (see scaledCopy), kept while that size and the pixels stay.
+        SDL_Texture* scaled = nullptr;
+        TexState scaledState;
+        int scaledW = 0, scaledH = 0;      // the copy, in the texture's top-left corner
+        int scaledCapW = 0, scaledCapH = 0;  // the texture, larger while the drawn size changes
+        std::uint64_t scaledSerial = 0;
+        SDL_ScaleMode scaledMode = SDL_ScaleModeNearest;
     };
     struct MaskKey {
         std::uint64_t maskedVersion = 0, maskVersion = 0;
@@ -184,6 +192,7 @@ private:
         SDL_Color color{0, 0, 0, 0};
         SDL_Texture* texture = nullptr;
         TexState* state = nullptr;  // null for a plane
+        TextureEntry* entry = nullptr;  // whose texture it is; null for a plane
         SDL_Rect bounds{0, 0, 0, 0};  // the pixels it may touch
         void setClip(const SDL_Rect& r) {
             clip = r;
@@ -219,6 +228,11 @@ private:
     void fillQuad(const Rectangle& local, const Matrix& m, const SDL_Rect& clip);
     // Draws a collected quad, cut to `within` as well as its own clip.
     void execute(const DrawCmd& c, const SDL_Rect& within);
+    // On the software renderer, a scaled copy that SDL would stretch into a
+    // fresh buffer on every draw (smoothed, or crossing the target's edge)
+    // is stretched once into a kept texture of the drawn size, which is then
+    // drawn unscaled; nullptr when the quad is drawn as it is.
+    SDL_Texture* scaledCopy(TextureEntry& e, int w, int h, SDL_ScaleMode scale, bool crossesEdge, TexState*& state);
     // Adds to _damage, merging rectangles that touch.
     void addDamage(const SDL_Rect& r);
     void collectDamage();

@@ -22,6 +22,11 @@ int passesOf(int quality) { return std::clamp(quality, 0, 15); }
 // Box blur of one float plane with zero outside, `passes` times.
 void blurPlane(std::vector<float>& p, int w, int h, int rx, int ry, int passes) {
     std::vector<float> line(static_cast<std::size_t>(std::max(w, h)));
+    // The vertical pass keeps one running sum per column and walks the rows
+    // in order, so it reads memory as it lies; each column's sum takes the
+    // same additions in the same order as a walk down that column would.
+    std::vector<double> sums(ry > 0 ? static_cast<std::size_t>(w) : 0);
+    std::vector<float> out(ry > 0 ? static_cast<std::size_t>(w) * h : 0);
     for (int pass = 0; pass < passes; ++pass) {
         if (rx > 0) {
             float k = 1.0f / static_cast<float>(2 * rx + 1);
@@ -40,17 +45,25 @@ void blurPlane(std::vector<float>& p, int w, int h, int rx, int ry, int passes) 
         }
         if (ry > 0) {
             float k = 1.0f / static_cast<float>(2 * ry + 1);
-            for (int x = 0; x < w; ++x) {
-                double sum = 0;
-                for (int y = 0; y <= std::min(ry, h - 1); ++y) sum += p[static_cast<std::size_t>(y) * w + x];
-                for (int y = 0; y < h; ++y) {
-                    line[y] = static_cast<float>(sum) * k;
-                    int add = y + ry + 1, drop = y - ry;
-                    if (add < h) sum += p[static_cast<std::size_t>(add) * w + x];
-                    if (drop >= 0) sum -= p[static_cast<std::size_t>(drop) * w + x];
-                }
-                for (int y = 0; y < h; ++y) p[static_cast<std::size_t>(y) * w + x] = line[y];
+            std::fill(sums.begin(), sums.end(), 0.0);
+            for (int y = 0; y <= std::min(ry, h - 1); ++y) {
+                const float* row = &p[static_cast<std::size_t>(y) * w];
+                for (int x = 0; x < w; ++x) sums[x] += row[x];
             }
+            for (int y = 0; y < h; ++y) {
+                float* dst = &out[static_cast<std::size_t>(y) * w];
+                for (int x = 0; x < w; ++x) dst[x] = static_cast<float>(sums[x]) * k;
+                int add = y + ry + 1, drop = y - ry;
+                if (add < h) {
+                    const float* row = &p[static_cast<std::size_t>(add) * w];
+                    for (int x = 0; x < w; ++x) sums[x] += row[x];
+                }
+                if (drop >= 0) {
+                    const float* row = &p[static_cast<std::size_t>(drop) * w];
+                    for (int x = 0; x < w; ++x) sums[x] -= row[x];
+                }
+            }
+            p.swap(out);
         }
     }
 }
@@ -58,15 +71,27 @@ void blurPlane(std::vector<float>& p, int w, int h, int rx, int ry, int passes) 
 inline std::uint32_t toByte(float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 std::vector<float> alphaPlane(const pixels::View& v, int dx, int dy, bool inverted) {
-    std::vector<float> a(static_cast<std::size_t>(v.width) * v.height);
-    for (int y = 0; y < v.height; ++y)
-        for (int x = 0; x < v.width; ++x) {
-            int sx = x - dx, sy = y - dy;
-            float s = (sx >= 0 && sy >= 0 && sx < v.width && sy < v.height) ? (v.at(sx, sy) >> 24) / 255.0f : 0.0f;
-            a[static_cast<std::size_t>(y) * v.width + x] = inverted ? 1.0f - s : s;
+    const float outside = inverted ? 1.0f : 0.0f;
+    std::vector<float> a(static_cast<std::size_t>(v.width) * v.height, outside);
+    // The shifted alpha: the columns and rows that come from inside the picture.
+    const int xa = std::clamp(dx, 0, v.width), xb = std::clamp(v.width + dx, 0, v.width);
+    for (int y = 0; y < v.height; ++y) {
+        const int sy = y - dy;
+        if (sy < 0 || sy >= v.height) continue;
+        const std::uint32_t* src = v.row(sy);
+        float* out = &a[static_cast<std::size_t>(y) * v.width];
+        for (int x = xa; x < xb; ++x) {
+            float s = (src[x - dx] >> 24) / 255.0f;
+            out[x] = inverted ? 1.0f - s : s;
         }
+    }
     return a;
 }
+
+// Whether a premultiplied channel read as b / 255 and written back through
+// toByte comes back unchanged for every byte, which lets a pixel the effect
+// does not reach keep its value.
+bool bytesRoundTrip();
 
 // Shared by glow and drop shadow: a blurred, strengthened, coloured copy of
 // the (shifted) alpha, put under, inside or instead of the object.
@@ -77,12 +102,16 @@ void shadowLike(const pixels::View& v, std::uint32_t color, double alpha, double
     std::vector<float> a = alphaPlane(v, dx, dy, inner);
     blurPlane(a, v.width, v.height, blurRadius(blurX), blurRadius(blurY), passesOf(quality));
     float cr = ((color >> 16) & 0xff) / 255.0f, cg = ((color >> 8) & 0xff) / 255.0f, cb = (color & 0xff) / 255.0f;
+    // Drawn under the object, the effect leaves alone a pixel it does not
+    // reach and one the object covers fully: both come out as they went in.
+    const bool under = !inner && !knockout && !hideObject && bytesRoundTrip();
     for (int y = 0; y < v.height; ++y) {
         std::uint32_t* row = v.row(y);
         for (int x = 0; x < v.width; ++x) {
             float g = std::clamp(a[static_cast<std::size_t>(y) * v.width + x] * static_cast<float>(strength), 0.0f, 1.0f) *
                       static_cast<float>(alpha);
             std::uint32_t p = row[x];
+            if (under && (g == 0.0f || (p >> 24) == 255)) continue;
             float sa = (p >> 24) / 255.0f, sr = ((p >> 16) & 0xff) / 255.0f, sg = ((p >> 8) & 0xff) / 255.0f,
                   sb = (p & 0xff) / 255.0f;
             float oa, orr, og, ob;
@@ -103,6 +132,15 @@ void shadowLike(const pixels::View& v, std::uint32_t color, double alpha, double
             row[x] = toByte(oa) << 24 | toByte(orr) << 16 | toByte(og) << 8 | toByte(ob);
         }
     }
+}
+
+bool bytesRoundTrip() {
+    static const bool exact = [] {
+        for (std::uint32_t b = 0; b < 256; ++b)
+            if (toByte(static_cast<float>(b) / 255.0f) != b) return false;
+        return true;
+    }();
+    return exact;
 }
 
 void shadowOffset(const DropShadowFilter& f, int& dx, int& dy) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -485,6 +486,66 @@ TEST(Compositor, AFrameWhereNothingChangedUploadsNothing) {
     canvas.compositor().resetStats();
     canvas.render(*root);
     EXPECT_EQ(canvas.compositor().stats().uploads, 1u);
+}
+
+// The software renderer's kept copy of a scaled picture gives the pixels SDL
+// gives stretching the same texture itself, for a smoothed picture inside
+// the target and for sharp and smoothed ones crossing its edge; moving it a
+// whole pixel or drawing it again makes no new copy.
+TEST(Compositor, AScaledPictureKeptOnTheSoftwareRendererMatchesSdlStretchingIt) {
+    struct Case { const char* name; bool smooth; double x, y, scale; };
+    const Case cases[] = {{"smooth inside", true, 3, 2, 1.7}, {"smooth across the edge", true, -5, 4, 2.3},
+                          {"sharp across the edge", false, 30, -3, 1.6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = BitmapData::create(13, 9, true, 0);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 13; ++x)
+                data->setPixel32(x, y, (x * 37 + y * 11) % 3 ? 0xC0FF2040u + (x << 8) : 0x80104080u + (y << 16));
+        Canvas canvas(48, 32);
+        auto root = Sprite::create();
+        auto b = Bitmap::create(data, PixelSnapping::Never, c.smooth);
+        b->setX(c.x);
+        b->setY(c.y);
+        b->setScale(c.scale);
+        b->setAlpha(0.8);
+        root->addChild(b);
+        canvas.frame(*root, 0x203040, true);
+        EXPECT_EQ(canvas.compositor().stats().uploads, 2u) << "the picture and its scaled copy";
+
+        // SDL's own stretch of the same straight-alpha pixels, same blend and tint.
+        SDL_Surface* ref = SDL_CreateRGBSurfaceWithFormat(0, 48, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(ref);
+        SDL_SetRenderDrawColor(r, 0x20, 0x30, 0x40, 255);
+        SDL_RenderClear(r);
+        std::vector<std::uint32_t> straight;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 13; ++x) straight.push_back(data->getPixel32(x, y));
+        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 13, 9);
+        SDL_UpdateTexture(t, nullptr, straight.data(), 13 * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, c.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_SetTextureAlphaMod(t, 204);
+        const SDL_FRect dst{float(std::round(c.x)), float(std::round(c.y)), float(std::round(c.x + 13 * c.scale) - std::round(c.x)),
+                            float(std::round(c.y + 9 * c.scale) - std::round(c.y))};
+        SDL_RenderCopyF(r, t, nullptr, &dst);
+        SDL_RenderFlush(r);
+        int differing = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 48; ++x)
+                if ((canvas.at(x, y) & 0xFFFFFF) != (static_cast<const std::uint32_t*>(ref->pixels)[y * (ref->pitch / 4) + x] & 0xFFFFFF))
+                    ++differing;
+        EXPECT_EQ(differing, 0) << canvas.picture();
+        SDL_DestroyTexture(t);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(ref);
+
+        canvas.compositor().resetStats();
+        b->setX(c.x + 1);
+        canvas.frame(*root, 0x203040, false);
+        canvas.frame(*root, 0x203040, false);
+        EXPECT_EQ(canvas.compositor().stats().uploads, 0u) << "no new copy for a move or a second frame";
+    }
 }
 
 TEST(Compositor, TexturesOfDroppedRastersAreFreed) {
