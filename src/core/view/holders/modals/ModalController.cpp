@@ -24,6 +24,7 @@
 #include "core/models/enum/ModalIds.h"
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "core/view/components/TutorialStoryView.h"
 #include "core/view/holders/modals/ParentalGate.h"
 #include "runtime/core/Application.h"
@@ -120,7 +121,7 @@ int ModalController::savedStoryCount() {
     auto* catalogue = roles().catalogue;
     return catalogue ? catalogue->savedStoryCount() : 0;
 }
-bool ModalController::inModeStory() { return ViewManager::inModeStory(); }
+bool ModalController::inModeStory() { return ViewModes::inModeStory(); }
 
 void ModalController::sendAnxModalData(const std::string& givenId, const std::string& action, const std::string& label) {
     std::string id = givenId;
