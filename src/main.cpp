@@ -16,6 +16,7 @@
 #include "core/anx/trackers/TrackerExtension.h"
 #include "core/Main.h"
 #include "core/debug/AutomationScript.h"
+#include "core/debug/LiveReport.h"
 #include "core/settings/AppConfig.h"
 #include "core/settings/Settings.h"
 #include "ane/VideoANE.h"
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
         auto entry = core::Main::launch(app);
         const int status = app.run();
         automation.reset();
+        entry.reset();
+        // A debug build says what the teardown left alive.
+        if (const std::string left = core::liveReport(); !left.empty()) std::fputs(left.c_str(), stderr);
         return status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pivvora: %s\n", e.what());
