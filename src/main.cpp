@@ -17,6 +17,7 @@
 #include "core/anx/trackers/TrackerExtension.h"
 #include "core/Main.h"
 #include "core/debug/AutomationScript.h"
+#include "core/debug/LiveReport.h"
 #include "core/settings/AppConfig.h"
 #include "core/settings/Settings.h"
 #include "ane/VideoANE.h"
@@ -107,6 +108,9 @@ int main(int argc, char** argv) {
         const int status = app.run();
         automation.reset();
         if (!passesFile.empty()) writePasses(app, passesFile);
+        entry.reset();
+        // A debug build says what the teardown left alive.
+        if (const std::string left = core::liveReport(); !left.empty()) std::fputs(left.c_str(), stderr);
         return status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pivvora: %s\n", e.what());

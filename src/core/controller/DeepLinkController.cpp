@@ -5,6 +5,7 @@
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "core/view/BookView.h"
 #include "core/models/data/PageInfo.h"
 #include "core/view/holders/components/BookPages.h"
@@ -148,7 +149,7 @@ void DeepLinkController::handleLink(const Query& query) {
 }
 
 void DeepLinkController::applyCheck() {
-    if (!_pending || !ViewManager::inBook() || ViewManager::animating()) return;
+    if (!_pending || !ViewModes::inBook() || ViewManager::animating()) return;
     if (BookPages::pageInfo().type.empty()) return;
     _pending = false;
     ViewManager::setViewMode();

@@ -1,7 +1,5 @@
 #include "core/debug/AutomationScript.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +11,7 @@
 
 #include "core/events/CoreEventDispatcher.h"
 #include "core/view/ViewManager.h"
+#include "runtime/core/LiveCounts.h"
 #include "runtime/display/DisplayObjectContainer.h"
 #include "runtime/display/Stage.h"
 #include "runtime/events/Keyboard.h"
@@ -279,15 +278,7 @@ runtime::DisplayObject* frontMost(runtime::DisplayObject& object,
     return visit(object);
 }
 
-std::string className(const runtime::DisplayObject& object) {
-    const char* mangled = typeid(object).name();
-    int status = 0;
-    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string out = status == 0 && plain ? plain : mangled;
-    std::free(plain);
-    if (out.rfind("runtime::", 0) == 0) out.erase(0, 9);
-    return out;
-}
+std::string className(const runtime::DisplayObject& object) { return runtime::typeName(typeid(object)); }
 
 // Whether pointer input can land on the object: interactive, mouse-enabled,
 // no parent that keeps input from its children, and no mask or hit area.

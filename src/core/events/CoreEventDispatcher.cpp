@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "runtime/core/Application.h"
+#include "runtime/core/LiveCounts.h"
 #include "runtime/core/Log.h"
 
 namespace core {
@@ -17,7 +18,18 @@ struct CoreEventDispatcher::State {
     // allocates nothing once the bus has warmed up.
     std::deque<Snapshot> snapshots;
     Observer observer;
+    // The listeners the last destroy() found still registered, by class (builds that count).
+    runtime::ClassCounts leftAtDestroy;
 };
+
+namespace {
+
+// A listener's class for the count: its owner's, or "lambda" for one of no one.
+std::string listenerClass(const runtime::Listener& listener) {
+    return listener.ownerType() ? runtime::typeName(*listener.ownerType()) : std::string("lambda");
+}
+
+}  // namespace
 
 CoreEventDispatcher::State& CoreEventDispatcher::state() {
     static State* s = new State();  // outlives static destructors that may still dispatch
@@ -65,6 +77,7 @@ void CoreEventDispatcher::destroy() {
     auto& s = state();
     if (!s.registry) return;
     auto old = std::move(s.registry);
+    if constexpr (runtime::kCountLive) s.leftAtDestroy = countByClass(*old);
     for (auto& [type, list] : *old) {
         for (auto& e : list) e->retired = true;
         list.clear();
@@ -123,6 +136,19 @@ bool CoreEventDispatcher::hasEventListener(const std::string& type, const runtim
 std::size_t CoreEventDispatcher::listenerCount(const std::string& type) {
     auto* list = listFor(type);
     return list ? list->size() : 0;
+}
+
+runtime::ClassCounts CoreEventDispatcher::countByClass(const Registry& registry) {
+    runtime::ClassCounts counts;
+    for (auto& [type, list] : registry)
+        for (auto& e : list)
+            if (!e->listener.expired()) ++counts[listenerClass(e->listener)];
+    return counts;
+}
+
+runtime::ClassCounts CoreEventDispatcher::listenersByClass() {
+    auto& s = state();
+    return s.registry ? countByClass(*s.registry) : s.leftAtDestroy;
 }
 
 std::size_t CoreEventDispatcher::listenerCount() {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/events/GenericDataEvent.h"
+#include "runtime/core/LiveCounts.h"
 #include "runtime/events/Listener.h"
 
 namespace core {
@@ -53,6 +54,10 @@ public:
     static std::size_t listenerCount(const std::string& type);
     // Listeners of every name together.
     static std::size_t listenerCount();
+    // The listeners registered now by the class of their owners; with the bus destroyed, those its
+    // last destroy() found (the ones no owner took back). Builds that keep no count (kCountLive)
+    // report none after a destroy.
+    static runtime::ClassCounts listenersByClass();
 
     // True when the name had at least one listener when the event was sent;
     // for a delayed dispatch that says nothing about whether they are reached.
@@ -87,6 +92,7 @@ private:
     class DispatchScope;
 
     static State& state();
+    static runtime::ClassCounts countByClass(const Registry& registry);
     // The name's live list after dropping expired guarded listeners, or
     // nullptr when the bus is uninitialised or the name has no list.
     static std::vector<EntryPtr>* listFor(const std::string& type);

@@ -18,6 +18,7 @@
 #include "core/roles/PageSwitcher.h"
 #include "core/roles/UserSession.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "core/view/holders/ClassLookup.h"
 #include "core/view/holders/components/AnimateEnabledStateButton.h"
 #include "core/models/data/PageInfo.h"
@@ -255,7 +256,7 @@ void BookView::updateNavButtons() {
     const int index = PagesView::getPageIndex(), count = PagesView::getTotalPages();
     if (btn_fwd) btn_fwd->show(index < count - 1);
     if (btn_back) btn_back->show(index > 0);
-    const bool story = ViewManager::inModeStory(), category = ViewManager::inModeCategory();
+    const bool story = ViewModes::inModeStory(), category = ViewModes::inModeCategory();
     if (btn_home) btn_home->show(story || category);
     const bool showCategory = story && catalogue && catalogue->category() && catalogue->categoryStoryCount() > 1;
     if (btn_category) btn_category->show(showCategory);
@@ -299,11 +300,11 @@ void BookView::onButtonClicked(const ClickInfo& info) {
     const bool home = button == btn_home.get();
     if (!home && button != btn_category.get()) return;
 
-    if (ViewManager::inModeStory()) {
+    if (ViewModes::inModeStory()) {
         StoryEvent exit(StoryEvent::EXIT_STORY);
         story::CentralEventDispatcher::getInstance().dispatchEvent(exit);
     }
-    const std::string mode = ViewManager::viewMode();
+    const std::string mode = ViewModes::viewMode();
     const std::string page = getPageString();
     sendAnxBookData("tap", home ? "home" : "back-to-category");
     const auto screen = _eventScreen;
@@ -330,7 +331,7 @@ void BookView::onButtonClicked(const ClickInfo& info) {
 
 void BookView::anxTurnPage(int direction, const std::string& action) {
     sendAnxBookData(action, direction > 0 ? "book_next-page" : "book_previous-page");
-    const std::string mode = ViewManager::viewMode();
+    const std::string mode = ViewModes::viewMode();
     const auto screen = _eventScreen;
     if (pagesView) pagesView->turnPage(direction);
     sendAnxBookData(action, joinNonEmpty(screen, "/"), mode, &screen);
@@ -338,11 +339,11 @@ void BookView::anxTurnPage(int direction, const std::string& action) {
 
 void BookView::sendAnxBookData(const std::string& action, const std::string& label, std::string mode,
                                const std::vector<std::string>* screen, const std::string& category) {
-    if (mode.empty()) mode = ViewManager::viewMode();
-    if (ViewManager::inModeHome(mode)) {
+    if (mode.empty()) mode = ViewModes::viewMode();
+    if (ViewModes::inModeHome(mode)) {
         _eventScreen = screen ? *screen : std::vector<std::string>{"home-screens", getPageString()};
         _eventCat = "home-screens";
-    } else if (ViewManager::inModeCategory(mode)) {
+    } else if (ViewModes::inModeCategory(mode)) {
         auto category = currentCategory();
         _eventScreen = screen ? *screen
                               : std::vector<std::string>{category ? category->category_type : "", currentCategorySlug(), getPageString()};
@@ -370,7 +371,7 @@ void BookView::onGesture(GenericDataEvent& e) {
     if (!gesture || ViewManager::isModalOpen()) return;
     const int d = gesture->offsetX > 0 ? 1 : gesture->offsetX < 0 ? -1 : 0;
     auto* pages = roles().pages;
-    if (ViewManager::inModeHome()) {
+    if (ViewModes::inModeHome()) {
         if (pages && pages->swipeWithinCharacterBar(gesture->stageX, gesture->stageY)) {
             if (d == 0) return;
             CoreEventDispatcher::dispatch(d > 0 ? NavEvents::CW_FWD : NavEvents::CW_BACK);
@@ -383,7 +384,7 @@ void BookView::onGesture(GenericDataEvent& e) {
             sendAnxBookData("swipe", d > 0 ? "billboard_right" : "billboard_left");
             return;
         }
-    } else if (!ViewManager::inModeCategory()) {
+    } else if (!ViewModes::inModeCategory()) {
         return;
     }
     if (d != 0) anxTurnPage(-d, "swipe");

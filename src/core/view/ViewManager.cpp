@@ -64,10 +64,6 @@ double ViewManager::_xMin = 0;
 double ViewManager::_xMax = DESIGN_WIDTH;
 double ViewManager::_bookScale = 1;
 double ViewManager::SCREEN_HEIGHT = std::numeric_limits<double>::quiet_NaN();
-std::string ViewManager::_viewMode;
-std::string ViewManager::_previousViewMode;
-std::string ViewManager::_curViewSlug;
-bool ViewManager::_newSection = true;
 std::map<std::string, bool> ViewManager::_animatingMap;
 std::map<std::string, std::shared_ptr<CoreDisplayObjectContainerHolder>> ViewManager::layerMap;
 runtime::DisplayObjectPtr ViewManager::_storyController;
@@ -80,8 +76,6 @@ namespace {
 
 constexpr const char* LOG_TAG = "[ ViewManager ] ";
 constexpr const char* LAUNCH_IMAGE_SYMBOL = "LaunchImageBitmap";
-
-bool isStoryMode(const std::string& m) { return m == ViewManager::MODE_STORY || m == ViewManager::MODE_STORY_PLAYBACK; }
 
 runtime::TweenEngine* tweens() {
     auto* app = runtime::Application::current();
@@ -107,10 +101,7 @@ void ViewManager::resetClassState() {
     _xMin = 0;
     _xMax = DESIGN_WIDTH;
     SCREEN_HEIGHT = std::numeric_limits<double>::quiet_NaN();
-    _viewMode.clear();
-    _previousViewMode.clear();
-    _curViewSlug.clear();
-    _newSection = true;
+    ViewModes::reset();
     _animatingMap.clear();
     layerMap.clear();
     _storyController.reset();
@@ -148,8 +139,7 @@ void ViewManager::dohInit() {
     // Only the layers' contents take touches.
     if (bookViewContainer->view) bookViewContainer->view->setMouseEnabled(false);
     view->setMouseEnabled(false);
-    _previousViewMode.clear();
-    _viewMode = MODE_INIT;
+    ViewModes::begin();
     _deepLinkController = std::make_shared<DeepLinkController>();
 }
 
@@ -302,32 +292,8 @@ book_layout::Box ViewManager::fitBook() {
 
 // --- view modes ------------------------------------------------------------------
 
-static bool modeIs(const std::string& mode, const char* value, const std::string& current) {
-    return (mode.empty() ? current : mode) == value;
-}
-
-bool ViewManager::inBook(bool excludePlayback, const std::string& mode) {
-    const std::string& m = mode.empty() ? _viewMode : mode;
-    if (m == MODE_INIT || m == MODE_OPENING) return false;
-    return !(excludePlayback && m == MODE_STORY_PLAYBACK);
-}
-bool ViewManager::inModeInit(const std::string& mode) { return modeIs(mode, MODE_INIT, _viewMode); }
-bool ViewManager::inModeOpening(const std::string& mode) { return modeIs(mode, MODE_OPENING, _viewMode); }
-bool ViewManager::inModeHome(const std::string& mode) { return modeIs(mode, MODE_HOME, _viewMode); }
-bool ViewManager::inModeCategory(const std::string& mode) { return modeIs(mode, MODE_CATEGORY, _viewMode); }
-bool ViewManager::inModeStory(const std::string& mode) { return isStoryMode(mode.empty() ? _viewMode : mode); }
-bool ViewManager::inModeStoryPlayback(const std::string& mode) { return modeIs(mode, MODE_STORY_PLAYBACK, _viewMode); }
-bool ViewManager::prevModeInit() { return _previousViewMode == MODE_INIT; }
-bool ViewManager::prevModeOpening() { return _previousViewMode == MODE_OPENING; }
-bool ViewManager::prevModeHome() { return _previousViewMode == MODE_HOME; }
-bool ViewManager::prevModeCategory() { return _previousViewMode == MODE_CATEGORY; }
-bool ViewManager::prevModeStory() { return isStoryMode(_previousViewMode); }
-bool ViewManager::prevModePreBook() { return _previousViewMode == MODE_OPENING || _previousViewMode == MODE_INIT; }
-
-std::string ViewManager::viewMode() { return _viewMode == MODE_STORY_PLAYBACK ? MODE_STORY : _viewMode; }
-
 bool ViewManager::resetModeStory() {
-    _curViewSlug.clear();
+    ViewModes::forgetSection();
     return setModeStory();
 }
 
@@ -367,17 +333,8 @@ bool ViewManager::setViewMode(const std::string& mode) {
             else next = page.type;
         }
     }
-    _previousViewMode = _viewMode;
-    _viewMode = next;
-    const std::string& prev = _previousViewMode;
-    bool opened;
-    const std::string storySlug = catalogue ? catalogue->storySlug() : "";
-    const std::string categorySlug = catalogue ? catalogue->categorySlug() : "";
-    if (isStoryMode(prev) && isStoryMode(next)) opened = _curViewSlug != storySlug;
-    else if (prev == MODE_CATEGORY && next == MODE_CATEGORY) opened = _curViewSlug != categorySlug;
-    else opened = prev != next;
-    _curViewSlug = isStoryMode(next) ? storySlug : next == MODE_CATEGORY ? categorySlug : "";
-    _newSection = opened;
+    const bool opened = ViewModes::enter(next, catalogue ? catalogue->storySlug() : "",
+                                         catalogue ? catalogue->categorySlug() : "");
     if (opened) CoreEventDispatcher::dispatch(AppEvents::VIEW_MODE_CHANGED);
     refreshUIByViewMode();
     return opened;
@@ -387,9 +344,10 @@ void ViewManager::refreshUIByViewMode() {
     if (!_current || !_current->btn_preferences) return;
     auto& button = *_current->btn_preferences;
     // Offline too: a grown-up still needs the settings and the saved stories.
-    if (_viewMode == MODE_HOME || _viewMode == MODE_CATEGORY || _viewMode == MODE_STORY)
+    const std::string& mode = ViewModes::current();
+    if (mode == MODE_HOME || mode == MODE_CATEGORY || mode == MODE_STORY)
         button.setVisible(true);
-    else if (_viewMode == MODE_STORY_PLAYBACK)
+    else if (mode == MODE_STORY_PLAYBACK)
         button.setVisible(false);
 }
 
@@ -559,11 +517,12 @@ bool ViewManager::bookClosed() {
 }
 
 bool ViewManager::appInteruptable(bool ignoreAnimations) const {
-    return (ignoreAnimations || !animating()) && _viewMode != MODE_STORY_PLAYBACK && !isModalOpen() && inBook();
+    return (ignoreAnimations || !animating()) && !ViewModes::inModeStoryPlayback() && !isModalOpen() &&
+           ViewModes::inBook();
 }
 
 bool ViewManager::allowShowLoader() {
-    return _viewMode != MODE_OPENING && ModalAndCopyDTO::dataSet() &&
+    return !ViewModes::inModeOpening() && ModalAndCopyDTO::dataSet() &&
            (!PreloadService::active() || PreloadService::initialLoad());
 }
 
@@ -613,13 +572,13 @@ void ViewManager::onShowModal(runtime::Event& event) {
 void ViewManager::showModal(const nlohmann::ordered_json& request, const story::EventRefs& refs) {
     if (!request.is_object()) return;
     const bool showNow = request.value("showNow", false);
-    if (!(showNow || inBook() || modalShowing())) {
+    if (!(showNow || ViewModes::inBook() || modalShowing())) {
         // Only one request waits for the book; a later one takes its place.
         _pendingModal = request;
         _pendingRefs = refs;
         return;
     }
-    if (showNow && inModeStory()) {
+    if (showNow && ViewModes::inModeStory()) {
         releaseStoryController();
         setModeHome();
     }
@@ -696,7 +655,7 @@ void ViewManager::onStoriesLoaded() {
     auto* catalogue = roles().catalogue;
     if ((catalogue && catalogue->currentCategoryHasSavedStories()) || !appOffline()) {
         setModeCategory();
-    } else if (inModeStory()) {
+    } else if (ViewModes::inModeStory()) {
         requestModal("NEED_CONNECTION_ID");
         setModeHome();
     }
@@ -720,7 +679,7 @@ void ViewManager::hideMain(bool showModals) {
         if (!layer) continue;
         layer->setVisible(name == LAYER_STORY || (showModals && name == LAYER_MODALS));
     }
-    if (inBook() && !showModals) CoreEventDispatcher::dispatch(AppEvents::STORY_ACTIVE);
+    if (ViewModes::inBook() && !showModals) CoreEventDispatcher::dispatch(AppEvents::STORY_ACTIVE);
     setStageQuality("high");
 }
 
@@ -827,9 +786,7 @@ void ViewManager::setSleepNormal() { mobile::AndroidService::setSleepNormal(); }
 
 void ViewManager::destroy() {
     auto keepAlive = weak_from_this().lock();
-    _viewMode.clear();
-    _previousViewMode.clear();
-    _newSection = true;
+    ViewModes::clear();
     _animatingMap.clear();
     removeListeners();
     if (auto* engine = tweens()) engine->killDelayedCallsTo(this);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/roles/ScreenState.h"
+#include "core/view/ViewModes.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/BookLayout.h"
 #include "core/view/holders/SpriteHolder.h"
@@ -33,7 +34,8 @@ using StoryControllerArgs = story::StoryController::Settings;
 // shows the launch image until the welcome screen is ready, relays going to
 // the background and coming back, keeps the registry of running animations,
 // routes dialog requests (parking one until the book is open), opens the
-// book and hosts the one story engine in the story layer.
+// book and hosts the one story engine in the story layer. It changes the
+// view mode, which ViewModes keeps.
 //
 // Most state is class-wide so that any part of the app can read the mode
 // and the layout without holding the manager.
@@ -52,12 +54,12 @@ public:
     static constexpr const char* LAYER_TOP = "LAYER_TOP";
     static constexpr const char* LAYER_MODALS = "LAYER_MODALS";
 
-    static constexpr const char* MODE_INIT = "MODE_INIT";
-    static constexpr const char* MODE_OPENING = "MODE_OPENING";
-    static constexpr const char* MODE_HOME = "MODE_HOME";
-    static constexpr const char* MODE_CATEGORY = "MODE_CATEGORY";
-    static constexpr const char* MODE_STORY = "MODE_STORY";
-    static constexpr const char* MODE_STORY_PLAYBACK = "MODE_STORY_PLAYBACK";
+    static constexpr const char* MODE_INIT = ViewModes::INIT;
+    static constexpr const char* MODE_OPENING = ViewModes::OPENING;
+    static constexpr const char* MODE_HOME = ViewModes::HOME;
+    static constexpr const char* MODE_CATEGORY = ViewModes::CATEGORY;
+    static constexpr const char* MODE_STORY = ViewModes::STORY;
+    static constexpr const char* MODE_STORY_PLAYBACK = ViewModes::STORY_PLAYBACK;
 
     static constexpr double DESIGN_WIDTH = 1600;
     static constexpr std::uint32_t STAGE_SURROUND_COLOR = 0x1E1633;
@@ -74,25 +76,7 @@ public:
     ~ViewManager() override;
     std::string className() const override { return "ViewManager"; }
 
-    // --- view modes (class-wide; "" tests the current mode) ----------------------
-    static bool inBook(bool excludePlayback = false, const std::string& mode = "");
-    static bool inModeInit(const std::string& mode = "");
-    static bool inModeOpening(const std::string& mode = "");
-    static bool inModeHome(const std::string& mode = "");
-    static bool inModeCategory(const std::string& mode = "");
-    static bool inModeStory(const std::string& mode = "");
-    static bool inModeStoryPlayback(const std::string& mode = "");
-    static bool prevModeInit();
-    static bool prevModeOpening();
-    static bool prevModeHome();
-    static bool prevModeCategory();
-    static bool prevModeStory();
-    static bool prevModePreBook();
-    // Story playback reads as MODE_STORY.
-    static std::string viewMode();
-    static std::string previousViewMode() { return _previousViewMode; }
-    static bool newSection() { return _newSection; }
-
+    // --- view modes (the state and its questions are ViewModes') -------------------
     // Each returns whether the switch opened a new section.
     static bool setModeOpening() { return setViewMode(MODE_OPENING); }
     static bool setModeHome() { return setViewMode(MODE_HOME); }
@@ -161,13 +145,13 @@ public:
 
     // --- what other parts ask of the screen ------------------------------------------
     bool loaderShowing() const override { return isLoaderShowing(); }
-    bool showingBook() const override { return inBook(); }
-    bool showingStory() const override { return inModeStory(); }
+    bool showingBook() const override { return ViewModes::inBook(); }
+    bool showingStory() const override { return ViewModes::inModeStory(); }
     bool interruptible() const override { return appInteruptable(); }
     bool dialogOpen() const override { return isModalOpen(); }
     bool mainVisible() const override { return mainShowing(); }
     std::string dialogId() const override;
-    std::string mode() const override { return viewMode(); }
+    std::string mode() const override { return ViewModes::viewMode(); }
     void showStory() override { setModeStory(); }
     void releaseStory() override { releaseStoryController(); }
     void openBook() override { renderOpenBook(); }
@@ -240,8 +224,6 @@ private:
     static ViewManager* _current;
     static int _deviceWidth, _deviceHeight;
     static double _stageScale, _aspectRatio, _visibleWidth, _leftEdge, _xMin, _xMax, _bookScale;
-    static std::string _viewMode, _previousViewMode, _curViewSlug;
-    static bool _newSection;
     static std::map<std::string, bool> _animatingMap;
     static std::map<std::string, std::shared_ptr<CoreDisplayObjectContainerHolder>> layerMap;
     static runtime::DisplayObjectPtr _storyController;

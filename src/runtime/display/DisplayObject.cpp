@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <unordered_set>
 
 #include "runtime/core/Application.h"
 #include "runtime/display/DisplayObjectContainer.h"
@@ -9,10 +11,44 @@
 
 namespace runtime {
 
-DisplayObject::DisplayObject() = default;
+namespace {
+
+// Every display object alive, for the count by class; pictures may be made off the main thread.
+struct LiveObjects {
+    std::mutex lock;
+    std::unordered_set<const DisplayObject*> objects;
+};
+
+LiveObjects& live() {
+    // Never freed: objects still alive at exit leave it when they go.
+    static auto* objects = new LiveObjects;
+    return *objects;
+}
+
+}  // namespace
+
+DisplayObject::DisplayObject() {
+    if constexpr (kCountLive) {
+        std::lock_guard hold(live().lock);
+        live().objects.insert(this);
+    }
+}
 
 DisplayObject::~DisplayObject() {
+    if constexpr (kCountLive) {
+        std::lock_guard hold(live().lock);
+        live().objects.erase(this);
+    }
     if (_mask) _mask->_maskedBy = nullptr;
+}
+
+ClassCounts DisplayObject::liveByClass() {
+    ClassCounts counts;
+    if constexpr (kCountLive) {
+        std::lock_guard hold(live().lock);
+        for (const DisplayObject* object : live().objects) ++counts[typeName(typeid(*object))];
+    }
+    return counts;
 }
 
 DisplayObject* DisplayObject::root() const {

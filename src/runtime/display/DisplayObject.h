@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/LiveCounts.h"
 #include "runtime/display/Filters.h"
 #include "runtime/display/RasterContent.h"
 #include "runtime/events/EventDispatcher.h"
@@ -21,6 +22,9 @@ class DisplayObject : public EventDispatcher {
 public:
     DisplayObject();
     ~DisplayObject() override;
+
+    // The display objects alive now, by class; empty in builds that keep no count (kCountLive).
+    static ClassCounts liveByClass();
 
     template <class T = DisplayObject>
     std::shared_ptr<T> sharedAs() { return std::dynamic_pointer_cast<T>(shared_from_this()); }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "runtime/events/Event.h"
 
@@ -32,6 +33,7 @@ public:
         static_assert(std::is_base_of_v<Event, E>);
         Listener l;
         l._object = obj;
+        l._ownerType = &typeid(T);
         l.setMethodKey(method);
         l._fn = [obj, method](Event& e) {
             if constexpr (std::is_same_v<E, Event>) (obj->*method)(e);
@@ -45,6 +47,7 @@ public:
     static Listener member(T* obj, void (T::*method)()) {
         Listener l;
         l._object = obj;
+        l._ownerType = &typeid(T);
         l.setMethodKey(method);
         l._fn = [obj, method](Event&) { (obj->*method)(); };
         l.guardByOwner(obj);
@@ -71,7 +74,10 @@ public:
     template <class T>
     static Listener function(T* owner, std::string key, Fn fn) {
         Listener l = function(static_cast<const void*>(owner), std::move(key), std::move(fn));
-        if constexpr (!std::is_void_v<std::remove_cv_t<T>>) l.guardByOwner(owner);
+        if constexpr (!std::is_void_v<std::remove_cv_t<T>>) {
+            l._ownerType = &typeid(T);
+            l.guardByOwner(owner);
+        }
         return l;
     }
     // A lambda identified only by itself: each call makes a distinct listener.
@@ -89,6 +95,8 @@ public:
     explicit operator bool() const { return static_cast<bool>(_fn); }
     const void* object() const { return _object; }
     const std::string& key() const { return _key; }
+    // The class of the object it names, as declared where it was made; nullptr for a lambda of no one.
+    const std::type_info* ownerType() const { return _ownerType; }
 
     void operator()(Event& e) const {
         if (!_fn) return;
@@ -121,6 +129,7 @@ private:
     }
 
     const void* _object = nullptr;
+    const std::type_info* _ownerType = nullptr;
     std::array<unsigned char, 2 * sizeof(void*)> _method{};
     std::string _key;
     Fn _fn;

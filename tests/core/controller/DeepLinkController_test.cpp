@@ -7,6 +7,7 @@
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewFakes.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "core/view/BookView.h"
 #include "core/view/holders/components/BookPages.h"
 #include "runtime/core/Application.h"
@@ -21,6 +22,7 @@ using core::CoreEventDispatcher;
 using core::DeepLinkController;
 using core::ModalEvents;
 using core::ViewManager;
+using core::ViewModes;
 using Json = nlohmann::ordered_json;
 using Lines = std::vector<std::string>;
 
@@ -148,7 +150,7 @@ TEST_F(DeepLinks, APageLinkWhileTheBookShowsOpensThePage) {
         link(c.address);
         EXPECT_EQ(target().type, c.mode) << c.address;
         EXPECT_EQ(target().slug, c.slug) << c.address;
-        EXPECT_EQ(ViewManager::viewMode(), c.mode) << c.address;
+        EXPECT_EQ(ViewModes::viewMode(), c.mode) << c.address;
         ASSERT_FALSE(bus.empty());
         EXPECT_EQ(bus.front(), "CLOSE_ALL_MODALS") << c.address;
         EXPECT_FALSE(DeepLinkController::deepLinkPending()) << c.address;
@@ -160,7 +162,7 @@ TEST_F(DeepLinks, AnUnknownStoryEndsOnTheHomePageWithTheError) {
     for (const char* address : {"x?story_slug=never-heard-of", "x?story_slug=the%2Dfox", "x?category_slug=%6Fwls"}) {
         openBook();
         link(address);
-        EXPECT_EQ(ViewManager::viewMode(), "MODE_HOME") << address;
+        EXPECT_EQ(ViewModes::viewMode(), "MODE_HOME") << address;
         EXPECT_NE(std::find(bus.begin(), bus.end(), R"(SHOW_MODAL {"id":"ERROR_DEEP_LINK"})"), bus.end()) << address;
     }
 }
@@ -170,16 +172,16 @@ TEST_F(DeepLinks, ALinkDuringAPageFlipWaitsForTheAnimationToEnd) {
     animate(true);
     link("x?story_slug=the-fox");
     EXPECT_TRUE(DeepLinkController::deepLinkPending());
-    EXPECT_EQ(ViewManager::viewMode(), "MODE_HOME");
+    EXPECT_EQ(ViewModes::viewMode(), "MODE_HOME");
     animate(false);
-    EXPECT_EQ(ViewManager::viewMode(), "MODE_STORY");
+    EXPECT_EQ(ViewModes::viewMode(), "MODE_STORY");
     EXPECT_FALSE(DeepLinkController::deepLinkPending());
 }
 
 TEST_F(DeepLinks, APageLinkDuringStartUpWaitsAndSkipsTheOnboarding) {
     link("x?story_slug=the-fox");
     EXPECT_TRUE(DeepLinkController::deepLinkPending());
-    EXPECT_EQ(ViewManager::viewMode(), "MODE_INIT");
+    EXPECT_EQ(ViewModes::viewMode(), "MODE_INIT");
     bus.clear();
     CoreEventDispatcher::dispatch(AppEvents::PENDING_DEEP_LINK);
     EXPECT_TRUE(bus.empty()) << "the fade-out is sent a moment later";
@@ -187,7 +189,7 @@ TEST_F(DeepLinks, APageLinkDuringStartUpWaitsAndSkipsTheOnboarding) {
     EXPECT_EQ(bus, (Lines{R"(TRANSITION_TO_INTRO {"fadeTime":1})"}));
     // The book then opens on the linked page.
     ViewManager::setViewMode();
-    EXPECT_EQ(ViewManager::viewMode(), "MODE_STORY");
+    EXPECT_EQ(ViewModes::viewMode(), "MODE_STORY");
 }
 
 TEST_F(DeepLinks, ADialogLinkAlwaysEndsInTheDeepLinkError) {
@@ -217,7 +219,7 @@ TEST_F(DeepLinks, ADialogLinkAlwaysEndsInTheDeepLinkError) {
     app.step(20);
     EXPECT_EQ(bus, (Lines{R"(TRANSITION_TO_INTRO {"fadeTime":1})"}));
     ViewManager::setViewMode();
-    EXPECT_EQ(ViewManager::viewMode(), "MODE_STORY");
+    EXPECT_EQ(ViewModes::viewMode(), "MODE_STORY");
 }
 
 TEST_F(DeepLinks, MalformedOrEmptyLinksChangeNothingButALogLine) {

@@ -32,6 +32,7 @@
 #include "core/Main.h"
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/BitmapData.h"
 #include "runtime/display/MovieClip.h"
@@ -393,7 +394,7 @@ TEST_F(Steps, OnboardingTransitionFadesTheDialogsThenCompletesOnce) {
     ASSERT_TRUE(pending);
     pending();
     EXPECT_TRUE(step->completed());
-    EXPECT_EQ(core::ViewManager::viewMode(), core::ViewManager::MODE_OPENING);
+    EXPECT_EQ(core::ViewModes::viewMode(), core::ViewManager::MODE_OPENING);
     CoreEventDispatcher::dispatch(AppEvents::SHOW_ONBOARDING_COMPLETE);  // no longer heard
     EXPECT_EQ(std::count(bus.begin(), bus.end(), "HIDE_LOADER"), 1);
     EXPECT_EQ(std::count(bus.begin(), bus.end(), "ONBOARDING_SCREENS_COMPLETED"), 1);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/events/CoreEventDispatcher.h"
+#include "runtime/core/LiveCounts.h"
 #include "runtime/events/LifeToken.h"
 #include "runtime/core/Application.h"
 
@@ -254,6 +255,28 @@ TEST_F(CoreBus, ReleaseAfterDispatchKeepsAnObjectUntilTheOutermostDispatchEnds) 
     CoreEventDispatcher::dispatch("outer");
     EXPECT_TRUE(aliveInInner);
     EXPECT_TRUE(weak.expired());
+}
+
+// The exit report's count: live listeners by their owners' class, and after a destroy the ones it
+// found, so that what no owner took back is still named once the bus is gone.
+TEST_F(CoreBus, ListenersAreCountedByTheirOwnersClassAndWhatADestroyFoundIsKept) {
+    if (!runtime::kCountLive) GTEST_SKIP() << "this build keeps no count";
+    Log log;
+    Recorder kept{&log, "kept"};
+    {
+        Recorder gone{&log, "gone"};
+        CoreEventDispatcher::addEventListener("a", recorderOf(gone));
+    }
+    CoreEventDispatcher::addEventListener("a", recorderOf(kept));
+    CoreEventDispatcher::addEventListener("b", Listener::member(&kept, &Recorder::onBare));
+    CoreEventDispatcher::addEventListener("b", Listener::lambda([](runtime::Event&) {}));
+    const runtime::ClassCounts expected{{"(anonymous namespace)::Recorder", 2}, {"lambda", 1}};
+    EXPECT_EQ(CoreEventDispatcher::listenersByClass(), expected);
+    CoreEventDispatcher::destroy();
+    EXPECT_EQ(CoreEventDispatcher::listenersByClass(), expected);
+    EXPECT_EQ(runtime::describeCounts(expected), "3: (anonymous namespace)::Recorder x2, lambda x1");
+    CoreEventDispatcher::init();
+    EXPECT_TRUE(CoreEventDispatcher::listenersByClass().empty());
 }
 
 TEST(CoreBusUninitialised, EveryOperationDoesNothing) {

@@ -13,6 +13,7 @@
 #include "core/view/InterfaceLibrary.h"
 #include "mobile/android/services/AndroidService.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "core/view/holders/components/BookPages.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/BitmapData.h"
@@ -24,6 +25,7 @@
 using core::AppEvents;
 using core::CoreEventDispatcher;
 using core::ViewManager;
+using core::ViewModes;
 using Lines = std::vector<std::string>;
 using Json = nlohmann::ordered_json;
 
@@ -168,7 +170,7 @@ TEST_F(Manager, FiveLayersStackBottomToTopAndTheLaunchImageShowsOnTop) {
     EXPECT_EQ(manager->topViewContainer->numChildren(), 1) << "the launch image";
     EXPECT_FALSE(manager->btn_preferences->visible());
     EXPECT_TRUE(manager->modalViewContainer->contains(manager->btn_preferences->view));
-    EXPECT_EQ(ViewManager::viewMode(), ViewManager::MODE_INIT);
+    EXPECT_EQ(ViewModes::viewMode(), ViewManager::MODE_INIT);
     EXPECT_EQ(core::BookPages::pageInfo().type, ViewManager::MODE_HOME);
 }
 
@@ -227,21 +229,21 @@ TEST_F(Manager, ModeSwitchesReportWhetherTheyOpenANewSection) {
         fakes->categorySlugValue = s.category;
         bus.clear();
         EXPECT_EQ(s.action(), s.opened) << s.what;
-        EXPECT_EQ(ViewManager::newSection(), s.opened) << s.what;
-        EXPECT_EQ(ViewManager::viewMode(), s.viewMode) << s.what;
+        EXPECT_EQ(ViewModes::newSection(), s.opened) << s.what;
+        EXPECT_EQ(ViewModes::viewMode(), s.viewMode) << s.what;
         EXPECT_EQ(bus, s.opened ? Lines{"VIEW_MODE_CHANGED"} : Lines{}) << s.what;
     }
-    EXPECT_TRUE(ViewManager::prevModeStory());
-    EXPECT_TRUE(ViewManager::inBook());
+    EXPECT_TRUE(ViewModes::prevModeStory());
+    EXPECT_TRUE(ViewModes::inBook());
     // The page info follows switches to pages that have a slug.
     EXPECT_EQ(core::BookPages::pageInfo().type, ViewManager::MODE_HOME);
     fakes->categorySlugValue = "";
     ViewManager::setModeCategory();
     EXPECT_EQ(core::BookPages::pageInfo().type, ViewManager::MODE_HOME) << "a category mode without a slug leaves the page";
     ViewManager::setModeStoryPlayback();
-    EXPECT_TRUE(ViewManager::inModeStoryPlayback());
-    EXPECT_TRUE(ViewManager::inModeStory());
-    EXPECT_FALSE(ViewManager::inBook(true));
+    EXPECT_TRUE(ViewModes::inModeStoryPlayback());
+    EXPECT_TRUE(ViewModes::inModeStory());
+    EXPECT_FALSE(ViewModes::inBook(true));
 }
 
 TEST_F(Manager, RestoringAPageThatCannotBeShownFallsBackHomeWithADialog) {
@@ -268,7 +270,7 @@ TEST_F(Manager, RestoringAPageThatCannotBeShownFallsBackHomeWithADialog) {
         ViewManager::setModeOpening();
         bus.clear();
         ViewManager::setViewMode();
-        EXPECT_EQ(ViewManager::viewMode(), c.mode) << c.slug;
+        EXPECT_EQ(ViewModes::viewMode(), c.mode) << c.slug;
         Lines requests;
         for (auto& line : bus)
             if (line.rfind("SHOW_MODAL", 0) == 0) requests.push_back(line);
@@ -332,7 +334,7 @@ TEST_F(Manager, AParkedDialogShowsASecondAfterTheBookOpensUnlessOffline) {
     until(100);
     const double opened = app.clock().nowMs();
     manager->renderOpenBook();
-    EXPECT_EQ(ViewManager::viewMode(), ViewManager::MODE_HOME);
+    EXPECT_EQ(ViewModes::viewMode(), ViewManager::MODE_HOME);
     EXPECT_TRUE(core::BookView::getInstance().view->visible());
     until(opened + 990);
     EXPECT_TRUE(fakes->shown.empty());
@@ -358,7 +360,7 @@ TEST_F(Manager, AShowNowRequestIsShownAtOnceAndEndsAStory) {
     start();
     CoreEventDispatcher::dispatch(core::ModalEvents::SHOW_MODAL, {{"id", "ERROR_MISC_ID"}, {"showNow", true}});
     EXPECT_EQ(fakes->shown, (Lines{"ERROR_MISC_ID"}));
-    EXPECT_EQ(ViewManager::viewMode(), ViewManager::MODE_INIT);
+    EXPECT_EQ(ViewModes::viewMode(), ViewManager::MODE_INIT);
     EXPECT_TRUE(manager->modalViewContainer->contains(ViewManager::modalController()->view));
 
     ViewManager::setModeHome();
@@ -366,7 +368,7 @@ TEST_F(Manager, AShowNowRequestIsShownAtOnceAndEndsAStory) {
     auto engine = manager->getStoryController();
     mobile::AndroidService::keepAwake = true;
     CoreEventDispatcher::dispatch(core::ModalEvents::SHOW_MODAL, {{"id", "NETWORK_ERROR_ID"}, {"showNow", true}});
-    EXPECT_EQ(ViewManager::viewMode(), ViewManager::MODE_HOME);
+    EXPECT_EQ(ViewModes::viewMode(), ViewManager::MODE_HOME);
     EXPECT_EQ(engine->parent(), nullptr) << "the engine was given back";
     EXPECT_FALSE(mobile::AndroidService::keepAwake) << "the reset engine lets the device sleep";
     EXPECT_EQ(fakes->shown.back(), "NETWORK_ERROR_ID");
@@ -439,19 +441,19 @@ TEST_F(Manager, ShowingTheCurrentCategoryWantsSavedStoriesOrANetwork) {
     fakes->categorySlugValue = "animals";
     CoreEventDispatcher::dispatch(core::PivvoraServiceEvents::STORIES_LOADED);
     EXPECT_EQ(bus.front(), "CHECK_ONLINE_STATE");
-    EXPECT_EQ(ViewManager::viewMode(), ViewManager::MODE_CATEGORY);
+    EXPECT_EQ(ViewModes::viewMode(), ViewManager::MODE_CATEGORY);
 
     fakes->offlineMode = true;
     fakes->storySlugValue = "the-owl";
     ViewManager::setModeStory();
     CoreEventDispatcher::dispatch(core::PivvoraServiceEvents::STORIES_LOADED);
-    EXPECT_EQ(ViewManager::viewMode(), ViewManager::MODE_HOME);
+    EXPECT_EQ(ViewModes::viewMode(), ViewManager::MODE_HOME);
     EXPECT_EQ(fakes->shown, (Lines{"NEED_CONNECTION_ID"}));
     CoreEventDispatcher::dispatch(core::PivvoraServiceEvents::STORIES_LOADED);
-    EXPECT_EQ(ViewManager::viewMode(), ViewManager::MODE_HOME) << "from home: ignored";
+    EXPECT_EQ(ViewModes::viewMode(), ViewManager::MODE_HOME) << "from home: ignored";
     fakes->savedStories = true;
     CoreEventDispatcher::dispatch(core::PivvoraServiceEvents::STORIES_LOADED);
-    EXPECT_EQ(ViewManager::viewMode(), ViewManager::MODE_CATEGORY);
+    EXPECT_EQ(ViewModes::viewMode(), ViewManager::MODE_CATEGORY);
 }
 
 TEST_F(Manager, TheStoryEngineIsMadeOnceAndClippedOnWideScreens) {
@@ -528,8 +530,8 @@ TEST_F(Manager, DestroyDropsTheListenersTheLayersAndTheDialogController) {
     EXPECT_EQ(ViewManager::modalController(), nullptr);
     EXPECT_EQ(dialogs->view, nullptr) << "destroyed";
     EXPECT_EQ(CoreEventDispatcher::listenerCount(), 6u) << "only the test's own listeners";
-    EXPECT_EQ(ViewManager::viewMode(), "");
-    EXPECT_TRUE(ViewManager::newSection());
+    EXPECT_EQ(ViewModes::viewMode(), "");
+    EXPECT_TRUE(ViewModes::newSection());
     EXPECT_EQ(ViewManager::getLayer(ViewManager::LAYER_BOOK), nullptr);
     manager.reset();
 }

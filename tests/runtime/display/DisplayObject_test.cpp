@@ -161,3 +161,19 @@ TEST(DisplayObject, MaskCyclesAreRefused) {
     EXPECT_EQ(a->mask(), b);
     EXPECT_TRUE(a->hitTestPoint(5, 5, true));
 }
+
+// The exit report's count of live display objects: by their own class, and an object leaves it
+// when it goes, also one still in a tree.
+TEST(DisplayObject, LiveObjectsAreCountedByClassUntilTheyGo) {
+    if (!kCountLive) GTEST_SKIP() << "this build keeps no count";
+    auto before = DisplayObject::liveByClass();
+    auto count = [&](const char* name) { return DisplayObject::liveByClass()[name] - before[name]; };
+    auto parent = Sprite::create();
+    parent->addChild(box(0, 0, 1, 1));
+    parent->addChild(box(0, 0, 1, 1));
+    EXPECT_EQ(count("Sprite"), 3u);
+    parent->removeChildAt(0);
+    EXPECT_EQ(count("Sprite"), 2u);
+    parent.reset();
+    EXPECT_EQ(count("Sprite"), 0u);
+}

@@ -10,6 +10,7 @@
 #include "core/utils/BitmapUtils.h"
 #include "core/view/BookView.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "core/view/loaders/CacheLoader.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/Bitmap.h"
@@ -361,7 +362,7 @@ void StoryCoverPage::onGoToBackground() {
 }
 
 void StoryCoverPage::onReturnToTitle(bool replay) {
-    if (ViewManager::inModeStoryPlayback()) ViewManager::setModeStory();
+    if (ViewModes::inModeStoryPlayback()) ViewManager::setModeStory();
     for (runtime::DisplayObject* o : {static_cast<runtime::DisplayObject*>(_byline.get()), static_cast<runtime::DisplayObject*>(_moreInfo.get()),
                                       static_cast<runtime::DisplayObject*>(_title.get()), static_cast<runtime::DisplayObject*>(_storyIcon.get())}) {
         o->setVisible(true);

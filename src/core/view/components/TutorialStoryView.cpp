@@ -8,6 +8,7 @@
 #include "core/settings/AppConfig.h"
 #include "core/utils/StoryFileUtils.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
 #include "runtime/events/Event.h"
@@ -241,7 +242,7 @@ void TutorialStoryView::finish(bool failed) {
     _alive = std::make_shared<int>(0);
     // A story's title page beneath lost its story to the tutorial in the
     // one engine: it is shown afresh, which asks for its story again.
-    if (ViewManager::inModeStory()) ViewManager::resetModeStory();
+    if (ViewModes::inModeStory()) ViewManager::resetModeStory();
     if (failed) CoreEventDispatcher::dispatch(ModalEvents::SHOW_MODAL, {{"id", "ERROR_STORY_LOAD_ID"}});
     auto done = std::move(_onReturn);
     _onReturn = nullptr;

@@ -9,6 +9,7 @@
 #include "core/events/NavEvents.h"
 #include "core/events/PivvoraServiceEvents.h"
 #include "core/view/BookView.h"
+#include "core/view/ViewModes.h"
 #include "core/view/holders/components/AnimateEnabledStateButton.h"
 #include "core/view/holders/components/BookPages.h"
 #include "core/view/holders/components/ModeBadge.h"
@@ -25,6 +26,7 @@
 
 using core::BookView;
 using core::ViewManager;
+using core::ViewModes;
 using story::StoryEvent;
 
 namespace {
@@ -177,7 +179,7 @@ TEST_F(Book, HomeOnTheStoryScreenLeavesTheStoryThenReportsBothTaps) {
     EXPECT_EQ(links->sent, (std::vector<std::string>{"EXIT_STORY", "tap|home|interactive-stories|" + screen,
                                                      "tap|home-screens/page-1|interactive-stories|" + screen}));
     EXPECT_EQ(bus, (std::vector<std::string>{"GO_HOME"}));
-    EXPECT_EQ(ViewManager::viewMode(), ViewManager::MODE_HOME);
+    EXPECT_EQ(ViewModes::viewMode(), ViewManager::MODE_HOME);
     EXPECT_TRUE(book->goingHomeOrCategory);
     // The button's own press sound, then the book's.
     EXPECT_EQ(links->calls, (std::vector<std::string>{"sound GenericButtonPress", "stopAllSounds", "sound GenericButtonPress",

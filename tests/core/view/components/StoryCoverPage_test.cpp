@@ -6,6 +6,7 @@
 #include "support/RunLoop.h"
 #include "core/controller/sequence/CoverPageSoundController.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST_F(CoverPage, AModeTapStartsTheStoryOnceAfter900msInTheModeOfTheLastTap) {
     times.clear();
     const double t0 = now();
     press(*page->modeButtons()[0]);
-    EXPECT_TRUE(core::ViewManager::inModeStoryPlayback());
+    EXPECT_TRUE(core::ViewModes::inModeStoryPlayback());
     EXPECT_EQ(page->modeButtons()[0]->currentFrameLabel(), "down");
     EXPECT_EQ(page->currentStoryMode(), "0");
     until(t0 + 0.3);

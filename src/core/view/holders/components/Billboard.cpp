@@ -10,6 +10,7 @@
 #include "core/models/services/PivvoraService.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "core/view/holders/components/BookPages.h"
 #include "core/view/holders/components/PromoIndexButtons.h"
 #include "core/view/holders/components/PromoScreen.h"
@@ -332,7 +333,7 @@ void Billboard::closedStop() {
 void Billboard::onSwipe(int step) {
     if (_destroying) return;
     startRotationTimer();
-    if (!ViewManager::inModeHome() || _animatingPromo || _promos.empty()) return;
+    if (!ViewModes::inModeHome() || _animatingPromo || _promos.empty()) return;
     _direction = step;
     advanceIndex();
     slide(step);

@@ -9,6 +9,7 @@
 #include "core/AppRoot.h"
 #include "core/roles/Catalogue.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "core/view/holders/components/PageFlip.h"
 #include "core/view/loaders/BGLoaderBase.h"
 #include "core/view/loaders/CategoryBGLoader.h"
@@ -51,20 +52,20 @@ void BookPages::dohInit() {
 bool BookPages::loadBackground(Callback callback) {
     auto& info = pageInfo();
     auto* catalogue = roles().catalogue;
-    const std::string type = info.type.empty() ? ViewManager::viewMode() : info.type;
-    if (ViewManager::inModeCategory(type)) {
+    const std::string type = info.type.empty() ? ViewModes::viewMode() : info.type;
+    if (ViewModes::inModeCategory(type)) {
         if (!info.slug.empty() && catalogue) catalogue->setCategoryBySlug(info.slug);
         if (auto category = catalogue ? catalogue->category() : nullptr) {
             CategoryBGLoader().loadBg(category, std::move(callback));
             return true;
         }
-    } else if (ViewManager::inModeStory(type)) {
+    } else if (ViewModes::inModeStory(type)) {
         if (!info.slug.empty() && catalogue) catalogue->setStoryBySlug(info.slug);
         if (auto story = catalogue ? catalogue->story() : nullptr; story && !story->slug.empty()) {
             StoryBGLoader().loadBg(story, std::move(callback));
             return true;
         }
-    } else if (!ViewManager::inModeHome(type) && !ViewManager::inModeOpening()) {
+    } else if (!ViewModes::inModeHome(type) && !ViewModes::inModeOpening()) {
         return false;
     }
     HomeBGLoader().loadBg(std::move(callback));
@@ -72,9 +73,9 @@ bool BookPages::loadBackground(Callback callback) {
 }
 
 BookPages::PageBitmaps BookPages::modePageBitmaps(bool dispose, bool drawNavBar) {
-    if (ViewManager::inModeCategory()) return CategoryBGLoader::getPageBitmaps(dispose);
-    if (ViewManager::inModeHome()) return HomeBGLoader::getPageBitmaps(drawNavBar, dispose);
-    if (ViewManager::inModeStory()) return StoryBGLoader::getPageBitmaps(dispose);
+    if (ViewModes::inModeCategory()) return CategoryBGLoader::getPageBitmaps(dispose);
+    if (ViewModes::inModeHome()) return HomeBGLoader::getPageBitmaps(drawNavBar, dispose);
+    if (ViewModes::inModeStory()) return StoryBGLoader::getPageBitmaps(dispose);
     return dispose ? BGLoaderBase::getPageBitmaps(BGLoaderBase::currentSpread(), true) : BGLoaderBase::getLastPageBitmaps();
 }
 
@@ -144,7 +145,7 @@ void BookPages::listenFlipEnd(bool on) {
 
 void BookPages::onFlipAnimFinished(GenericDataEvent&) {
     listenFlipEnd(false);
-    if (ViewManager::inModeHome()) {
+    if (ViewModes::inModeHome()) {
         // The live character bar shows on top again after the turn.
         auto pages = modePageBitmaps(true, false);
         setSide(0, pages[0]);

@@ -17,6 +17,7 @@
 #include "core/settings/AppConfig.h"
 #include "core/view/BookView.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "core/view/holders/components/CharacterSWF.h"
 #include "core/view/holders/components/MCButton.h"
 #include "core/view/loaders/CacheLoader.h"
@@ -337,7 +338,7 @@ void CharacterNavBar::onArrow(int direction, const char* label) {
 }
 
 void CharacterNavBar::onTurnEvent(int direction) {
-    if (ViewManager::animating() || !ViewManager::inModeHome()) return;
+    if (ViewManager::animating() || !ViewModes::inModeHome()) return;
     rotateChars(direction);
 }
 
@@ -398,7 +399,7 @@ void CharacterNavBar::onCharClicked(const std::string& slug) {
         if (!self) return;
         self->_waitingThumbnails = false;
         const std::string sfx = std::exchange(self->_pendingSfx, std::string());
-        if (ViewManager::inModeCategory() && !sfx.empty()) CacheLoader::playAudioFromCachedUrl(sfx);
+        if (ViewModes::inModeCategory() && !sfx.empty()) CacheLoader::playAudioFromCachedUrl(sfx);
     });
     CoreEventDispatcher::addEventListener(AppEvents::THUMBNAILS_LOADED, *listener);
 }

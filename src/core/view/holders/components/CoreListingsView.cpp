@@ -9,6 +9,7 @@
 #include "core/utils/BitmapUtils.h"
 #include "core/utils/PagingUtils.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "core/view/holders/components/CategoryPageLayouts.h"
 #include "core/view/holders/components/HomeCategoryListing.h"
 #include "core/view/holders/components/HomePageLayouts.h"
@@ -28,8 +29,8 @@ runtime::DisplayObjectPtr tileClip(const char* symbol) {
 }  // namespace
 
 int CoreListingsView::capacity(const std::string& mode, bool small) {
-    if (ViewManager::inModeHome(mode)) return small ? HOME_SMALL : HOME_LARGE;
-    if (ViewManager::inModeCategory(mode)) return small ? CATEGORY_SMALL : CATEGORY_LARGE;
+    if (ViewModes::inModeHome(mode)) return small ? HOME_SMALL : HOME_LARGE;
+    if (ViewModes::inModeCategory(mode)) return small ? CATEGORY_SMALL : CATEGORY_LARGE;
     return 0;
 }
 
@@ -37,7 +38,7 @@ std::vector<std::shared_ptr<ListingData>> CoreListingsView::listing() const {
     std::vector<std::shared_ptr<ListingData>> out;
     if (!PivvoraService::instantiated()) return out;
     auto& catalogue = PivvoraService::getInstance();
-    if (ViewManager::inModeHome()) {
+    if (ViewModes::inModeHome()) {
         for (auto& c : catalogue.categories()) out.push_back(c);
     } else {
         for (auto& s : catalogue.stories()) out.push_back(s);
@@ -47,11 +48,11 @@ std::vector<std::shared_ptr<ListingData>> CoreListingsView::listing() const {
 
 void CoreListingsView::calculatePagination(bool showCurrentItem) {
     const auto items = listing();
-    if (int max = capacity(ViewManager::viewMode(), AppConfig::formFactorIsSmall())) _maxItemsPerPage = max;
+    if (int max = capacity(ViewModes::viewMode(), AppConfig::formFactorIsSmall())) _maxItemsPerPage = max;
     std::string target;
     if (showCurrentItem && PivvoraService::instantiated()) {
         auto& catalogue = PivvoraService::getInstance();
-        if (ViewManager::inModeHome()) {
+        if (ViewModes::inModeHome()) {
             if (auto c = catalogue.category()) target = c->slug;
         } else if (auto s = catalogue.story()) {
             target = s->slug;
@@ -95,7 +96,7 @@ void CoreListingsView::displayPageContent() {
     // A listing that shrank since the split builds what it still holds.
     if (first + n > static_cast<int>(items.size())) n = std::max(0, static_cast<int>(items.size()) - first);
     _itemCount = n;
-    const bool home = ViewManager::inModeHome();
+    const bool home = ViewModes::inModeHome();
     for (int k = 0; k < n; ++k) {
         const auto& item = items[static_cast<std::size_t>(first + k)];
         const std::string index = std::to_string(first + k);

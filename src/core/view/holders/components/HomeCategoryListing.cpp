@@ -12,6 +12,7 @@
 #include "core/utils/BitmapUtils.h"
 #include "core/utils/MovieClipUtils.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "core/view/holders/components/BookPages.h"
 #include "core/view/loaders/CacheLoader.h"
 #include "runtime/core/Application.h"
@@ -41,7 +42,7 @@ int wholePart(const std::string& text) {
 HomeCategoryListing::~HomeCategoryListing() = default;
 
 int HomeCategoryListing::currentDirection() {
-    return ViewManager::inModeHome() ? BookPages::pageDirection() : BookPages::DIR_BACK;
+    return ViewModes::inModeHome() ? BookPages::pageDirection() : BookPages::DIR_BACK;
 }
 
 std::pair<int, int> HomeCategoryListing::parseOffset(const std::string& text) {

@@ -6,6 +6,7 @@
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "core/view/holders/components/Billboard.h"
 #include "core/view/holders/components/BookPages.h"
 #include "core/view/holders/components/CharacterNavBar.h"
@@ -32,7 +33,7 @@ namespace {
 
 constexpr const char* LOG_TAG = "[PagesView] ";
 
-bool storyMode(const std::string& mode) { return !mode.empty() && ViewManager::inModeStory(mode); }
+bool storyMode(const std::string& mode) { return !mode.empty() && ViewModes::inModeStory(mode); }
 
 void playSound(const char* name) { story::AudioPlayer::getInstance().playInternalSound(name); }
 
@@ -121,8 +122,8 @@ void PagesView::listen(bool on) {
 
 void PagesView::setView() {
     // Init and opening have no content view: the book stays as it is.
-    if (!ViewManager::inModeHome() && !ViewManager::inModeCategory() && !ViewManager::inModeStory()) return;
-    if (ViewManager::mainShowing() && !ViewManager::prevModePreBook()) {
+    if (!ViewModes::inModeHome() && !ViewModes::inModeCategory() && !ViewModes::inModeStory()) return;
+    if (ViewManager::mainShowing() && !ViewModes::prevModePreBook()) {
         setDirection(0);
         // The old pages are captured even without a content view, so that
         // the turn always has pictures to show and its end shows the view.
@@ -141,14 +142,14 @@ int PagesView::flipDirection(const std::string& previous, const std::string& nex
 }
 
 void PagesView::setDirection(int direction) {
-    if (direction == 0) direction = flipDirection(ViewManager::previousViewMode(), ViewManager::viewMode());
+    if (direction == 0) direction = flipDirection(ViewModes::previousViewMode(), ViewModes::viewMode());
     BookPages::setPageDirection(direction);
 }
 
 void PagesView::setUpCapturePages(std::function<void()> callback) {
     _pendingCapture = std::move(callback);
     _extraObject = _currentView ? _currentView->prepCapture() : nullptr;
-    if (ViewManager::inModeStory() || !view) {
+    if (ViewModes::inModeStory() || !view) {
         finishCapture();
         return;
     }
@@ -187,14 +188,14 @@ void PagesView::finishCapture() {
 }
 
 void PagesView::finishSetView(bool withFlip) {
-    const std::string prev = ViewManager::previousViewMode();
-    const bool showCurrent = storyMode(prev) || (ViewManager::inModeHome() && prev == ViewManager::MODE_CATEGORY);
+    const std::string prev = ViewModes::previousViewMode();
+    const bool showCurrent = storyMode(prev) || (ViewModes::inModeHome() && prev == ViewManager::MODE_CATEGORY);
     std::shared_ptr<PageContentViewBase> next;
-    if (ViewManager::inModeHome() || ViewManager::inModeCategory()) {
+    if (ViewModes::inModeHome() || ViewModes::inModeCategory()) {
         auto clip = runtime::Sprite::create();
         clip->setName("listingsView");
         next = CoreDisplayObjectHolder::create<CoreListingsView>(clip);
-    } else if (ViewManager::inModeStory()) {
+    } else if (ViewModes::inModeStory()) {
         auto story = PivvoraService::instantiated() ? PivvoraService::getInstance().story() : nullptr;
         if (auto& factory = storyViewFactory()) next = factory(story);
         if (!next) {
@@ -287,7 +288,7 @@ void PagesView::onFlipDone() {
     auto show = std::move(_pendingShow);
     _pendingShow = nullptr;
     if (show) show();
-    showCharNav(ViewManager::inModeHome());
+    showCharNav(ViewModes::inModeHome());
 }
 
 void PagesView::showCharNav(bool show) {
@@ -300,11 +301,11 @@ void PagesView::onUpdateDisplay() {
 }
 
 void PagesView::onStoryBgLoaded() {
-    if (ViewManager::inModeStory() && bookPages) bookPages->updateBG();
+    if (ViewModes::inModeStory() && bookPages) bookPages->updateBG();
 }
 
 void PagesView::onLoginSuccess() {
-    if (ViewManager::inModeCategory() && UserProfileImpl::getInstance().isSchoolUser()) setView();
+    if (ViewModes::inModeCategory() && UserProfileImpl::getInstance().isSchoolUser()) setView();
 }
 
 // --- backgrounds ----------------------------------------------------------------------

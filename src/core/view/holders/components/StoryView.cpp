@@ -15,6 +15,7 @@
 #include "core/utils/StoryFileUtils.h"
 #include "core/view/BookView.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "core/models/services/ABTestingService.h"
 #include "core/view/components/SparklingBookLoadingBar.h"
 #include "core/view/components/StoryEndPage.h"
@@ -155,7 +156,7 @@ void StoryView::displayPageContent() {
         handOff();
         return;
     }
-    if (!ViewManager::inModeStory() || ViewManager::inModeStoryPlayback()) return;
+    if (!ViewModes::inModeStory() || ViewModes::inModeStoryPlayback()) return;
     auto current = _storyGiven ? _story : PivvoraService::instantiated() ? PivvoraService::getInstance().story() : nullptr;
     if (!current || current->slug != _story->slug) ViewManager::setModeCategory();
     else if (_storyDeleted) ViewManager::resetModeStory();
@@ -427,7 +428,7 @@ void StoryView::onStoryRender() {
 }
 
 bool StoryView::coverPageShowing() const {
-    return _coverPage && _coverPage->parent() && _coverPage->visible() && !ViewManager::inModeStoryPlayback();
+    return _coverPage && _coverPage->parent() && _coverPage->visible() && !ViewModes::inModeStoryPlayback();
 }
 
 void StoryView::onDeactivate() {

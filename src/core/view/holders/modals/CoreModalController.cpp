@@ -15,6 +15,7 @@
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/utils/SocialUtils.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
 #include "runtime/events/TransformGestureEvent.h"
@@ -389,7 +390,7 @@ void CoreModalController::hideLoaderMC() {
 }
 
 bool CoreModalController::allowShowLoader() { return Main::viewManager && Main::viewManager->allowShowLoader(); }
-bool CoreModalController::inBook() { return ViewManager::inBook(); }
+bool CoreModalController::inBook() { return ViewModes::inBook(); }
 bool CoreModalController::bookClosed() { return Main::viewManager && Main::viewManager->bookClosed(); }
 
 // --- state -------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "core/models/enum/ModalIds.h"
 #include "core/models/impl/UserProfileImpl.h"
 #include "core/view/ViewManager.h"
+#include "core/view/ViewModes.h"
 #include "core/view/components/TutorialStoryView.h"
 #include "core/view/holders/modals/ParentalGate.h"
 #include "runtime/core/Application.h"
@@ -120,7 +121,7 @@ int ModalController::savedStoryCount() {
     auto* catalogue = roles().catalogue;
     return catalogue ? catalogue->savedStoryCount() : 0;
 }
-bool ModalController::inModeStory() { return ViewManager::inModeStory(); }
+bool ModalController::inModeStory() { return ViewModes::inModeStory(); }
 
 void ModalController::sendAnxModalData(const std::string& givenId, const std::string& action, const std::string& label) {
     std::string id = givenId;
@@ -270,142 +271,178 @@ void ModalController::later(std::function<void()> fn) {
     }, this);
 }
 
+// The button ids, each with what a tap on it does. Ids that share a handler share one entry function.
+const std::map<std::string, ModalController::ButtonHandler>& ModalController::buttonHandlers() {
+    static const std::map<std::string, ButtonHandler> table = [] {
+        std::map<std::string, ButtonHandler> t;
+        auto each = [&t](std::initializer_list<const char*> ids, ButtonHandler handler) {
+            for (const char* id : ids) t[id] = handler;
+        };
+        // A button named after a dialog opens it.
+        each({M::KEEP_IN_TOUCH_ID, M::REMOVE_STORY_ID, M::PASSWORD_RESET_ID, M::NO_MATCHING_EMAIL_ID,
+              M::EMAIL_PASSWORD_INCORRECT_ID, M::MISSMATCHED_EMAIL_ID, M::USED_EMAIL_ID, M::COMPLETE_ACCOUNT_ID,
+              M::FORGOT_PASSWORD_ID, M::ABOUT_ID, M::TERMS_ID, M::PRIVACY_ID},
+             [](ModalController& c, const Tap& tap) { c.showId(tap.bttnId); });
+        each({M::MANAGE_ACCOUNT_TEACHER_ACTIVE_ID, M::MANAGE_ACCOUNT_STUDENT_ACTIVE_ID,
+              M::MANAGE_ACCOUNT_SUBSCRIBER_ACTIVE_ID, M::MANAGE_ACCOUNT_SUBSCRIBER_ANONYMOUS_ID},
+             [](ModalController& c, const Tap& tap) {
+                 if (!c.isOnline()) c.request(M::NEED_CONNECTION_ID);
+                 else c.showId(tap.bttnId == M::MANAGE_ACCOUNT_SUBSCRIBER_ACTIVE_ID ? M::MANAGE_ACCOUNT_SUBSCRIBER_ACTIVE_WEB_ID
+                                                                                   : tap.bttnId);
+             });
+        each({M::REMOVE_ALL_STORIES_ID, M::MANAGE_STORIES_ID}, [](ModalController& c, const Tap& tap) {
+            c.showId(c.savedStoryCount() > 0 ? tap.bttnId : M::NO_STORIES_SAVED_ID);
+        });
+        // Forward from the last step closes the steps as their close button does.
+        t[M::OB_NEXT_BTTN_ID] = [](ModalController& c, const Tap& tap) {
+            if (!c.navigateModalGroup(1)) {
+                CoreEventDispatcher::dispatch(AppEvents::HIDE_SHOW_MAIN, {{"show", true}});
+                c.closeModalById(tap.modalId, true);
+            }
+        };
+        t[M::OB_PREV_BTTN_ID] = [](ModalController& c, const Tap&) { c.navigateModalGroup(-1); };
+        each({M::OB_HOME_ID, M::OB_SCHOOL_ID}, [](ModalController& c, const Tap& tap) {
+            UserProfileImpl::SELECTED_ROLE =
+                tap.bttnId == M::OB_HOME_ID ? ModalDataTypes::USER_ROLE_ID_PARENT : ModalDataTypes::USER_ROLE_ID_TEACHER;
+            c.advanceSequenceWithChoice(tap.bttnId);
+        });
+        each({M::SIGN_IN_PROMPT_BTTN_ID, M::SIGN_IN_BTTN_ID, M::SIGN_IN_STUDENT_BTTN_ID},
+             [](ModalController& c, const Tap&) { c.showId(M::SIGN_IN_ID); });
+        t[M::FORGOT_PASSWORD_BTTN_ID] = [](ModalController& c, const Tap&) { c.showId(M::FORGOT_PASSWORD_ID); };
+        t[M::CONTACT_ID] = [](ModalController& c, const Tap&) { c.openAfterGate(supportPage(), M::CONTACT_ID); };
+        t[M::HELP_FAQ_ID] = [](ModalController& c, const Tap&) { c.openAfterGate(helpPage(), M::HELP_FAQ_ID); };
+        t[M::SIGN_OUT_BTTN_ID] = [](ModalController&, const Tap&) {
+            if (AnxEvents::eventIsPassedForService("User logged out of Pivvora", AnxTypes::ANX_TYPE_COUCHBASE) &&
+                CouchbaseTracker::instantiated())
+                CouchbaseTracker::getInstance().trackAppSessionEvent("click", "User logged out of Pivvora");
+            CoreEventDispatcher::dispatch(LoginEvents::LOGOUT);
+        };
+        each({M::SHARE_GOOGLEPLUS_ID, M::SHARE_INSTAGRAM_ID, M::SHARE_FACEBOOK_ID, M::SHARE_PINTEREST_ID,
+              M::SHARE_YOUTUBE_ID, M::SHARE_TWITTER_ID, M::SHARE_PIVVORA_ID},
+             [](ModalController& c, const Tap& tap) { c.openExternal(sharePage(tap.bttnId)); });
+        t[M::MORE_HELP_BTTN_ID] = [](ModalController& c, const Tap&) { c.openExternal(helpPage()); };
+        // It plays over the dialog, which is there again when it ends.
+        t[M::TUTORIAL_BTTN_ID] = [](ModalController&, const Tap&) { TutorialStoryView::play(); };
+        each({M::CONTACT_SALES_ID, M::CONTACT_BILLING_ID, M::CONTACT_GENERAL_ID, M::CONTACT_PRESS_ID,
+              M::CONTACT_PARTNERS_ID, M::CONTACT_JOBS_ID, M::CONTACT_SUPPORT_ID},
+             [](ModalController& c, const Tap& tap) { c.openMail({{"email", contactAddress(tap.bttnId)}}); });
+        t[M::ACCOUNT_SETTINGS_BTTN_ID] = [](ModalController& c, const Tap&) { c.openWebPage("/user/account"); };
+        t[M::CLASSROOM_REPORT_ID] = [](ModalController& c, const Tap&) { c.openWebPage("/dashboard"); };
+        t[M::PARENT_REPORT_ID] = [](ModalController& c, const Tap&) { c.openWebPage("/dashboard/parents"); };
+        // A desktop has no store app for "market:" links: the store's page is
+        // an https address of the settings, and without one OK only closes.
+        t[M::RATINGS_OKAY] = [](ModalController& c, const Tap&) {
+            if (const std::string store = Settings::storeUrl(); !store.empty()) {
+                c.openExternal(store);
+                UserSettings::userRatedApp();
+            }
+            c.closeModalById(M::RATINGS_PROMPT);
+        };
+        t[M::RATINGS_LATER] = [](ModalController& c, const Tap&) { c.closeModalById(M::RATINGS_PROMPT); };
+        t[M::OK_BTTN_ID] = [](ModalController& c, const Tap& tap) {
+            const auto& byModal = okHandlers();
+            auto found = byModal.find(tap.modalId);
+            if (found != byModal.end()) found->second(c, tap);
+            else c.closeModalById(tap.modalId);
+        };
+        t[M::CANCEL_BTTN_ID] = [](ModalController& c, const Tap& tap) {
+            if (tap.modalId == M::FACEBOOK_LOGIN_FAILED_NOACCOUNT_ID) CoreEventDispatcher::dispatch(LoginEvents::FB_LOGIN_CANCEL);
+            c.closeModalById(tap.modalId);
+        };
+        t[M::BACK_BTTN_ID] = [](ModalController& c, const Tap& tap) {
+            if (tap.modalId != PARENTAL_GATE_ID) {
+                c.backToPrevModal();
+                return;
+            }
+            std::weak_ptr<CoreDisplayObjectHolder> self = c.weak_from_this();
+            c.later([self] {
+                if (auto controller = std::static_pointer_cast<ModalController>(self.lock())) controller->backToPrevModal();
+            });
+        };
+        t[M::CLOSE_BTTN_ID] = [](ModalController& c, const Tap& tap) {
+            CoreEventDispatcher::dispatch(AppEvents::HIDE_SHOW_MAIN, {{"show", true}});
+            CoreEventDispatcher::dispatch(ModalEvents::MODAL_CLOSE_CLICKED, {{"id", tap.modalId}});
+            if (among(tap.modalId, {PARENTAL_GATE_ID, M::OB_CONGRATS_COMPLETE_ID, M::OB_HOME_OR_SCHOOL_COMPLETE_ID,
+                                    M::OB_SIGNUP_COMPLETE_ID}))
+                c.closeAllModals();
+            else c.closeModalById(tap.modalId, true);
+        };
+        // Answered by the dialog's own part before a tap gets here: the forms' Facebook buttons, the
+        // newsletter toggle (read with the form) and the gate's keys (which the gate turns into OK).
+        each({M::FACEBOOK_LOGIN_ID, M::FACEBOOK_COMPLETE_ID, M::OPTOUT_BTTN_ID}, nullptr);
+        for (int key = 1; key <= 9; ++key) t[ParentalGateNumpad::bttnIdBase + std::to_string(key)] = nullptr;
+        return t;
+    }();
+    return table;
+}
+
+// OK by the dialog it is on.
+const std::map<std::string, ModalController::ButtonHandler>& ModalController::okHandlers() {
+    static const std::map<std::string, ButtonHandler> table = [] {
+        std::map<std::string, ButtonHandler> t;
+        t[M::REMOVE_ALL_STORIES_ID] = [](ModalController& c, const Tap&) {
+            CoreEventDispatcher::dispatch(ModalEvents::DELETE_ALL_STORIES_CLICKED);
+            // Nothing else on screen holds the saved-stories list, so the deletion happens here.
+            if (c.modalShowingById(M::REMOVE_ALL_STORIES_ID)) c.deleteAllSavedStories();
+        };
+        t[M::REMOVE_STORY_ID] = [](ModalController&, const Tap&) {
+            CoreEventDispatcher::dispatch(ModalEvents::DELETE_STORY_CLICKED);
+        };
+        // Only the gate's own answer passes it: the right keys, which the
+        // gate turns into OK. Any other OK on it (one that server copy
+        // adds to the dialog) counts for nothing.
+        t[PARENTAL_GATE_ID] = [](ModalController& c, const Tap& tap) {
+            const bool answered = tap.top && tap.top->id() == PARENTAL_GATE_ID &&
+                                  tap.tapped.rfind(ParentalGateNumpad::bttnIdBase, 0) == 0;
+            if (!answered) return;
+            std::weak_ptr<CoreDisplayObjectHolder> self = c.weak_from_this();
+            c.later([self] {
+                if (auto controller = std::static_pointer_cast<ModalController>(self.lock())) controller->passedParentalGate();
+            });
+        };
+        for (const char* id : {M::ERROR_STORY_LOAD_ID, M::ERROR_OUT_OF_DISK_SPACE, M::NEED_CONNECTION_ID, M::NETWORK_ERROR_ID})
+            t[id] = [](ModalController& c, const Tap&) {
+                c.closeAllModals();
+                if (c.inModeStory()) CoreEventDispatcher::dispatch(AppEvents::SHOW_HOME_SCREEN);
+            };
+        t[M::OB_CONGRATS_COMPLETE_ID] = [](ModalController& c, const Tap&) {
+            if (!c.accountComplete()) {
+                c.showId(M::COMPLETE_ACCOUNT_ID);
+                return;
+            }
+            c.closeAllModals();
+            c.showRatingsDialog();
+        };
+        return t;
+    }();
+    return table;
+}
+
+bool ModalController::answersButton(const std::string& bttnId) { return buttonHandlers().count(bttnId) > 0; }
+
 void ModalController::modalBttnClicked(GenericDataEvent& event) {
     auto text = [&](const char* key) {
         return event.data.contains(key) && event.data[key].is_string() ? event.data[key].get<std::string>() : std::string();
     };
-    const std::string tapped = text("bttn_id");
-    const std::string modalId = text("modal_id");
-    auto top = topModal();
-    const std::string bttnId = top ? top->checkButtons(tapped) : tapped;
-    if (!isOnline() && bttnId == M::SIGN_IN_BTTN_ID) {
+    Tap tap{"", text("bttn_id"), text("modal_id"), topModal()};
+    tap.bttnId = tap.top ? tap.top->checkButtons(tap.tapped) : tap.tapped;
+    if (!isOnline() && tap.bttnId == M::SIGN_IN_BTTN_ID) {
         request(M::NEED_CONNECTION_ID);
         return;
     }
-    if (bttnId == M::CLOSE_BTTN_ID && top) {
-        std::string override = top->closeOverrideModalId();
-        if (override.empty() && top->id() == M::OB_CONGRATS_COMPLETE_ID && !accountComplete())
+    if (tap.bttnId == M::CLOSE_BTTN_ID && tap.top) {
+        std::string override = tap.top->closeOverrideModalId();
+        if (override.empty() && tap.top->id() == M::OB_CONGRATS_COMPLETE_ID && !accountComplete())
             override = M::COMPLETE_ACCOUNT_ID;
         if (!override.empty()) {
             showId(override);
             return;
         }
     }
-    if (bttnId.empty()) return;
-    sendAnxModalData(modalId, "tap", bttnId);
-
-    if (among(bttnId, {M::KEEP_IN_TOUCH_ID, M::REMOVE_STORY_ID, M::PASSWORD_RESET_ID, M::NO_MATCHING_EMAIL_ID,
-                       M::EMAIL_PASSWORD_INCORRECT_ID, M::MISSMATCHED_EMAIL_ID, M::USED_EMAIL_ID, M::COMPLETE_ACCOUNT_ID,
-                       M::FORGOT_PASSWORD_ID, M::ABOUT_ID, M::TERMS_ID, M::PRIVACY_ID})) {
-        showId(bttnId);
-    } else if (among(bttnId, {M::MANAGE_ACCOUNT_TEACHER_ACTIVE_ID, M::MANAGE_ACCOUNT_STUDENT_ACTIVE_ID,
-                              M::MANAGE_ACCOUNT_SUBSCRIBER_ACTIVE_ID, M::MANAGE_ACCOUNT_SUBSCRIBER_ANONYMOUS_ID})) {
-        if (!isOnline()) request(M::NEED_CONNECTION_ID);
-        else showId(bttnId == M::MANAGE_ACCOUNT_SUBSCRIBER_ACTIVE_ID ? M::MANAGE_ACCOUNT_SUBSCRIBER_ACTIVE_WEB_ID : bttnId);
-    } else if (among(bttnId, {M::REMOVE_ALL_STORIES_ID, M::MANAGE_STORIES_ID})) {
-        showId(savedStoryCount() > 0 ? bttnId : M::NO_STORIES_SAVED_ID);
-    } else if (bttnId == M::OB_NEXT_BTTN_ID) {
-        // Forward from the last step closes the steps as their close button does.
-        if (!navigateModalGroup(1)) {
-            CoreEventDispatcher::dispatch(AppEvents::HIDE_SHOW_MAIN, {{"show", true}});
-            closeModalById(modalId, true);
-        }
-    } else if (bttnId == M::OB_PREV_BTTN_ID) {
-        navigateModalGroup(-1);
-    } else if (bttnId == M::OB_HOME_ID || bttnId == M::OB_SCHOOL_ID) {
-        UserProfileImpl::SELECTED_ROLE = bttnId == M::OB_HOME_ID ? ModalDataTypes::USER_ROLE_ID_PARENT : ModalDataTypes::USER_ROLE_ID_TEACHER;
-        advanceSequenceWithChoice(bttnId);
-    } else if (among(bttnId, {M::SIGN_IN_PROMPT_BTTN_ID, M::SIGN_IN_BTTN_ID, M::SIGN_IN_STUDENT_BTTN_ID})) {
-        showId(M::SIGN_IN_ID);
-    } else if (bttnId == M::CONTACT_ID) {
-        openAfterGate(supportPage(), M::CONTACT_ID);
-    } else if (bttnId == M::HELP_FAQ_ID) {
-        openAfterGate(helpPage(), M::HELP_FAQ_ID);
-    } else if (bttnId == M::SIGN_OUT_BTTN_ID) {
-        if (AnxEvents::eventIsPassedForService("User logged out of Pivvora", AnxTypes::ANX_TYPE_COUCHBASE) &&
-            CouchbaseTracker::instantiated())
-            CouchbaseTracker::getInstance().trackAppSessionEvent("click", "User logged out of Pivvora");
-        CoreEventDispatcher::dispatch(LoginEvents::LOGOUT);
-    } else if (bttnId == M::FORGOT_PASSWORD_BTTN_ID) {
-        showId(M::FORGOT_PASSWORD_ID);
-    } else if (among(bttnId, {M::SHARE_GOOGLEPLUS_ID, M::SHARE_INSTAGRAM_ID, M::SHARE_FACEBOOK_ID, M::SHARE_PINTEREST_ID,
-                              M::SHARE_YOUTUBE_ID, M::SHARE_TWITTER_ID, M::SHARE_PIVVORA_ID})) {
-        openExternal(sharePage(bttnId));
-    } else if (bttnId == M::MORE_HELP_BTTN_ID) {
-        openExternal(helpPage());
-    } else if (bttnId == M::TUTORIAL_BTTN_ID) {
-        // It plays over the dialog, which is there again when it ends.
-        TutorialStoryView::play();
-    } else if (among(bttnId, {M::CONTACT_SALES_ID, M::CONTACT_BILLING_ID, M::CONTACT_GENERAL_ID, M::CONTACT_PRESS_ID,
-                              M::CONTACT_PARTNERS_ID, M::CONTACT_JOBS_ID, M::CONTACT_SUPPORT_ID})) {
-        openMail({{"email", contactAddress(bttnId)}});
-    } else if (bttnId == M::ACCOUNT_SETTINGS_BTTN_ID) {
-        openWebPage("/user/account");
-    } else if (bttnId == M::CLASSROOM_REPORT_ID) {
-        openWebPage("/dashboard");
-    } else if (bttnId == M::PARENT_REPORT_ID) {
-        openWebPage("/dashboard/parents");
-    } else if (bttnId == M::RATINGS_OKAY) {
-        // A desktop has no store app for "market:" links: the store's page is
-        // an https address of the settings, and without one OK only closes.
-        if (const std::string store = Settings::storeUrl(); !store.empty()) {
-            openExternal(store);
-            UserSettings::userRatedApp();
-        }
-        closeModalById(M::RATINGS_PROMPT);
-    } else if (bttnId == M::RATINGS_LATER) {
-        closeModalById(M::RATINGS_PROMPT);
-    } else if (bttnId == M::OK_BTTN_ID) {
-        if (modalId == M::REMOVE_ALL_STORIES_ID) {
-            CoreEventDispatcher::dispatch(ModalEvents::DELETE_ALL_STORIES_CLICKED);
-            // Nothing else on screen holds the saved-stories list, so the deletion happens here.
-            if (modalShowingById(M::REMOVE_ALL_STORIES_ID)) deleteAllSavedStories();
-        } else if (modalId == M::REMOVE_STORY_ID) {
-            CoreEventDispatcher::dispatch(ModalEvents::DELETE_STORY_CLICKED);
-        } else if (modalId == PARENTAL_GATE_ID) {
-            // Only the gate's own answer passes it: the right keys, which the
-            // gate turns into OK. Any other OK on it (one that server copy
-            // adds to the dialog) counts for nothing.
-            const bool answered = top && top->id() == PARENTAL_GATE_ID &&
-                                  tapped.rfind(ParentalGateNumpad::bttnIdBase, 0) == 0;
-            if (!answered) return;
-            std::weak_ptr<CoreDisplayObjectHolder> self = weak_from_this();
-            later([self] {
-                if (auto controller = std::static_pointer_cast<ModalController>(self.lock())) controller->passedParentalGate();
-            });
-        } else if (among(modalId, {M::ERROR_STORY_LOAD_ID, M::ERROR_OUT_OF_DISK_SPACE, M::NEED_CONNECTION_ID,
-                                   M::NETWORK_ERROR_ID})) {
-            closeAllModals();
-            if (inModeStory()) CoreEventDispatcher::dispatch(AppEvents::SHOW_HOME_SCREEN);
-        } else if (modalId == M::OB_CONGRATS_COMPLETE_ID) {
-            if (!accountComplete()) showId(M::COMPLETE_ACCOUNT_ID);
-            else {
-                closeAllModals();
-                showRatingsDialog();
-            }
-        } else {
-            closeModalById(modalId);
-        }
-    } else if (bttnId == M::CANCEL_BTTN_ID) {
-        if (modalId == M::FACEBOOK_LOGIN_FAILED_NOACCOUNT_ID) CoreEventDispatcher::dispatch(LoginEvents::FB_LOGIN_CANCEL);
-        closeModalById(modalId);
-    } else if (bttnId == M::BACK_BTTN_ID) {
-        if (modalId == PARENTAL_GATE_ID) {
-            std::weak_ptr<CoreDisplayObjectHolder> self = weak_from_this();
-            later([self] {
-                if (auto controller = std::static_pointer_cast<ModalController>(self.lock())) controller->backToPrevModal();
-            });
-        } else {
-            backToPrevModal();
-        }
-    } else if (bttnId == M::CLOSE_BTTN_ID) {
-        CoreEventDispatcher::dispatch(AppEvents::HIDE_SHOW_MAIN, {{"show", true}});
-        CoreEventDispatcher::dispatch(ModalEvents::MODAL_CLOSE_CLICKED, {{"id", modalId}});
-        if (among(modalId, {PARENTAL_GATE_ID, M::OB_CONGRATS_COMPLETE_ID, M::OB_HOME_OR_SCHOOL_COMPLETE_ID,
-                            M::OB_SIGNUP_COMPLETE_ID}))
-            closeAllModals();
-        else closeModalById(modalId, true);
-    }
+    if (tap.bttnId.empty()) return;
+    sendAnxModalData(tap.modalId, "tap", tap.bttnId);
+    const auto& handlers = buttonHandlers();
+    if (auto found = handlers.find(tap.bttnId); found != handlers.end() && found->second) found->second(*this, tap);
 }
 
 }  // namespace core

@@ -1,4 +1,6 @@
 #pragma once
+#include <map>
+
 #include "core/view/holders/modals/CoreModalController.h"
 
 namespace core {
@@ -19,6 +21,18 @@ public:
     static std::string getAnxId(const std::string& id);
     // The ids that need the parental gate.
     static const std::vector<std::string>& ageRestrictedModalIds();
+
+    // What a tap hands its handler: the id after the dialog's own part had its say, the id tapped,
+    // the dialog it was sent from and the dialog on top.
+    struct Tap {
+        std::string bttnId;
+        std::string tapped;
+        std::string modalId;
+        ModalDialogPtr top;
+    };
+    // Whether the button id has a handler here or is left on purpose to the dialog's own part (a
+    // form's submit, a toggle, a gate key).
+    static bool answersButton(const std::string& bttnId);
 
     ModalParamsPtr filterId(const ModalParamsPtr& request) override;
     void modalBttnClicked(GenericDataEvent& event) override;
@@ -47,6 +61,12 @@ protected:
     void showPostGateModal();
 
 private:
+    // A handler with no function is a button the dialog's own part answers.
+    using ButtonHandler = void (*)(ModalController&, const Tap&);
+    // The handler of each button id, and of OK by the dialog it closes (the rest just close).
+    static const std::map<std::string, ButtonHandler>& buttonHandlers();
+    static const std::map<std::string, ButtonHandler>& okHandlers();
+
     void request(const std::string& id);
     void showId(const std::string& id);
     void later(std::function<void()> fn);

@@ -456,8 +456,10 @@ void ModalAudioPrompt::start() {
     if (promptAudioPlayed) return;
     promptAudioPlayed = true;
     std::weak_ptr<CoreDisplayObjectHolder> weak = weak_from_this();
+    // The call waiting for the next play holds it; holding itself, it would never be freed.
     auto playOnce = std::make_shared<std::function<void()>>();
-    *playOnce = [weak, playOnce] {
+    std::weak_ptr<std::function<void()>> again = playOnce;
+    *playOnce = [weak, again] {
         auto self = std::static_pointer_cast<ModalAudioPrompt>(weak.lock());
         if (!self) return;
         if (self->play) self->play(self->_url);
@@ -466,8 +468,9 @@ void ModalAudioPrompt::start() {
             return;
         }
         if (!self->_forever) --self->_repeatsLeft;
-        auto next = *playOnce;
-        if (auto* t = tweens()) self->_pending = t->delayedCall(self->_repeatDelay, [next] { next(); }, self.get());
+        auto next = again.lock();
+        if (auto* t = tweens(); t && next)
+            self->_pending = t->delayedCall(self->_repeatDelay, [next] { (*next)(); }, self.get());
     };
     (*playOnce)();
 }

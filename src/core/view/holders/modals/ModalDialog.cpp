@@ -97,147 +97,185 @@ void ModalDialog::setDialogById(const std::string& id, bool canGoBack, bool allo
     setUp(frame, canGoBack, allowClose);
 }
 
+// The frame being filled: its children by instance name, those no part has claimed yet (they end up
+// only showing), and the holders to make over the claimed ones.
+struct ModalDialog::FrameParts {
+    runtime::MovieClip& mc;
+    ClickFunc click;
+    std::map<std::string, DisplayObjectPtr> unclaimed;
+    std::vector<HolderChildParams> list;
+    Json custom;
+    std::string okChild;
+
+    FrameParts(runtime::MovieClip& clip, ClickFunc onClick) : mc(clip), click(std::move(onClick)) {
+        for (int i = 0; i < mc.numChildren(); ++i)
+            if (auto object = mc.getChildAt(i)) unclaimed[object->name()] = object;
+    }
+    DisplayObjectPtr child(const std::string& name) const { return mc.getChildByName(name); }
+    void claim(const std::string& name) { unclaimed.erase(name); }
+    // Hides prefix<from>, prefix<from+1>... up to the first missing one.
+    void hideFrom(const std::string& prefix, std::size_t from) const {
+        for (std::size_t i = from;; ++i) {
+            auto c = child(prefix + std::to_string(i));
+            if (!c) break;
+            c->setVisible(false);
+        }
+    }
+    // The entry completed in place; a class-level handler replaces the dialog's.
+    void describe(Json entry, const std::string& name, const char* defaultClass = ModalClassIds::MODAL_BTTN) {
+        if (!entry.is_object()) entry = Json::object();
+        if (!entry.contains("clss") || !entry["clss"].is_string()) entry["clss"] = defaultClass;
+        if (!entry.contains("id") || !entry["id"].is_string()) entry["id"] = name;
+        if (!entry.contains("dataId") || !entry["dataId"].is_string()) entry["dataId"] = name;
+        ClickFunc handler = ModalClasses::classClickFunc(entry["clss"].get<std::string>());
+        list.emplace_back(name, HolderClassOrInfo(entry), handler ? handler : click);
+    }
+};
+
 void ModalDialog::setUp(const std::string& frameLabel, bool canGoBack, bool allowClose) {
+    clearParts();
+    ModalClasses::ensureRegistered();
+    if (!frameLabel.empty() && mc && mc->frameOfLabel(frameLabel) > 0) {
+        mc->gotoAndStop(frameLabel);
+        std::weak_ptr<CoreDisplayObjectHolder> weakSelf = weak_from_this();
+        FrameParts parts(*mc, [weakSelf](const ClickInfo& info) {
+            if (auto self = std::static_pointer_cast<ModalDialog>(weakSelf.lock())) self->bttnClicked(info);
+        });
+        describeCustomObject(parts);
+        describePagination(parts);
+        fillTexts(parts);
+        describeButtons(parts);
+        if (!describeEdges(parts, allowClose)) canGoBack = false;
+        freezeUnclaimed(parts);
+        setupChildren(parts.list);
+        connectParts(parts, canGoBack);
+        buildFooter();
+    }
+    if (_customObject) _customObject->postModalSetup(std::static_pointer_cast<ModalDialog>(shared_from_this()));
+}
+
+void ModalDialog::clearParts() {
     if (_customObject) _customObject->destroy();
     _customObject.reset();
     // The footer buttons sit in the registry too, so this takes them as well.
     destroyAllChildHolders();
     _footer.clear();
     _defaultBttn.reset();
-    ModalClasses::ensureRegistered();
-    const ModalData& d = *_data;
-    if (!frameLabel.empty() && mc && mc->frameOfLabel(frameLabel) > 0) {
-        mc->gotoAndStop(frameLabel);
-        std::map<std::string, DisplayObjectPtr> unclaimed;
-        for (int i = 0; i < mc->numChildren(); ++i)
-            if (auto child = mc->getChildAt(i)) unclaimed[child->name()] = child;
-        auto claim = [&](const std::string& name) { unclaimed.erase(name); };
-        auto child = [&](const std::string& name) { return mc->getChildByName(name); };
-        auto hideFrom = [&](const std::string& prefix, std::size_t from) {
-            for (std::size_t i = from;; ++i) {
-                auto c = child(prefix + std::to_string(i));
-                if (!c) break;
-                c->setVisible(false);
-            }
-        };
-        std::weak_ptr<CoreDisplayObjectHolder> weakSelf = weak_from_this();
-        ClickFunc click = [weakSelf](const ClickInfo& info) {
-            if (auto self = std::static_pointer_cast<ModalDialog>(weakSelf.lock())) self->bttnClicked(info);
-        };
-        std::vector<HolderChildParams> list;
-        std::string okChild;
-        // 2a: the entry completed in place; a class-level handler replaces the dialog's.
-        auto describe = [&](Json entry, const std::string& name, const char* defaultClass = ModalClassIds::MODAL_BTTN) {
-            if (!entry.is_object()) entry = Json::object();
-            if (!entry.contains("clss") || !entry["clss"].is_string()) entry["clss"] = defaultClass;
-            if (!entry.contains("id") || !entry["id"].is_string()) entry["id"] = name;
-            if (!entry.contains("dataId") || !entry["dataId"].is_string()) entry["dataId"] = name;
-            ClickFunc handler = ModalClasses::classClickFunc(entry["clss"].get<std::string>());
-            list.emplace_back(name, HolderClassOrInfo(entry), handler ? handler : click);
-        };
+}
 
-        // 4. The custom object first, prepared at class level before any text is set.
-        Json custom = d.customObjectData();
-        if (custom.is_object()) {
-            const std::string customId = textOf(custom, "id");
-            if (customId.empty() || !child(customId))
-                throw std::runtime_error("setUpCustObj:child not found for id =" + customId);
-            claim(customId);
-            ModalCustomObject::runStaticInit(textOf(custom, "clss"), d);
-            list.emplace_back(customId, HolderClassOrInfo(customClass(custom), custom));
+// The custom object goes first, prepared at class level before any text is set.
+void ModalDialog::describeCustomObject(FrameParts& parts) {
+    parts.custom = _data->customObjectData();
+    if (!parts.custom.is_object()) return;
+    const std::string customId = textOf(parts.custom, "id");
+    if (customId.empty() || !parts.child(customId))
+        throw std::runtime_error("setUpCustObj:child not found for id =" + customId);
+    parts.claim(customId);
+    ModalCustomObject::runStaticInit(textOf(parts.custom, "clss"), *_data);
+    parts.list.emplace_back(customId, HolderClassOrInfo(customClass(parts.custom), parts.custom));
+}
+
+// The step dots and arrows stay hidden until the dialog is a step of a group.
+void ModalDialog::describePagination(FrameParts& parts) {
+    auto pagination = parts.child(ModalIds::OB_PAGINATION_ID);
+    if (!pagination) return;
+    pagination->setVisible(false);
+    for (const char* name : {ModalIds::OB_NEXT_BTTN_ID, ModalIds::OB_PREV_BTTN_ID}) {
+        if (auto arrow = parts.child(name)) {
+            parts.claim(name);
+            parts.describe(Json{{"id", name}, {"clss", ModalClassIds::MC_BTTN}}, name);
+            arrow->setVisible(false);
         }
-        // 5.
-        if (auto pagination = child(ModalIds::OB_PAGINATION_ID)) {
-            pagination->setVisible(false);
-            for (const char* name : {ModalIds::OB_NEXT_BTTN_ID, ModalIds::OB_PREV_BTTN_ID}) {
-                if (auto arrow = child(name)) {
-                    claim(name);
-                    describe(Json{{"id", name}, {"clss", ModalClassIds::MC_BTTN}}, name);
-                    arrow->setVisible(false);
-                }
-            }
-        }
-        // 6, 7.
-        ColorUtil::colorChild(mc.get(), "bg", d.bgColor());
-        if (auto title = asField(child("title"))) HtmlTextUtil::setFieldText(title, d.title(), HtmlTextUtil::CSS_INDEX_TITLE);
-        // 8. Body texts; a field in the display font keeps the title style and stays even when empty.
-        const Json texts = d.texts();
-        for (const auto& name : setBodyTexts(texts)) claim(name);
-        hideFrom("text_", texts.size());
-        // 9. Buttons.
-        const Json bttns = d.bttns();
-        for (std::size_t i = 0; i < bttns.size(); ++i) {
-            const std::string name = BUTTON_BASE_NAME + std::to_string(i);
-            claim(name);
-            auto c = child(name);
-            if (!c) continue;
-            if (bttns[i].is_null()) {
-                c->setVisible(false);
-                continue;
-            }
-            describe(bttns[i], name);
-            if (textOf(bttns[i], "id") == ModalIds::OK_BTTN_ID) okChild = name;
-        }
-        hideFrom(BUTTON_BASE_NAME, bttns.size());
-        // 10. Labels take no taps, so they stay unclaimed.
-        const Json labels = d.labels();
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            const std::string name = "label_" + std::to_string(i);
-            if (child(name) && !labels[i].is_null()) describe(labels[i], name);
-        }
-        hideFrom("label_", labels.size());
-        // 11. Menu-button groups.
-        const Json menus = d.menuBttns();
-        for (std::size_t g = 0; g < menus.size(); ++g) {
-            if (!menus[g].is_array()) continue;
-            const std::string prefix = "mbttn_" + std::to_string(g) + "_";
-            for (std::size_t i = 0; i < menus[g].size(); ++i) {
-                const std::string name = prefix + std::to_string(i);
-                claim(name);
-                if (child(name) && !menus[g][i].is_null()) describe(menus[g][i], name);
-            }
-            hideFrom(prefix, menus[g].size());
-        }
-        // 12-14. Close at the right edge, back at the left, the logo beside it.
-        if (auto close = child(ModalIds::CLOSE_BTTN_ID)) {
-            close->setVisible(allowClose);
-            claim(ModalIds::CLOSE_BTTN_ID);
-            close->setX(ViewManager::xMax() - close->width() - 5);
-            describe(Json::object(), ModalIds::CLOSE_BTTN_ID);
-        }
-        if (auto back = child(ModalIds::BACK_BTTN_ID)) {
-            claim(ModalIds::BACK_BTTN_ID);
-            back->setX(ViewManager::xMin() + 15);
-            describe(Json::object(), ModalIds::BACK_BTTN_ID);
-        } else {
-            canGoBack = false;
-        }
-        if (auto logo = child(ModalIds::LOGO_ID)) {
-            logo->setX(ViewManager::xMin() + 35);
-            list.emplace_back(ModalIds::LOGO_ID, HolderClassOrInfo(HolderClass::of<CoreDisplayObjectContainerHolder>(
-                                                     "CoreDisplayObjectContainerHolder")));
-        }
-        // 15. What is left only shows.
-        for (auto& [name, object] : unclaimed) {
-            object->setMouseEnabled(false);
-            if (auto container = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(object))
-                container->setMouseChildren(false);
-        }
-        // The message slot's backdrop keeps taps from the dialogs beneath.
-        if (auto blocker = child("blocker"); blocker && _kind == MESSAGE_MODAL_INDEX) blocker->setMouseEnabled(true);
-        // 16-19.
-        setupChildren(list);
-        if (custom.is_object()) {
-            _customObject = std::dynamic_pointer_cast<ModalCustomObject>(getHolderFromChild(textOf(custom, "id")));
-        }
-        if (auto back = getHolderFromChild(ModalIds::BACK_BTTN_ID)) back->setVisible(canGoBack);
-        if (auto logo = getHolderFromChild(ModalIds::LOGO_ID)) logo->setVisible(!canGoBack || !getHolderFromChild(ModalIds::BACK_BTTN_ID));
-        if (!okChild.empty()) _defaultBttn = getHolderFromChild(okChild);
-        // 20.
-        buildFooter();
     }
-    // 21.
-    if (_customObject) _customObject->postModalSetup(std::static_pointer_cast<ModalDialog>(shared_from_this()));
+}
+
+// The background colour, the title and the body texts; a body field in the display font keeps the
+// title style and stays even when empty.
+void ModalDialog::fillTexts(FrameParts& parts) {
+    const ModalData& d = *_data;
+    ColorUtil::colorChild(mc.get(), "bg", d.bgColor());
+    if (auto title = asField(parts.child("title"))) HtmlTextUtil::setFieldText(title, d.title(), HtmlTextUtil::CSS_INDEX_TITLE);
+    const Json texts = d.texts();
+    for (const auto& name : setBodyTexts(texts)) parts.claim(name);
+    parts.hideFrom("text_", texts.size());
+}
+
+// The buttons, the labels and the menu-button groups of the record; slots beyond the record's hide.
+void ModalDialog::describeButtons(FrameParts& parts) {
+    const ModalData& d = *_data;
+    const Json bttns = d.bttns();
+    for (std::size_t i = 0; i < bttns.size(); ++i) {
+        const std::string name = BUTTON_BASE_NAME + std::to_string(i);
+        parts.claim(name);
+        auto c = parts.child(name);
+        if (!c) continue;
+        if (bttns[i].is_null()) {
+            c->setVisible(false);
+            continue;
+        }
+        parts.describe(bttns[i], name);
+        if (textOf(bttns[i], "id") == ModalIds::OK_BTTN_ID) parts.okChild = name;
+    }
+    parts.hideFrom(BUTTON_BASE_NAME, bttns.size());
+    // Labels take no taps, so they stay unclaimed.
+    const Json labels = d.labels();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const std::string name = "label_" + std::to_string(i);
+        if (parts.child(name) && !labels[i].is_null()) parts.describe(labels[i], name);
+    }
+    parts.hideFrom("label_", labels.size());
+    const Json menus = d.menuBttns();
+    for (std::size_t g = 0; g < menus.size(); ++g) {
+        if (!menus[g].is_array()) continue;
+        const std::string prefix = "mbttn_" + std::to_string(g) + "_";
+        for (std::size_t i = 0; i < menus[g].size(); ++i) {
+            const std::string name = prefix + std::to_string(i);
+            parts.claim(name);
+            if (parts.child(name) && !menus[g][i].is_null()) parts.describe(menus[g][i], name);
+        }
+        parts.hideFrom(prefix, menus[g].size());
+    }
+}
+
+// Close at the right edge, back at the left, the logo beside it; false when the frame has no back button.
+bool ModalDialog::describeEdges(FrameParts& parts, bool allowClose) {
+    if (auto close = parts.child(ModalIds::CLOSE_BTTN_ID)) {
+        close->setVisible(allowClose);
+        parts.claim(ModalIds::CLOSE_BTTN_ID);
+        close->setX(ViewManager::xMax() - close->width() - 5);
+        parts.describe(Json::object(), ModalIds::CLOSE_BTTN_ID);
+    }
+    const bool hasBack = parts.child(ModalIds::BACK_BTTN_ID) != nullptr;
+    if (auto back = parts.child(ModalIds::BACK_BTTN_ID)) {
+        parts.claim(ModalIds::BACK_BTTN_ID);
+        back->setX(ViewManager::xMin() + 15);
+        parts.describe(Json::object(), ModalIds::BACK_BTTN_ID);
+    }
+    if (auto logo = parts.child(ModalIds::LOGO_ID)) {
+        logo->setX(ViewManager::xMin() + 35);
+        parts.list.emplace_back(ModalIds::LOGO_ID, HolderClassOrInfo(HolderClass::of<CoreDisplayObjectContainerHolder>(
+                                                       "CoreDisplayObjectContainerHolder")));
+    }
+    return hasBack;
+}
+
+// What no part claimed only shows; the message slot's backdrop keeps taps from the dialogs beneath.
+void ModalDialog::freezeUnclaimed(FrameParts& parts) {
+    for (auto& [name, object] : parts.unclaimed) {
+        object->setMouseEnabled(false);
+        if (auto container = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(object))
+            container->setMouseChildren(false);
+    }
+    if (auto blocker = parts.child("blocker"); blocker && _kind == MESSAGE_MODAL_INDEX) blocker->setMouseEnabled(true);
+}
+
+// The made holders the dialog keeps: the custom object, the back button or the logo, the default button.
+void ModalDialog::connectParts(const FrameParts& parts, bool canGoBack) {
+    if (parts.custom.is_object())
+        _customObject = std::dynamic_pointer_cast<ModalCustomObject>(getHolderFromChild(textOf(parts.custom, "id")));
+    if (auto back = getHolderFromChild(ModalIds::BACK_BTTN_ID)) back->setVisible(canGoBack);
+    if (auto logo = getHolderFromChild(ModalIds::LOGO_ID)) logo->setVisible(!canGoBack || !getHolderFromChild(ModalIds::BACK_BTTN_ID));
+    if (!parts.okChild.empty()) _defaultBttn = getHolderFromChild(parts.okChild);
 }
 
 void ModalDialog::handleLoginState(Json& buttons) {

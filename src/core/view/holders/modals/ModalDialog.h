@@ -101,7 +101,18 @@ protected:
     void onRemovedFromStage(runtime::Event* event = nullptr) override;
 
 private:
+    struct FrameParts;
+    // Fills the frame of the label from the record, part by part; without the frame only the custom
+    // object's last step runs.
     void setUp(const std::string& frameLabel, bool canGoBack, bool allowClose);
+    void clearParts();
+    void describeCustomObject(FrameParts& parts);
+    void describePagination(FrameParts& parts);
+    void fillTexts(FrameParts& parts);
+    void describeButtons(FrameParts& parts);
+    bool describeEdges(FrameParts& parts, bool allowClose);
+    void freezeUnclaimed(FrameParts& parts);
+    void connectParts(const FrameParts& parts, bool canGoBack);
     void buildFooter();
     void handleLoginState(Json& buttons);
     void registerGetter(const HolderPtr& holder);

@@ -1,7 +1,13 @@
 #include "ModalControllerFixture.h"
 
+#include <set>
+
 #include "ane/WebViewANE.h"
 #include "core/models/data/ModalGroupDO.h"
+#include "core/models/impl/ModalsInfo.h"
+#include "core/models/impl/OnboardingInfo.h"
+#include "core/view/holders/modals/ModalButtons.h"
+#include "core/view/holders/modals/ModalDialog.h"
 #include "core/settings/Settings.h"
 #include "core/settings/UserSettings.h"
 #include "support/FakeExtension.h"
@@ -437,6 +443,61 @@ TEST_F(Dispatch, TappedDialogButtonReachesTheController) {
     until(app.clock().nowMs() + 300);
     EXPECT_EQ(idAt(1), "");
     EXPECT_EQ(idAt(0), M::ABOUT_ID);
+}
+
+// The ids the holders under a container holder send when tapped: its buttons, except the pickers,
+// whose taps only choose. Holders sit anywhere in the container's display tree.
+void sentIds(core::CoreDisplayObjectContainerHolder& holder, runtime::DisplayObject& node, std::set<std::string>& out) {
+    auto* container = dynamic_cast<runtime::DisplayObjectContainer*>(&node);
+    if (!container) return;
+    for (const auto& child : container->children()) {
+        auto found = holder.getHolderFromChild(child);
+        if (!found || found->view != child) {
+            sentIds(holder, *child, out);
+            continue;
+        }
+        if (dynamic_cast<core::CoreButton*>(found.get()) && !dynamic_cast<core::SelectItem*>(found.get()))
+            out.insert(found->id());
+        if (auto* inner = dynamic_cast<core::CoreDisplayObjectContainerHolder*>(found.get())) sentIds(*inner, *child, out);
+        else sentIds(holder, *child, out);
+    }
+}
+
+// Every dialog of the built-in table and of an onboarding configuration, built over the app's art: each
+// button it can send is one the controller handles or leaves on purpose to the dialog's own part.
+TEST_F(Dispatch, EveryButtonOfEveryDialogHasAHandler) {
+    Json table = core::ModalsInfo::makeData();
+    const Json screen{{"tracking_id", "FIRST"}, {"primary_copyline", "Hello"}, {"secondary_copyline", "Body"},
+                      {"onboarding_screen_image", "http://x/i.png"}, {"welcome_layout", "1"}, {"floater_buttons", "all"}};
+    core::OnboardingInfo::setData(table, {{"name", "all"},
+                                          {"onboarding_screens", Json::array({screen, screen})},
+                                          {"home_or_school_screen", {{"primary_copyline", "Where?"}}},
+                                          {"signup_screen", {{"opt_out_from_newsletter_copy", "No letters"}}},
+                                          {"congrats_screen", Json::object()}});
+    Json rows = Json::object();
+    for (auto it = table.begin(); it != table.end(); ++it)
+        if (it->is_array()) rows[it.key()] = it.value();
+    core::ModalAndCopyDTO::setModalInfo({{"MODAL_IDS", rows}});
+    ASSERT_GT(rows.size(), 40u);
+    std::map<std::string, std::set<std::string>> unanswered;
+    std::size_t buttons = 0;
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+        auto record = core::ModalAndCopyDTO::getModalData(it.key());
+        ASSERT_TRUE(record) << it.key();
+        auto dialog = core::ModalDialog::make(record->type());
+        app.stage()->addChild(dialog->view);
+        dialog->setDialogById(it.key(), true);
+        std::set<std::string> ids;
+        sentIds(*dialog, *dialog->view, ids);
+        buttons += ids.size();
+        for (auto& id : ids)
+            if (!core::ModalController::answersButton(id)) unanswered[it.key()].insert(id);
+        dialog->destroy();
+    }
+    EXPECT_GT(buttons, 100u) << "the dialogs were built without their buttons";
+    for (auto& [dialog, ids] : unanswered)
+        for (auto& id : ids) ADD_FAILURE() << dialog << " sends " << id << ", which nothing answers";
+    EXPECT_FALSE(core::ModalController::answersButton("NO_SUCH_BTTN"));
 }
 
 TEST(ModalController, AnalyticsNames) {
