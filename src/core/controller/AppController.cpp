@@ -1,4 +1,5 @@
 #include "core/controller/AppController.h"
+#include "runtime/core/Attachments.h"
 
 #include <cstdio>
 #include <ctime>
@@ -105,7 +106,10 @@ AppController::~AppController() {
 
 AppController& AppController::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_shared<AppController>(SingletonKey<AppController>{});
+    if (!s) {
+        s = std::make_shared<AppController>(SingletonKey<AppController>{});
+        runtime::Attachments::attach<AppState>(s.get(), "AppController", destroySingleton);
+    }
     // Keep the controller alive through its own initialisation, whatever a
     // listener does meanwhile.
     auto keep = s;
@@ -424,6 +428,7 @@ void AppController::destroy() {
     reset();
     auto& s = slot();
     if (s.get() != this) return;
+    runtime::Attachments::detach<AppState>(this);
     // The reset may run inside one of this controller's own handlers.
     CoreEventDispatcher::releaseAfterDispatch(s);
     s.reset();

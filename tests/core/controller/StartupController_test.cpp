@@ -117,9 +117,9 @@ const std::map<std::string, std::set<std::string>>& effectivePrerequisites() {
 
 TEST_F(Startup, SetUpRunsInOrderAndStartsTheFirstThreeSteps) {
     create();
-    EXPECT_EQ(fake.calls, (Lines{"build DeviceFolders", "build AndroidService", "build AppLaunch", "build AppController",
-                                 "build ProgressBar", "build PreloadService", "build TrackerHub",
-                                 "build EngagementSession"}));
+    EXPECT_EQ(fake.calls, (Lines{"build DeviceFolders", "build AndroidService", "build AppLaunch", "build Analytics",
+                                 "build InterfaceSounds", "build Onboarding", "build AppController", "build ProgressBar",
+                                 "build PreloadService", "build TrackerHub", "build EngagementSession"}));
     EXPECT_NE(fake.root.progressBar(), nullptr);
     EXPECT_EQ(message, "Preparing the App");
     EXPECT_EQ(storyBus, (Lines{"PlaybackEngineApplicationEvent_SystemSleepKeepAwake"}));

@@ -1,4 +1,5 @@
 #include "core/models/services/NetworkMonitor.h"
+#include "runtime/core/Attachments.h"
 
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -29,6 +30,7 @@ NetworkMonitor& NetworkMonitor::getInstance(const std::string& probeUrl) {
     auto& slot = instanceSlot();
     if (!slot) {
         slot = std::make_unique<NetworkMonitor>(SingletonKey<NetworkMonitor>(), probeUrl);
+        runtime::Attachments::attach<NetworkStatus>(slot.get(), "NetworkMonitor", destroySingleton);
         slot->start();
     }
     return *slot;
@@ -39,6 +41,7 @@ bool NetworkMonitor::instantiated() { return instanceSlot() != nullptr; }
 void NetworkMonitor::destroySingleton() {
     auto& slot = instanceSlot();
     if (!slot) return;
+    runtime::Attachments::detach<NetworkStatus>(slot.get());
     slot->teardown();
     // A status handler may be the one destroying the monitor.
     CoreEventDispatcher::releaseAfterDispatch(std::shared_ptr<NetworkMonitor>(slot.release()));
