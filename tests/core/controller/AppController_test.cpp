@@ -122,7 +122,7 @@ protected:
         AppController::resetClassState();
         CoreEventDispatcher::init();
         links = std::make_unique<FakeLinks>();
-        scope = std::make_unique<core::FakeRolesScope>(links->roles());
+        root = std::make_unique<testsupport::TestRoot>(links->roles());
         core::ModalAndCopyDTO::clear();
         core::HtmlTextUtil::resetForTesting();
         for (auto* name : {ModalEvents::SHOW_MODAL, ModalEvents::CLOSE_ALL_MODALS, AppEvents::UPDATE_MODE_BADGE,
@@ -130,12 +130,10 @@ protected:
             CoreEventDispatcher::addEventListener(name, Listener::member(this, &AppControllerTest::onEvent));
     }
     void TearDown() override {
-        AppController::destroySingleton();
+        // The controller and the user and catalogue it made go with the root.
+        root.reset();
         CoreEventDispatcher::destroy();
-        scope.reset();
         links.reset();
-        core::PivvoraService::destroySingleton();
-        core::UserProfileImpl::destroySingleton();
         core::ModalAndCopyDTO::clear();
         core::HtmlTextUtil::resetForTesting();
         AppController::resetClassState();
@@ -168,7 +166,7 @@ protected:
     testsupport::TempFolder tmp;
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     std::unique_ptr<FakeLinks> links;
-    std::unique_ptr<core::FakeRolesScope> scope;
+    std::unique_ptr<testsupport::TestRoot> root;
     Lines modals, events;
     std::vector<Json> badge;
 };

@@ -136,6 +136,8 @@ TEST(AppRootTest, TheFullResetTearsDownWhatTheRunBuilt) {
     testsupport::LogCapture log;
     root.buildForStart();
     EXPECT_TRUE(log.contains("[AppRoot] start: DeviceFolders, AndroidService"));
+    // Start-up names the roles nobody implements yet.
+    EXPECT_TRUE(log.contains("[AppRoot] roles not attached after start: startup, network"));
     ASSERT_TRUE(mobile::AndroidService::instantiated());
     ASSERT_TRUE(core::AppController::instantiated());
     ASSERT_NE(root.progressBar(), nullptr);

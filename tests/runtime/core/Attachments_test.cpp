@@ -43,4 +43,30 @@ TEST(AttachmentsTest, RolesAreFoundWhileAttachedAndInTheOrderTheyCame) {
     EXPECT_TRUE(names().empty());
 }
 
+// What came since a snapshot goes newest first, each through its destroy
+// (which may take others with it); what was there before stays.
+TEST(AttachmentsTest, WhatCameSinceASnapshotIsTornDownNewestFirst) {
+    Both old, first, second, loose;
+    std::vector<std::string> destroyed;
+    Attachments::attach<Speaker>(&old, "old", [&] { destroyed.push_back("old"); });
+    const auto before = Attachments::entries();
+    Attachments::attach<Speaker>(&first, "first", [&] {
+        destroyed.push_back("first");
+        Attachments::detach<Speaker>(&first);
+    });
+    Attachments::attach<Listener>(&loose, "loose, no destroy");
+    Attachments::attach<Listener>(&second, "second", [&] {
+        destroyed.push_back("second");
+        // Its owner lets an older part go with it.
+        Attachments::detach<Listener>(&loose);
+    });
+    Attachments::attach<Speaker>(&loose, "loose speaker, no destroy");
+
+    Attachments::tearDownSince(before);
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"second", "first"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"old"}));
+    EXPECT_EQ(Attachments::find<Speaker>(), static_cast<Speaker*>(&old));
+    Attachments::detach<Speaker>(&old);
+}
+
 }  // namespace
