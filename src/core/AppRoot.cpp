@@ -3,6 +3,8 @@
 #include "core/anx/AnxController.h"
 #include "core/anx/AnxDispatcher.h"
 #include "core/anx/appboy/Appboy.h"
+#include "core/anx/couchbase/CouchbaseTracker.h"
+#include "core/anx/enumerators/AnxEvents.h"
 #include "core/anx/appsflyer/AppsFlyerService.h"
 #include "core/anx/trackers/AnxAdditionsController.h"
 #include "core/anx/trackers/MixpanelTracker.h"
@@ -92,7 +94,12 @@ AppRoot::AppRoot() {
         {"EngagementSession", [] { Appboy::getInstance().openSession(); }},
     };
     _resetPlan = {
+        // The reports go first: what the teardown below does is not reported.
+        {"Analytics", [] { AnxController::destroySingleton(); }},
         {"AppController", [] { AppController::destroySingleton(); }},
+        {"AnalyticsEvents", [] { AnxEvents::destroySingleton(); }},
+        {"Couchbase", [] { CouchbaseTracker::destroySingleton(); }},
+        {"Database", [] { mobile::AsynchPoolController::destroySingleton(); }},
         {"Catalogue", [] { PivvoraService::destroySingleton(); }},
         {"LoginService", [] { LoginService::destroySingleton(); }},
         {"UserProfile", [] { UserProfileImpl::destroySingleton(); }},

@@ -5,9 +5,6 @@
 #include <ctime>
 
 #include "core/AppRoot.h"
-#include "core/anx/AnxController.h"
-#include "core/anx/couchbase/CouchbaseTracker.h"
-#include "core/anx/enumerators/AnxEvents.h"
 #include "core/controller/LoginController.h"
 #include "core/controller/SessionFlowController.h"
 #include "core/Main.h"
@@ -21,7 +18,6 @@
 #include "core/roles/TrackerHub.h"
 #include "core/roles/UserSession.h"
 #include "core/utils/HtmlTextUtil.h"
-#include "mobile/data/db/AsynchPoolController.h"
 #include "runtime/display/Stage.h"
 #include "core/enum/AppStateEnum.h"
 #include "core/events/AppEvents.h"
@@ -409,16 +405,12 @@ void AppController::startOpenBook() {
 }
 
 void AppController::reset() {
-    AnxController::destroySingleton();
     _firstOfflineModeChange = false;
     _inOfflineMode = false;
     CoreEventDispatcher::removeEventListenersOf(this);
     cancelScheduledSend();
-    AnxEvents::destroySingleton();
-    CouchbaseTracker::destroySingleton();
     if (_pushNotificationsController) _pushNotificationsController->destroy();
     _pushNotificationsController.reset();
-    mobile::AsynchPoolController::destroySingleton();
     if (_loginControllerMade) dropAccountControllers();
     _loginControllerMade = false;
     initialized = false;

@@ -5,9 +5,6 @@
 #include <functional>
 
 #include "core/controller/AppController.h"
-#include "core/anx/AnxController.h"
-#include "core/anx/couchbase/CouchbaseTracker.h"
-#include "core/anx/enumerators/AnxEvents.h"
 #include "core/models/data/Story.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
 #include "core/models/impl/UserProfileImpl.h"
@@ -492,10 +489,8 @@ TEST_F(AppControllerTest, DestroyTearsDownInOrderAndLeavesNoListenerOrPendingSen
     auto& controller = AppController::getInstance();  // its first update is still scheduled
     links->calls.clear();
     AppController::setInOfflineMode(true);
+    // The analytics services it used go with the root's full reset, not here.
     controller.destroy();
-    EXPECT_FALSE(core::AnxController::instantiated());
-    EXPECT_FALSE(core::AnxEvents::instantiated());
-    EXPECT_FALSE(core::CouchbaseTracker::instantiated());
     EXPECT_EQ(CoreEventDispatcher::listenerCount(core::LoginEvents::LOGIN), 0u);
     EXPECT_FALSE(AppController::instantiated());
     // The user and the catalogue it made listen on their own, until the full reset.

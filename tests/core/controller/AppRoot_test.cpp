@@ -2,6 +2,8 @@
 
 #include "core/AppRoot.h"
 #include "core/anx/AnxController.h"
+#include "core/anx/couchbase/CouchbaseTracker.h"
+#include "core/anx/enumerators/AnxEvents.h"
 #include "core/models/impl/OnboardingInfo.h"
 #include "core/anx/AnxDispatcher.h"
 #include "core/anx/appboy/Appboy.h"
@@ -118,8 +120,9 @@ TEST(AppRootTest, ARunIsBuiltInStartUpOrderAndTornDownInFullResetOrder) {
                                         "Onboarding", "AppController", "ProgressBar", "PreloadService", "TrackerHub",
                                         "EngagementSession"}));
     EXPECT_EQ(names(root.resetPlan()),
-              (std::vector<std::string>{"AppController", "Catalogue", "LoginService", "UserProfile", "NetworkMonitor",
-                                        "BookView", "TrackerHub", "ProgressBar", "DataCache", "AndroidService",
+              (std::vector<std::string>{"Analytics", "AppController", "AnalyticsEvents", "Couchbase", "Database",
+                                        "Catalogue", "LoginService", "UserProfile", "NetworkMonitor", "BookView",
+                                        "TrackerHub", "ProgressBar", "DataCache", "AndroidService",
                                         "TweensAndDelayedCalls"}));
     EXPECT_EQ(names(root.exitPlan()), (std::vector<std::string>{"AnimationPlayer", "VideoPlayers", "ABTesting", "Trackers",
                                                                  "AnalyticsHits"}));
@@ -132,24 +135,32 @@ TEST(AppRootTest, TheFullResetTearsDownWhatTheRunBuilt) {
     core::CoreEventDispatcher::init();
     core::AppRoot root;
     for (auto& step : root.startPlan())
-        if (step.name != "AndroidService" && step.name != "AppController" && step.name != "ProgressBar") step.run = nullptr;
+        if (step.name != "AndroidService" && step.name != "Analytics" && step.name != "AppController" && step.name != "ProgressBar")
+            step.run = nullptr;
     testsupport::LogCapture log;
     root.buildForStart();
     EXPECT_TRUE(log.contains("[AppRoot] start: DeviceFolders, AndroidService"));
     // Start-up names the roles nobody implements yet.
     EXPECT_TRUE(log.contains("[AppRoot] roles not attached after start: startup, network"));
+    EXPECT_EQ(core::roles().analytics, &core::AnxController::getInstance());
     ASSERT_TRUE(mobile::AndroidService::instantiated());
     ASSERT_TRUE(core::AppController::instantiated());
+    ASSERT_TRUE(core::AnxController::instantiated());
     ASSERT_NE(root.progressBar(), nullptr);
+    core::AnxEvents::getInstance();
+    core::CouchbaseTracker::getInstance();
     int late = 0;
     runtime::TweenEngine::current().delayedCall(0.5, [&] { ++late; });
     core::CoreEventDispatcher::addEventListener("LATE", runtime::Listener::lambda([&](runtime::Event&) { ++late; }));
     core::CoreEventDispatcher::dispatch("LATE", nullptr, 0.5);
 
     root.tearDownForReset();
-    EXPECT_TRUE(log.contains("[AppRoot] full reset: AppController, Catalogue"));
+    EXPECT_TRUE(log.contains("[AppRoot] full reset: Analytics, AppController, AnalyticsEvents, Couchbase, Database, Catalogue"));
     EXPECT_FALSE(core::AppController::instantiated());
     EXPECT_FALSE(mobile::AndroidService::instantiated());
+    EXPECT_FALSE(core::AnxController::instantiated());
+    EXPECT_FALSE(core::AnxEvents::instantiated());
+    EXPECT_FALSE(core::CouchbaseTracker::instantiated());
     EXPECT_EQ(root.progressBar(), nullptr);
     EXPECT_EQ(core::roles().app, nullptr);
     app.step(1000);

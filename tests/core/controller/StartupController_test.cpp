@@ -394,7 +394,8 @@ TEST_F(Startup, TeardownDestroysTheServicesInOrderAndKeepsTheBackgroundTime) {
     fake.calls.clear();
     auto sequence = controller->sequenceController();
     controller->destroy();
-    EXPECT_EQ(fake.calls, (Lines{"destroy AppController", "destroy Catalogue", "destroy LoginService",
+    EXPECT_EQ(fake.calls, (Lines{"destroy Analytics", "destroy AppController", "destroy AnalyticsEvents",
+                                 "destroy Couchbase", "destroy Database", "destroy Catalogue", "destroy LoginService",
                                  "destroy UserProfile", "destroy NetworkMonitor", "destroy BookView", "destroy TrackerHub",
                                  "destroy ProgressBar", "destroy DataCache", "destroy AndroidService",
                                  "destroy TweensAndDelayedCalls"}));
