@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,11 +76,93 @@ LightMoves lightMoves(const std::string& trace) {
     return moves;
 }
 
+// One object of a dumped tree: "PATH<tab>CLASS<tab>X Y WIDTH HEIGHT<tab>input",
+// its bounds in window pixels. The first line whose path ends in `suffix`.
+struct Bounds {
+    double x = 0, y = 0, width = 0, height = 0;
+    double right() const { return x + width; }
+    double bottom() const { return y + height; }
+};
+std::optional<Bounds> treeObject(const std::string& tree, const std::string& suffix) {
+    std::istringstream lines(tree);
+    for (std::string line; std::getline(lines, line);) {
+        const auto tab = line.find('\t');
+        if (tab == std::string::npos || tab < suffix.size() || line.compare(tab - suffix.size(), suffix.size(), suffix))
+            continue;
+        std::istringstream box(line.substr(line.find('\t', tab + 1) + 1));
+        Bounds b;
+        box >> b.x >> b.y >> b.width >> b.height;
+        return b;
+    }
+    return std::nullopt;
+}
+
+bool overlaps(const Bounds& a, const Bounds& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+// On every window shape the book's controls lie whole inside the window and
+// keep off the book and its pages: the grown-ups' button clear of the book's
+// corner, the turn arrows on the book's edges, not over its pages, the
+// character bar's arrows inside the window, the download bar on the left page.
+void checkWindowLayout(const e2e::ScriptRun& run, double width, double height) {
+    const std::string book = "/bookViewContainer/[0]";
+    const auto inside = [&](const Bounds& b, const std::string& what) {
+        EXPECT_GE(b.x, 0) << what << " is cut at the left";
+        EXPECT_GE(b.y, 0) << what << " is cut at the top";
+        EXPECT_LE(b.right(), width) << what << " is cut at the right";
+        EXPECT_LE(b.bottom(), height) << what << " is cut at the bottom";
+    };
+    for (const char* name : {"1-home.tree", "2-category.tree", "3-title-page.tree"}) {
+        SCOPED_TRACE(name);
+        const std::string tree = run.file(name);
+        const auto boards = treeObject(tree, book + "/boards");
+        const auto settings = treeObject(tree, "/btn_preferences/hitAreaMC");
+        const auto next = treeObject(tree, book + "/btn_fwd");
+        const auto pageRight = treeObject(tree, "/bookPages/pageRight");
+        ASSERT_TRUE(boards && settings && next && pageRight) << tree;
+        inside(*boards, "the book");
+        inside(*settings, "the grown-ups' button");
+        EXPECT_FALSE(overlaps(*settings, *boards)) << "the grown-ups' button covers the book's corner";
+        // A shown arrow (the hidden one has shrunk to a dot).
+        if (next->width > 20) {
+            inside(*next, "the next-page arrow");
+            EXPECT_GE(next->x + next->width / 2, pageRight->right()) << "the next-page arrow sits over the page";
+        }
+    }
+    // A shelf's second page, where the previous-page arrow shows (the phone's road).
+    if (const std::string second = run.file("2-category-page-2.tree"); !second.empty()) {
+        const auto back = treeObject(second, book + "/btn_back");
+        const auto pageLeft = treeObject(second, "/bookPages/pageLeft");
+        ASSERT_TRUE(back && pageLeft) << second;
+        inside(*back, "the previous-page arrow");
+        EXPECT_LE(back->x + back->width / 2, pageLeft->x) << "the previous-page arrow sits over the page";
+    }
+    const std::string home = run.file("1-home.tree");
+    for (const char* arrow : {"/characterNavBar/btn_back", "/characterNavBar/btn_fwd"})
+        if (const auto b = treeObject(home, arrow)) inside(*b, arrow);
+    const std::string loading = run.file("3-download-bar.tree");
+    const auto pageLeft = treeObject(loading, "/bookPages/pageLeft");
+    const auto fold = treeObject(loading, "/bookPages/fold");
+    ASSERT_TRUE(pageLeft && fold) << loading;
+    for (const char* part : {"/loadingBar/[0]/track", "/loadingBar/[0]/book", "/loadingBar/[0]/sparkle0",
+                             "/loadingBar/[0]/sparkle4"}) {
+        const auto b = treeObject(loading, part);
+        ASSERT_TRUE(b) << part;
+        EXPECT_GE(b->x, pageLeft->x) << part << " hangs over the left page's outer edge";
+        EXPECT_LE(b->right(), fold->x) << part << " hangs over the fold";
+    }
+}
+
 using Check = std::function<void(const e2e::ScriptRun&, const fs::path& dataRoot)>;
 
 // The checks a road's pictures and trees cannot make by themselves.
 const std::map<std::string, Check>& roadChecks() {
     static const std::map<std::string, Check> checks = {
+        {"window-16x9.script", [](const e2e::ScriptRun& run, const fs::path&) { checkWindowLayout(run, 1920, 1080); }},
+        {"window-4x3.script", [](const e2e::ScriptRun& run, const fs::path&) { checkWindowLayout(run, 1024, 768); }},
+        {"window-20x9.script", [](const e2e::ScriptRun& run, const fs::path&) { checkWindowLayout(run, 2400, 1080); }},
+        {"window-small.script", [](const e2e::ScriptRun& run, const fs::path&) { checkWindowLayout(run, 1334, 750); }},
         // The camera's picture of the page lands in the photo roll.
         {"ferns-picnic.script",
          [](const e2e::ScriptRun&, const fs::path& root) {

@@ -167,7 +167,9 @@ def info_button(name, w, h, size):
 # --- the download bar ---------------------------------------------------------------------
 
 BAR_CX, BAR_Y = 595, 480  # in the bar's own coordinates (the bar lies 50 below the screen's top)
-BAR_W, BAR_H = 560, 40
+# The whole animation, the book's flight and the sparkles' burst included,
+# stays on the left page: the track is narrower than the page by the flight.
+BAR_W, BAR_H = 440, 40
 INTRO, COMPLETE, BEGIN_CLOSE, LAST = 40, 140, 141, 160
 
 
@@ -217,7 +219,7 @@ def loading_symbols():
          "keyframes": [{"frame": 18, "alpha": 1}, {"frame": BEGIN_CLOSE, "alpha": 1, "tween": True}, {"frame": 150, "alpha": 0}]},
     ]
     # Sparkles twinkle along the bar all the time, and burst at the close.
-    for k, (dx, dy, phase) in enumerate([(-200, -28, 0), (-60, -34, 7), (90, -26, 3), (200, -36, 10), (292, -22, 5)]):
+    for k, (dx, dy, phase) in enumerate([(-190, -28, 0), (-80, -34, 7), (40, -26, 3), (130, -36, 10), (200, -22, 5)]):
         x, y = BAR_CX + dx, BAR_Y + BAR_H / 2 + dy
         frames = []
         f = INTRO + 1 + phase

@@ -187,6 +187,15 @@ void BackgroundView::startBookOpening() {
         if (auto clip = weak.lock()) clip->stop();
         CoreEventDispatcher::dispatch(AppEvents::PAGE_FLIP_ANIM_FINISHED);
     });
+    // The opening book ends where the open book stands: shrunk alike about
+    // the stage's centre, the intro clip's origin.
+    const double scale = ViewManager::bookScale();
+    if (scale != 1 && bookOpenAnim->scaleX() == 1) {
+        bookOpenAnim->setScaleX(scale);
+        bookOpenAnim->setScaleY(scale);
+        bookOpenAnim->setX(bookOpenAnim->x() * scale);
+        bookOpenAnim->setY(bookOpenAnim->y() * scale);
+    }
     bookOpenAnim->setVisible(true);
     bookOpenAnim->play();
 }

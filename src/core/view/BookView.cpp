@@ -152,6 +152,49 @@ void BookView::dohInit() {
     if (modeBadge && modeBadge->view) doc->addChild(modeBadge->view);
     // The page switcher holds the book pages, the content and the character bar.
     if (pagesView) bookPages = pagesView->bookPages;
+    sizeButtonsForSmallScreens();
+}
+
+// Larger buttons for small fingers. The turn arrows keep their places in the
+// art, centred on the book's side edges, so they cover neither the frame nor
+// the page; the previous-page arrow is mirrored here, as the small frame's art
+// leaves it unmirrored.
+void BookView::sizeButtonsForSmallScreens() {
+    if (!AppConfig::formFactorIsSmall()) return;
+    struct Adjust {
+        AnimateEnabledStateButton* button;
+        double scaleX, scaleY, dy;
+    };
+    for (const Adjust& a : {Adjust{btn_fwd.get(), 1.2, 1.2, 0}, Adjust{btn_back.get(), -1.2, 1.2, 0},
+                            Adjust{btn_category.get(), 1.2, 1.2, 5}, Adjust{btn_home.get(), 1.2, 1.2, -2}}) {
+        if (!a.button) continue;
+        a.button->setScaleX(a.scaleX);
+        a.button->setScaleY(a.scaleY);
+        a.button->setY(a.button->y() + a.dy);
+    }
+}
+
+book_layout::Box BookView::boardsBox() const {
+    auto boards = doc ? doc->getChildByName("boards") : nullptr;
+    if (!boards) return {};
+    const auto r = boards->getBounds(view.get());
+    return {r.x, r.y, r.width, r.height};
+}
+
+book_layout::Box BookView::restingFootprint() const {
+    // A button's art pops in and shrinks away; its resting size is the art's
+    // own bounds at the button's scale.
+    const auto rest = [](const std::shared_ptr<AnimateEnabledStateButton>& button) -> book_layout::Box {
+        if (!button || !button->view) return {};
+        auto* clip = dynamic_cast<runtime::DisplayObjectContainer*>(button->view.get());
+        auto art = clip ? clip->getChildByName("bg") : nullptr;
+        const auto r = art ? art->getBounds(art.get()) : button->view->getBounds(button->view.get());
+        const double sx = button->view->scaleX(), sy = button->view->scaleY();
+        const double x0 = button->view->x() + r.x * sx, x1 = button->view->x() + (r.x + r.width) * sx;
+        const double y0 = button->view->y() + r.y * sy, y1 = button->view->y() + (r.y + r.height) * sy;
+        return {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+    };
+    return book_layout::unite(boardsBox(), book_layout::unite(rest(btn_fwd), rest(btn_back)));
 }
 
 void BookView::onAddedToStage(runtime::Event* event) {
@@ -159,19 +202,6 @@ void BookView::onAddedToStage(runtime::Event* event) {
     listen(true);
     for (auto* b : {btn_home.get(), btn_category.get(), btn_fwd.get(), btn_back.get()})
         if (b) b->show(false, false);
-    if (!AppConfig::formFactorIsSmall()) return;
-    struct Adjust {
-        AnimateEnabledStateButton* button;
-        double scaleX, scaleY, dx, dy;
-    };
-    for (const Adjust& a : {Adjust{btn_fwd.get(), 1.2, 1.2, -47, 0}, Adjust{btn_back.get(), -1.2, 1.2, 146, 0},
-                            Adjust{btn_category.get(), 1.2, 1.2, 0, 5}, Adjust{btn_home.get(), 1.2, 1.2, 0, -2}}) {
-        if (!a.button) continue;
-        a.button->setScaleX(a.scaleX);
-        a.button->setScaleY(a.scaleY);
-        a.button->setX(a.button->x() + a.dx);
-        a.button->setY(a.button->y() + a.dy);
-    }
 }
 
 void BookView::onRemovedFromStage(runtime::Event* event) {
@@ -223,7 +253,6 @@ std::string BookView::getPageString() { return "page-" + std::to_string(PagesVie
 void BookView::updateNavButtons() {
     auto* catalogue = roles().catalogue;
     const int index = PagesView::getPageIndex(), count = PagesView::getTotalPages();
-    keepTurnButtonsInView();
     if (btn_fwd) btn_fwd->show(index < count - 1);
     if (btn_back) btn_back->show(index > 0);
     const bool story = ViewManager::inModeStory(), category = ViewManager::inModeCategory();
@@ -231,24 +260,6 @@ void BookView::updateNavButtons() {
     const bool showCategory = story && catalogue && catalogue->category() && catalogue->categoryStoryCount() > 1;
     if (btn_category) btn_category->show(showCategory);
     if (showCategory) loadCategoryIcon();
-}
-
-// Narrower than 16:9 the book reaches the window's sides, where the arrows that
-// straddle its edges would be cut: they come in just far enough to show whole.
-void BookView::keepTurnButtonsInView() {
-    constexpr double margin = 8;
-    const auto fit = [&](AnimateEnabledStateButton* button, double& artX, bool right) {
-        if (!button || !button->view || !button->view->parent()) return;
-        if (std::isnan(artX)) artX = button->x();
-        button->setX(artX);
-        const auto r = button->view->getBounds(button->view->parent());
-        if (r.width <= 0) return;
-        if (right && r.x + r.width > ViewManager::xMax() - margin)
-            button->setX(artX - (r.x + r.width - (ViewManager::xMax() - margin)));
-        if (!right && r.x < ViewManager::xMin() + margin) button->setX(artX + (ViewManager::xMin() + margin - r.x));
-    };
-    fit(btn_fwd.get(), _fwdArtX, true);
-    fit(btn_back.get(), _backArtX, false);
 }
 
 void BookView::loadCategoryIcon() {

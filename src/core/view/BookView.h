@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "core/utils/Singleton.h"
 #include "core/view/AnxEventSender.h"
+#include "core/view/BookLayout.h"
 
 namespace runtime {
 class BitmapData;
@@ -54,7 +54,11 @@ public:
     // "page-" and the 1-based page shown.
     static std::string getPageString();
     void updateNavButtons();
-    void keepTurnButtonsInView();
+    // The book's boards, and the boards with the turn arrows at their resting
+    // size, in the frame clip's own coordinates (those of the design stage
+    // before the screen manager fits the book to the window).
+    book_layout::Box boardsBox() const;
+    book_layout::Box restingFootprint() const;
     void destroy() override;
 
     std::optional<HolderSlot> slot(const std::string& name) override;
@@ -82,6 +86,7 @@ private:
     void loadCategoryIcon();
     void onIconDone();
     void hideHomeAndCategory();
+    void sizeButtonsForSmallScreens();
 
     void onGesture(GenericDataEvent& e);
     void onShowHomeScreen();
@@ -95,8 +100,6 @@ private:
     std::shared_ptr<CacheLoader> _iconLoader;
     std::string _storyType;
     bool _listening = false;
-    // The turn buttons' places in the art, before any move into the window.
-    double _fwdArtX = std::numeric_limits<double>::quiet_NaN(), _backArtX = std::numeric_limits<double>::quiet_NaN();
 };
 
 }  // namespace core

@@ -62,6 +62,7 @@ double ViewManager::_visibleWidth = DESIGN_WIDTH;
 double ViewManager::_leftEdge = 0;
 double ViewManager::_xMin = 0;
 double ViewManager::_xMax = DESIGN_WIDTH;
+double ViewManager::_bookScale = 1;
 double ViewManager::SCREEN_HEIGHT = std::numeric_limits<double>::quiet_NaN();
 std::string ViewManager::_viewMode;
 std::string ViewManager::_previousViewMode;
@@ -262,17 +263,40 @@ void ViewManager::layout() {
     view->setX(-(_leftEdge * _stageScale));
     view->setScaleX(_stageScale);
     view->setScaleY(_stageScale);
+    const auto book = fitBook();
     if (btn_preferences && btn_preferences->view) {
-        const double scale = AppConfig::formFactorIsSmall() ? 2.5 : 1.2;
-        btn_preferences->setScaleX(scale);
-        btn_preferences->setScaleY(scale);
-        const auto bounds = btn_preferences->view->getBounds(btn_preferences->view.get());
-        // The whole disc stays inside the window, a margin from its top and right edges.
-        constexpr double margin = 14;
-        btn_preferences->setX(_xMax - margin - (bounds.x + bounds.width) * scale);
-        btn_preferences->setY(margin - bounds.y * scale);
+        // The whole disc stays inside the window, a margin from its top and
+        // right edges, and clear of the book's corner.
+        const auto& button = *btn_preferences->view;
+        auto* clip = dynamic_cast<runtime::DisplayObjectContainer*>(btn_preferences->view.get());
+        auto area = clip ? clip->getChildByName("hitAreaMC") : nullptr;
+        const auto r = area ? area->getBounds(btn_preferences->view.get()) : button.getBounds(btn_preferences->view.get());
+        const double preferred = AppConfig::formFactorIsSmall() ? 2.5 : 1.2;
+        constexpr double margin = 14, gap = 8;
+        const auto place = book_layout::placeCornerButton(_xMax, book, {r.x, r.y, r.width, r.height}, preferred, margin, gap);
+        btn_preferences->setScaleX(place.scale);
+        btn_preferences->setScaleY(place.scale);
+        btn_preferences->setX(place.x);
+        btn_preferences->setY(place.y);
     }
     setStageQuality("medium");
+}
+
+// Narrower than the book with its turn arrows, the book shrinks about the
+// stage's centre so the arrows show whole beside its pages. Gives the book's
+// boards on the design stage; none before the book exists.
+book_layout::Box ViewManager::fitBook() {
+    _bookScale = 1;
+    if (!BookView::instantiated()) return {};
+    auto& book = BookView::getInstance();
+    if (!book.view) return {};
+    constexpr double margin = 8;
+    _bookScale = book_layout::fitScale(_xMin, _xMax, book.restingFootprint(), margin);
+    book.view->setScaleX(_bookScale);
+    book.view->setScaleY(_bookScale);
+    book.view->setX(DESIGN_WIDTH / 2 * (1 - _bookScale));
+    book.view->setY(DESIGN_HEIGHT / 2 * (1 - _bookScale));
+    return book_layout::scaledAboutCentre(book.boardsBox(), _bookScale);
 }
 
 // --- view modes ------------------------------------------------------------------
@@ -626,6 +650,8 @@ void ViewManager::prepBook() {
     auto clip = BookView::getInstance().view;
     if (!clip) return;
     clip->setVisible(false);
+    // Fitted before it reaches the stage, where its parts measure themselves.
+    layout();
     bookViewContainer->addChild(clip);
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/roles/ScreenState.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
+#include "core/view/BookLayout.h"
 #include "core/view/holders/SpriteHolder.h"
 #include "runtime/tween/Tween.h"
 #include "story/controller/StoryController.h"
@@ -113,6 +114,9 @@ public:
     static double leftEdge() { return _leftEdge; }
     static double xMin() { return _xMin; }
     static double xMax() { return _xMax; }
+    // The open book's scale about the design stage's centre: below 1 on
+    // windows narrower than its width with the turn arrows.
+    static double bookScale() { return _bookScale; }
     // Screen height in inches; NaN until the first layout.
     static double SCREEN_HEIGHT;
 
@@ -200,6 +204,7 @@ protected:
 
 private:
     void layout();
+    book_layout::Box fitBook();
     void onStageResize();
     void onActivate();
     void onDeactivate();
@@ -234,7 +239,7 @@ private:
 
     static ViewManager* _current;
     static int _deviceWidth, _deviceHeight;
-    static double _stageScale, _aspectRatio, _visibleWidth, _leftEdge, _xMin, _xMax;
+    static double _stageScale, _aspectRatio, _visibleWidth, _leftEdge, _xMin, _xMax, _bookScale;
     static std::string _viewMode, _previousViewMode, _curViewSlug;
     static bool _newSection;
     static std::map<std::string, bool> _animatingMap;

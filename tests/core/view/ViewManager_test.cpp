@@ -555,3 +555,47 @@ TEST_F(Manager, ACaptureIsOpaqueAndBlackWhereNothingIsDrawn) {
     EXPECT_EQ(whole->width(), 1600);
     EXPECT_EQ(whole->height(), 900);
 }
+
+TEST_F(Manager, TheOpenBookItsTurnArrowsAndTheGrownUpsButtonFitEveryWindow) {
+    struct Case {
+        int width, height;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {1920, 1080, false},  // 16:9: as drawn
+        {2400, 1080, false},  // 20:9
+        {1440, 900, false},   // 16:10: room enough
+        {1024, 768, true},    // 4:3: the arrows would be cut
+        {1000, 800, true},    // 5:4
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        if (manager) {
+            manager->destroy();
+            app.stage()->removeChildren();
+        }
+        core::BookView::destroySingleton();
+        start(c.width, c.height);
+        manager->prepBook();
+        auto& book = core::BookView::getInstance();
+        ASSERT_TRUE(book.view && book.view->parent());
+        EXPECT_EQ(ViewManager::bookScale() < 1, c.shrinks);
+        EXPECT_DOUBLE_EQ(book.view->scaleX(), ViewManager::bookScale());
+        // In design units: the frame's own box, scaled about the stage's centre.
+        const auto onStage = [&](const core::book_layout::Box& b) {
+            return core::book_layout::scaledAboutCentre(b, ViewManager::bookScale());
+        };
+        const auto reach = onStage(book.restingFootprint());
+        EXPECT_GE(reach.x, ViewManager::xMin()) << "the previous-page arrow is cut";
+        EXPECT_LE(reach.right(), ViewManager::xMax()) << "the next-page arrow is cut";
+        EXPECT_GT(reach.width, onStage(book.boardsBox()).width) << "the arrows stand beyond the boards";
+
+        const auto boards = onStage(book.boardsBox());
+        auto& button = *manager->btn_preferences->view;
+        auto* clip = dynamic_cast<runtime::DisplayObjectContainer*>(&button);
+        const auto area = clip->getChildByName("hitAreaMC")->getBounds(&button);
+        const double left = button.x() + area.x * button.scaleX(), bottom = button.y() + (area.y + area.height) * button.scaleY();
+        EXPECT_TRUE(left >= boards.right() || bottom <= boards.y) << "the grown-ups' button covers the book's corner";
+        EXPECT_LE(button.x() + (area.x + area.width) * button.scaleX(), ViewManager::xMax());
+    }
+}
