@@ -1,5 +1,4 @@
 #include "core/anx/AnxController.h"
-#include "runtime/core/Attachments.h"
 
 #include "core/anx/AnxDispatchQueue.h"
 #include "core/AppRoot.h"
@@ -19,6 +18,7 @@
 #include "story/events/AnalyticsEvent.h"
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/StoryEvent.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 

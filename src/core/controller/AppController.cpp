@@ -1,5 +1,4 @@
 #include "core/controller/AppController.h"
-#include "runtime/core/Attachments.h"
 
 #include <cstdio>
 #include <ctime>
@@ -34,6 +33,7 @@
 #include "runtime/core/Application.h"
 #include "runtime/loader/Loader.h"
 #include "runtime/tween/TweenEngine.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 

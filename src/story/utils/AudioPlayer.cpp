@@ -1,5 +1,4 @@
 #include "story/utils/AudioPlayer.h"
-#include "runtime/core/Attachments.h"
 
 #include <algorithm>
 #include <exception>
@@ -9,6 +8,7 @@
 #include "runtime/net/IOErrorEvent.h"
 #include "runtime/tween/TweenEngine.h"
 #include "story/utils/AppDebugger.h"
+#include "runtime/core/Attachments.h"
 
 namespace story {
 

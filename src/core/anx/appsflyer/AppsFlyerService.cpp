@@ -1,5 +1,4 @@
 #include "core/anx/appsflyer/AppsFlyerService.h"
-#include "runtime/core/Attachments.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,6 +7,7 @@
 #include "core/anx/trackers/MixpanelTracker.h"
 #include "core/settings/Settings.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 

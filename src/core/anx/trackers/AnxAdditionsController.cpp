@@ -1,5 +1,4 @@
 #include "core/anx/trackers/AnxAdditionsController.h"
-#include "runtime/core/Attachments.h"
 
 #include <cmath>
 #include <chrono>
@@ -19,6 +18,7 @@
 #include "core/settings/AppConfig.h"
 #include "core/settings/UserSettings.h"
 #include "core/utils/DateUtil.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 

@@ -1,5 +1,4 @@
 #include "core/anx/trackers/MixpanelTracker.h"
-#include "runtime/core/Attachments.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "core/anx/trackers/HttpMixpanelClient.h"
 #include "core/models/data/KidInfo.h"
 #include "core/settings/UserSettings.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 

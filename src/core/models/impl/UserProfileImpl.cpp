@@ -1,5 +1,4 @@
 #include "core/models/impl/UserProfileImpl.h"
-#include "runtime/core/Attachments.h"
 
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -10,6 +9,7 @@
 #include "core/models/services/LoginService.h"
 #include "core/models/data/UserDao.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 

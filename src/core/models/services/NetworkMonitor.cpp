@@ -1,5 +1,4 @@
 #include "core/models/services/NetworkMonitor.h"
-#include "runtime/core/Attachments.h"
 
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -8,6 +7,7 @@
 #include "runtime/tween/TweenEngine.h"
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/StoryEvent.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 

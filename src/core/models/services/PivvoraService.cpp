@@ -1,5 +1,4 @@
 #include "core/models/services/PivvoraService.h"
-#include "runtime/core/Attachments.h"
 
 #include <algorithm>
 
@@ -20,6 +19,7 @@
 #include "runtime/core/Log.h"
 #include "story/utils/FileUtils.h"
 #include "story/utils/ObjectUtils.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 

@@ -1,7 +1,7 @@
 #include "mobile/android/services/AndroidService.h"
-#include "runtime/core/Attachments.h"
 
 #include "ane/AndroidANE.h"
+#include "runtime/core/Attachments.h"
 
 namespace mobile {
 
