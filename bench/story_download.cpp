@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Spread.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
 #include "runtime/events/Listener.h"
@@ -106,14 +107,8 @@ Fixture& fixture() {
 
 std::vector<double> g_ours, g_ours60, g_curl;  // seconds of each run
 
-struct Spread {
-    double min = 0, median = 0;
-};
-Spread spread(std::vector<double> v) {
-    if (v.empty()) return {};
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2]};
-}
+using bench::Spread;
+using bench::spread;
 
 std::uint64_t folderBytes(const fsys::path& folder) {
     std::uint64_t total = 0;
@@ -137,8 +132,13 @@ void BM_StoryDownload(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         story::ArchiveLoader archive;
         bool saved = false;
+        // The clock stops when the story is saved, not after the frame's sleep.
+        auto savedAt = start;
         archive.addEventListener(story::PlaybackEngineApplicationEvent::ASSETS_SAVED,
-                                 runtime::Listener::lambda([&](runtime::Event&) { saved = true; }));
+                                 runtime::Listener::lambda([&](runtime::Event&) {
+                                     saved = true;
+                                     savedAt = std::chrono::steady_clock::now();
+                                 }));
         archive.storeManifestFile(f.description);
         archive.prepareToLoad(false);
         auto pageFiles = [](int index) {
@@ -157,7 +157,7 @@ void BM_StoryDownload(benchmark::State& state) {
             app.step(0);
             std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
         }
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double seconds = std::chrono::duration<double>(savedAt - start).count();
         if (!saved || folderBytes(folder) != STORY_BYTES) {
             state.SkipWithError("story download failed");
             break;

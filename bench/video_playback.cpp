@@ -4,10 +4,13 @@
 // device (the dummy one headless), reporting the pictures shown and dropped,
 // the texture uploads and the distance of each shown picture from the
 // sound's clock. A second run decodes the whole file as fast as it can and
-// compares that with `ffmpeg -i FILE -f null -` on the same file.
+// compares that with a separate plain C program linked with ffmpeg's
+// libraries alone (anchor_ffmpeg_decode) decoding the same file with the
+// same number of picture threads, each timing its own decoding.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "Spread.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/Stage.h"
 #include "runtime/events/Listener.h"
@@ -79,7 +83,8 @@ BENCHMARK(PlayFilmToItsEnd)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRe
 
 double decodeAll(const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
-    bool done = false, failed = false;
+    // Set on the decoder's thread.
+    std::atomic<bool> done{false}, failed{false};
     VideoDecoder decoder(path, VideoDecoder::Source::Complete, [&](VideoDecoder::Report r, double) {
         if (r == VideoDecoder::Report::NotFound || r == VideoDecoder::Report::Invalid) failed = true;
         if (r == VideoDecoder::Report::EndOfFile) done = true;
@@ -93,9 +98,27 @@ double decodeAll(const std::string& path) {
         }
         if (auto frame = decoder.takeFrameDue(1e9, 0)) decoder.recycle(std::move(frame));
         else if (done && decoder.queuedFrames() == 0) break;
-        else std::this_thread::yield();
+        // Nothing ready: a short sleep leaves the cores to the decoding
+        // threads (the queue takes several frames to fill).
+        else std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+using bench::Spread;
+using bench::spread;
+
+// The anchor times its own decoding, from opening the file to its last
+// frame, with as many picture threads as ours uses.
+double anchorDecode(const std::string& path, int threads) {
+    const std::string cmd = std::string(PIVVORA_BINARY_DIR) + "/anchor_ffmpeg_decode '" + path + "' " +
+                            std::to_string(threads);
+    std::FILE* pipe = popen(cmd.c_str(), "r");
+    double seconds = -1;
+    long pictures = 0, sounds = 0;
+    const bool read = pipe && std::fscanf(pipe, "%lf %ld %ld", &seconds, &pictures, &sounds) == 3;
+    const int status = pipe ? pclose(pipe) : -1;
+    return read && status == 0 ? seconds : -1;
 }
 
 void DecodeAgainstFfmpeg(benchmark::State& state) {
@@ -104,21 +127,26 @@ void DecodeAgainstFfmpeg(benchmark::State& state) {
         state.SkipWithError("no film: build the sample content first");
         return;
     }
+    const int threads = VideoDecoder::pictureThreads();
     for (auto _ : state) {
-        double ours = 1e9, theirs = 1e9;
+        std::vector<double> ours, theirs;
         for (int i = 0; i < 5; ++i) {
-            ours = std::min(ours, decodeAll(path));
-            const auto start = std::chrono::steady_clock::now();
-            const std::string cmd = "ffmpeg -loglevel error -nostdin -i '" + path + "' -f null - > /dev/null 2>&1";
-            if (std::system(cmd.c_str()) != 0) {
-                state.SkipWithError("ffmpeg did not run");
+            ours.push_back(decodeAll(path));
+            const double anchor = anchorDecode(path, threads);
+            if (anchor < 0) {
+                state.SkipWithError("the plain ffmpeg program failed");
                 return;
             }
-            theirs = std::min(theirs, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            theirs.push_back(anchor);
         }
-        state.counters["ours_ms"] = ours * 1000;
-        state.counters["ffmpeg_ms"] = theirs * 1000;
-        state.counters["ratio"] = ours / theirs;
+        const Spread o = spread(ours), t = spread(theirs);
+        state.counters["ours_ms"] = o.median * 1000;
+        state.counters["anchor_ms"] = t.median * 1000;
+        state.counters["ratio"] = o.median / t.median;
+        std::printf("decoding %s with %d picture threads, 5 runs: ours min %.1f / median %.1f ms, plain ffmpeg "
+                    "program min %.1f / median %.1f ms; ours/anchor time of the medians %.2f (of the mins %.2f)\n",
+                    fs::path(path).filename().c_str(), threads, o.min * 1000, o.median * 1000, t.min * 1000,
+                    t.median * 1000, o.median / t.median, o.min / t.min);
     }
 }
 BENCHMARK(DecodeAgainstFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

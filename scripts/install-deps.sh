@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the app and the tests need.
+# Installs every Debian package the build, the app and the tests need, and
+# nginx, which only the download benchmark runs as a stock story host (the
+# app needs nothing of it; the benchmark skips that host without it).
 # Runs as root directly, through sudo otherwise; safe to run again.
 set -euo pipefail
 
@@ -20,6 +22,7 @@ PACKAGES=(
   xvfb xauth
   espeak-ng lame ffmpeg
   valgrind
+  nginx
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi

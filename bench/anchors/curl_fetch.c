@@ -1,7 +1,8 @@
 /* The download anchor: a plain C program, linked with libcurl alone, that
  * fetches each URL named on its standard input (one "URL FILE" a line) one
  * after another on one reused connection into FILE, then prints the
- * seconds the fetching took and the bytes written. Exit status 1 when a
+ * seconds the fetching took and the bytes written. An argument names a
+ * certificate authority file to trust for https. Exit status 1 when a
  * transfer fails or answers other than 200. */
 #include <curl/curl.h>
 #include <stdio.h>
@@ -18,7 +19,7 @@ static double now(void) {
     return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
 }
 
-int main(void) {
+int main(int argc, char** argv) {
     static char urls[256][512], files[256][512];
     int n = 0;
     while (n < 256 && scanf("%511s %511s", urls[n], files[n]) == 2) ++n;
@@ -36,6 +37,7 @@ int main(void) {
         curl_easy_setopt(curl, CURLOPT_URL, urls[i]);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, to_file);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, out);
+        if (argc > 1) curl_easy_setopt(curl, CURLOPT_CAINFO, argv[1]);
         ok = curl_easy_perform(curl) == CURLE_OK;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &size);

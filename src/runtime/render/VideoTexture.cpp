@@ -12,8 +12,8 @@ bool VideoTexture::update(SDL_Renderer* renderer, const VideoFrame& frame, std::
         _w = frame.width;
         _h = frame.height;
     }
-    if (SDL_UpdateYUVTexture(_texture, nullptr, frame.y.data(), frame.yPitch, frame.u.data(), frame.uvPitch,
-                             frame.v.data(), frame.uvPitch) != 0)
+    if (SDL_UpdateYUVTexture(_texture, nullptr, frame.yPlane(), frame.yPitch, frame.uPlane(), frame.uvPitch,
+                             frame.vPlane(), frame.uvPitch) != 0)
         return false;
     _serial = serial;
     return true;

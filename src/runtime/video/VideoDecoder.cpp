@@ -101,6 +101,7 @@ std::shared_ptr<VideoFrame> VideoDecoder::takeFrameDue(double clock, double ahea
         while (!_frames.empty() && _frames.front()->pts <= clock + ahead) {
             if (due) {
                 if (dropped) ++*dropped;
+                due->release();
                 _pool.push_back(std::move(due));
             }
             due = std::move(_frames.front());
@@ -114,7 +115,10 @@ std::shared_ptr<VideoFrame> VideoDecoder::takeFrameDue(double clock, double ahea
 }
 
 void VideoDecoder::recycle(std::shared_ptr<VideoFrame> frame) {
-    if (!frame) return;
+    // A frame someone else still holds is left to them.
+    if (!frame || frame.use_count() > 1) return;
+    // The decoder's picture goes back to it at once.
+    frame->release();
     std::lock_guard<std::mutex> lock(_mutex);
     if (_pool.size() < MAX_FRAMES + 2) _pool.push_back(std::move(frame));
 }
@@ -164,6 +168,12 @@ void VideoDecoder::seek(double seconds) {
         _seekTo = std::max(0.0, seconds);
     }
     _wake.notify_all();
+}
+
+int VideoDecoder::pictureThreads() {
+    // A few frame threads: each holds a picture back, and a film still
+    // downloading must show what it has.
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
 }
 
 int VideoDecoder::readPacket(void* opaque, std::uint8_t* buf, int size) {
@@ -256,9 +266,7 @@ bool VideoDecoder::open(Ffmpeg& ff) {
         report(Report::Invalid);
         return false;
     }
-    // A few frame threads: each holds a picture back, and a film still
-    // downloading must show what it has.
-    ff.video->thread_count = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    ff.video->thread_count = pictureThreads();
     if (avcodec_open2(ff.video, videoCodec, nullptr) < 0) {
         report(Report::Invalid);
         return false;
@@ -348,7 +356,10 @@ void VideoDecoder::decodeLoop(Ffmpeg& ff) {
                 _seekRequested = false;
                 ff.seekTarget = _seekTo;
                 ff.afterSeek = true;
-                for (auto& f : _frames) _pool.push_back(std::move(f));
+                for (auto& f : _frames) {
+                    f->release();
+                    _pool.push_back(std::move(f));
+                }
                 _frames.clear();
                 _audio.clear();
                 _audioBytes = 0;
@@ -423,19 +434,28 @@ void VideoDecoder::pushFrame(Ffmpeg& ff) {
     out->pts = pts;
     out->width = w;
     out->height = h;
-    out->yPitch = w;
-    out->uvPitch = (w + 1) / 2;
+    out->release();
     const int ch = (h + 1) / 2;
-    out->y.resize(static_cast<std::size_t>(out->yPitch) * h);
-    out->u.resize(static_cast<std::size_t>(out->uvPitch) * ch);
-    out->v.resize(static_cast<std::size_t>(out->uvPitch) * ch);
     const auto fmt = static_cast<AVPixelFormat>(src->format);
-    if (fmt == AV_PIX_FMT_YUV420P || fmt == AV_PIX_FMT_YUVJ420P) {
-        // The renderer takes these planes as they are.
-        av_image_copy_plane(out->y.data(), out->yPitch, src->data[0], src->linesize[0], w, h);
-        av_image_copy_plane(out->u.data(), out->uvPitch, src->data[1], src->linesize[1], (w + 1) / 2, ch);
-        av_image_copy_plane(out->v.data(), out->uvPitch, src->data[2], src->linesize[2], (w + 1) / 2, ch);
+    if ((fmt == AV_PIX_FMT_YUV420P || fmt == AV_PIX_FMT_YUVJ420P) && src->linesize[0] > 0 &&
+        src->linesize[1] > 0 && src->linesize[1] == src->linesize[2]) {
+        // The renderer takes these planes as they are: the frame holds a
+        // reference to the decoder's picture instead of a copy.
+        AVFrame* held = av_frame_clone(src);
+        if (!held) return;
+        out->picture = std::shared_ptr<void>(held, [](void* f) {
+            auto* frame = static_cast<AVFrame*>(f);
+            av_frame_free(&frame);
+        });
+        out->yPitch = held->linesize[0];
+        out->uvPitch = held->linesize[1];
+        for (int i = 0; i < 3; ++i) out->planes[i] = held->data[i];
     } else {
+        out->yPitch = w;
+        out->uvPitch = (w + 1) / 2;
+        out->y.resize(static_cast<std::size_t>(out->yPitch) * h);
+        out->u.resize(static_cast<std::size_t>(out->uvPitch) * ch);
+        out->v.resize(static_cast<std::size_t>(out->uvPitch) * ch);
         ff.sws = sws_getCachedContext(ff.sws, w, h, fmt, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
                                       nullptr);
         if (!ff.sws) return;

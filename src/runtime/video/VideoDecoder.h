@@ -50,6 +50,9 @@ public:
     // Largest picture accepted, on either side.
     static constexpr int MAX_SIDE = 4096;
 
+    // Decoding threads for the pictures.
+    static int pictureThreads();
+
     VideoDecoder(std::string path, Source source, ReportFn report);
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;

@@ -101,8 +101,14 @@ TEST_F(NetStreamTest, PlaysEveryFrameToTheEndAndStaysOnTheLast) {
     EXPECT_EQ(int(stream->time()), int(stream->duration()));
     ASSERT_TRUE(stream->currentFrame());
     const auto shown = stream->frameSerial();
+    // The picture shown is the decoder's own, held, not copied: it stays whole.
+    const VideoFrame& last = *stream->currentFrame();
+    ASSERT_NE(last.yPlane(), nullptr);
+    ASSERT_GE(last.yPitch, last.width);
+    const std::vector<std::uint8_t> row(last.yPlane(), last.yPlane() + last.width);
     app.step(500);
     EXPECT_EQ(stream->frameSerial(), shown) << "the stream stays open on its last picture";
+    EXPECT_EQ(std::vector<std::uint8_t>(stream->currentFrame()->yPlane(), stream->currentFrame()->yPlane() + last.width), row);
     EXPECT_GT(stream->bytesTotal(), 0);
     EXPECT_EQ(stream->bytesLoaded(), stream->bytesTotal());
 }

@@ -87,6 +87,7 @@ void StoryView::dohInit() {
         _controller = std::dynamic_pointer_cast<story::StoryController>(manager->getStoryController());
     _assetsLocation = story::AssetUtils::getAssetsLocation(_story->slug);
     addListeners();
+    beginRequest();
 }
 
 void StoryView::addListeners() {
@@ -206,6 +207,17 @@ void StoryView::handOff() {
         story::AppDebugger::getInstance().error("no story engine for " + _story->slug, ORIGIN);
         return;
     }
+    _controller->setVisible(true);
+    if (!_requested) beginRequest();
+    else if (_answered) buildStoryCoverAndStartLoading();
+}
+
+void StoryView::beginRequest() {
+    if (_requested || !_story || !_controller) return;
+    _requested = true;
+    // The first page may end before the title page is built: its end is kept.
+    storyBus().addEventListener(PlaybackEngineApplicationEvent::MEDIA_LOAD_PROGRESS,
+                                Listener::member(this, &StoryView::onMediaLoadProgress));
     if (!_request.saved) {
         requestStory();
         return;
@@ -226,10 +238,11 @@ void StoryView::handOff() {
 }
 
 void StoryView::requestStory() {
-    _controller->setVisible(true);
     std::weak_ptr<int> alive = _alive;
     _controller->onStoryRequest(_request, [this, alive](bool) {
-        if (!alive.expired()) buildStoryCoverAndStartLoading();
+        if (alive.expired()) return;
+        _answered = true;
+        if (_pageViewDisplayed) buildStoryCoverAndStartLoading();
     });
 }
 
@@ -275,6 +288,13 @@ void StoryView::buildStoryCoverAndStartLoading() {
             _loadingQueue.push_back(_story->slug);
             storyBus().addEventListener(PlaybackEngineApplicationEvent::MEDIA_LOAD_PROGRESS,
                                         Listener::member(this, &StoryView::onMediaLoadProgress));
+        }
+        // The first page came in while the page turned.
+        if (_storyLoading && _firstPageInEarly) {
+            _storyLoading = false;
+            storyBus().removeEventListener(PlaybackEngineApplicationEvent::MEDIA_LOAD_PROGRESS,
+                                           Listener::member(this, &StoryView::onMediaLoadProgress));
+            loadDone();
         }
     }
     if (auto* engine = tweens()) engine->delayedCall(LOCK_RELEASE_DELAY, [this] { lockAnimation(false); }, this);
@@ -380,10 +400,14 @@ void StoryView::completionCheck() {
 }
 
 void StoryView::onMediaLoadProgress(Event& e) {
-    if (!_storyLoading) return;
     auto* event = dynamic_cast<PlaybackEngineApplicationEvent*>(&e);
     if (!event || !event->infoObj.is_number()) return;
     const double fraction = event->infoObj.get<double>();
+    if (!_built) {
+        _firstPageInEarly = _firstPageInEarly || fraction > 0.9999;
+        return;
+    }
+    if (!_storyLoading) return;
     if (fraction > 0.9999) {
         _storyLoading = false;
         storyBus().removeEventListener(PlaybackEngineApplicationEvent::MEDIA_LOAD_PROGRESS,

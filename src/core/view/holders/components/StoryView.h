@@ -78,6 +78,11 @@ private:
     void removeListeners();
     void lockAnimation(bool on);
     void handOff();
+    // Asks the engine for the story (its description, and the download of
+    // one not saved) as soon as the screen is made, so the files come while
+    // the page turns to it; the title page is built once the turn has ended
+    // and the engine has answered, whichever is later.
+    void beginRequest();
     void requestStory();
     void buildStoryCoverAndStartLoading();
     void showLoadingBar();
@@ -137,6 +142,10 @@ private:
     bool _listening = false;
     bool _handleStart = false;
     bool _built = false;
+    bool _requested = false;
+    bool _answered = false;
+    // The download's first page ended before the title page was built.
+    bool _firstPageInEarly = false;
     bool _storyGiven = false;
     bool _waitingForRelated = false;
     // Answers "gone" to the callbacks of a screen that has been destroyed.

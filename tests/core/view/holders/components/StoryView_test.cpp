@@ -134,6 +134,31 @@ TEST_F(Screen, TheBarFollowsTheFirstPageAndClosesWhenItHasArrived) {
     EXPECT_EQ(count("anx monitor download_complete"), 1) << "once";
 }
 
+// The page switcher makes the screen when the page starts to turn and shows
+// it when the turn ends: the story is asked for in between, and a first page
+// that came in meanwhile ends the bar's wait as soon as the title page is built.
+TEST_F(Screen, TheStoryIsAskedForWhileThePageTurnsAndAFirstPageInMeanwhileClosesTheBar) {
+    story = makeStory({"1"});
+    screen = core::CoreDisplayObjectHolder::create<StoryView>(nullptr, story);
+    app.stage()->addChild(screen->view);
+    ASSERT_TRUE(testsupport::runUntil(app, [&] { return count(story::StoryEvent::SERVICE_ERROR) == 1; }, 20000))
+        << "the description is asked for before the screen is shown";
+    EXPECT_EQ(screen->coverPage(), nullptr) << "the title page waits for the turn's end";
+    EXPECT_EQ(count("NOTIFY_ANIMATING_CHANGED true storyView"), 0);
+    progress(0.4);
+    progress(1.0);
+
+    screen->displayPageContent();
+    ASSERT_NE(screen->coverPage(), nullptr);
+    EXPECT_EQ(count("NOTIFY_ANIMATING_CHANGED true storyView"), 1);
+    ASSERT_NE(screen->loadingBar(), nullptr);
+    EXPECT_FALSE(screen->storyLoading());
+    EXPECT_EQ(screen->filesToLoad(), 0);
+    EXPECT_EQ(count("anx monitor download_complete"), 1);
+    progress(1.0);
+    EXPECT_EQ(count("anx monitor download_complete"), 1) << "once";
+}
+
 TEST_F(Screen, StartStoryIsIgnoredOnceTheStoryHasRendered) {
     open({"0"});
     story::StoryEvent render(story::StoryEvent::STORY_RENDER);
