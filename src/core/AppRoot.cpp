@@ -3,6 +3,8 @@
 #include "core/anx/AnxController.h"
 #include "core/anx/AnxDispatcher.h"
 #include "core/anx/appboy/Appboy.h"
+#include "core/anx/couchbase/CouchbaseTracker.h"
+#include "core/anx/enumerators/AnxEvents.h"
 #include "core/anx/appsflyer/AppsFlyerService.h"
 #include "core/anx/trackers/AnxAdditionsController.h"
 #include "core/anx/trackers/MixpanelTracker.h"
@@ -28,6 +30,7 @@
 #include "core/models/services/PivvoraService.h"
 #include "mobile/android/services/AndroidService.h"
 #include "runtime/core/Application.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/core/Clock.h"
 #include "core/roles/StartupState.h"
 #include "runtime/core/Log.h"
@@ -38,7 +41,10 @@
 #include "runtime/loader/ClassRegistry.h"
 #include "story/controller/StoryController.h"
 #include "story/loading/RemoteFilePolicy.h"
+#include "story/utils/AnimationPlayer.h"
 #include "story/utils/AudioPlayer.h"
+#include "story/view/video/NativeVideoPlayer.h"
+#include "story/view/video/PVEVideoPlayer.h"
 
 namespace core {
 
@@ -73,6 +79,11 @@ AppRoot::AppRoot() {
              UserSettings::addAppLaunch();
              runtime::logLine("[UserSettings] app launch " + std::to_string(UserSettings::appLaunches()));
          }},
+        // The reports of the run; the preload service reports as it starts.
+        {"Analytics", [] { AnxController::getInstance(); }},
+        // Process-wide: made by the first run, kept by the next ones.
+        {"InterfaceSounds", [] { story::AudioPlayer::getInstance(); }},
+        {"Onboarding", [] { OnboardingSequenceSource::instance(); }},
         // With the user singleton, the push registration, the login
         // controller and the catalogue.
         {"AppController", [] { AppController::getInstance(); }},
@@ -83,7 +94,12 @@ AppRoot::AppRoot() {
         {"EngagementSession", [] { Appboy::getInstance().openSession(); }},
     };
     _resetPlan = {
+        // The reports go first: what the teardown below does is not reported.
+        {"Analytics", [] { AnxController::destroySingleton(); }},
         {"AppController", [] { AppController::destroySingleton(); }},
+        {"AnalyticsEvents", [] { AnxEvents::destroySingleton(); }},
+        {"Couchbase", [] { CouchbaseTracker::destroySingleton(); }},
+        {"Database", [] { mobile::AsynchPoolController::destroySingleton(); }},
         {"Catalogue", [] { PivvoraService::destroySingleton(); }},
         {"LoginService", [] { LoginService::destroySingleton(); }},
         {"UserProfile", [] { UserProfileImpl::destroySingleton(); }},
@@ -105,6 +121,17 @@ AppRoot::AppRoot() {
          }},
     };
     _exitPlan = {
+        // The book's animated icons are watched by the animation player; it
+        // lets them go while the services its monitors call are still there.
+        {"AnimationPlayer", [] { story::AnimationPlayer::destroySingleton(); }},
+        // The video players hold streams and listen on the story bus: they go
+        // while the loop and the bus are still there.
+        {"VideoPlayers",
+         [] {
+             story::PVEVideoPlayer::destroySingleton();
+             story::VideoPlayer::destroySingleton();
+             story::NativeVideoPlayer::destroySingleton();
+         }},
         {"ABTesting", [] { ABTestingService::destroySingleton(); }},
         {"Trackers",
          [] {
@@ -118,6 +145,8 @@ AppRoot::AppRoot() {
 }
 
 AppRoot::~AppRoot() {
+    setStartup(nullptr);
+    setScreen(nullptr);
     destroyProgressBar();
     runtime::ClassRegistry::getInstance().unregisterClass(ViewManager::STORY_CONTROLLER_CLASS);
     UserSettings::setPeopleIncrement(nullptr);
@@ -134,7 +163,47 @@ void AppRoot::run(const Plan& plan, const char* what) {
         if (step.run) step.run();
 }
 
-void AppRoot::buildForStart() { run(_startPlan, "start"); }
+void AppRoot::buildForStart() {
+    run(_startPlan, "start");
+    nameEmptyRoles();
+}
+
+void AppRoot::nameEmptyRoles() const {
+    const Roles r = roles();
+    std::string empty;
+    auto note = [&](const void* role, const char* name) {
+        if (!role) empty += (empty.empty() ? " " : ", ") + std::string(name);
+    };
+    note(r.app, "app");
+    note(r.startup, "startup");
+    note(r.network, "network");
+    note(r.user, "user");
+    note(r.catalogue, "catalogue");
+    note(r.screen, "screen");
+    note(r.analytics, "analytics");
+    note(r.sounds, "sounds");
+    note(r.reports, "reports");
+    note(r.pages, "pages");
+    note(r.productAnalytics, "productAnalytics");
+    note(r.attribution, "attribution");
+    note(r.trackerHub, "trackerHub");
+    note(r.onboarding, "onboarding");
+    // Not an error: some come later in the run (the network monitor, the
+    // open book's pages), some only on devices that have them.
+    if (!empty.empty()) runtime::logLine("[AppRoot] roles not attached after start:" + empty);
+}
+
+void AppRoot::setStartup(StartupState* startup) {
+    if (_startup) runtime::Attachments::detach(_startup);
+    _startup = startup;
+    if (startup) runtime::Attachments::attach(startup, "StartupController");
+}
+
+void AppRoot::setScreen(ScreenState* screen) {
+    if (_screen) runtime::Attachments::detach(_screen);
+    _screen = screen;
+    if (screen) runtime::Attachments::attach(screen, "ViewManager");
+}
 
 void AppRoot::tearDownForReset() { run(_resetPlan, _exiting ? "exit" : "full reset"); }
 
@@ -186,28 +255,24 @@ void AppRoot::destroyViewManager(const std::shared_ptr<ViewManager>& viewManager
 }
 
 Roles roles() {
-    Roles fakes = installedFakes ? *installedFakes : Roles{};
-    Roles live = currentRoot ? currentRoot->_live : Roles{};
+    const Roles fakes = installedFakes ? *installedFakes : Roles{};
+    using runtime::Attachments;
     Roles out;
-    out.app = pick<AppState>(fakes.app, AppController::instantiated() ? &AppController::getInstance() : nullptr);
-    out.startup = pick(fakes.startup, live.startup);
-    out.network = pick<NetworkStatus>(fakes.network, NetworkMonitor::instantiated() ? &NetworkMonitor::getInstance() : nullptr);
-    out.user = pick<UserSession>(fakes.user, UserProfileImpl::instantiated() ? &UserProfileImpl::getInstance() : nullptr);
-    out.catalogue = pick<Catalogue>(fakes.catalogue, PivvoraService::instantiated() ? &PivvoraService::getInstance() : nullptr);
-    out.screen = pick(fakes.screen, live.screen);
-    // Reports and interface sounds are process-wide services made on first use.
-    out.analytics = fakes.analytics ? fakes.analytics : &AnxController::getInstance();
-    out.sounds = fakes.sounds ? fakes.sounds : &story::AudioPlayer::getInstance();
-    out.reports = pick<ReportSender>(fakes.reports, mobile::AndroidService::instantiated() ? &mobile::AndroidService::getInstance() : nullptr);
+    out.app = pick(fakes.app, Attachments::find<AppState>());
+    out.startup = pick(fakes.startup, Attachments::find<StartupState>());
+    out.network = pick(fakes.network, Attachments::find<NetworkStatus>());
+    out.user = pick(fakes.user, Attachments::find<UserSession>());
+    out.catalogue = pick(fakes.catalogue, Attachments::find<Catalogue>());
+    out.screen = pick(fakes.screen, Attachments::find<ScreenState>());
+    out.analytics = pick(fakes.analytics, Attachments::find<Analytics>());
+    out.sounds = pick(fakes.sounds, Attachments::find<story::InterfaceSounds>());
+    out.reports = pick(fakes.reports, Attachments::find<ReportSender>());
     out.clock = fakes.clock ? fakes.clock : &clock();
-    out.pages = pick<PageSwitcher>(fakes.pages, PagesView::current());
-    out.productAnalytics =
-        pick<ProductAnalytics>(fakes.productAnalytics, MixpanelTracker::instantiated() ? &MixpanelTracker::getInstance() : nullptr);
-    out.attribution =
-        pick<Attribution>(fakes.attribution, AppsFlyerService::instantiated() ? &AppsFlyerService::getInstance() : nullptr);
-    out.trackerHub = pick<TrackerHub>(fakes.trackerHub,
-                                      AnxAdditionsController::instantiated() ? &AnxAdditionsController::getInstance() : nullptr);
-    out.onboarding = fakes.onboarding ? fakes.onboarding : &OnboardingSequenceSource::instance();
+    out.pages = pick(fakes.pages, Attachments::find<PageSwitcher>());
+    out.productAnalytics = pick(fakes.productAnalytics, Attachments::find<ProductAnalytics>());
+    out.attribution = pick(fakes.attribution, Attachments::find<Attribution>());
+    out.trackerHub = pick(fakes.trackerHub, Attachments::find<TrackerHub>());
+    out.onboarding = pick(fakes.onboarding, Attachments::find<OnboardingSequence>());
     return out;
 }
 

@@ -53,7 +53,10 @@ struct Roles {
 
 // The one composition root, owned by Main: it hands out the roles of the
 // running app and builds and tears down the app's services in start-up and
-// full-reset order. Tests install fakes in place of any of the roles.
+// full-reset order. Each role's implementer attaches itself when it is made
+// and detaches when its slot is emptied (runtime::Attachments); the roles
+// are a plain read of what is attached, and asking never builds anything.
+// Tests install fakes in place of any of the roles.
 class AppRoot {
 public:
     // One named piece of building or tearing down a run. Each is logged as
@@ -78,8 +81,8 @@ public:
     // What the teardown of a full reset destroys, in order.
     Plan& resetPlan() { return _resetPlan; }
     // What the end of the process tears down after the last run's full
-    // reset: process-wide services that may still hold requests, while the
-    // loop, the bus and the network are there.
+    // reset: process-wide services that hold streams, listeners or requests,
+    // while the loop, the bus and the network are there.
     Plan& exitPlan() { return _exitPlan; }
     void buildForStart();
     void tearDownForReset();
@@ -103,16 +106,19 @@ public:
     static std::shared_ptr<ViewManager> buildViewManager(runtime::Stage& stage);
     static void destroyViewManager(const std::shared_ptr<ViewManager>& viewManager);
 
-    // Roles that Main and the start-up controller make themselves.
-    void setStartup(StartupState* startup) { _live.startup = startup; }
-    void setScreen(ScreenState* screen) { _live.screen = screen; }
+    // Roles of the run that Main makes: attached while they are set, each
+    // in place of the one before.
+    void setStartup(StartupState* startup);
+    void setScreen(ScreenState* screen);
 
 private:
     friend Roles roles();
     void run(const Plan& plan, const char* what);
+    void nameEmptyRoles() const;
     void buildProgressBar();
 
-    Roles _live;
+    StartupState* _startup = nullptr;
+    ScreenState* _screen = nullptr;
     Plan _startPlan;
     Plan _resetPlan;
     Plan _exitPlan;
@@ -120,8 +126,8 @@ private:
     std::shared_ptr<PvProgressBar> _progressBar;
 };
 
-// The roles in use: a test's fakes where installed, the running app's
-// implementations (as far as they exist) elsewhere.
+// The roles in use: a test's fakes where installed, the implementers
+// attached now elsewhere.
 Roles roles();
 
 // Whether the application controller has put the app offline; online while

@@ -1,8 +1,5 @@
 #include "core/Main.h"
 
-#include "story/view/video/NativeVideoPlayer.h"
-#include "story/view/video/PVEVideoPlayer.h"
-
 #include "core/AppRoot.h"
 #include "core/controller/StartupController.h"
 #include "core/events/AppEvents.h"
@@ -11,7 +8,6 @@
 #include "core/view/ViewManager.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/Stage.h"
-#include "story/utils/AnimationPlayer.h"
 
 namespace core {
 
@@ -37,16 +33,8 @@ Main::~Main() {
     _startupController.reset();
     if (viewManager) AppRoot::destroyViewManager(viewManager);
     viewManager.reset();
-    // The book's animated icons are watched by the animation player; it lets
-    // them go while the services its monitors call are still there.
-    story::AnimationPlayer::destroySingleton();
-    // The video players hold streams and listen on the story bus: they go
-    // while the loop and the bus are still there.
-    story::PVEVideoPlayer::destroySingleton();
-    story::VideoPlayer::destroySingleton();
-    story::NativeVideoPlayer::destroySingleton();
     // The run's services went with the start-up controller; the process-wide
-    // ones holding requests go now, before the network worker stops at exit.
+    // ones go now, before the network worker stops at exit.
     _root->tearDownForExit();
     mainstage = nullptr;
     CoreEventDispatcher::destroy();

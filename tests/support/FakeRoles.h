@@ -28,6 +28,7 @@
 #include "core/roles/UserSession.h"
 #include "story/events/AnalyticsEventVO.h"
 #include "story/utils/InterfaceSounds.h"
+#include "support/AttachedSince.h"
 
 namespace testsupport {
 
@@ -243,6 +244,18 @@ struct FakeOnboarding : core::OnboardingSequence {
         for (const auto& id : ids) items.push_back(std::make_shared<core::ModalGroupItem>(nlohmann::ordered_json(id)));
         return items;
     }
+};
+
+// A root for one test: the fakes given answer their roles, and what the test
+// makes that attaches itself is torn down, newest first, when the root goes
+// (while the fakes still answer).
+class TestRoot {
+public:
+    explicit TestRoot(const core::Roles& fakes = {}) : _fakes(fakes) {}
+
+private:
+    core::FakeRolesScope _fakes;
+    AttachedSince _made;
 };
 
 }  // namespace testsupport

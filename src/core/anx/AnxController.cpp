@@ -18,6 +18,7 @@
 #include "story/events/AnalyticsEvent.h"
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/StoryEvent.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 
@@ -74,6 +75,7 @@ AnxController& AnxController::getInstance() {
     auto& s = slot();
     if (!s) {
         s = std::make_unique<AnxController>(SingletonKey<AnxController>());
+        runtime::Attachments::attach<Analytics>(s.get(), "Analytics", destroySingleton);
         s->start();
     }
     return *s;
@@ -85,6 +87,7 @@ void AnxController::destroySingleton() {
     AnxDispatchQueue::destroySingleton();
     // A bus handler may be the one destroying the controller.
     if (auto& s = slot()) {
+        runtime::Attachments::detach<Analytics>(s.get());
         std::shared_ptr<AnxController> old(s.release());
         old->teardown();
         if (CoreEventDispatcher::initialized()) CoreEventDispatcher::releaseAfterDispatch(old);

@@ -4,9 +4,6 @@
 #include <ctime>
 
 #include "core/AppRoot.h"
-#include "core/anx/AnxController.h"
-#include "core/anx/couchbase/CouchbaseTracker.h"
-#include "core/anx/enumerators/AnxEvents.h"
 #include "core/controller/LoginController.h"
 #include "core/controller/SessionFlowController.h"
 #include "core/Main.h"
@@ -20,7 +17,6 @@
 #include "core/roles/TrackerHub.h"
 #include "core/roles/UserSession.h"
 #include "core/utils/HtmlTextUtil.h"
-#include "mobile/data/db/AsynchPoolController.h"
 #include "runtime/display/Stage.h"
 #include "core/enum/AppStateEnum.h"
 #include "core/events/AppEvents.h"
@@ -37,6 +33,7 @@
 #include "runtime/core/Application.h"
 #include "runtime/loader/Loader.h"
 #include "runtime/tween/TweenEngine.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 
@@ -105,7 +102,10 @@ AppController::~AppController() {
 
 AppController& AppController::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_shared<AppController>(SingletonKey<AppController>{});
+    if (!s) {
+        s = std::make_shared<AppController>(SingletonKey<AppController>{});
+        runtime::Attachments::attach<AppState>(s.get(), "AppController", destroySingleton);
+    }
     // Keep the controller alive through its own initialisation, whatever a
     // listener does meanwhile.
     auto keep = s;
@@ -405,16 +405,12 @@ void AppController::startOpenBook() {
 }
 
 void AppController::reset() {
-    AnxController::destroySingleton();
     _firstOfflineModeChange = false;
     _inOfflineMode = false;
     CoreEventDispatcher::removeEventListenersOf(this);
     cancelScheduledSend();
-    AnxEvents::destroySingleton();
-    CouchbaseTracker::destroySingleton();
     if (_pushNotificationsController) _pushNotificationsController->destroy();
     _pushNotificationsController.reset();
-    mobile::AsynchPoolController::destroySingleton();
     if (_loginControllerMade) dropAccountControllers();
     _loginControllerMade = false;
     initialized = false;
@@ -424,6 +420,7 @@ void AppController::destroy() {
     reset();
     auto& s = slot();
     if (s.get() != this) return;
+    runtime::Attachments::detach<AppState>(this);
     // The reset may run inside one of this controller's own handlers.
     CoreEventDispatcher::releaseAfterDispatch(s);
     s.reset();

@@ -24,7 +24,7 @@ void AnxEventSender::sendAnxData(const std::string& action, const std::string& l
         }
     }
     record.screen = _eventScreen;
-    roles().analytics->sendData(record);
+    if (auto* analytics = roles().analytics) analytics->sendData(record);
 }
 
 void AnxEventSender::resetClassState() {

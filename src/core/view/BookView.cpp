@@ -312,10 +312,12 @@ void BookView::onButtonClicked(const ClickInfo& info) {
     if (!goingHomeOrCategory) {
         goingHomeOrCategory = true;
         auto* sounds = roles().sounds;
-        sounds->stopInterfaceSounds();
-        sounds->playInterfaceSound(story::AudioPlayer::SOUND_GENERIC_BUTTON_PRESS);
+        if (sounds) {
+            sounds->stopInterfaceSounds();
+            sounds->playInterfaceSound(story::AudioPlayer::SOUND_GENERIC_BUTTON_PRESS);
+        }
         if (home) {
-            sounds->playInterfaceSound("VOHomeSound");
+            if (sounds) sounds->playInterfaceSound("VOHomeSound");
             CoreEventDispatcher::dispatch(NavEvents::GO_HOME);
             ViewManager::setModeHome();
         } else {

@@ -8,6 +8,7 @@
 #include "runtime/net/IOErrorEvent.h"
 #include "runtime/tween/TweenEngine.h"
 #include "story/utils/AppDebugger.h"
+#include "runtime/core/Attachments.h"
 
 namespace story {
 
@@ -42,11 +43,18 @@ runtime::FloatProperty volumeOf(const std::shared_ptr<SoundChannel>& channel) {
 }  // namespace
 
 AudioPlayer& AudioPlayer::getInstance() {
-    if (!_instance) _instance = std::make_unique<AudioPlayer>(runtime::SingletonKey<AudioPlayer>());
+    if (!_instance) {
+        _instance = std::make_unique<AudioPlayer>(runtime::SingletonKey<AudioPlayer>());
+        runtime::Attachments::attach<InterfaceSounds>(_instance.get(), "InterfaceSounds", destroySingleton);
+    }
     return *_instance;
 }
 
-void AudioPlayer::destroySingleton() { _instance.reset(); }
+void AudioPlayer::destroySingleton() {
+    if (!_instance) return;
+    runtime::Attachments::detach<InterfaceSounds>(_instance.get());
+    _instance.reset();
+}
 
 AudioPlayer::~AudioPlayer() {
     _alive.reset();

@@ -5,9 +5,6 @@
 #include <functional>
 
 #include "core/controller/AppController.h"
-#include "core/anx/AnxController.h"
-#include "core/anx/couchbase/CouchbaseTracker.h"
-#include "core/anx/enumerators/AnxEvents.h"
 #include "core/models/data/Story.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
 #include "core/models/impl/UserProfileImpl.h"
@@ -122,7 +119,7 @@ protected:
         AppController::resetClassState();
         CoreEventDispatcher::init();
         links = std::make_unique<FakeLinks>();
-        scope = std::make_unique<core::FakeRolesScope>(links->roles());
+        root = std::make_unique<testsupport::TestRoot>(links->roles());
         core::ModalAndCopyDTO::clear();
         core::HtmlTextUtil::resetForTesting();
         for (auto* name : {ModalEvents::SHOW_MODAL, ModalEvents::CLOSE_ALL_MODALS, AppEvents::UPDATE_MODE_BADGE,
@@ -130,12 +127,10 @@ protected:
             CoreEventDispatcher::addEventListener(name, Listener::member(this, &AppControllerTest::onEvent));
     }
     void TearDown() override {
-        AppController::destroySingleton();
+        // The controller and the user and catalogue it made go with the root.
+        root.reset();
         CoreEventDispatcher::destroy();
-        scope.reset();
         links.reset();
-        core::PivvoraService::destroySingleton();
-        core::UserProfileImpl::destroySingleton();
         core::ModalAndCopyDTO::clear();
         core::HtmlTextUtil::resetForTesting();
         AppController::resetClassState();
@@ -168,7 +163,7 @@ protected:
     testsupport::TempFolder tmp;
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     std::unique_ptr<FakeLinks> links;
-    std::unique_ptr<core::FakeRolesScope> scope;
+    std::unique_ptr<testsupport::TestRoot> root;
     Lines modals, events;
     std::vector<Json> badge;
 };
@@ -494,10 +489,8 @@ TEST_F(AppControllerTest, DestroyTearsDownInOrderAndLeavesNoListenerOrPendingSen
     auto& controller = AppController::getInstance();  // its first update is still scheduled
     links->calls.clear();
     AppController::setInOfflineMode(true);
+    // The analytics services it used go with the root's full reset, not here.
     controller.destroy();
-    EXPECT_FALSE(core::AnxController::instantiated());
-    EXPECT_FALSE(core::AnxEvents::instantiated());
-    EXPECT_FALSE(core::CouchbaseTracker::instantiated());
     EXPECT_EQ(CoreEventDispatcher::listenerCount(core::LoginEvents::LOGIN), 0u);
     EXPECT_FALSE(AppController::instantiated());
     // The user and the catalogue it made listen on their own, until the full reset.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/AppRoot.h"
+#include "core/anx/AnxController.h"
+#include "core/anx/couchbase/CouchbaseTracker.h"
+#include "core/anx/enumerators/AnxEvents.h"
+#include "core/models/impl/OnboardingInfo.h"
 #include "core/anx/AnxDispatcher.h"
 #include "core/anx/appboy/Appboy.h"
 #include "core/anx/appsflyer/AppsFlyerService.h"
@@ -25,8 +29,31 @@ namespace {
 TEST(AppRootTest, OutsideTestsNothingStandsInForTheRoles) {
     core::AppRoot root;
     EXPECT_EQ(core::roles().pages, nullptr);
-    // The copy store gives the onboarding sequence.
-    EXPECT_NE(core::roles().onboarding, nullptr);
+    // The copy store gives the onboarding sequence once it is made.
+    core::OnboardingSequenceSource::instance();
+    EXPECT_EQ(core::roles().onboarding, &core::OnboardingSequenceSource::instance());
+}
+
+// The roles are what is attached: an implementer answers from when it is
+// made until its slot is emptied, and asking builds nothing.
+TEST(AppRootTest, TheRolesAreWhatIsAttachedAndAskingBuildsNothing) {
+    runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    core::CoreEventDispatcher::init();
+    const auto before = core::roles();
+    EXPECT_EQ(before.analytics, nullptr);
+    EXPECT_EQ(before.productAnalytics, nullptr);
+    EXPECT_FALSE(core::AnxController::instantiated());
+    EXPECT_FALSE(core::MixpanelTracker::instantiated());
+
+    core::AnxController::getInstance();
+    mobile::AndroidService::getInstance();
+    EXPECT_EQ(core::roles().analytics, &core::AnxController::getInstance());
+    EXPECT_EQ(core::roles().reports, &mobile::AndroidService::getInstance());
+    core::AnxController::destroySingleton();
+    mobile::AndroidService::destroySingleton();
+    EXPECT_EQ(core::roles().analytics, nullptr);
+    EXPECT_EQ(core::roles().reports, nullptr);
+    core::CoreEventDispatcher::destroy();
 }
 
 TEST(AppRootTest, WithoutTheirClassesTheRolesAreAbsentAndMeanNoUserOfflineNotStarted) {
@@ -89,13 +116,16 @@ std::vector<std::string> names(const core::AppRoot::Plan& plan) {
 TEST(AppRootTest, ARunIsBuiltInStartUpOrderAndTornDownInFullResetOrder) {
     core::AppRoot root;
     EXPECT_EQ(names(root.startPlan()),
-              (std::vector<std::string>{"DeviceFolders", "AndroidService", "AppLaunch", "AppController", "ProgressBar",
-                                        "PreloadService", "TrackerHub", "EngagementSession"}));
+              (std::vector<std::string>{"DeviceFolders", "AndroidService", "AppLaunch", "Analytics", "InterfaceSounds",
+                                        "Onboarding", "AppController", "ProgressBar", "PreloadService", "TrackerHub",
+                                        "EngagementSession"}));
     EXPECT_EQ(names(root.resetPlan()),
-              (std::vector<std::string>{"AppController", "Catalogue", "LoginService", "UserProfile", "NetworkMonitor",
-                                        "BookView", "TrackerHub", "ProgressBar", "DataCache", "AndroidService",
+              (std::vector<std::string>{"Analytics", "AppController", "AnalyticsEvents", "Couchbase", "Database",
+                                        "Catalogue", "LoginService", "UserProfile", "NetworkMonitor", "BookView",
+                                        "TrackerHub", "ProgressBar", "DataCache", "AndroidService",
                                         "TweensAndDelayedCalls"}));
-    EXPECT_EQ(names(root.exitPlan()), (std::vector<std::string>{"ABTesting", "Trackers", "AnalyticsHits"}));
+    EXPECT_EQ(names(root.exitPlan()), (std::vector<std::string>{"AnimationPlayer", "VideoPlayers", "ABTesting", "Trackers",
+                                                                 "AnalyticsHits"}));
 }
 
 // The real teardown: what the run built is gone, and nothing it scheduled
@@ -105,22 +135,32 @@ TEST(AppRootTest, TheFullResetTearsDownWhatTheRunBuilt) {
     core::CoreEventDispatcher::init();
     core::AppRoot root;
     for (auto& step : root.startPlan())
-        if (step.name != "AndroidService" && step.name != "AppController" && step.name != "ProgressBar") step.run = nullptr;
+        if (step.name != "AndroidService" && step.name != "Analytics" && step.name != "AppController" && step.name != "ProgressBar")
+            step.run = nullptr;
     testsupport::LogCapture log;
     root.buildForStart();
     EXPECT_TRUE(log.contains("[AppRoot] start: DeviceFolders, AndroidService"));
+    // Start-up names the roles nobody implements yet.
+    EXPECT_TRUE(log.contains("[AppRoot] roles not attached after start: startup, network"));
+    EXPECT_EQ(core::roles().analytics, &core::AnxController::getInstance());
     ASSERT_TRUE(mobile::AndroidService::instantiated());
     ASSERT_TRUE(core::AppController::instantiated());
+    ASSERT_TRUE(core::AnxController::instantiated());
     ASSERT_NE(root.progressBar(), nullptr);
+    core::AnxEvents::getInstance();
+    core::CouchbaseTracker::getInstance();
     int late = 0;
     runtime::TweenEngine::current().delayedCall(0.5, [&] { ++late; });
     core::CoreEventDispatcher::addEventListener("LATE", runtime::Listener::lambda([&](runtime::Event&) { ++late; }));
     core::CoreEventDispatcher::dispatch("LATE", nullptr, 0.5);
 
     root.tearDownForReset();
-    EXPECT_TRUE(log.contains("[AppRoot] full reset: AppController, Catalogue"));
+    EXPECT_TRUE(log.contains("[AppRoot] full reset: Analytics, AppController, AnalyticsEvents, Couchbase, Database, Catalogue"));
     EXPECT_FALSE(core::AppController::instantiated());
     EXPECT_FALSE(mobile::AndroidService::instantiated());
+    EXPECT_FALSE(core::AnxController::instantiated());
+    EXPECT_FALSE(core::AnxEvents::instantiated());
+    EXPECT_FALSE(core::CouchbaseTracker::instantiated());
     EXPECT_EQ(root.progressBar(), nullptr);
     EXPECT_EQ(core::roles().app, nullptr);
     app.step(1000);
@@ -155,7 +195,7 @@ TEST(AppRootTest, TheExitTearsDownTheProcessServicesThatHoldRequests) {
     testsupport::LogCapture log;
 
     root.tearDownForExit();
-    EXPECT_TRUE(log.contains("[AppRoot] exit, process-wide: ABTesting, Trackers, AnalyticsHits"));
+    EXPECT_TRUE(log.contains("[AppRoot] exit, process-wide: AnimationPlayer, VideoPlayers, ABTesting, Trackers, AnalyticsHits"));
     EXPECT_FALSE(core::ABTestingService::instantiated());
     EXPECT_FALSE(core::MixpanelTracker::instantiated());
     EXPECT_FALSE(core::AppsFlyerService::instantiated());

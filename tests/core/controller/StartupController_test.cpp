@@ -117,9 +117,9 @@ const std::map<std::string, std::set<std::string>>& effectivePrerequisites() {
 
 TEST_F(Startup, SetUpRunsInOrderAndStartsTheFirstThreeSteps) {
     create();
-    EXPECT_EQ(fake.calls, (Lines{"build DeviceFolders", "build AndroidService", "build AppLaunch", "build AppController",
-                                 "build ProgressBar", "build PreloadService", "build TrackerHub",
-                                 "build EngagementSession"}));
+    EXPECT_EQ(fake.calls, (Lines{"build DeviceFolders", "build AndroidService", "build AppLaunch", "build Analytics",
+                                 "build InterfaceSounds", "build Onboarding", "build AppController", "build ProgressBar",
+                                 "build PreloadService", "build TrackerHub", "build EngagementSession"}));
     EXPECT_NE(fake.root.progressBar(), nullptr);
     EXPECT_EQ(message, "Preparing the App");
     EXPECT_EQ(storyBus, (Lines{"PlaybackEngineApplicationEvent_SystemSleepKeepAwake"}));
@@ -394,7 +394,8 @@ TEST_F(Startup, TeardownDestroysTheServicesInOrderAndKeepsTheBackgroundTime) {
     fake.calls.clear();
     auto sequence = controller->sequenceController();
     controller->destroy();
-    EXPECT_EQ(fake.calls, (Lines{"destroy AppController", "destroy Catalogue", "destroy LoginService",
+    EXPECT_EQ(fake.calls, (Lines{"destroy Analytics", "destroy AppController", "destroy AnalyticsEvents",
+                                 "destroy Couchbase", "destroy Database", "destroy Catalogue", "destroy LoginService",
                                  "destroy UserProfile", "destroy NetworkMonitor", "destroy BookView", "destroy TrackerHub",
                                  "destroy ProgressBar", "destroy DataCache", "destroy AndroidService",
                                  "destroy TweensAndDelayedCalls"}));

@@ -81,7 +81,6 @@ public:
         viewFakes.reset();
         core::ViewManager::resetClassState();
         story::AnalyticsUtils::reset();
-        story::AudioPlayer::destroySingleton();
         story::CentralEventDispatcher::destroySingleton();
     }
 

@@ -121,7 +121,7 @@ private:
 struct ViewFakesScope {
     explicit ViewFakesScope(bool withCatalogue = true) : scope(fakes.roles(withCatalogue)) {}
     ViewFakes fakes;
-    core::FakeRolesScope scope;
+    testsupport::TestRoot scope;
 };
 
 }  // namespace test

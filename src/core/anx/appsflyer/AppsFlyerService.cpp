@@ -7,6 +7,7 @@
 #include "core/anx/trackers/MixpanelTracker.h"
 #include "core/settings/Settings.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 
@@ -21,13 +22,21 @@ AppsFlyerService::~AppsFlyerService() = default;
 
 AppsFlyerService& AppsFlyerService::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<AppsFlyerService>(SingletonKey<AppsFlyerService>());
+    if (!s) {
+        s = std::make_unique<AppsFlyerService>(SingletonKey<AppsFlyerService>());
+        runtime::Attachments::attach<Attribution>(s.get(), "Attribution", destroySingleton);
+    }
     return *s;
 }
 
 bool AppsFlyerService::instantiated() { return slot() != nullptr; }
 
-void AppsFlyerService::destroySingleton() { slot().reset(); }
+void AppsFlyerService::destroySingleton() {
+    auto& s = slot();
+    if (!s) return;
+    runtime::Attachments::detach<Attribution>(s.get());
+    s.reset();
+}
 
 void AppsFlyerService::setUp() {
     _bridge = std::make_unique<ane::AppsFlyerInterface>();

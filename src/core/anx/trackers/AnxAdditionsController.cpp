@@ -18,6 +18,7 @@
 #include "core/settings/AppConfig.h"
 #include "core/settings/UserSettings.h"
 #include "core/utils/DateUtil.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 
@@ -59,7 +60,10 @@ AnxAdditionsController::~AnxAdditionsController() {
 
 AnxAdditionsController& AnxAdditionsController::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<AnxAdditionsController>(SingletonKey<AnxAdditionsController>());
+    if (!s) {
+        s = std::make_unique<AnxAdditionsController>(SingletonKey<AnxAdditionsController>());
+        runtime::Attachments::attach<TrackerHub>(s.get(), "TrackerHub", destroySingleton);
+    }
     return *s;
 }
 
@@ -68,6 +72,7 @@ bool AnxAdditionsController::instantiated() { return slot() != nullptr; }
 void AnxAdditionsController::destroySingleton() {
     auto& s = slot();
     if (!s) return;
+    runtime::Attachments::detach<TrackerHub>(s.get());
     // A bus handler may be the one destroying the hub.
     std::shared_ptr<AnxAdditionsController> old(s.release());
     if (CoreEventDispatcher::initialized()) {

@@ -10,6 +10,7 @@
 #include "core/anx/trackers/HttpMixpanelClient.h"
 #include "core/models/data/KidInfo.h"
 #include "core/settings/UserSettings.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 
@@ -24,13 +25,17 @@ MixpanelTracker::MixpanelTracker(SingletonKey<MixpanelTracker>) : _client(std::m
 
 MixpanelTracker& MixpanelTracker::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<MixpanelTracker>(SingletonKey<MixpanelTracker>());
+    if (!s) {
+        s = std::make_unique<MixpanelTracker>(SingletonKey<MixpanelTracker>());
+        runtime::Attachments::attach<ProductAnalytics>(s.get(), "ProductAnalytics", destroySingleton);
+    }
     return *s;
 }
 
 bool MixpanelTracker::instantiated() { return slot() != nullptr; }
 
 void MixpanelTracker::destroySingleton() {
+    if (auto& s = slot()) runtime::Attachments::detach<ProductAnalytics>(s.get());
     slot().reset();
     FacebookTracker::destroySingleton();
 }

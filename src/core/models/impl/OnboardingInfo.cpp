@@ -1,5 +1,6 @@
 #include "core/models/impl/OnboardingInfo.h"
 
+#include "runtime/core/Attachments.h"
 #include "core/AppRoot.h"
 #include "core/models/data/abtest/OnboardingTest.h"
 #include "core/models/data/onboarding/OnboardingDO.h"
@@ -215,6 +216,8 @@ ModalItemList OnboardingInfo::setData(Json& table, const Json& config) {
 
 OnboardingSequenceSource& OnboardingSequenceSource::instance() {
     static OnboardingSequenceSource source;
+    // Attaching again after a test detached it is a no-op otherwise.
+    runtime::Attachments::attach<OnboardingSequence>(&source, "Onboarding");
     return source;
 }
 

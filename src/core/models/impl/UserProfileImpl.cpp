@@ -9,6 +9,7 @@
 #include "core/models/services/LoginService.h"
 #include "core/models/data/UserDao.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 
@@ -37,7 +38,10 @@ UserProfileImpl::~UserProfileImpl() { destroy(); }
 
 UserProfileImpl& UserProfileImpl::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot = std::make_unique<UserProfileImpl>(SingletonKey<UserProfileImpl>());
+    if (!slot) {
+        slot = std::make_unique<UserProfileImpl>(SingletonKey<UserProfileImpl>());
+        runtime::Attachments::attach<UserSession>(slot.get(), "UserProfile", destroySingleton);
+    }
     return *slot;
 }
 
@@ -46,6 +50,7 @@ bool UserProfileImpl::instantiated() { return instanceSlot() != nullptr; }
 void UserProfileImpl::destroySingleton() {
     auto& slot = instanceSlot();
     if (!slot) return;
+    runtime::Attachments::detach<UserSession>(slot.get());
     slot->destroy();
     // A handler of this singleton may be the caller; it is freed once the dispatch unwinds.
     CoreEventDispatcher::releaseAfterDispatch(std::shared_ptr<UserProfileImpl>(slot.release()));

@@ -322,7 +322,9 @@ void LoginService::onLoginReply(const std::string& mode, const Json* envelope) {
         if (_pendingUserProfile) user.setUserDataFromService(*envelope, _pendingUserProfile);
         else user.setUserDataFromService(*envelope);
         if (auto* app = runtime::Application::current())
-            app->scheduler().delayedCall(0.5, [] { roles().analytics->reportLoggedIn(); });
+            app->scheduler().delayedCall(0.5, [] {
+                if (auto* analytics = roles().analytics) analytics->reportLoggedIn();
+            });
     }
     _pendingUserProfile.reset();
     // A social sign-in that started while this request was out keeps its mode.

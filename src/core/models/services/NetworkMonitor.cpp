@@ -7,6 +7,7 @@
 #include "runtime/tween/TweenEngine.h"
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/StoryEvent.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 
@@ -29,6 +30,7 @@ NetworkMonitor& NetworkMonitor::getInstance(const std::string& probeUrl) {
     auto& slot = instanceSlot();
     if (!slot) {
         slot = std::make_unique<NetworkMonitor>(SingletonKey<NetworkMonitor>(), probeUrl);
+        runtime::Attachments::attach<NetworkStatus>(slot.get(), "NetworkMonitor", destroySingleton);
         slot->start();
     }
     return *slot;
@@ -39,6 +41,7 @@ bool NetworkMonitor::instantiated() { return instanceSlot() != nullptr; }
 void NetworkMonitor::destroySingleton() {
     auto& slot = instanceSlot();
     if (!slot) return;
+    runtime::Attachments::detach<NetworkStatus>(slot.get());
     slot->teardown();
     // A status handler may be the one destroying the monitor.
     CoreEventDispatcher::releaseAfterDispatch(std::shared_ptr<NetworkMonitor>(slot.release()));

@@ -19,6 +19,7 @@
 #include "runtime/core/Log.h"
 #include "story/utils/FileUtils.h"
 #include "story/utils/ObjectUtils.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 
@@ -87,7 +88,10 @@ PivvoraService::~PivvoraService() { CoreEventDispatcher::removeEventListenersOf(
 
 PivvoraService& PivvoraService::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot = std::make_unique<PivvoraService>(SingletonKey<PivvoraService>());
+    if (!slot) {
+        slot = std::make_unique<PivvoraService>(SingletonKey<PivvoraService>());
+        runtime::Attachments::attach<Catalogue>(slot.get(), "Catalogue", destroySingleton);
+    }
     return *slot;
 }
 
@@ -96,6 +100,7 @@ bool PivvoraService::instantiated() { return instanceSlot() != nullptr; }
 void PivvoraService::destroySingleton() {
     auto& slot = instanceSlot();
     if (!slot) return;
+    runtime::Attachments::detach<Catalogue>(slot.get());
     slot->destroy();
     // A handler of this service may be the caller; it is freed once the dispatch unwinds.
     CoreEventDispatcher::releaseAfterDispatch(std::shared_ptr<PivvoraService>(slot.release()));

@@ -94,7 +94,7 @@ void PreloadService::setUp() {
     init();
     story::AnalyticsEventVO view;
     view.screen = std::vector<std::string>{SCREEN};
-    roles().analytics->sendData(view);
+    if (auto* analytics = roles().analytics) analytics->sendData(view);
     _createdMs = nowMs();
     sendAnalytics("monitor", "download_start");
     if (lastUpdateTime == 0) lastUpdateTime = _createdMs;
@@ -328,7 +328,7 @@ void PreloadService::sendAnalytics(const std::string& action, const std::string&
     event.action = action;
     event.label = label;
     event.value = value;
-    roles().analytics->sendData(event);
+    if (auto* analytics = roles().analytics) analytics->sendData(event);
 }
 
 void PreloadService::destroy() {

@@ -4,7 +4,8 @@
 #include "core/controller/AppController.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/models/data/Story.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/AppRoot.h"
+#include "core/roles/Catalogue.h"
 #include "core/settings/AppConfig.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/view/ViewManager.h"
@@ -70,7 +71,7 @@ std::vector<std::string> StoryEndPage::playableSlugs() const {
     if (!_story) return out;
     for (const auto& slug : _story->relatedStorySlugs()) {
         // A slug the catalogue cannot resolve gets no tile rather than an empty one.
-        if (PivvoraService::instantiated() && !PivvoraService::getInstance().getStoryBySlug(slug)) continue;
+        if (auto* catalogue = roles().catalogue; catalogue && !catalogue->getStoryBySlug(slug)) continue;
         out.push_back(slug);
     }
     return out;

@@ -1,6 +1,7 @@
 #include "mobile/android/services/AndroidService.h"
 
 #include "ane/AndroidANE.h"
+#include "runtime/core/Attachments.h"
 
 namespace mobile {
 
@@ -30,13 +31,21 @@ AndroidService::~AndroidService() {
 
 AndroidService& AndroidService::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<AndroidService>(core::SingletonKey<AndroidService>{});
+    if (!s) {
+        s = std::make_unique<AndroidService>(core::SingletonKey<AndroidService>{});
+        runtime::Attachments::attach<core::ReportSender>(s.get(), "AndroidService", destroySingleton);
+    }
     return *s;
 }
 
 bool AndroidService::instantiated() { return static_cast<bool>(slot()); }
 
-void AndroidService::destroySingleton() { slot().reset(); }
+void AndroidService::destroySingleton() {
+    auto& s = slot();
+    if (!s) return;
+    runtime::Attachments::detach<core::ReportSender>(s.get());
+    s.reset();
+}
 
 void AndroidService::setSleepKeepAwake() {
     keepAwake = true;

@@ -218,6 +218,8 @@ TEST_F(Onboarding, TheCopyStoreRebuildsWithTheConfiguration) {
     EXPECT_TRUE(ModalAndCopyDTO::onboadingModalIdSequence().empty());
     cache("", config("c", Json::array({feature("A", "One"), feature("B", "Two")})));
     // Start-up asks before any dialog has looked its row up since the configuration came.
+    core::OnboardingSequenceSource::instance();
+    ASSERT_NE(core::roles().onboarding, nullptr);
     EXPECT_EQ(core::roles().onboarding->onboardingSequence().size(), 2u);
     auto row = ModalAndCopyDTO::getModalData("OB_B");
     ASSERT_TRUE(row.has_value());

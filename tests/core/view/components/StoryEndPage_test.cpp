@@ -51,6 +51,14 @@ protected:
         app.stage()->addChild(page);
         return page;
     }
+    // Related slugs the catalogue knows; the page leaves out any it cannot resolve.
+    void knownStories(const std::vector<std::string>& slugs) {
+        for (const auto& slug : slugs) {
+            auto record = std::make_shared<core::Story>();
+            record->slug = slug;
+            fakes->storiesBySlug[slug] = record;
+        }
+    }
     static bool onPage(const StoryEndPage& p, const runtime::DisplayObjectPtr& part) {
         return part && part->parent() == p.elementsContainer().get();
     }
@@ -100,6 +108,7 @@ TEST_F(EndPage, PreparationShowsTheRowOnlyOnlineWithRelatedStories) {
         core::AppController::setInOfflineMode(c.offline);
         std::vector<std::string> slugs;
         for (std::size_t i = 0; i < c.related; ++i) slugs.push_back("story-" + std::to_string(i));
+        knownStories(slugs);
         open(c.alias, slugs);
         page->prepareEndScreen(false);
         EXPECT_EQ(page->relatedRowShown(), c.row);
@@ -126,11 +135,13 @@ TEST_F(EndPage, TheTilesShowTheCataloguesRecordsOfTheirSlugs) {
     ASSERT_TRUE(page->relatedRowShown());
     std::vector<std::shared_ptr<core::Story>> shown;
     for (const auto& tile : page->relatedRow()->stories()) shown.push_back(tile->story());
+    // The slug the catalogue cannot resolve gets no tile.
     EXPECT_EQ(shown, (std::vector<std::shared_ptr<core::Story>>{catalogue.storiesBySlug["story-0"],
-                                                                 catalogue.storiesBySlug["story-1"], nullptr}));
+                                                                 catalogue.storiesBySlug["story-1"]}));
 }
 
 TEST_F(EndPage, TheOnlineRuleIsAppliedAtEachShowingAndLeavesOneRow) {
+    knownStories({"a", "b"});
     open("emphasize YMAL", {"a", "b"});
     core::AppController::setInOfflineMode(true);
     page->prepareEndScreen(false);

@@ -76,18 +76,18 @@ protected:
         analytics = ownAnalytics.get();
         core::Roles fakes;
         fakes.analytics = analytics;
-        analyticsScope = std::make_unique<core::FakeRolesScope>(fakes);
+        testRoot = std::make_unique<testsupport::TestRoot>(fakes);
         core::PivvoraService::setShuffler([](std::vector<std::string>&) {});
         core::InterfaceLibrary::ensureLoaded(app);
         putMedia();
     }
     void TearDown() override {
         story::AnimationPlayer::destroySingleton();
-        core::PivvoraService::destroySingleton();
+        // The catalogue the listings made goes with the root.
+        testRoot.reset();
         core::PivvoraService::setShuffler(nullptr);
         core::CacheDataService::destroyStatic();
         core::BGLoaderBase::destroy();
-        analyticsScope.reset();
         core::CoreEventDispatcher::destroy();
         core::ViewManager::resetClassState();
         core::PagesView::resetClassState();
@@ -145,7 +145,7 @@ protected:
     core::FakeRolesScope fakes{{.app = &appState, .user = &user}};
     Analytics* analytics = nullptr;
     std::unique_ptr<Analytics> ownAnalytics;
-    std::unique_ptr<core::FakeRolesScope> analyticsScope;
+    std::unique_ptr<testsupport::TestRoot> testRoot;
     std::vector<std::string> bus;
 };
 

@@ -116,7 +116,7 @@ void CoreButton::attemptClick(bool fromPointer) {
         if (dx * dx + dy * dy >= _maxSlideDistSquared) return;
     }
     ClickInfo info(shared_from_this(), clickX, clickY);
-    if (_playAudio) roles().sounds->playInterfaceSound(_buttonSoundName);
+    if (auto* sounds = _playAudio ? roles().sounds : nullptr) sounds->playInterfaceSound(_buttonSoundName);
     clicked(info);
 }
 

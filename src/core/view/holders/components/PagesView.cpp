@@ -1,10 +1,12 @@
 #include "core/view/holders/components/PagesView.h"
 
+#include "runtime/core/Attachments.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/LoginEvents.h"
-#include "core/models/impl/UserProfileImpl.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/AppRoot.h"
+#include "core/roles/Catalogue.h"
+#include "core/roles/UserSession.h"
 #include "core/view/ViewManager.h"
 #include "core/view/ViewModes.h"
 #include "core/view/holders/components/Billboard.h"
@@ -66,6 +68,7 @@ void PagesView::resetClassState() {
 }
 
 PagesView::~PagesView() {
+    runtime::Attachments::detach<PageSwitcher>(this);
     if (_current == this) _current = nullptr;
 }
 
@@ -83,7 +86,10 @@ void PagesView::dohInit() {
     }
     characterNavBar = doc->getChildByName("characterNavBar");
     _charNav = characterNavBar;
+    // The newest open book's pages answer the page-switcher role.
+    if (_current && _current != this) runtime::Attachments::detach<PageSwitcher>(_current);
     _current = this;
+    runtime::Attachments::attach<PageSwitcher>(this, "PagesView");
     if (characterNavBar) charNavBar = CoreDisplayObjectHolder::create<CharacterNavBar>(characterNavBar);
     auto pages = doc->getChildByName("bookPages");
     if (pages) bookPages = CoreDisplayObjectHolder::create<BookPages>(pages);
@@ -196,7 +202,8 @@ void PagesView::finishSetView(bool withFlip) {
         clip->setName("listingsView");
         next = CoreDisplayObjectHolder::create<CoreListingsView>(clip);
     } else if (ViewModes::inModeStory()) {
-        auto story = PivvoraService::instantiated() ? PivvoraService::getInstance().story() : nullptr;
+        auto* catalogue = roles().catalogue;
+        auto story = catalogue ? catalogue->story() : nullptr;
         if (auto& factory = storyViewFactory()) next = factory(story);
         if (!next) {
             // The story screen is its own part of the app; without it the
@@ -305,7 +312,8 @@ void PagesView::onStoryBgLoaded() {
 }
 
 void PagesView::onLoginSuccess() {
-    if (ViewModes::inModeCategory() && UserProfileImpl::getInstance().isSchoolUser()) setView();
+    auto* user = roles().user;
+    if (ViewModes::inModeCategory() && user && user->isSchoolUser()) setView();
 }
 
 // --- backgrounds ----------------------------------------------------------------------
@@ -333,6 +341,7 @@ void PagesView::drawNavBar(runtime::BitmapData& spread) {
 
 void PagesView::destroy() {
     auto keep = shared_from_this();
+    runtime::Attachments::detach<PageSwitcher>(this);
     if (_current == this) _current = nullptr;
     listen(false);
     if (_waitingFrame && view) view->removeEventListener(runtime::Event::ENTER_FRAME, _frameWait);

@@ -8,7 +8,8 @@
 #include "core/models/data/Category.h"
 #include "core/models/data/ListingData.h"
 #include "core/models/data/Story.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/AppRoot.h"
+#include "core/roles/Catalogue.h"
 #include "core/utils/BitmapUtils.h"
 #include "runtime/core/Log.h"
 #include "core/utils/MovieClipUtils.h"
@@ -45,7 +46,8 @@ std::string StoryListing::modeIconName(const std::string& mode, const std::strin
 }
 
 void StoryListing::init(const std::string& slug, int direction) {
-    _story = PivvoraService::instantiated() ? PivvoraService::getInstance().getStoryBySlug(slug) : nullptr;
+    auto* catalogue = roles().catalogue;
+    _story = catalogue ? catalogue->getStoryBySlug(slug) : nullptr;
     if (_story) storySlug = slug;
     popupAnim = std::dynamic_pointer_cast<runtime::MovieClip>(BitmapUtils::makeSymbol(direction == 1 ? POPUP_FORWARD : POPUP_BACK));
     if (!popupAnim) popupAnim = runtime::MovieClip::create();
@@ -75,7 +77,8 @@ void StoryListing::onPictureLoaded() {
     _cacheLoader.reset();
     auto picture = loader ? loader->getLoadedBitmap(true) : nullptr;
     if (picture && _story) {
-        auto category = PivvoraService::instantiated() ? PivvoraService::getInstance().category() : nullptr;
+        auto* catalogue = roles().catalogue;
+        auto category = catalogue ? catalogue->category() : nullptr;
         const std::uint32_t colour = hexColour(category ? category->category_screen_text_color : "");
         const std::string title = _story->shortTitle.empty() ? _story->title : _story->shortTitle;
         auto show = [this, title, colour] {
