@@ -13,6 +13,8 @@
 #include "core/AppRoot.h"
 #include "core/models/data/AppBundleDTO.h"
 #include "core/models/data/Category.h"
+#include "core/models/data/Character.h"
+#include "core/models/data/PromoDO.h"
 #include "core/models/data/Story.h"
 #include "core/roles/AppState.h"
 #include "core/roles/Analytics.h"
@@ -100,6 +102,19 @@ struct FakeCatalogue : core::Catalogue {
     std::map<std::string, std::shared_ptr<core::Story>> storiesBySlug;
     std::vector<std::shared_ptr<core::Story>> savedRecords;
     std::map<std::string, std::shared_ptr<core::Category>> categoriesBySlug;
+    // What the shelves list, in order.
+    std::vector<std::shared_ptr<core::Story>> storyList;
+    std::vector<std::shared_ptr<core::Category>> categoryList;
+    std::vector<std::shared_ptr<core::Character>> characterList;
+    // The categories, by slug, that hold a saved story.
+    std::vector<std::string> categoriesWithSaved;
+    std::vector<core::PromoDO> promos;
+    std::string promoSlugs;
+    // What the random related-story question answers, and the slugs of
+    // the recommendations and content pages asked for.
+    std::vector<std::string> relatedSlugs;
+    std::vector<std::string> recommendationsAsked;
+    std::vector<std::string> genericDataAsked;
     std::vector<std::string> restricted;
     int categoryStories = 0;
     bool categorySaved = false;
@@ -133,9 +148,37 @@ struct FakeCatalogue : core::Catalogue {
         auto it = storiesBySlug.find(s);
         return it == storiesBySlug.end() ? nullptr : it->second;
     }
+    std::shared_ptr<core::Category> getCategoryBySlug(const std::string& s) const override {
+        auto it = categoriesBySlug.find(s);
+        return it == categoriesBySlug.end() ? nullptr : it->second;
+    }
+    std::shared_ptr<core::Character> getCharacterBySlug(const std::string& s) const override {
+        return std::dynamic_pointer_cast<core::Character>(getCategoryBySlug(s));
+    }
+    std::vector<std::shared_ptr<core::Story>> stories() override { return storyList; }
+    std::vector<std::shared_ptr<core::Category>> categories() override { return categoryList; }
+    std::vector<std::shared_ptr<core::Character>> characters() override { return characterList; }
     std::vector<std::shared_ptr<core::Story>> savedStories() override { return savedRecords; }
     int categoryStoryCount() const override { return categoryStories; }
     bool currentCategoryHasSavedStories() const override { return categorySaved; }
+    bool categoryHasSavedStories(const core::Category* c) const override {
+        if (!c) return categorySaved;
+        return std::find(categoriesWithSaved.begin(), categoriesWithSaved.end(), c->slug) != categoriesWithSaved.end();
+    }
+    std::shared_ptr<core::Story> getStorySyncSaved() const override { return storyRecord; }
+    std::vector<core::PromoDO> getPromos() override { return promos; }
+    const std::string& promoSlugString() const override { return promoSlugs; }
+    std::vector<std::string> getRandomRelatedStorySlugs(const std::string& s, int count = 3) override {
+        std::vector<std::string> out;
+        for (const auto& r : relatedSlugs)
+            if (r != s && static_cast<int>(out.size()) < count) out.push_back(r);
+        return out;
+    }
+    void getRecommendedStorySlugs(const std::string& s) override { recommendationsAsked.push_back(s); }
+    std::string getGenericData(const std::string& s, bool = true) override {
+        genericDataAsked.push_back(s);
+        return "generic " + s;
+    }
     int savedStoryCount() const override { return saved; }
     bool updatePending() const override { return pending; }
     std::optional<int> storyVersion(const std::string& s) override {

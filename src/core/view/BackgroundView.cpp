@@ -4,9 +4,11 @@
 #include <cmath>
 #include <set>
 
+#include "core/AppRoot.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/models/data/AppBundleDTO.h"
+#include "core/roles/Catalogue.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/view/ViewManager.h"
 #include "core/view/loaders/CacheLoader.h"
@@ -71,7 +73,9 @@ runtime::DisplayObjectPtr BackgroundView::makeOwnDisplayObject() { return runtim
 void BackgroundView::loadBgImage() {
     // The catalogue reads the app configuration from the data cache on first
     // use, so the first background of a start comes from the cached copy.
-    loadBgImage(PivvoraService::getInstance().appBundleData().appBgImageUrl);
+    // Without a catalogue there is no configured picture: the plain one shows.
+    auto* catalogue = roles().catalogue;
+    loadBgImage(catalogue ? catalogue->appBundleData().appBgImageUrl : "");
 }
 
 void BackgroundView::loadBgImage(const std::string& url) {

@@ -46,8 +46,8 @@ public:
     void processPreloadedData() override;
 
     StoryPtr getStoryBySlug(const std::string& slug) const override;
-    CategoryPtr getCategoryBySlug(const std::string& slug) const;
-    CharacterPtr getCharacterBySlug(const std::string& slug) const;
+    CategoryPtr getCategoryBySlug(const std::string& slug) const override;
+    CharacterPtr getCharacterBySlug(const std::string& slug) const override;
     StoryPtr setStoryBySlug(const std::string& slug) override;
     CategoryPtr setCategoryBySlug(const std::string& slug) override;
     StoryPtr story() const override { return getStoryBySlug(_storySlug); }
@@ -59,27 +59,27 @@ public:
     std::string cbs() override;
     void checkForUpdates(std::function<void(const nlohmann::ordered_json* reply)> callback) override;
 
-    std::vector<StoryPtr> stories();
-    std::vector<CategoryPtr> categories();
-    std::vector<CharacterPtr> characters();
+    std::vector<StoryPtr> stories() override;
+    std::vector<CategoryPtr> categories() override;
+    std::vector<CharacterPtr> characters() override;
     std::vector<StoryPtr> savedStories() override;
     int savedStoryCount() const override { return _curSavedStoryCount; }
-    bool categoryHasSavedStories(const Category* category = nullptr) const;
+    bool categoryHasSavedStories(const Category* category = nullptr) const override;
     bool currentCategoryHasSavedStories() const override { return categoryHasSavedStories(); }
     int categoryStoryCount() const override;
     bool slugCountryRestricted(const std::string& slug) const override;
     bool updatePending() const override { return _savedStoriesUpdateNeeded || _storiesListsUpdateNeeded; }
     const AppBundleDTO& appBundleData() override;
-    std::vector<PromoDO> getPromos();
-    const std::string& promoSlugString() const { return _promoSlugString; }
+    std::vector<PromoDO> getPromos() override;
+    const std::string& promoSlugString() const override { return _promoSlugString; }
 
-    std::vector<std::string> getRandomRelatedStorySlugs(const std::string& slug, int count = 3);
+    std::vector<std::string> getRandomRelatedStorySlugs(const std::string& slug, int count = 3) override;
     const std::vector<std::string>& relatedStoriesQueue() const { return _relatedStoriesQueue; }
-    std::string getGenericData(const std::string& slug, bool useCache = true);
+    std::string getGenericData(const std::string& slug, bool useCache = true) override;
     // Asks the reporting server which stories to recommend after this one;
     // the answer comes as LOAD_RECOMMENDED_SLUGS_SUCCESS {response: the
     // slugs, or null for a reply that is no list} or LOAD_RECOMMENDED_SLUGS_FAIL.
-    void getRecommendedStorySlugs(const std::string& slug);
+    void getRecommendedStorySlugs(const std::string& slug) override;
     // The request getRecommendedStorySlugs sends: a GET of the reporting
     // URL's "story/recommendations" with `slug`, signed with the user's API key.
     runtime::URLRequest recommendationsRequest(const std::string& slug);
@@ -87,7 +87,7 @@ public:
 
     // Marks the story (the current playable one when none is given) saved and writes its record file.
     void saveStoryData(const StoryPtr& story = nullptr);
-    StoryPtr getStorySyncSaved() const;
+    StoryPtr getStorySyncSaved() const override;
     // The record kept for a saved story, or nullptr.
     StoryPtr savedStoryData(const std::string& slug) const;
 

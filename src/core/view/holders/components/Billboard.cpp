@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/AppRoot.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/GenericDataEvent.h"
 #include "core/events/NavEvents.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/roles/Catalogue.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/view/ViewManager.h"
 #include "core/view/ViewModes.h"
@@ -181,10 +182,10 @@ void Billboard::setTitle(const std::string& text) {
 // --- the list ----------------------------------------------------------------------------
 
 void Billboard::loadPromos() {
-    if (!PivvoraService::instantiated()) return;
-    auto& catalogue = PivvoraService::getInstance();
-    _promos = catalogue.getPromos();
-    _promoSlugs = catalogue.promoSlugString();
+    auto* catalogue = roles().catalogue;
+    if (!catalogue) return;
+    _promos = catalogue->getPromos();
+    _promoSlugs = catalogue->promoSlugString();
     if (_promos.empty()) {
         setVisible(false);
         return;
@@ -360,10 +361,10 @@ void Billboard::onIndexClick(int index) {
 }
 
 void Billboard::onUpdateDisplay() {
-    if (_destroying || _isResetting || !PivvoraService::instantiated()) return;
-    auto& catalogue = PivvoraService::getInstance();
-    auto promos = catalogue.getPromos();
-    if (catalogue.promoSlugString() == _promoSlugs) {
+    auto* catalogue = roles().catalogue;
+    if (_destroying || _isResetting || !catalogue) return;
+    auto promos = catalogue->getPromos();
+    if (catalogue->promoSlugString() == _promoSlugs) {
         _promos = std::move(promos);
         showPromoAtIndex();
     } else {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/AppRoot.h"
 #include "core/anx/couchbase/CouchbaseTracker.h"
 #include "core/anx/AnxTypes.h"
 #include "core/anx/enumerators/AnxEvents.h"
@@ -10,7 +11,7 @@
 #include "core/events/PivvoraServiceEvents.h"
 #include "core/models/data/Category.h"
 #include "core/models/data/Story.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/roles/Catalogue.h"
 #include "core/utils/LayoutUtils.h"
 #include "core/view/BookView.h"
 #include "core/view/ViewManager.h"
@@ -94,8 +95,9 @@ void CategoryPageLayouts::onAddedToStage(runtime::Event* event) {
 
 void CategoryPageLayouts::addShelfTitle() {
     _titlePending = !_layoutClip || !view || !view->stage();
-    if (_titlePending || !PivvoraService::instantiated()) return;
-    auto category = PivvoraService::getInstance().category();
+    auto* catalogue = roles().catalogue;
+    if (_titlePending || !catalogue) return;
+    auto category = catalogue->category();
     if (!category || category->title.empty()) return;
     auto* pagesView = PagesView::current();
     auto pagesClip = pagesView && pagesView->bookPages ? pagesView->bookPages->view : nullptr;
@@ -200,7 +202,8 @@ void CategoryPageLayouts::thumbLoaded(std::size_t index) {
 }
 
 void CategoryPageLayouts::describeScreen() {
-    auto category = PivvoraService::getInstance().category();
+    auto* catalogue = roles().catalogue;
+    auto category = catalogue ? catalogue->category() : nullptr;
     _eventCat = ANX_CATEGORY;
     _eventScreen = {category ? category->category_type : "", category ? category->slug : "", pageText()};
 }
@@ -226,8 +229,8 @@ void CategoryPageLayouts::onItemClicked(GenericDataEvent& event) {
         auto& audio = story::AudioPlayer::getInstance();
         audio.stopAllSounds();
         audio.playInternalSound(story::AudioPlayer::SOUND_GENERIC_BUTTON_PRESS);
-        auto& catalogue = PivvoraService::getInstance();
-        if (auto story = catalogue.setStoryBySlug(tile->storySlug)) {
+        auto* catalogue = roles().catalogue;
+        if (auto story = catalogue ? catalogue->setStoryBySlug(tile->storySlug) : nullptr) {
             story->isPromo = false;
             const std::string placement = std::to_string(position) + " of " + std::to_string(totalItems);
             auto& tracker = CouchbaseTracker::getInstance();
@@ -235,7 +238,7 @@ void CategoryPageLayouts::onItemClicked(GenericDataEvent& event) {
             tracker.pageIndex = page;
             if (AnxEvents::eventIsPassedForService(AnxEvents::EVENT_STORY_SELECTED, AnxTypes::ANX_TYPE_COUCHBASE)) {
                 tracker.trackAppSessionEvent("click", AnxEvents::EVENT_STORY_SELECTED, story->slug, page,
-                                             catalogue.categorySlug(), placement);
+                                             catalogue->categorySlug(), placement);
             }
             CoreEventDispatcher::dispatch(PivvoraServiceEvents::LOAD_STORY);
         }

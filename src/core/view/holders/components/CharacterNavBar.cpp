@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/AppRoot.h"
 #include "core/anx/AnxTypes.h"
 #include "core/anx/couchbase/CouchbaseTracker.h"
 #include "core/anx/enumerators/AnxEvents.h"
@@ -13,7 +14,7 @@
 #include "core/events/PivvoraServiceEvents.h"
 #include "core/models/data/AppBundleDTO.h"
 #include "core/models/data/Character.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/roles/Catalogue.h"
 #include "core/settings/AppConfig.h"
 #include "core/view/BookView.h"
 #include "core/view/ViewManager.h"
@@ -128,9 +129,10 @@ void CharacterNavBar::onRemovedFromStage(runtime::Event* event) {
 }
 
 void CharacterNavBar::colorArrows() {
-    if (_arrowsColored || !PivvoraService::instantiated()) return;
+    auto* catalogue = roles().catalogue;
+    if (_arrowsColored || !catalogue) return;
     _arrowsColored = true;
-    std::string text = PivvoraService::getInstance().appBundleData().navBarArrowsColor;
+    std::string text = catalogue->appBundleData().navBarArrowsColor;
     if (text.empty()) text = DEFAULT_ARROWS_COLOR;
     const auto matrix = runtime::ColorEffects::colorize(arrowsColor(text), 1);
     for (const auto& button : {btn_fwd, btn_back}) {
@@ -166,13 +168,14 @@ void CharacterNavBar::listen(bool on) {
 // --- the set of characters --------------------------------------------------------------
 
 void CharacterNavBar::init() {
-    if (!PivvoraService::instantiated()) return;
-    auto characters = PivvoraService::getInstance().characters();
+    auto* catalogue = roles().catalogue;
+    if (!catalogue) return;
+    auto characters = catalogue->characters();
     std::string key;
     for (const auto& c : characters) key += (key.empty() ? "" : ",") + c->slug;
     if (key == _lastSlugSet && !_lastSlugSet.empty()) {
         for (const auto& holder : _charSWFs) {
-            auto c = PivvoraService::getInstance().getCharacterBySlug(holder->name());
+            auto c = catalogue->getCharacterBySlug(holder->name());
             if (c) holder->updateDisplay(c->displayMode);
         }
         return;
@@ -252,12 +255,12 @@ void CharacterNavBar::onCharLoaded() {
 void CharacterNavBar::allCharactersLoaded() {
     _charSWFs = std::move(_pending);
     _pending.clear();
-    auto& catalogue = PivvoraService::getInstance();
+    auto* catalogue = roles().catalogue;
     for (const auto& holder : _charSWFs) {
         if (doc) doc->addChild(holder->view);
         _charOrderSlugs.push_back(holder->name());
         holder->setVisible(false);
-        if (auto c = catalogue.getCharacterBySlug(holder->name())) holder->updateDisplay(c->displayMode);
+        if (auto c = catalogue ? catalogue->getCharacterBySlug(holder->name()) : nullptr) holder->updateDisplay(c->displayMode);
     }
     if (_charSWFs.empty()) {
         setVisible(false);
@@ -350,9 +353,9 @@ void CharacterNavBar::updateDisplay() {
 }
 
 void CharacterNavBar::onCharClicked(const std::string& slug) {
-    if (_charClicked || !PivvoraService::instantiated()) return;
-    auto& catalogue = PivvoraService::getInstance();
-    auto character = catalogue.getCharacterBySlug(slug);
+    auto* catalogue = roles().catalogue;
+    if (_charClicked || !catalogue) return;
+    auto character = catalogue->getCharacterBySlug(slug);
     if (!character) return;
     _charClicked = true;
     _currentCharacter = character;
@@ -373,13 +376,13 @@ void CharacterNavBar::onCharClicked(const std::string& slug) {
     auto& audio = story::AudioPlayer::getInstance();
     audio.stopAllSounds();
     playSound(story::AudioPlayer::SOUND_GENERIC_BUTTON_PRESS);
-    catalogue.setCategoryBySlug(slug);
+    catalogue->setCategoryBySlug(slug);
     CoreEventDispatcher::dispatch(AppEvents::CHECK_ONLINE_STATE);
-    if (catalogue.categoryHasSavedStories(character.get()) || !AppController::inOfflineMode()) {
+    if (catalogue->categoryHasSavedStories(character.get()) || !AppController::inOfflineMode()) {
         if (stories.size() > 1) {
             CoreEventDispatcher::dispatch(PivvoraServiceEvents::STORIES_LOADED);
         } else if (!stories.empty()) {
-            catalogue.setStoryBySlug(stories.front());
+            catalogue->setStoryBySlug(stories.front());
             CoreEventDispatcher::dispatch(PivvoraServiceEvents::LOAD_STORY);
         }
         if (!character->category_title_audio.empty()) CacheLoader::playAudioFromCachedUrl(character->category_title_audio);

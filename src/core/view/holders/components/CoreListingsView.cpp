@@ -1,10 +1,11 @@
 #include "core/view/holders/components/CoreListingsView.h"
 
+#include "core/AppRoot.h"
 #include "core/events/AppEvents.h"
 #include "core/events/NavEvents.h"
 #include "core/models/data/Category.h"
 #include "core/models/data/Story.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/roles/Catalogue.h"
 #include "core/settings/AppConfig.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/utils/PagingUtils.h"
@@ -36,12 +37,12 @@ int CoreListingsView::capacity(const std::string& mode, bool small) {
 
 std::vector<std::shared_ptr<ListingData>> CoreListingsView::listing() const {
     std::vector<std::shared_ptr<ListingData>> out;
-    if (!PivvoraService::instantiated()) return out;
-    auto& catalogue = PivvoraService::getInstance();
+    auto* catalogue = roles().catalogue;
+    if (!catalogue) return out;
     if (ViewModes::inModeHome()) {
-        for (auto& c : catalogue.categories()) out.push_back(c);
+        for (auto& c : catalogue->categories()) out.push_back(c);
     } else {
-        for (auto& s : catalogue.stories()) out.push_back(s);
+        for (auto& s : catalogue->stories()) out.push_back(s);
     }
     return out;
 }
@@ -50,11 +51,10 @@ void CoreListingsView::calculatePagination(bool showCurrentItem) {
     const auto items = listing();
     if (int max = capacity(ViewModes::viewMode(), AppConfig::formFactorIsSmall())) _maxItemsPerPage = max;
     std::string target;
-    if (showCurrentItem && PivvoraService::instantiated()) {
-        auto& catalogue = PivvoraService::getInstance();
+    if (auto* catalogue = roles().catalogue; showCurrentItem && catalogue) {
         if (ViewModes::inModeHome()) {
-            if (auto c = catalogue.category()) target = c->slug;
-        } else if (auto s = catalogue.story()) {
+            if (auto c = catalogue->category()) target = c->slug;
+        } else if (auto s = catalogue->story()) {
             target = s->slug;
         }
     }

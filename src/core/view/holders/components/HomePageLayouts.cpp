@@ -1,5 +1,6 @@
 #include "core/view/holders/components/HomePageLayouts.h"
 
+#include "core/AppRoot.h"
 #include "core/anx/AnxController.h"
 #include "core/anx/AnxTypes.h"
 #include "core/anx/couchbase/CouchbaseTracker.h"
@@ -10,7 +11,7 @@
 #include "core/models/data/AppBundleDTO.h"
 #include "core/models/data/Category.h"
 #include "core/models/data/Story.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/roles/Catalogue.h"
 #include "core/utils/LayoutUtils.h"
 #include "core/view/ViewManager.h"
 #include "core/view/holders/components/Billboard.h"
@@ -65,7 +66,8 @@ void HomePageLayouts::setupPage() {
         _listingItemMCs.push_back(slot);
         if (!slot || !isBillboardSlot(slot->name()) || _billboardContainer) continue;
         _billboardContainer = slot;
-        const std::string url = PivvoraService::getInstance().appBundleData().promoBoardIconUrl;
+        auto* catalogue = roles().catalogue;
+        const std::string url = catalogue ? catalogue->appBundleData().promoBoardIconUrl : "";
         if (url.empty()) continue;
         _billboardIconLoader = CacheLoader::create();
         std::weak_ptr<CoreDisplayObjectHolder> weak = weak_from_this();
@@ -90,16 +92,18 @@ void HomePageLayouts::onBillboardLoaded() {
 }
 
 void HomePageLayouts::openPromo(const PromoDO& promo) {
-    auto& catalogue = PivvoraService::getInstance();
+    auto* catalogue = roles().catalogue;
     const std::string& type = promo.type;
     const std::string& slug = promo.slug;
     if (type == PromoDO::TYPE_VIDEO) {
         CoreEventDispatcher::dispatch(AppEvents::PLAY_VIDEO, {{"slug", slug}, {"url", promo.url}});
+    } else if (!catalogue) {
+        return;
     } else if (type == "category") {
-        catalogue.setCategoryBySlug(slug);
+        catalogue->setCategoryBySlug(slug);
         CoreEventDispatcher::dispatch(PivvoraServiceEvents::STORIES_LOADED);
     } else if (type == "story") {
-        if (auto story = catalogue.setStoryBySlug(slug)) {
+        if (auto story = catalogue->setStoryBySlug(slug)) {
             story->isPromo = true;
             CoreEventDispatcher::dispatch(PivvoraServiceEvents::LOAD_STORY);
         }
@@ -152,10 +156,12 @@ void HomePageLayouts::onItemClicked(GenericDataEvent& event) {
     describeScreen();
     sendAnxData("tap", "book-grid-zone-" + std::to_string(zone));
     const auto screen = _eventScreen;
-    auto& catalogue = PivvoraService::getInstance();
-    if (auto category = catalogue.getCategoryBySlug(slug)) playCached(category->category_title_audio);
-    catalogue.setCategoryBySlug(slug);
-    CoreEventDispatcher::dispatch(PivvoraServiceEvents::STORIES_LOADED);
+    // Without a catalogue there is no shelf to open.
+    if (auto* catalogue = roles().catalogue) {
+        if (auto category = catalogue->getCategoryBySlug(slug)) playCached(category->category_title_audio);
+        catalogue->setCategoryBySlug(slug);
+        CoreEventDispatcher::dispatch(PivvoraServiceEvents::STORIES_LOADED);
+    }
     _eventCat = ANX_CATEGORY;
     _eventScreen = screen;
     sendAnxData("tap", AnxController::eventLabel(std::vector<std::string>{slug, pageText()}));

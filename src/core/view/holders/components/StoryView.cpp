@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/AppRoot.h"
 #include "core/anx/couchbase/CouchbaseTracker.h"
 #include "core/controller/AppController.h"
 #include "core/controller/sequence/CoverPageSoundController.h"
@@ -10,8 +11,9 @@
 #include "core/events/GenericDataEvent.h"
 #include "core/events/ModalEvents.h"
 #include "core/events/PivvoraServiceEvents.h"
+#include "core/models/data/Category.h"
 #include "core/models/data/Story.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/roles/Catalogue.h"
 #include "core/utils/StoryFileUtils.h"
 #include "core/view/BookView.h"
 #include "core/view/ViewManager.h"
@@ -81,7 +83,7 @@ StoryView::~StoryView() {
 void StoryView::dohInit() {
     PageContentViewBase::dohInit();
     setName(NAME);
-    if (!_storyGiven && PivvoraService::instantiated()) _story = PivvoraService::getInstance().story();
+    if (auto* catalogue = roles().catalogue; !_storyGiven && catalogue) _story = catalogue->story();
     if (!_story) return;
     _request = StoryFileUtils::getStoryRequestVO(*_story);
     if (auto* manager = ViewManager::current())
@@ -157,7 +159,8 @@ void StoryView::displayPageContent() {
         return;
     }
     if (!ViewModes::inModeStory() || ViewModes::inModeStoryPlayback()) return;
-    auto current = _storyGiven ? _story : PivvoraService::instantiated() ? PivvoraService::getInstance().story() : nullptr;
+    auto* catalogue = roles().catalogue;
+    auto current = _storyGiven ? _story : catalogue ? catalogue->story() : nullptr;
     if (!current || current->slug != _story->slug) ViewManager::setModeCategory();
     else if (_storyDeleted) ViewManager::resetModeStory();
     // A refresh while the title page already shows (the story just saved,
@@ -443,7 +446,7 @@ void StoryView::onStartStory() {
     if (!_handleStart || !_coverPage || !_controller) return;
     if (!_story->saved) CoreEventDispatcher::dispatch(AppEvents::CHECK_ONLINE_STATE, {{"showModal", true}});
     if (!_story->saved && AppController::inOfflineMode()) return;
-    if (PivvoraService::instantiated() && PivvoraService::getInstance().slugCountryRestricted(_story->slug)) {
+    if (auto* catalogue = roles().catalogue; catalogue && catalogue->slugCountryRestricted(_story->slug)) {
         CoreEventDispatcher::dispatch(ModalEvents::SHOW_MODAL, {{"id", "ERROR_STORY_GEO_RESTRICTED_ID"}});
         return;
     }
@@ -462,8 +465,8 @@ void StoryView::onReturnToTitle(Event& e) {
             auto& player = story::AudioPlayer::getInstance();
             player.stopAllSounds();
             player.playInternalSound(story::AudioPlayer::SOUND_GENERIC_BUTTON_PRESS);
-            if (PivvoraService::instantiated())
-                if (auto category = PivvoraService::getInstance().category())
+            if (auto* catalogue = roles().catalogue)
+                if (auto category = catalogue->category())
                     CacheLoader::playAudioFromCachedUrl(category->category_title_audio);
         }
         CoreEventDispatcher::dispatch(PivvoraServiceEvents::STORIES_LOADED);
@@ -476,13 +479,14 @@ void StoryView::onReturnToTitle(Event& e) {
 // --- related stories ------------------------------------------------------------------------------
 
 void StoryView::requestRelatedStories() {
-    if (!PivvoraService::instantiated()) return;
+    auto* catalogue = roles().catalogue;
+    if (!catalogue) return;
     _waitingForRelated = true;
     CoreEventDispatcher::addEventListener(PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_SUCCESS,
                                           Listener::member(this, &StoryView::onRelatedSlugs));
     CoreEventDispatcher::addEventListener(PivvoraServiceEvents::LOAD_RECOMMENDED_SLUGS_FAIL,
                                           Listener::member(this, &StoryView::onRelatedSlugsFailed));
-    PivvoraService::getInstance().getRecommendedStorySlugs(_story->slug);
+    catalogue->getRecommendedStorySlugs(_story->slug);
 }
 
 void StoryView::onRelatedSlugs(Event& e) {
@@ -500,8 +504,9 @@ void StoryView::onRelatedSlugs(Event& e) {
 }
 
 void StoryView::onRelatedSlugsFailed() {
-    if (!_waitingForRelated || !PivvoraService::instantiated()) return;
-    useRelatedSlugs(PivvoraService::getInstance().getRandomRelatedStorySlugs(_story->slug));
+    auto* catalogue = roles().catalogue;
+    if (!_waitingForRelated || !catalogue) return;
+    useRelatedSlugs(catalogue->getRandomRelatedStorySlugs(_story->slug));
 }
 
 void StoryView::useRelatedSlugs(std::vector<std::string> slugs) {

@@ -1,9 +1,10 @@
 #include "core/view/holders/modals/ModalCustomObject.h"
 
+#include "core/AppRoot.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/GenericDataEvent.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/roles/Catalogue.h"
 #include "core/utils/HtmlTextUtil.h"
 #include "core/view/holders/ClassLookup.h"
 #include "core/view/holders/modals/ModalDialog.h"
@@ -209,10 +210,11 @@ void TextFieldLoader::setInfo(const Json& info) {
 }
 
 void TextFieldLoader::startLoading() {
-    if (!_loaded && !_waiting && !_slug.empty() && PivvoraService::instantiated()) {
+    auto* catalogue = roles().catalogue;
+    if (!_loaded && !_waiting && !_slug.empty() && catalogue) {
         _waiting = true;
         CoreEventDispatcher::addEventListener(_loadEvent, runtime::Listener::member(this, &TextFieldLoader::onTextloaded));
-        PivvoraService::getInstance().getGenericData(_slug);
+        catalogue->getGenericData(_slug);
     }
     if (!_networkListening) {
         _networkListening = true;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "core/AppRoot.h"
 #include "core/models/enum/MiscTextIds.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/roles/Catalogue.h"
 #include "core/utils/BitmapUtils.h"
 #include "core/utils/HtmlTextUtil.h"
 #include "core/view/components/LogoPivvoraMC.h"
@@ -76,7 +77,8 @@ void StoryInfo::startLoad(std::shared_ptr<CacheLoader>& slot, const std::string&
 }
 
 void StoryInfo::init() {
-    init(PivvoraService::instantiated() ? PivvoraService::getInstance().getStorySyncSaved() : nullptr);
+    auto* catalogue = roles().catalogue;
+    init(catalogue ? catalogue->getStorySyncSaved() : nullptr);
 }
 
 void StoryInfo::init(const std::shared_ptr<Story>& story) {
