@@ -78,6 +78,8 @@ size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
     if (line.rfind("HTTP/", 0) == 0) {
         // A new response begins (after a redirect or an interim 100).
         t.pendingHeaders.clear();
+        // Room for a usual reply's headers at once, not grown line by line.
+        if (t.pendingHeaders.capacity() == 0) t.pendingHeaders.reserve(16);
         auto space = line.find(' ');
         t.pendingStatus = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
         return length;
