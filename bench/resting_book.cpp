@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "anchors/malloc_count.h"
+#include "anchors/alloc_count.h"
 #include "e2e/ContentServiceProcess.h"
 #include "e2e/RestingApp.h"
 #include "support/TempFolder.h"
@@ -102,20 +102,20 @@ int main() {
         return 1;
     }
     const auto passesFile = dir.path() / "passes.txt";
-    const auto countsFile = dir.path() / "malloc-counts";
+    const auto countsFile = dir.path() / "alloc-counts";
     e2e::RestingApp app(service, data, SETTLE_S, {"--set", "debug.loop_passes_file=" + passesFile.string()},
-                        {{"LD_PRELOAD", PIVVORA_BINARY_DIR "/libmalloc_count.so"}, {"MALLOC_COUNT_FILE", countsFile.string()}});
+                        {{"LD_PRELOAD", PIVVORA_BINARY_DIR "/liballoc_count.so"}, {"ALLOC_COUNT_FILE", countsFile.string()}});
     if (!app.open) {
         std::fprintf(stderr, "resting_book: the signed-in reader's book did not open\n");
         return 1;
     }
     const int fd = ::open(countsFile.c_str(), O_RDONLY);
-    void* mapped = fd >= 0 ? ::mmap(nullptr, sizeof(malloc_counts), PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+    void* mapped = fd >= 0 ? ::mmap(nullptr, sizeof(alloc_counts), PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
     if (mapped == MAP_FAILED) {
         std::fprintf(stderr, "resting_book: the allocation counter's file is missing\n");
         return 1;
     }
-    const auto* counts = static_cast<const malloc_counts*>(mapped);
+    const auto* counts = static_cast<const alloc_counts*>(mapped);
     testsupport::ChildProcess sleeper({"/bin/sleep", "120"});
     const pid_t pid = app.process->pid();
 
@@ -129,7 +129,7 @@ int main() {
     }
     const std::string load = loadAverage();
     app.process->stop(10000);
-    ::munmap(mapped, sizeof(malloc_counts));
+    ::munmap(mapped, sizeof(alloc_counts));
     ::close(fd);
 
     const auto passes = e2e::readPasses(passesFile, samples.front().at, samples.back().at);

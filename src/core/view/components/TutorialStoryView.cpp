@@ -159,13 +159,8 @@ void TutorialStoryView::removeListeners() {
     _listening = false;
     // The bus may be gone already at the end of a run.
     auto handle = story::CentralEventDispatcher::handle().lock();
-    if (!handle) return;
-    auto& bus = *handle;
-    bus.removeEventListener(StoryEvent::DISPLAY_END_SCREEN_MAIN, Listener::member(this, &TutorialStoryView::onDisplayEndScreen));
-    bus.removeEventListener(StoryEvent::RETURN_TO_LAST_STORY_PAGE_MAIN,
-                            Listener::member(this, &TutorialStoryView::onReturnToLastPage));
-    bus.removeEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN, Listener::member(this, &TutorialStoryView::onReturnToTitle));
-    bus.removeEventListener(StoryEvent::END_CLOSE_BUTTON, Listener::member(this, &TutorialStoryView::onEndClose));
+    // Every listener the view adds to the bus is one of its members.
+    if (handle) handle->removeEventListenersOf(this);
 }
 
 // --- the engine's events ----------------------------------------------------------------------------
