@@ -55,7 +55,8 @@ void finalizeHeaders(HttpTransfer& t, bool notify) {
     std::lock_guard lock(t.mutex);
     t.headersFinal = true;
     t.status = t.pendingStatus;
-    t.headers = t.pendingHeaders;
+    t.headers = std::move(t.pendingHeaders);
+    t.pendingHeaders.clear();
     t.responseURL = url ? url : "";
     t.redirected = redirects > 0;
     // A compressed reply announces its size on the wire, not the size of
@@ -77,6 +78,8 @@ size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
     if (line.rfind("HTTP/", 0) == 0) {
         // A new response begins (after a redirect or an interim 100).
         t.pendingHeaders.clear();
+        // Room for a usual reply's headers at once, not grown line by line.
+        if (t.pendingHeaders.capacity() == 0) t.pendingHeaders.reserve(16);
         auto space = line.find(' ');
         t.pendingStatus = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
         return length;
@@ -86,7 +89,9 @@ size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
         bool redirecting = t.followRedirects && t.pendingStatus >= 300 && t.pendingStatus < 400 &&
                            hasHeader(t.pendingHeaders, "location");
         if (!interim && !redirecting && t.pendingStatus > 0) {
-            finalizeHeaders(t, true);
+            // A HEAD reply ends with its headers: the completion, a moment
+            // later, brings them to the loop in the same wake-up.
+            finalizeHeaders(t, !t.head);
             // A body announced longer than allowed is refused before its first byte.
             if (t.maxBodyBytes && !t.discardBody && !t.encoded && t.total > 0 &&
                 static_cast<std::uint64_t>(t.total) > *t.maxBodyBytes) {
@@ -212,6 +217,7 @@ HttpWorker::HttpWorker() {
     curl_multi_setopt(static_cast<CURLM*>(_multi), CURLMOPT_MAX_HOST_CONNECTIONS, MAX_HOST_CONNECTIONS);
     // Several transfers share one HTTP/2 connection where the server speaks it.
     curl_multi_setopt(static_cast<CURLM*>(_multi), CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+    _spares.reserve(SPARE_HANDLES);
     _thread = std::thread([this] { run(); });
 }
 
@@ -224,6 +230,8 @@ void HttpWorker::stop() {
     wake();
     if (_thread.joinable()) _thread.join();
     std::lock_guard lock(_mutex);
+    for (void* e : _spares) curl_easy_cleanup(static_cast<CURL*>(e));
+    _spares.clear();
     curl_multi_cleanup(static_cast<CURLM*>(_multi));
     _multi = nullptr;
     // Transfers queued after the thread's last look go with their clients.
@@ -262,7 +270,8 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
 
     const char* stopped = "the network has stopped: the program is ending";
     if (refusing()) return failEarly(IOErrorKind::Network, stopped, CURLE_FAILED_INIT);
-    std::string url = request.effectiveURL();
+    std::string joined;
+    const std::string& url = request.effectiveURL(joined);
     if (url.empty()) return failEarly(IOErrorKind::BadRequest, "empty URL", CURLE_URL_MALFORMAT);
     for (const auto& h : request.requestHeaders)
         if (h.name.empty() || h.name.find(':') != std::string::npos || !safeHeaderText(h.name) ||
@@ -285,14 +294,16 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
         }
     }
 
-    CURL* e = curl_easy_init();
+    auto* e = static_cast<CURL*>(takeHandle());
     if (!e) return failEarly(IOErrorKind::Network, "cannot start a transfer", CURLE_FAILED_INIT);
     t->easy = e;
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, request.protocols.empty() ? "http,https,file" : request.protocols.c_str());
     // A redirect never reaches a local file, nor takes credentials off https.
-    const std::string redirects = credentials ? "https" : request.protocols.empty() ? "http,https" : request.protocols;
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, redirects.c_str());
+    const char* redirects = credentials                  ? "https"
+                            : request.protocols.empty() ? "http,https"
+                                                        : request.protocols.c_str();
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, redirects);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
@@ -378,10 +389,37 @@ void HttpWorker::cancel(const std::shared_ptr<HttpTransfer>& transfer) {
     wake();
 }
 
+void* HttpWorker::takeHandle() {
+    {
+        std::lock_guard lock(_mutex);
+        if (!_spares.empty()) {
+            void* e = _spares.back();
+            _spares.pop_back();
+            return e;
+        }
+    }
+    return curl_easy_init();
+}
+
+void HttpWorker::keepHandle(void* easy) {
+    auto* e = static_cast<CURL*>(easy);
+    // Back to every default (no header list, body, range, limits or
+    // callbacks of the last transfer); its DNS and session caches stay.
+    curl_easy_reset(e);
+    {
+        std::lock_guard lock(_mutex);
+        if (!_stop && _spares.size() < SPARE_HANDLES) {
+            _spares.push_back(e);
+            return;
+        }
+    }
+    curl_easy_cleanup(e);
+}
+
 void HttpWorker::release(HttpTransfer& t) {
     if (t.easy) {
         curl_multi_remove_handle(static_cast<CURLM*>(_multi), easyOf(t));
-        curl_easy_cleanup(easyOf(t));
+        keepHandle(t.easy);
         t.easy = nullptr;
     }
 }

@@ -25,6 +25,9 @@ public:
     // Bulk transfers under way to one host at once; the places left over
     // keep the app's other requests from waiting behind a story's files.
     static constexpr std::size_t MAX_BULK_PER_HOST = 4;
+    // Easy handles of ended transfers kept, reset, for the next ones: a new
+    // handle costs several allocations, paid again by every periodic probe.
+    static constexpr std::size_t SPARE_HANDLES = 4;
 
     // Made on first use and stopped when the process exits, after every
     // static object made later; its object is never freed, so a client that
@@ -61,6 +64,11 @@ private:
     // Network thread: adds waiting bulk transfers of that host while it has places.
     void startWaiting(const std::string& hostKey);
     void add(const std::shared_ptr<HttpTransfer>& t);
+    // A spare handle, or a new one (nullptr when curl cannot make one).
+    void* takeHandle();
+    // Network thread: resets a handle that left its transfer and keeps it
+    // as a spare, or frees it when the spares are full.
+    void keepHandle(void* easy);
 
     void* _multi = nullptr;  // CURLM*
     std::thread _thread;
@@ -68,6 +76,7 @@ private:
     bool _stop = false;
     std::vector<std::shared_ptr<HttpTransfer>> _adds;
     std::vector<std::shared_ptr<HttpTransfer>> _cancels;
+    std::vector<void*> _spares;  // CURL*, reset to curl's defaults
     // Network thread only.
     std::unordered_map<HttpTransfer*, std::shared_ptr<HttpTransfer>> _active;
     struct HostLine {

@@ -24,7 +24,12 @@ const char* methodName(URLRequestMethod method) {
 }
 
 std::string URLRequest::effectiveURL() const {
-    if (!dataInQuery(method)) return url;
+    std::string joined;
+    return effectiveURL(joined);
+}
+
+const std::string& URLRequest::effectiveURL(std::string& joined) const {
+    if (!dataInQuery(method) || std::holds_alternative<std::monostate>(data)) return url;
     std::string q = dataText(*this);
     if (q.empty()) return url;
     // A fragment stays at the end, after the query.
@@ -33,7 +38,8 @@ std::string URLRequest::effectiveURL() const {
     std::string frag = hash == std::string::npos ? "" : url.substr(hash);
     char joint = base.find('?') == std::string::npos ? '?' : (base.back() == '?' || base.back() == '&' ? '\0' : '&');
     if (joint) base += joint;
-    return base + q + frag;
+    joined = base + q + frag;
+    return joined;
 }
 
 std::string URLRequest::bodyText() const { return dataInQuery(method) ? std::string() : dataText(*this); }

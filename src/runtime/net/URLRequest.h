@@ -62,6 +62,9 @@ struct URLRequest {
 
     // The URL with GET/HEAD data appended to the query string.
     std::string effectiveURL() const;
+    // The same without a copy: `url` itself when nothing joins it, else
+    // the joined URL, built in `joined`.
+    const std::string& effectiveURL(std::string& joined) const;
     // The body that a POST/PUT/DELETE sends, and its content type.
     std::string bodyText() const;
     std::string bodyContentType() const;

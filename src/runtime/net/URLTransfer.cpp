@@ -63,8 +63,9 @@ void URLTransfer::pump(const std::shared_ptr<HttpTransfer>& t) {
         final = t->headersFinal;
         if (final && !_statusSent) {
             _status = t->status;
-            _headers = t->headers;
-            _responseURL = t->responseURL;
+            // Read once, here: the transfer need not keep its own copy.
+            _headers = std::move(t->headers);
+            _responseURL = std::move(t->responseURL);
             _redirected = t->redirected;
         }
         loaded = t->loaded;
@@ -72,7 +73,7 @@ void URLTransfer::pump(const std::shared_ptr<HttpTransfer>& t) {
         done = t->done;
         failed = t->failed;
         kind = t->errorKind;
-        errorText = t->errorText;
+        if (done) errorText = std::move(t->errorText);
         errorID = t->errorID;
     }
 

@@ -448,3 +448,43 @@ TEST(NetLifetime, ALoaderMayOutliveItsApplication) {
     testsupport::runUntil(second, [] { return false; }, 800);
     EXPECT_TRUE(log.events.empty());
 }
+
+// Ended transfers hand their curl handles on to the next ones: whatever a
+// request set (headers, a range, a method, a body, a limit) must not follow
+// it into the plain request after it.
+TEST_F(NetTest, AReusedHandleCarriesNothingOfTheLastRequest) {
+    auto echo = [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.method + "|" + req.get_header_value("Range") + "|" + req.get_header_value("X-Token") + "|" +
+                            req.body,
+                        "text/plain");
+    };
+    http.server().Get("/echo", echo);
+    http.server().Put("/echo", echo);
+    http.start();
+    struct Case {
+        const char* name;
+        void (*shape)(URLRequest&);
+    };
+    const Case cases[] = {
+        {"headers and a range",
+         [](URLRequest& r) { r.requestHeaders = {{"Range", "bytes=0-1"}, {"X-Token", "t1"}}; }},
+        {"HEAD", [](URLRequest& r) { r.method = URLRequestMethod::HEAD; }},
+        {"PUT with a body",
+         [](URLRequest& r) {
+             r.method = URLRequestMethod::PUT;
+             r.data = std::string("body");
+         }},
+        {"a body limit it passes", [](URLRequest& r) { r.maxBodyBytes = 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        URLRequest first(http.url("/echo"));
+        c.shape(first);
+        ASSERT_TRUE(fetch(first)->log.ended);
+        auto plain = fetch(URLRequest(http.url("/echo")));
+        ASSERT_TRUE(plain->log.ended);
+        EXPECT_EQ(plain->log.events.back(), "complete") << plain->log.errorText;
+        EXPECT_EQ(plain->log.status, 200);
+        EXPECT_EQ(plain->loader.data(), "GET|||");
+    }
+}
