@@ -223,7 +223,11 @@ std::shared_ptr<BitmapData> BitmapData::fromBytes(const void* data, std::size_t 
     initCodecs();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) throw std::runtime_error(std::string("BitmapData: cannot read image data: ") + SDL_GetError());
-    return fromSdlSurface(IMG_Load_RW(rw, 1));
+    // Closed here rather than by the decoder, which leaves the stream open
+    // on some of its error paths.
+    SDL_Surface* surface = IMG_Load_RW(rw, 0);
+    SDL_RWclose(rw);
+    return fromSdlSurface(surface);
 }
 
 std::uint32_t* BitmapData::pixelAt(int x, int y) const {

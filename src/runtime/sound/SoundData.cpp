@@ -20,7 +20,10 @@ std::shared_ptr<SoundData> SoundData::decode(const std::uint8_t* bytes, std::siz
     if (size > static_cast<std::size_t>(INT32_MAX)) throw std::runtime_error("sound data too large");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!rw) throw std::runtime_error(SDL_GetError());
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    // Closed here rather than by the decoder: some of the mixer's decoders
+    // leave the stream open when asked to close it.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
     if (!chunk) throw std::runtime_error(std::string("not a sound that can be decoded: ") + SDL_GetError());
     auto data = std::shared_ptr<SoundData>(new SoundData());
     data->_chunk = chunk;

@@ -395,16 +395,19 @@ void CharacterNavBar::onCharClicked(const std::string& slug) {
     _waitingThumbnails = true;
     std::weak_ptr<CoreDisplayObjectHolder> weak = weak_from_this();
     static const char owner = 0;
-    auto listener = std::make_shared<runtime::Listener>();
-    *listener = runtime::Listener::function(&owner, "charSfx", [weak, listener](runtime::Event&) {
-        CoreEventDispatcher::removeEventListener(AppEvents::THUMBNAILS_LOADED, *listener);
+    // The bus tells listeners apart by owner and key, so the lambda removes
+    // itself by those and holds no copy of itself (which would never be freed
+    // if the thumbnails never come).
+    auto listener = runtime::Listener::function(&owner, "charSfx", [weak](runtime::Event&) {
+        CoreEventDispatcher::removeEventListener(AppEvents::THUMBNAILS_LOADED,
+                                                 runtime::Listener::function(&owner, "charSfx", {}));
         auto self = std::static_pointer_cast<CharacterNavBar>(weak.lock());
         if (!self) return;
         self->_waitingThumbnails = false;
         const std::string sfx = std::exchange(self->_pendingSfx, std::string());
         if (ViewModes::inModeCategory() && !sfx.empty()) CacheLoader::playAudioFromCachedUrl(sfx);
     });
-    CoreEventDispatcher::addEventListener(AppEvents::THUMBNAILS_LOADED, *listener);
+    CoreEventDispatcher::addEventListener(AppEvents::THUMBNAILS_LOADED, listener);
 }
 
 void CharacterNavBar::sendAnxCharNavBarData(const std::string& action, const std::string& label) {
