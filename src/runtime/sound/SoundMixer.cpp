@@ -119,6 +119,11 @@ void SoundMixer::queueLoad(LoadJob job) {
 }
 
 void SoundMixer::loaderLoop() {
+    // SDL keeps a failed decode's error text per thread and frees it only
+    // for threads it made itself.
+    struct TlsCleanup {
+        ~TlsCleanup() { SDL_TLSCleanup(); }
+    } tlsCleanup;
     for (;;) {
         LoadJob job;
         {
