@@ -29,7 +29,7 @@ void InvokeSource::listen(Listener listener) {
     addEventListener(InvokeEvent::INVOKE, std::move(listener));
     if (!_launch || _deliveryPosted) return;
     _deliveryPosted = true;
-    std::weak_ptr<void> alive = aliveToken();
+    auto alive = lifeWatch();
     _app.post([this, alive] {
         if (alive.expired()) return;
         _deliveryPosted = false;

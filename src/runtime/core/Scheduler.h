@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/core/LifeToken.h"
+
 namespace runtime {
 
 class Clock;
@@ -18,7 +20,7 @@ using CallId = std::uint64_t;
 class Scheduler {
 public:
     // Room for the usual few calls, so that the first ones due allocate nothing.
-    explicit Scheduler(const Clock& clock) : _clock(clock), _alive(std::make_shared<int>(0)) {
+    explicit Scheduler(const Clock& clock) : _clock(clock) {
         _items.reserve(16);
         _due.reserve(16);
     }
@@ -46,7 +48,7 @@ public:
     double msUntilNext() const;
 
     // Answers "gone" once this scheduler is destroyed.
-    std::weak_ptr<void> aliveToken() const { return _alive; }
+    LifeToken::Watch lifeWatch() const { return _life.watch(); }
 
 private:
     struct Item {
@@ -63,7 +65,7 @@ private:
     std::vector<Item> _items;
     std::vector<std::pair<double, CallId>> _due;  // reused by runDue
     CallId _nextId = 1;
-    std::shared_ptr<int> _alive;
+    LifeToken _life;
 };
 
 }  // namespace runtime

@@ -17,7 +17,7 @@ double checkedDelay(double ms) {
 
 Timer::Timer(double delayMs, int repeatCount, Scheduler* scheduler)
     : _delay(checkedDelay(delayMs)), _repeatCount(std::max(0, repeatCount)), _scheduler(scheduler) {
-    if (_scheduler) _schedulerAlive = _scheduler->aliveToken();
+    if (_scheduler) _schedulerAlive = _scheduler->lifeWatch();
 }
 
 Timer::~Timer() { unschedule(); }
@@ -41,7 +41,7 @@ void Timer::start() {
         auto* app = Application::current();
         if (!app) throw std::logic_error("Timer needs a scheduler: no Application is running");
         _scheduler = &app->scheduler();
-        _schedulerAlive = _scheduler->aliveToken();
+        _schedulerAlive = _scheduler->lifeWatch();
     }
     _running = true;
     schedule();
@@ -71,7 +71,7 @@ void Timer::unschedule() {
 }
 
 void Timer::tick() {
-    std::weak_ptr<void> alive = aliveToken();
+    auto alive = lifeWatch();
     ++_currentCount;
     TimerEvent tickEvent(TimerEvent::TIMER);
     dispatchEvent(tickEvent);

@@ -47,7 +47,7 @@ private:
     int _currentCount = 0;
     bool _running = false;
     Scheduler* _scheduler;
-    std::weak_ptr<void> _schedulerAlive;
+    LifeToken::Watch _schedulerAlive;
     CallId _call = 0;
 };
 

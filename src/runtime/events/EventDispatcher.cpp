@@ -38,7 +38,7 @@ private:
 
 struct BroadcastEntry {
     EventDispatcher* target;
-    std::weak_ptr<void> alive;
+    LifeToken::Watch alive;
 };
 
 struct BroadcastRegistry {
@@ -53,7 +53,7 @@ BroadcastRegistry& registry() {
 
 }  // namespace
 
-EventDispatcher::EventDispatcher() : _alive(std::make_shared<int>(0)) {}
+EventDispatcher::EventDispatcher() = default;
 
 EventDispatcher::~EventDispatcher() {
     for (auto& [type, list] : _listeners) {
@@ -146,7 +146,7 @@ void EventDispatcher::updateBroadcastRegistration(const std::string& type) {
     auto it = std::find_if(reg.begin(), reg.end(), [this](const BroadcastEntry& e) { return e.target == this; });
     bool listening = false;
     if (auto l = _listeners.find(type); l != _listeners.end()) listening = !l->second.empty();
-    if (listening && it == reg.end()) reg.push_back({this, _alive});
+    if (listening && it == reg.end()) reg.push_back({this, _life.watch()});
     if (!listening && it != reg.end()) reg.erase(it);
 }
 
@@ -178,7 +178,7 @@ void EventDispatcher::broadcast(Event& event) {
 namespace {
 struct PathEntry {
     EventDispatcher* target;
-    std::weak_ptr<void> alive;
+    LifeToken::Watch alive;
 };
 struct DispatchScratch {
     ScratchStack<std::shared_ptr<void>> keepAlive;
@@ -197,7 +197,7 @@ ScratchStack<std::shared_ptr<void>>& entryScratch() {
 bool EventDispatcher::invoke(Event& event, bool capture) {
     auto it = _listeners.find(event.type());
     if (it == _listeners.end() || it->second.empty()) return true;
-    std::weak_ptr<void> alive = _alive;
+    auto alive = _life.watch();
     ScratchStack<std::shared_ptr<void>>::Lease lease(entryScratch());
     auto& copy = lease.v;
     for (auto& e : it->second)
@@ -252,10 +252,10 @@ bool EventDispatcher::dispatchEvent(Event& event) {
     // once their alive token says they are gone.
     if (auto self = weak_from_this().lock()) keep.push_back(std::move(self));
     for (EventDispatcher* p = eventParent(); p; p = p->eventParent()) {
-        path.push_back({p, p->_alive});
+        path.push_back({p, p->_life.watch()});
         if (auto s = p->weak_from_this().lock()) keep.push_back(std::move(s));
     }
-    std::weak_ptr<void> targetAlive = _alive;
+    auto targetAlive = _life.watch();
 
     struct PhaseReset {
         Event& e;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/events/Event.h"
 #include "runtime/events/Listener.h"
 
@@ -58,7 +59,7 @@ public:
     static std::size_t broadcastListenerCount(const std::string& type);
 
     // Answers "gone" once this object is destroyed.
-    std::weak_ptr<void> aliveToken() const { return _alive; }
+    LifeToken::Watch lifeWatch() const { return _life.watch(); }
 
 private:
     // The target phase alone, for broadcasts.
@@ -78,7 +79,7 @@ private:
     void updateBroadcastRegistration(const std::string& type);
 
     std::unordered_map<std::string, std::vector<EntryPtr>> _listeners;
-    std::shared_ptr<int> _alive;
+    LifeToken _life;
 };
 
 }  // namespace runtime

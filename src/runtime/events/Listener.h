@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/events/Event.h"
 
 namespace runtime {
@@ -57,7 +58,7 @@ public:
     template <class T, class M>
     static Listener member(const std::shared_ptr<T>& obj, M method) {
         Listener l = member(obj.get(), method);
-        l._guard = obj;
+        l._guard = LifeToken::Watch(obj);
         l._hasGuard = true;
         return l;
     }
@@ -87,7 +88,7 @@ public:
     }
 
     // Ties the listener to an owner's lifetime without keeping it alive.
-    Listener& guardedBy(std::weak_ptr<const void> owner) { _guard = std::move(owner); _hasGuard = true; return *this; }
+    Listener& guardedBy(LifeToken::Watch owner) { _guard = std::move(owner); _hasGuard = true; return *this; }
 
     bool sameAs(const Listener& o) const { return _object == o._object && _method == o._method && _key == o._key; }
     bool operator==(const Listener& o) const { return sameAs(o); }
@@ -112,12 +113,14 @@ public:
 private:
     template <class T>
     void guardByOwner(T* obj) {
-        if constexpr (requires { obj->aliveToken(); }) {
-            guardedBy(obj->aliveToken());
+        if constexpr (std::is_base_of_v<LifeToken, T>) {
+            guardedBy(static_cast<const LifeToken*>(obj)->watch());
+        } else if constexpr (requires { obj->lifeWatch(); }) {
+            guardedBy(obj->lifeWatch());
         } else if constexpr (requires { obj->weak_from_this(); }) {
             // Only once shared-owned: in a constructor there is nothing to watch yet.
             auto w = obj->weak_from_this();
-            if (!w.expired()) guardedBy(std::weak_ptr<const void>(w));
+            if (!w.expired()) guardedBy(LifeToken::Watch(w));
         }
     }
 
@@ -133,7 +136,7 @@ private:
     std::array<unsigned char, 2 * sizeof(void*)> _method{};
     std::string _key;
     Fn _fn;
-    std::weak_ptr<const void> _guard;
+    LifeToken::Watch _guard;
     bool _hasGuard = false;
 };
 

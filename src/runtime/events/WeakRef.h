@@ -1,5 +1,5 @@
 #pragma once
-#include <memory>
+#include "runtime/core/LifeToken.h"
 
 namespace runtime {
 
@@ -15,8 +15,8 @@ public:
 
     void reset(T* obj = nullptr) {
         _obj = obj;
-        if (obj) _alive = obj->aliveToken();
-        else _alive.reset();
+        if (obj) _alive = obj->lifeWatch();
+        else _alive = {};
     }
     // The object, or nullptr when none was set or it has been destroyed.
     T* get() const { return _obj && !_alive.expired() ? _obj : nullptr; }
@@ -27,7 +27,7 @@ public:
 
 private:
     T* _obj = nullptr;
-    std::weak_ptr<void> _alive;
+    LifeToken::Watch _alive;
 };
 
 }  // namespace runtime

@@ -78,7 +78,7 @@ void URLTransfer::pump(const std::shared_ptr<HttpTransfer>& t) {
     }
 
     // Any listener may close, restart or destroy this object.
-    auto alive = aliveToken();
+    auto alive = lifeWatch();
     auto gone = [&] { return alive.expired() || _transfer != t; };
 
     if (!bytes.empty()) received(std::move(bytes));

@@ -108,12 +108,12 @@ void NativeTextInput::setStage(Stage* stage) {
         focusByStage().erase(_stage);
     }
     _stage = nullptr;
-    _stageAlive.reset();
+    _stageAlive = {};
     _filterId = 0;
     _pointerCaptured = false;
     if (!stage) return;
     _stage = stage;
-    _stageAlive = stage->aliveToken();
+    _stageAlive = stage->lifeWatch();
     stage->addOverlay(_view);
     _filterId = stage->addInputFilter([this](const input::InputEvent& ev) { return handleInput(ev); });
 }

@@ -175,7 +175,7 @@ private:
     bool _autoCorrect = false;
 
     Stage* _stage = nullptr;
-    std::weak_ptr<void> _stageAlive;
+    LifeToken::Watch _stageAlive;
     std::uint64_t _filterId = 0;
     bool _focused = false;
     bool _pointerCaptured = false;

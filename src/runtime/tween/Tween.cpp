@@ -30,7 +30,7 @@ FloatProperty FloatProperty::of(const void* id, std::function<double()> get, std
     return f;
 }
 
-FloatProperty& FloatProperty::ownedBy(std::weak_ptr<const void> owner) {
+FloatProperty& FloatProperty::ownedBy(LifeToken::Watch owner) {
     _owner = std::move(owner);
     _hasOwner = true;
     return *this;
@@ -153,7 +153,7 @@ DisplayObject* Tween::display() const {
     return _display.lock().get();  // the engine holds a strong reference while it renders
 }
 
-Tween& Tween::guardedBy(std::weak_ptr<const void> guard) {
+Tween& Tween::guardedBy(LifeToken::Watch guard) {
     _guard = std::move(guard);
     _hasGuard = true;
     return *this;

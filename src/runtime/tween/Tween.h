@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/display/DisplayObject.h"
 #include "runtime/tween/ColorEffects.h"
 #include "runtime/tween/Ease.h"
@@ -93,7 +94,7 @@ public:
     static FloatProperty of(double* p);
     static FloatProperty of(float* p);
     static FloatProperty of(const void* id, std::function<double()> get, std::function<void(double)> set);
-    FloatProperty& ownedBy(std::weak_ptr<const void> owner);
+    FloatProperty& ownedBy(LifeToken::Watch owner);
 
     const void* id() const { return _id; }
     bool expired() const { return _hasOwner && _owner.expired(); }
@@ -104,7 +105,7 @@ private:
     const void* _id = nullptr;
     std::function<double()> _get;
     std::function<void(double)> _set;
-    std::weak_ptr<const void> _owner;
+    LifeToken::Watch _owner;
     bool _hasOwner = false;
 };
 
@@ -129,7 +130,7 @@ public:
     const void* target() const { return _id; }
     bool isDelayedCall() const { return _delayedCall; }
     // Ends the tween quietly once `guard` is gone (an owner that is not the target).
-    Tween& guardedBy(std::weak_ptr<const void> guard);
+    Tween& guardedBy(LifeToken::Watch guard);
 
     // Internal: made by TweenEngine.
     struct Token {};
@@ -164,7 +165,7 @@ private:
     const void* _id = nullptr;
     bool _hasTarget = false;
     bool _delayedCall = false;
-    std::weak_ptr<const void> _guard;
+    LifeToken::Watch _guard;
     bool _hasGuard = false;
 
     Mode _mode = Mode::To;

@@ -57,7 +57,7 @@ void NetStream::play(const std::string& path, VideoDecoder::Source source) {
     close();
     bindLoop();
     const std::uint64_t generation = ++_generation;
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     PostHandle post = _loop;
     _decoder = std::make_unique<VideoDecoder>(path, source, [this, alive, post, generation](VideoDecoder::Report r, double v) {
         post.post([this, alive, generation, r, v] {
@@ -96,7 +96,7 @@ void NetStream::play(const URLRequest& request, const File& into) {
     } catch (const std::exception& ex) {
         logLine(std::string("[ NetStream ] cannot fetch the film: ") + ex.what());
         _state = State::Failed;
-        std::weak_ptr<int> alive = _alive;
+        auto alive = _alive.watch();
         const std::uint64_t generation = _generation;
         _loop.post([this, alive, generation] {
             if (!alive.expired() && generation == _generation) status("NetStream.Play.StreamNotFound", "error");
@@ -267,7 +267,7 @@ void NetStream::tick() {
     if (!_decoder) return;
     const std::uint64_t generation = _generation;
     // A status listener may close and destroy this stream.
-    const std::weak_ptr<int> alive = _alive;
+    const auto alive = _alive.watch();
     if (_state == State::Buffering && !_seeking) {
         // Enough decoded ahead (or all of it): play on.
         const double ahead = _decoder->bufferedAhead(_clockAt);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/core/Application.h"
+#include "runtime/core/LifeToken.h"
 #include "runtime/events/EventDispatcher.h"
 #include "runtime/fs/File.h"
 #include "runtime/net/URLRequest.h"
@@ -131,7 +132,7 @@ private:
     Application* app() const { return _loop.application(); }
     HookId _hook = 0;
     PostHandle _loop;  // the loop's, answering nullptr once it has ended
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace runtime

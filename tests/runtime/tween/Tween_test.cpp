@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "runtime/core/Application.h"
+#include "runtime/core/LifeToken.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/Stage.h"
 #include "runtime/tween/TweenEngine.h"
@@ -179,14 +182,22 @@ TEST_F(TweenTest, ADestroyedTargetEndsItsTweenQuietly) {
     EXPECT_FALSE(completed);
     EXPECT_EQ(tweens.activeCount(), 0u);
 
-    auto owner = std::make_shared<int>(0);
+    std::optional<LifeToken> owner(std::in_place);
     double value = 0;
-    tweens.to(FloatProperty::of(&value).ownedBy(owner), 1, TweenVars().value(10));
-    tweens.delayedCall(0.5, [&] { log.push_back("guarded"); })->guardedBy(owner);
+    tweens.to(FloatProperty::of(&value).ownedBy(owner->watch()), 1, TweenVars().value(10));
+    tweens.delayedCall(0.5, [&] { log.push_back("guarded"); })->guardedBy(owner->watch());
     owner.reset();
     until(3);
     EXPECT_EQ(value, 0);
     EXPECT_TRUE(log.empty());
+
+    // Renewing the owner's token cancels what was guarded by it so far only.
+    LifeToken renewed;
+    tweens.delayedCall(0.5, [&] { log.push_back("before"); })->guardedBy(renewed.watch());
+    renewed.renew();
+    tweens.delayedCall(0.5, [&] { log.push_back("after"); })->guardedBy(renewed.watch());
+    until(4);
+    EXPECT_EQ(log, (std::vector<std::string>{"after"}));
 }
 
 TEST_F(TweenTest, AnyFloatByPointerOrAccessors) {
