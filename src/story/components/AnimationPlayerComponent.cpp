@@ -75,7 +75,7 @@ void AnimationPlayerComponent::playAnimation(const std::shared_ptr<InteractiveSe
 void AnimationPlayerComponent::updateWithFrameNum() {
     auto slots = _monitors.getAnimationMonitors();
     if (slots->empty()) return;
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     bool ended = false;
     bool narrationEnded = false;
     bool advanced = false;

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/display/MovieClip.h"
 #include "story/components/AnimationMonitorList.h"
 #include "story/components/ComponentBase.h"
@@ -50,7 +51,7 @@ private:
     AnimationMonitorList _monitors;
     // Answers "gone" once this player is destroyed: a bus listener may
     // destroy it while a step is posting.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace story

@@ -109,7 +109,7 @@ void DraggableComponent::onPress(runtime::Event& event) {
         parent->setChildIndex(clip.get(), parent->numChildren() - 1);
     }
 
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     for (auto* c : host->getComponentsOfMovieClip(clip.get()))
         if (oneOf(c->getComponentName(), {ComponentList::STICKER_COMPONENT, ComponentList::PUZZLEPIECE_COMPONENT,
                                           ComponentList::GRAVITY_COMPONENT, ComponentList::DROPWATCHER_COMPONENT,
@@ -167,7 +167,7 @@ void DraggableComponent::drop(runtime::Event& event) {
 
     // A partner may end this component (a placed piece loses its drag):
     // from here on only locals are used once it has gone.
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     const runtime::Point dropPoint = _dropPoint;
     for (auto* c : host->getComponentsOfName(ComponentList::DROPWATCHER_COMPONENT))
         if (auto* partner = dynamic_cast<DragPartner*>(c)) partner->drop(event, dropPoint);

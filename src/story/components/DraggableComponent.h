@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/geom/Geom.h"
 #include "story/components/ComponentBase.h"
 #include "story/components/ComponentBlocks.h"
@@ -68,7 +69,7 @@ private:
     std::vector<std::weak_ptr<runtime::DisplayObject>> _zOrder;
     // Expires with the component: a drop notice may lead to this very
     // component being removed (a placed piece loses its drag).
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace story

@@ -447,7 +447,7 @@ void StoryController::onReturnToTitle(StoryEvent&) {
     if (PveConfig::getInstance().storyIsVideo()) clearVideoPlayers();
     SystemSleepUtils::getInstance().setNormal();
     if (!_storyPages) return;
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     std::weak_ptr<IStoryPagesView> leaving = _storyPages;
     if (auto* app = runtime::Application::current()) {
         app->scheduler().delayedCall(0, [this, alive, leaving] {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/display/Sprite.h"
 #include "story/model/vo/StoryRequestVO.h"
 #include "story/view/PageHost.h"
@@ -169,7 +170,7 @@ private:
     std::unique_ptr<AssetsLoadManager> _assetsLoader;
     std::shared_ptr<IStoryPagesView> _storyPages;
     PagesFactory _pagesFactory;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace story

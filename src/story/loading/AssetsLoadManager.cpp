@@ -31,7 +31,7 @@ void AssetsLoadManager::loadAssets(const std::vector<std::shared_ptr<PageModel>>
     }
     AppDebugger::getInstance().debug("startTimer ", ORIGIN);
     auto& scheduler = app->scheduler();
-    _schedulerAlive = scheduler.aliveToken();
+    _schedulerAlive = scheduler.lifeWatch();
     _loadTimer = scheduler.every(std::max(intervalMs, 1), _totalAssets, [this](int count) { onTick(count); });
 }
 

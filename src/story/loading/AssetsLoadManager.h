@@ -39,7 +39,7 @@ private:
     std::vector<std::shared_ptr<PageModel>> _assetsToLoad;
     int _loadInterval = 0;
     runtime::CallId _loadTimer = 0;
-    std::weak_ptr<void> _schedulerAlive;
+    runtime::LifeToken::Watch _schedulerAlive;
     int _totalAssets = 0;
     int _assetsLoaded = 0;
     // The libraries of the current request that have not reported yet.

@@ -235,7 +235,7 @@ void StreamLoader::readFailed(const std::string& why, bool mayRestart, double wa
         fail(ERROR_LOAD);
         return;
     }
-    _schedulerAlive = app->scheduler().aliveToken();
+    _schedulerAlive = app->scheduler().lifeWatch();
     _restartCall = app->scheduler().delayedCall(wait / 1000.0, [this] {
         _restartCall = 0;
         _bytesLoaded = _prevBytesLoaded = _curBytesLoaded = _bytesTotal = 0;

@@ -95,7 +95,7 @@ private:
 
     std::shared_ptr<runtime::URLDownload> _loader;
     runtime::CallId _restartCall = 0;
-    std::weak_ptr<void> _schedulerAlive;
+    runtime::LifeToken::Watch _schedulerAlive;
     std::string _assetLocation;
     std::string _assetName;
     runtime::File _directory;

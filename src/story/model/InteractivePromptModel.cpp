@@ -56,9 +56,9 @@ runtime::CallId InteractivePromptModel::schedule(double seconds, std::function<v
     auto* app = runtime::Application::current();
     if (!app) return 0;
     _app = app;
-    std::weak_ptr<bool> alive = _alive;
+    auto alive = _alive.watch();
     return app->scheduler().delayedCall(seconds, [alive, fn = std::move(fn)] {
-        if (alive.lock()) fn();
+        if (alive.alive()) fn();
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/core/Scheduler.h"
 #include "runtime/display/DisplayObjectContainer.h"
 #include "runtime/geom/Geom.h"
@@ -94,7 +95,7 @@ private:
     runtime::CallId _sfxCall = 0;
     runtime::CallId _voCall = 0;
     // Calls check it, so none runs on a model that is gone.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace story

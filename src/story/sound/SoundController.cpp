@@ -53,7 +53,7 @@ SoundController& SoundController::getInstance() {
 void SoundController::destroySingleton() { _instance.reset(); }
 
 SoundController::~SoundController() {
-    _alive.reset();
+    _alive.end();
     stopAllSounds();
 }
 
@@ -92,11 +92,11 @@ void SoundController::startLoad(const std::shared_ptr<Sound>& sound, const std::
     std::weak_ptr<Sound> weak = sound;
     sound->addEventListener(runtime::Event::COMPLETE, runtime::Listener::lambda([this, weak](runtime::Event&) {
                                                           if (auto s = weak.lock()) onLoaded(s);
-                                                      }).guardedBy(_alive));
+                                                      }).guardedBy(_alive.watch()));
     sound->addEventListener(runtime::IOErrorEvent::IO_ERROR,
                             runtime::Listener::lambda([this, weak](runtime::Event& e) {
                                 if (auto s = weak.lock()) onLoadError(s, e);
-                            }).guardedBy(_alive));
+                            }).guardedBy(_alive.watch()));
     _loading.push_back(sound);
     try {
         sound->load(path);
@@ -136,7 +136,7 @@ void SoundController::onLoaded(const std::shared_ptr<Sound>& sound) {
             _textSoundChannel->addEventListener(runtime::Event::SOUND_COMPLETE,
                                                 runtime::Listener::function(this, TEXT_END_KEY, [this](runtime::Event&) {
                                                     onTextComplete();
-                                                }).guardedBy(_alive));
+                                                }).guardedBy(_alive.watch()));
         return;
     }
     if (NarrationUtils::isNarSound(location)) {
@@ -193,7 +193,7 @@ void SoundController::watchNarrationEnd() {
     _narrationSoundChannel->addEventListener(
         runtime::Event::SOUND_COMPLETE,
         runtime::Listener::function(this, NARRATION_END_KEY, [this](runtime::Event&) { onNarrationComplete(); })
-            .guardedBy(_alive));
+            .guardedBy(_alive.watch()));
 }
 
 void SoundController::unwatchNarrationEnd() {

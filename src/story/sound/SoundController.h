@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/core/Singleton.h"
 
 namespace runtime {
@@ -103,7 +104,7 @@ private:
     // Loads in flight, kept alive until they answer.
     std::vector<std::shared_ptr<runtime::Sound>> _loading;
     // Guards the handlers on sounds and channels once this controller is gone.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
     static std::unique_ptr<SoundController> _instance;
 };
 

@@ -38,7 +38,7 @@ runtime::FloatProperty volumeOf(const std::shared_ptr<SoundChannel>& channel) {
                        c->setSoundTransform(t);
                    }
                })
-        .ownedBy(weak);
+        .ownedBy(runtime::LifeToken::Watch(weak));
 }
 }  // namespace
 
@@ -57,7 +57,7 @@ void AudioPlayer::destroySingleton() {
 }
 
 AudioPlayer::~AudioPlayer() {
-    _alive.reset();
+    _alive.end();
     auto* engine = tweens();
     for (auto& entry : _playing) {
         if (engine) engine->killTweensOf(entry.channel.get());
@@ -123,7 +123,7 @@ std::shared_ptr<Sound> AudioPlayer::playExternalSound(const std::string& url, in
         sound->addEventListener(runtime::IOErrorEvent::IO_ERROR,
                                 runtime::Listener::function(this, IO_ERROR_KEY, [this, url, weak](runtime::Event&) {
                                     if (auto s = weak.lock()) onExternalSoundError(url, s);
-                                }).guardedBy(_alive));
+                                }).guardedBy(_alive.watch()));
         try {
             sound->load(url);
         } catch (const std::exception& e) {
@@ -150,7 +150,7 @@ runtime::Listener AudioPlayer::completeListener(const std::weak_ptr<SoundChannel
     return runtime::Listener::function(this, COMPLETE_KEY, [this, channel](runtime::Event&) {
                if (auto c = channel.lock()) onSoundComplete(c);
            })
-        .guardedBy(_alive);
+        .guardedBy(_alive.watch());
 }
 
 void AudioPlayer::playSound(const std::shared_ptr<Sound>& sound, const std::string& name, int repeatCount, double fadeIn,
@@ -161,7 +161,7 @@ void AudioPlayer::playSound(const std::shared_ptr<Sound>& sound, const std::stri
     channel->addEventListener(runtime::Event::SOUND_COMPLETE, completeListener(channel));
     auto* engine = tweens();
     if (fadeIn > 0 && engine) {
-        engine->to(volumeOf(channel), fadeIn, runtime::TweenVars().value(VOLUME).ease(runtime::Ease::linear))->guardedBy(_alive);
+        engine->to(volumeOf(channel), fadeIn, runtime::TweenVars().value(VOLUME).ease(runtime::Ease::linear))->guardedBy(_alive.watch());
     } else {
         channel->setSoundTransform(runtime::SoundTransform(VOLUME));
     }
@@ -189,14 +189,14 @@ void AudioPlayer::stopAllSounds(double fadeOut) {
         const auto& channel = it->channel;
         if (fadeOut > 0 && engine) {
             std::weak_ptr<SoundChannel> weak = channel;
-            std::weak_ptr<int> alive = _alive;
+            auto alive = _alive.watch();
             engine
                 ->to(volumeOf(channel), fadeOut,
                      runtime::TweenVars().value(0).ease(runtime::Ease::linear).onComplete([this, weak, alive] {
                          auto c = weak.lock();
                          if (c && !alive.expired()) finish(c);
                      }))
-                ->guardedBy(_alive);
+                ->guardedBy(_alive.watch());
         } else {
             if (engine) engine->killTweensOf(channel.get());
             finish(channel);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/core/LifeToken.h"
 #include "story/utils/InterfaceSounds.h"
 #include "runtime/core/Singleton.h"
 #include "runtime/sound/Sound.h"
@@ -90,7 +91,7 @@ private:
     std::unordered_map<std::string, Decoded> _internalSounds;
     bool _muted = false;
     // Answers "gone" to the fades and handlers once the player is destroyed.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
     static std::unique_ptr<AudioPlayer> _instance;
 };
 

@@ -490,7 +490,7 @@ void NarrationView::reset(bool now) {
 void NarrationView::hideHighlightLater() {
     auto* s = scheduler();
     if (!s) return;
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     std::weak_ptr<runtime::Sprite> highlight = _highlight;
     s->delayedCall(0.5, [alive, highlight] {
         if (alive.expired()) return;
@@ -572,7 +572,7 @@ void NarrationView::tapTextAt(double x, double y) {
         if (!sound) return;
         AudioPlayer::getInstance().playInternalSound(sound);
         _endSoundActive = true;
-        std::weak_ptr<int> alive = _alive;
+        auto alive = _alive.watch();
         if (auto* s = scheduler()) s->delayedCall(0.5, [this, alive] {
                 if (!alive.expired()) _endSoundActive = false;
             });
@@ -585,7 +585,7 @@ void NarrationView::tapTextAt(double x, double y) {
 
 void NarrationView::destroy() {
     if (!_slideContainer) return;
-    _alive = std::make_shared<int>(0);
+    _alive.renew();
     listenUpdates(false);
     bus().removeEventListenersOf(this);
     removeEventListenersOf(this);

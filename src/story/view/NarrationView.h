@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/core/Scheduler.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/Sprite.h"
@@ -154,7 +155,7 @@ private:
     std::shared_ptr<runtime::Sprite> _highlight;
     std::shared_ptr<runtime::Sprite> _highlightBG;
     std::shared_ptr<runtime::TextField> _highlightText;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace story

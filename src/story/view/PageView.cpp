@@ -320,7 +320,7 @@ void PageView::onButtonAction(runtime::Event& event) {
     if (action->delay > 0) {
         auto* s = scheduler();
         if (!s) return;
-        std::weak_ptr<int> alive = _alive;
+        auto alive = _alive.watch();
         const runtime::CallId id = s->delayedCall(action->delay, [this, alive, method, args] {
             if (!alive.expired()) callOperation(method, args);
         });
@@ -512,7 +512,7 @@ void PageView::beginIntroPause() {
     cancelNarrationStart();
     auto* s = scheduler();
     if (!s) return;
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     _narrationCall = s->delayedCall(INTRO_PAUSE_SECONDS, [this, alive] {
         if (alive.expired()) return;
         _narrationCall = 0;
@@ -793,7 +793,7 @@ void PageView::onElementClick(runtime::Event& event) {
         return;
     }
     if (!(interrupt || !_currentBlock || block->uniqueID() != _currentBlock->uniqueID())) return;
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     block->reset();
     playAnimation(block, block->allowPreviousToPlay());
     if (alive.expired()) return;

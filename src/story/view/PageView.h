@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/core/Scheduler.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/Sprite.h"
@@ -169,7 +170,7 @@ private:
     bool _swipeOn = false;
     runtime::CallId _narrationCall = 0;
     std::vector<runtime::CallId> _delayedActions;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace story

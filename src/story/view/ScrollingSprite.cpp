@@ -269,7 +269,7 @@ void ScrollingSprite::fling() {
         placeBar(target);
         return;
     }
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     auto position = runtime::FloatProperty::of(
         this, [this] { return contSrY(); }, [this](double v) { setContSrY(v); });
     engine->to(position, SB_FADE_DURATION,
@@ -286,8 +286,8 @@ void ScrollingSprite::fling() {
 }
 
 void ScrollingSprite::destroy() {
-    if (!_alive) return;
-    _alive.reset();
+    if (_alive.ended()) return;
+    _alive.end();
     if (_container) _container->setMask(nullptr);
     for (auto& mask : _panelMasks)
         if (mask && mask->bitmapData()) mask->bitmapData()->dispose();

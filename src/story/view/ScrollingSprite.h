@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/geom/Geom.h"
 
@@ -113,7 +114,7 @@ private:
     bool _dragging = false;
     bool _listening = false;
     PointerSource _pointer;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace story

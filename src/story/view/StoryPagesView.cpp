@@ -122,7 +122,7 @@ std::string StoryPagesView::pageScreen() const {
 void StoryPagesView::later(double seconds, std::function<void()> fn) {
     auto* app = runtime::Application::current();
     if (!app) return;
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     _pending.push_back(app->scheduler().delayedCall(seconds, [alive, fn = std::move(fn)] {
         if (!alive.expired()) fn();
     }));
@@ -242,7 +242,7 @@ void StoryPagesView::startSlide() {
     auto& tweens = runtime::TweenEngine::current();
     tweens.to(_currentPageBitmap, SLIDE_SECONDS,
               runtime::TweenVars().x(_currentPageBitmap->x() + shift).ease(runtime::Ease::quadOut));
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     tweens.to(_nextPageBitmap, SLIDE_SECONDS, runtime::TweenVars().x(visibleLeft()).ease(runtime::Ease::quadOut).onComplete([this, alive] {
         if (!alive.expired()) endSlide();
     }));
@@ -371,7 +371,7 @@ void StoryPagesView::slideLastPage(bool toEnd) {
         endSlideToEnd();
         return;
     }
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     runtime::TweenEngine::current().to(
         _currentPageBitmap, SLIDE_SECONDS,
         runtime::TweenVars().x(visibleLeft() - viewportWidth()).ease(runtime::Ease::quadOut).onComplete([this, alive] {
@@ -554,7 +554,7 @@ void StoryPagesView::destroy() {
     if (auto* app = runtime::Application::current())
         for (auto id : _pending) app->scheduler().cancel(id);
     _pending.clear();
-    _alive = std::make_shared<int>(0);
+    _alive.renew();
     bus().removeEventListenersOf(this);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/core/Scheduler.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/text/TextField.h"
@@ -110,7 +111,7 @@ private:
     bool _isPaused = false;
     int _autoAdvancePage = -1;
     std::vector<runtime::CallId> _pending;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace story

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/display/Sprite.h"
 
 namespace runtime {
@@ -60,7 +61,7 @@ private:
     bool _videoIsBundled = false;
     bool _suppress = false;
     bool _paused = false;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace story

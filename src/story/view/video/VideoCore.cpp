@@ -77,7 +77,7 @@ void VideoCore::load(const VideoConnectionInfo& info) {
     _fileHeight = 0;
     _stream = std::make_shared<runtime::NetStream>();
     _stream->setBufferTime(_bufferTime);
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     _stream->addEventListener(runtime::NetStatusEvent::NET_STATUS, Listener::lambda([this, alive](runtime::Event& e) {
         if (!alive.expired()) onNetStatus(static_cast<runtime::NetStatusEvent&>(e).info);
     }));

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/geom/Geom.h"
 #include "story/view/video/IVideo.h"
@@ -93,7 +94,7 @@ private:
     int _renderStateCount = 0;
     runtime::Rectangle _savedViewport;
     double _aspectRatio = 0;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace story
