@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "mobile/notifications/PushClient.h"
-#include "runtime/events/LifeToken.h"
+#include "runtime/core/LifeToken.h"
 
 namespace mobile {
 

@@ -125,7 +125,7 @@ CoreDao::~CoreDao() = default;
 
 void CoreDao::destroy() {
     _controller.reset();
-    _alive.reset();
+    _alive.end();
 }
 
 void CoreDao::getConnection(IPoolController::ConnectionCallback callback, const std::string& mode) {
@@ -320,7 +320,7 @@ namespace {
 
 struct SequenceRun {
     CoreDao* dao;  // valid while alive has not expired
-    std::weak_ptr<void> alive;
+    runtime::LifeToken::Watch alive;
     std::vector<CoreDao::Step> steps;
     std::size_t next = 0;
     std::function<void(bool)> done;
@@ -353,7 +353,7 @@ void advanceSequence(const std::shared_ptr<SequenceRun>& run) {
 }  // namespace
 
 void CoreDao::executeSequence(std::vector<Step> steps, std::function<void(bool)> done) {
-    advanceSequence(std::make_shared<SequenceRun>(SequenceRun{this, _alive, std::move(steps), 0, std::move(done)}));
+    advanceSequence(std::make_shared<SequenceRun>(SequenceRun{this, _alive.watch(), std::move(steps), 0, std::move(done)}));
 }
 
 void CoreDao::executeBatch(std::vector<Step> steps, SuccessFn success, FailureFn failure) {

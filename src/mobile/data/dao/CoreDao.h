@@ -6,6 +6,7 @@
 
 #include "mobile/data/db/IPoolController.h"
 #include "mobile/data/model/DBTableDO.h"
+#include "runtime/core/LifeToken.h"
 #include "runtime/sql/SQLError.h"
 #include "runtime/sql/SQLResult.h"
 
@@ -97,11 +98,11 @@ public:
 protected:
     const std::shared_ptr<IPoolController>& controller() const { return _controller; }
     // Expires when the access object is destroyed.
-    std::weak_ptr<void> aliveToken() const { return _alive; }
+    runtime::LifeToken::Watch lifeWatch() const { return _alive.watch(); }
 
 private:
     std::shared_ptr<IPoolController> _controller;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace mobile

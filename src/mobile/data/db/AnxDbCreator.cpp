@@ -56,7 +56,7 @@ void AnxDbCreator::createDatabase(std::function<void(bool)> callback) {
     if (_fileCheck == DbFileCheck::Outcome::Replaced) controller()->closeAll();
 
     auto meta = std::make_shared<DBMetaDataDO>();
-    auto alive = aliveToken();
+    auto alive = lifeWatch();
     auto afterRead = [this, alive, meta, callback](bool read) {
         if (alive.expired()) return;
         std::string stored = read && DbSupport::isPopulated(meta->schema_version) ? meta->schema_version : DB_SCHEMA_VERSION;
