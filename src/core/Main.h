@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "core/controller/StartupController.h"
-#include "runtime/events/LifeToken.h"
+#include "runtime/core/LifeToken.h"
 
 namespace runtime {
 class Application;

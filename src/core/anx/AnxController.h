@@ -7,8 +7,8 @@
 #include "core/roles/Analytics.h"
 #include "core/anx/IAnxHit.h"
 #include "core/utils/Singleton.h"
+#include "runtime/core/LifeToken.h"
 #include "story/events/AnalyticsEventVO.h"
-#include "runtime/events/LifeToken.h"
 
 namespace story {
 class CentralEventDispatcher;

@@ -83,7 +83,7 @@ void AnxDispatchQueue::start() {
     listen(true);
     mobile::AnxQueueItem::setConnectionDimension([] { return AnxCustomDimUtil::online(); });
     _creator = std::make_unique<mobile::AnxDbCreator>();
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     _creator->createDatabase([this, alive](bool ok) {
         if (alive.lock()) onDatabase(ok);
     });
@@ -94,7 +94,7 @@ void AnxDispatchQueue::onDatabase(bool ok) {
     _dbReady = true;
     archive();
     resume();
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     // Rows already sent (or given up) are of no further use: the table would
     // otherwise grow with every hit the app ever sent.
     mobile::AnxDao().pruneAnxQueue([this, alive](bool) {
@@ -103,7 +103,7 @@ void AnxDispatchQueue::onDatabase(bool ok) {
 }
 
 void AnxDispatchQueue::loadUnsent() {
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     mobile::AnxDao().resetAllUnsentItems([this, alive](bool) {
         if (!alive.lock()) return;
         mobile::AnxDao().retrieveFromQueue(
@@ -201,7 +201,7 @@ void AnxDispatchQueue::onTick() {
 }
 
 void AnxDispatchQueue::dispatch(const std::shared_ptr<IAnxHit>& hit) {
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     auto done = [this, alive, hit](bool ok) {
         if (ok) {
             if (hit->getID() != -1) mobile::AnxDao().setSent(hit, nullptr);

@@ -6,7 +6,7 @@
 #include "core/anx/AnxDispatchMode.h"
 #include "core/anx/IAnxHit.h"
 #include "core/utils/Singleton.h"
-#include "runtime/events/LifeToken.h"
+#include "runtime/core/LifeToken.h"
 
 namespace runtime {
 class Timer;
@@ -86,7 +86,7 @@ private:
     std::weak_ptr<story::CentralEventDispatcher> _storyBus;
     bool _listening = false;
     // Database answers that come after the teardown find it expired.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace core

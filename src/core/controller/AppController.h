@@ -6,7 +6,7 @@
 
 #include "core/roles/AppState.h"
 #include "core/utils/Singleton.h"
-#include "runtime/events/LifeToken.h"
+#include "runtime/core/LifeToken.h"
 
 namespace runtime {
 class Event;

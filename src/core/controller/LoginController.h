@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/models/data/ErrorStruct.h"
-#include "runtime/events/LifeToken.h"
+#include "runtime/core/LifeToken.h"
 
 namespace core {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "runtime/events/LifeToken.h"
+#include "runtime/core/LifeToken.h"
 
 namespace core {
 

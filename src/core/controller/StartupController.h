@@ -8,7 +8,7 @@
 
 #include "core/roles/StartupState.h"
 #include "core/controller/sequence/SequenceController.h"
-#include "runtime/events/LifeToken.h"
+#include "runtime/core/LifeToken.h"
 
 namespace core {
 

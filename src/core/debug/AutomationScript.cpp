@@ -343,20 +343,19 @@ std::pair<double, double> AutomationScript::designToStage(double x, double y) {
 
 AutomationScript::AutomationScript(runtime::Application& app, std::vector<Step> steps, Screenshot screenshot,
                                    std::function<void(const std::string&)> print)
-    : _app(app), _steps(std::move(steps)), _screenshot(std::move(screenshot)), _print(std::move(print)),
-      _alive(std::make_shared<bool>(true)) {
+    : _app(app), _steps(std::move(steps)), _screenshot(std::move(screenshot)), _print(std::move(print)) {
     if (!_print) _print = [](const std::string& line) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
     // A scripted run never leaves the app: addresses it would open are printed instead.
-    runtime::NavigateToURL::setNavigator([this, alive = std::weak_ptr<bool>(_alive)](const std::string& url) {
+    runtime::NavigateToURL::setNavigator([this, alive = _alive.watch()](const std::string& url) {
         if (alive.expired()) return true;
         _print("automation: open " + url);
         if (_opened.size() < 1000) _opened.push_back(url);
         return true;
     });
-    CoreEventDispatcher::setObserver([this, alive = std::weak_ptr<bool>(_alive)](const std::string& type) {
+    CoreEventDispatcher::setObserver([this, alive = _alive.watch()](const std::string& type) {
         if (alive.expired()) return;
         if (_trace) _print("automation: event " + type);
         else if (_backlog.size() < 10000) _backlog.push_back(type);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/core/Application.h"
+#include "runtime/core/LifeToken.h"
 
 namespace runtime {
 class DisplayObject;
@@ -160,7 +161,7 @@ private:
     std::vector<std::string> _opened;
     // Deliveries before tracing began, in order, for the trace to print.
     std::vector<std::string> _backlog;
-    std::shared_ptr<bool> _alive;
+    runtime::LifeToken _alive;
 };
 
 }  // namespace core

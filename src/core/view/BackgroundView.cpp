@@ -88,9 +88,8 @@ void BackgroundView::loadBgImage(const std::string& url) {
         onBgLoaded(nullptr);
         return;
     }
-    auto token = std::make_shared<int>(0);
-    _bgLoader = token;
-    std::weak_ptr<int> alive = token;
+    _bgLoader.renew();
+    auto alive = _bgLoader.watch();
     auto self = std::weak_ptr<CoreDisplayObjectHolder>(weak_from_this());
     const ImageFetch& fetch = fetcher() ? fetcher() : ImageFetch(defaultFetch);
     fetch(url, [this, alive, self](BitmapDataPtr data) {
@@ -103,7 +102,7 @@ void BackgroundView::loadBgImage(const std::string& url) {
 void BackgroundView::onBgLoaded(const BitmapDataPtr& data) {
     runtime::BitmapPtr bmp;
     if (data) bmp = runtime::Bitmap::create(data, runtime::PixelSnapping::Auto, true);
-    _bgLoader.reset();
+    _bgLoader.end();
     setBgImage(bmp, true);
 }
 
@@ -263,7 +262,7 @@ void BackgroundView::setVisible(bool v) {
 
 void BackgroundView::destroy() {
     destroyStageBackground();
-    _bgLoader.reset();
+    _bgLoader.end();
     bookOpenAnim.reset();
     CoreDisplayObjectContainerHolder::destroy();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
+#include "runtime/core/LifeToken.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/BitmapData.h"
 #include "runtime/display/MovieClip.h"
@@ -82,8 +83,8 @@ private:
     static runtime::SpritePtr _stageBackground;
     runtime::BitmapPtr _curBgBitmap;
     runtime::BitmapPtr _prevBgBitmap;
-    // The running download; its completion is ignored once this is reset.
-    std::shared_ptr<int> _bgLoader;
+    // The running download; its completion is ignored once this is renewed or ended.
+    runtime::LifeToken _bgLoader;
     std::string _lastBgUrl;
 };
 

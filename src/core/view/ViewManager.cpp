@@ -389,7 +389,7 @@ void ViewManager::onNotifyAnimatingChanged(runtime::Event& event) {
         auto check = engine->delayedCall(ANIMATION_IDLE_CHECK, [] {
             if (!animating()) CoreEventDispatcher::dispatch(AppEvents::APP_ANIMATING_CHANGED, {{"animating", false}});
         }, this);
-        check->guardedBy(std::weak_ptr<const void>(weak_from_this()));
+        check->guardedBy(runtime::LifeToken::Watch(weak_from_this()));
     }
 }
 
@@ -637,7 +637,7 @@ void ViewManager::renderOpenBook() {
             params.refs = refs;
             if (auto* d = dialogs()) d->showModal(std::make_shared<ModalParamsDO>(params));
         }, this);
-        call->guardedBy(std::weak_ptr<const void>(weak_from_this()));
+        call->guardedBy(runtime::LifeToken::Watch(weak_from_this()));
     }
 }
 

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "core/events/CoreEventDispatcher.h"
+#include "runtime/core/LifeToken.h"
 #include "runtime/core/LiveCounts.h"
-#include "runtime/events/LifeToken.h"
 #include "runtime/core/Application.h"
 
 using core::CoreEventDispatcher;

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "core/utils/Singleton.h"
-#include "runtime/events/LifeToken.h"
+#include "runtime/core/LifeToken.h"
 
 namespace core {
 

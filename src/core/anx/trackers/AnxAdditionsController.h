@@ -6,7 +6,7 @@
 
 #include "core/roles/TrackerHub.h"
 #include "core/utils/Singleton.h"
-#include "runtime/events/LifeToken.h"
+#include "runtime/core/LifeToken.h"
 
 namespace core {
 

@@ -47,7 +47,7 @@ void TrackerClient::pump() {
     request.data = _waiting.front().body.dump();
     request.maxBodyBytes = MAX_REPLY_BYTES;
     _loader = std::make_shared<URLLoaderExt>();
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     std::weak_ptr<URLLoaderExt> weak = _loader;
     // The handler's locked pointer keeps the loader alive until it returns.
     _loader->loadExt(

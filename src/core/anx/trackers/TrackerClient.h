@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/LifeToken.h"
+
 namespace runtime {
 class Timer;
 }
@@ -61,7 +63,7 @@ private:
     std::deque<Item> _waiting;
     std::shared_ptr<URLLoaderExt> _loader;
     std::unique_ptr<runtime::Timer> _retry;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace core

@@ -41,7 +41,7 @@ nlohmann::ordered_json TrackerExtension::handleCall(const std::string& functionN
     if (auto it = _answers.find(functionName); it != _answers.end()) return it->second;
     nlohmann::ordered_json body{{"call", functionName}, {"args", nlohmann::ordered_json::array()}};
     for (const auto& a : args) body["args"].push_back(a);
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     _client.post(std::move(body), [this, alive](const nlohmann::ordered_json& reply) {
         if (!alive.lock() || disposed() || !reply.is_object()) return;
         auto status = reply.find("status");

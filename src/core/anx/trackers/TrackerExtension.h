@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/anx/trackers/TrackerClient.h"
+#include "runtime/core/LifeToken.h"
 #include "runtime/ext/ExtensionContext.h"
 
 namespace core {
@@ -39,7 +40,7 @@ protected:
 private:
     TrackerClient _client;
     Answers _answers;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace core

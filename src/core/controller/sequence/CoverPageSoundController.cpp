@@ -82,7 +82,7 @@ void CoverPageSoundController::playTitleSound(bool firstPass) {
     // A new load each time: the file may have been written since the last one.
     auto sound = runtime::Sound::create();
     _titleSound = sound;
-    std::weak_ptr<int> alive = _generation;
+    auto alive = _generation.watch();
     std::weak_ptr<runtime::Sound> weak = sound;
     sound->addEventListener(runtime::Event::COMPLETE, Listener::function(this, TITLE_KEY, [this, alive, weak](runtime::Event&) {
         auto s = weak.lock();
@@ -109,7 +109,7 @@ void CoverPageSoundController::onTitleLoaded(const std::shared_ptr<runtime::Soun
     if (!_titleChannel) return;
     _titlePlaying = true;
     runtime::logLine(std::string(ORIGIN) + " title audio playing: " + std::string(story::AssetUtils::fileNameOf(_titleAudioLocation)));
-    std::weak_ptr<int> alive = _generation;
+    auto alive = _generation.watch();
     std::weak_ptr<runtime::SoundChannel> channel = _titleChannel;
     _titleChannel->addEventListener(runtime::Event::SOUND_COMPLETE,
                                     Listener::function(this, TITLE_KEY, [this, alive, channel](runtime::Event&) {
@@ -146,7 +146,7 @@ void CoverPageSoundController::playPrompt() {
         _titlePlaying = false;
         return;
     }
-    std::weak_ptr<int> alive = _generation;
+    auto alive = _generation.watch();
     std::weak_ptr<runtime::SoundChannel> channel = _promptChannel;
     _promptChannel->addEventListener(runtime::Event::SOUND_COMPLETE,
                                      Listener::function(this, PROMPT_KEY, [this, alive, channel](runtime::Event&) {
@@ -208,7 +208,7 @@ void CoverPageSoundController::destroy() {
     _titleChannel.reset();
     _promptChannel.reset();
     // Loads and handlers still in flight find a new generation and stay silent.
-    _generation = std::make_shared<int>(0);
+    _generation.renew();
 }
 
 }  // namespace core

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/utils/Singleton.h"
+#include "runtime/core/LifeToken.h"
 
 namespace runtime {
 class Sound;
@@ -69,7 +70,7 @@ private:
     bool _firstPass = false;
     bool _titlePlaying = false;
     // Answers "gone" to loads and handlers that outlive a reset of the state.
-    std::shared_ptr<int> _generation = std::make_shared<int>(0);
+    runtime::LifeToken _generation;
     static std::unique_ptr<CoverPageSoundController> _instance;
 };
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "runtime/events/LifeToken.h"
+#include "runtime/core/LifeToken.h"
 
 namespace core {
 

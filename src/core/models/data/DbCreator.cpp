@@ -33,7 +33,7 @@ void DbCreator::createDatabase(std::function<void(bool)> callback) {
 
 void DbCreator::readVersion(const std::shared_ptr<Run>& run) {
     auto meta = std::make_shared<mobile::DBMetaDataDO>();
-    auto alive = aliveToken();
+    auto alive = lifeWatch();
     // Whatever the read gives (no file, no table, no row), the start goes on.
     auto decide = [this, alive, run, meta](bool read) {
         if (alive.expired()) return;
@@ -46,7 +46,7 @@ void DbCreator::readVersion(const std::shared_ptr<Run>& run) {
 }
 
 void DbCreator::readUser(const std::shared_ptr<Run>& run) {
-    auto alive = aliveToken();
+    auto alive = lifeWatch();
     auto next = [this, alive, run](std::shared_ptr<UserProfile> found) {
         if (alive.expired()) return;
         if (_users.userProfile) run->user = _users.userProfile();
@@ -71,7 +71,7 @@ std::shared_ptr<UserProfile> DbCreator::currentUser(const std::shared_ptr<Run>& 
 
 void DbCreator::writeTables(const std::shared_ptr<Run>& run) {
     mobile::DBMetaDataDO version(DB_SCHEMA_VERSION);
-    auto alive = aliveToken();
+    auto alive = lifeWatch();
     auto finish = [alive, run](bool ok) {
         if (alive.expired()) return;
         auto callback = std::move(run->callback);

@@ -47,7 +47,7 @@ void UserDao::saveUserProfile(const UserProfile& profile, std::function<void(boo
     // The row carries the user as it is now; the table may not stand yet
     // when a sign-in answers before the database step of start-up has run.
     auto upsert = constructInsertStatement(profile);
-    auto alive = aliveToken();
+    auto alive = lifeWatch();
     createTable(
         profile,
         [this, alive, upsert, done, failed](const runtime::SQLResult&) {

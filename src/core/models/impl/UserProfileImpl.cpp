@@ -59,7 +59,7 @@ void UserProfileImpl::destroySingleton() {
 void UserProfileImpl::destroy() {
     if (_destroyed) return;
     _destroyed = true;
-    _alive.reset();
+    _alive.end();
     if (_dao) _dao->destroy();
     CoreEventDispatcher::removeEventListenersOf(this);
 }
@@ -101,7 +101,7 @@ void UserProfileImpl::getLastKnownUser(std::function<void(ProfilePtr)> callback)
         if (callback) callback(nullptr);
         return;
     }
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     _dao->getLastUserProfile([this, alive, callback](ProfilePtr found) {
         if (alive.expired() || _destroyed) return;
         if (found && !_confirmed) {

@@ -10,7 +10,7 @@
 #include "core/models/data/DalveneUser.h"
 #include "core/models/data/UserProfile.h"
 #include "core/utils/Singleton.h"
-#include "runtime/events/LifeToken.h"
+#include "runtime/core/LifeToken.h"
 
 namespace core {
 
@@ -108,7 +108,7 @@ private:
     bool _confirmed = false;
     bool _destroyed = false;
     // Reads answer later; they check this before touching the singleton.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace core

@@ -5,9 +5,9 @@
 #include "core/roles/NetworkStatus.h"
 #include "core/events/GenericDataEvent.h"
 #include "core/utils/Singleton.h"
+#include "runtime/core/LifeToken.h"
 #include "runtime/net/URLMonitor.h"
 #include "runtime/tween/Tween.h"
-#include "runtime/events/LifeToken.h"
 
 namespace core {
 

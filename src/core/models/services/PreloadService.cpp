@@ -120,7 +120,7 @@ void PreloadService::scheduleNext() {
     if (_destroyed) return;
     runtime::TweenEngine::current()
         .delayedCall(0.01, [this] { advance(); }, this)
-        ->guardedBy(std::weak_ptr<const void>(_alive));
+        ->guardedBy(_alive.watch());
 }
 
 void PreloadService::advance() {
@@ -338,7 +338,7 @@ void PreloadService::destroy() {
     CoreEventDispatcher::removeEventListener(CacheLoader::MEDIA_LOAD_ERROR, runtime::Listener::member(this, &PreloadService::onMediaDone));
     if (_mediaLoader) _mediaLoader->destroy();
     _mediaLoader.reset();
-    _alive.reset();
+    _alive.end();
     lastUpdateTime = 0;
     _active = false;
     CacheDataService::destroy();

@@ -7,6 +7,7 @@
 #include "core/models/services/CacheDataService.h"
 #include "core/utils/Singleton.h"
 #include "core/view/loaders/CacheLoader.h"
+#include "runtime/core/LifeToken.h"
 
 namespace core {
 
@@ -87,7 +88,7 @@ private:
     bool _firstLaunch = false;
     bool _complete = false;
     bool _destroyed = false;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace core

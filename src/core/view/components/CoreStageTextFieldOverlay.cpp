@@ -96,7 +96,7 @@ void CoreStageTextFieldOverlay::prepUnfreeze() {
             render();
         },
         this);
-    _reveal->guardedBy(std::weak_ptr<const void>(weak_from_this()));
+    _reveal->guardedBy(runtime::LifeToken::Watch(weak_from_this()));
 }
 
 void CoreStageTextFieldOverlay::copyFieldProps() {

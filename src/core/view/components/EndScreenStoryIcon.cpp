@@ -11,7 +11,7 @@ EndScreenStoryIcon::EndScreenStoryIcon(const std::string& iconUrl, std::string t
     setName("storyIcon");
     if (iconUrl.empty()) return;
     _storyIcon = CacheLoader::create();
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     _storyIcon->loadUrl(
         iconUrl,
         [this, alive] {
@@ -45,7 +45,7 @@ void EndScreenStoryIcon::onIconLoaded() {
 }
 
 void EndScreenStoryIcon::destroy() {
-    _alive.reset();
+    _alive.end();
     if (_storyIcon) _storyIcon->destroy();
     _storyIcon.reset();
     if (_title && contains(_title.get())) removeChild(_title.get());

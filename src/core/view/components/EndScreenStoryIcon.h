@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/display/Sprite.h"
 
 namespace core {
@@ -33,7 +34,7 @@ private:
     double _scale;
     runtime::DisplayObjectPtr _picture;
     runtime::SpritePtr _title;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace core

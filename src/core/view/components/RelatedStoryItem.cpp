@@ -37,7 +37,7 @@ RelatedStoryItem::RelatedStoryItem(std::string slug, int index, double iconWidth
 }
 
 RelatedStoryItem::~RelatedStoryItem() {
-    _alive.reset();
+    _alive.end();
     engine().killDelayedCallsTo(this);
     if (_storyIcon) _storyIcon->destroy();
 }
@@ -92,7 +92,7 @@ void RelatedStoryItem::loadIcon() {
     _storyIconUrl = _story->storyIcon;
     if (_storyIconUrl.empty()) return;
     _storyIcon = CacheLoader::create();
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     _storyIcon->loadUrl(
         _storyIconUrl,
         [this, alive] {
@@ -165,7 +165,7 @@ void RelatedStoryItem::destroy() {
     engine().killDelayedCallsTo(this);
     engine().killTweensOf(static_cast<const runtime::DisplayObject*>(this));
     removeEventListeners();
-    _alive.reset();
+    _alive.end();
     _slug.clear();
     _storyIconUrl.clear();
     if (_storyIcon) _storyIcon->destroy();

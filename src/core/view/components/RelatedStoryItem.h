@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/display/Sprite.h"
 
 namespace runtime {
@@ -71,7 +72,7 @@ protected:
     std::vector<runtime::DisplayObjectPtr> _modeIcon;
     // What the tint and the taps act on: the tile, or its framed inside.
     runtime::DisplayObjectContainer* _face = this;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 // The framed tile of the "emphasize YMAL 2" end page: a frame clip sets its

@@ -55,7 +55,7 @@ runtime::SpritePtr filled(double w, double h, std::uint32_t color, const char* n
 StoryEndPage::StoryEndPage(std::shared_ptr<Story> story) : _story(std::move(story)) { setName(NAME); }
 
 StoryEndPage::~StoryEndPage() {
-    _alive.reset();
+    _alive.end();
     engine().killDelayedCallsTo(this);
 }
 
@@ -268,7 +268,7 @@ void StoryEndPage::appear(bool afterVideo) {
     engine().killDelayedCallsTo(&_isAppearing);
     _replayClicked = false;
     checkOfflineMode();
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     auto narrate = [this, alive] {
         if (!alive.expired()) startNarration();
     };
@@ -290,7 +290,7 @@ void StoryEndPage::onAppearComplete() { _isAppearing = false; }
 void StoryEndPage::disappear() {
     engine().killTweensOf(static_cast<const runtime::DisplayObject*>(this));
     _isAppearing = false;
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     auto self = std::static_pointer_cast<runtime::DisplayObject>(shared_from_this());
     engine().to(self, SLIDE_OUT_SECONDS, runtime::TweenVars().x(ViewManager::xMax()).ease(runtime::Ease::quadOut).onComplete([this, alive] {
         if (!alive.expired()) onDisappearanceComplete();
@@ -307,7 +307,7 @@ void StoryEndPage::remove() {
 
 void StoryEndPage::notifyNarration() {
     _replayClicked = false;
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     engine().delayedCall(NARRATION_IN_PLACE, [this, alive] {
         if (!alive.expired()) startNarration();
     }, &_isAppearing);
@@ -339,7 +339,7 @@ void StoryEndPage::onReplayDown() {
     auto clip = std::dynamic_pointer_cast<runtime::MovieClip>(_replayButton);
     if (clip) clip->gotoAndStop(2);
     pressSound();
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     engine().delayedCall(PRESS_UP_DELAY, [this, alive] {
         if (!alive.expired()) onReplayUp();
     }, this);
@@ -361,7 +361,7 @@ void StoryEndPage::acceptReadAgain(const char* action) {
     _replayClicked = true;
     pressSound();
     story::AudioPlayer::getInstance().playInternalSound(READ_AGAIN_VOICE);
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     engine().delayedCall(RETURN_DELAY, [this, alive] {
         if (!alive.expired()) returnToTitle();
     }, this);
@@ -380,7 +380,7 @@ void StoryEndPage::onStoryIconDown() {
     if (_storyIconWithTitle)
         engine().to(_storyIconWithTitle, 0.01, runtime::TweenVars().tint(0xFFFFFF, TINT_AMOUNT));
     story::AnalyticsUtils::DispatchTapAnalytic(story::AnalyticsEvent::EVENT_LABEL_STORY_ICON, story::AnalyticsEvent::EVENT_SCREEN_END);
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     engine().delayedCall(PRESS_UP_DELAY, [this, alive] {
         if (!alive.expired() && _storyIconWithTitle) engine().to(_storyIconWithTitle, 0.01, runtime::TweenVars().tint(0xFFFFFF, 0));
     }, this);

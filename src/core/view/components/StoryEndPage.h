@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/Sprite.h"
 #include "story/view/UserInterface.h"
@@ -137,7 +138,7 @@ protected:
     int _width = 0;
     int _height = 0;
     double _centerX = 0;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace core

@@ -44,7 +44,7 @@ void StoryEndPageVarEmphasizeYMAL2::init() {
     _readAgainScale = small() ? 0.35 : 0.3;
     if (_story && !_story->storyIcon.empty()) {
         _readAgainIcon = CacheLoader::create();
-        std::weak_ptr<int> alive = _alive;
+        auto alive = _alive.watch();
         _readAgainIcon->loadUrl(
             _story->storyIcon,
             [this, alive] {
@@ -103,7 +103,7 @@ void StoryEndPageVarEmphasizeYMAL2::createReplayButton() {
 void StoryEndPageVarEmphasizeYMAL2::onReplayDown() {
     engine().to(_readAgainContainer, 0.01, runtime::TweenVars().tint(0xFFFFFF, TINT_AMOUNT));
     story::AudioPlayer::getInstance().playInternalSound(story::AudioPlayer::SOUND_GENERIC_BUTTON_PRESS);
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     engine().delayedCall(PRESS_UP_DELAY, [this, alive] {
         if (!alive.expired()) onReplayUp();
     }, this);

@@ -108,7 +108,7 @@ void TutorialStoryView::stop() {
     playing->takeEndPageOff();
     playing->_controller.reset();
     playing->_onReturn = nullptr;
-    playing->_alive = std::make_shared<int>(0);
+    playing->_alive.renew();
     playing->lockAnimation(false);
 }
 
@@ -128,7 +128,7 @@ void TutorialStoryView::start() {
     lockAnimation(true);
     addListeners();
     _controller->setVisible(true);
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     _controller->onStoryRequest(_request, [this, alive](bool success) {
         if (!alive.expired()) onRequestDone(success);
     });
@@ -193,7 +193,7 @@ void TutorialStoryView::onReturnToLastPage() {
         return;
     }
     // Gone once the last page has slid back over it.
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     tweens()->delayedCall(END_PAGE_OUT_DELAY, [this, alive] {
         if (!alive.expired()) takeEndPageOff();
     }, this);
@@ -234,7 +234,7 @@ void TutorialStoryView::finish(bool failed) {
     for (const auto& [name, shown] : _layersShown)
         if (auto layer = ViewManager::getLayer(name); layer) layer->setVisible(shown);
     lockAnimation(false);
-    _alive = std::make_shared<int>(0);
+    _alive.renew();
     // A story's title page beneath lost its story to the tutorial in the
     // one engine: it is shown afresh, which asks for its story again.
     if (ViewModes::inModeStory()) ViewManager::resetModeStory();

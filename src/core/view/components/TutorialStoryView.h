@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/display/Sprite.h"
 #include "story/model/vo/StoryRequestVO.h"
 
@@ -83,7 +84,7 @@ private:
     std::map<std::string, bool> _layersShown;
     bool _listening = false;
     bool _finishing = false;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 
     static std::shared_ptr<TutorialStoryView> _current;
 };

@@ -248,7 +248,7 @@ bool CacheLoader::loadUrl(const std::string& url, SuccessFunc onSuccess, ErrorFu
     const bool unchanged = target == url;
     if (target.empty()) {
         auto generation = _generation;
-        std::weak_ptr<const void> alive = aliveToken();
+        auto alive = lifeWatch();
         runtime::TweenEngine::current()
             .delayedCall(0.01, [this, generation, onError] {
                 auto keep = self().lock();
@@ -373,7 +373,7 @@ void CacheLoader::onDownloadFailed(const std::string& text, bool forDisplay) {
 
 void CacheLoader::afterPreload(const std::string& url, bool showAfterwards) {
     auto generation = _generation;
-    std::weak_ptr<const void> alive = aliveToken();
+    auto alive = lifeWatch();
     if (!showAfterwards) {
         runtime::TweenEngine::current()
             .delayedCall(0.001, [loader = self()] {

@@ -66,7 +66,7 @@ void URLLoaderExt::loadExt(const runtime::URLRequest& req, EventFunc completeFun
     addEventListener(runtime::IOErrorEvent::IO_ERROR, runtime::Listener::member(this, &URLLoaderExt::onFail));
     if (_timeout > 0) {
         _timeoutCall = runtime::TweenEngine::current().delayedCall(_timeout, [this] { onTimeout(); }, this);
-        _timeoutCall->guardedBy(aliveToken());
+        _timeoutCall->guardedBy(lifeWatch());
     }
     _urlRequest = req;
 

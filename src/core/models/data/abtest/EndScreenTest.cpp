@@ -6,7 +6,7 @@
 
 namespace core {
 
-EndScreenTest::~EndScreenTest() { _alive.reset(); }
+EndScreenTest::~EndScreenTest() { _alive.end(); }
 
 void EndScreenTest::start() {
     if (_definition.variations) END_SCREEN_VARIATIONS = _definition.variations;
@@ -22,7 +22,7 @@ void EndScreenTest::start() {
     }
     chooseVariation();
     _readyCall = runtime::TweenEngine::current().delayedCall(0.02, [this] { ready(); }, this);
-    _readyCall->guardedBy(std::weak_ptr<const void>(_alive));
+    _readyCall->guardedBy(_alive.watch());
 }
 
 void EndScreenTest::registerSuperProperties(int variationID) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/models/data/abtest/ABExperiment.h"
+#include "runtime/core/LifeToken.h"
 #include "runtime/tween/Tween.h"
 
 namespace core {
@@ -32,7 +33,7 @@ protected:
 
 private:
     runtime::TweenPtr _readyCall;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace core

@@ -128,7 +128,7 @@ void Billboard::onAddedToStage(runtime::Event* event) {
         auto self = std::static_pointer_cast<Billboard>(weak.lock());
         if (self && !self->_destroying) playFrom(self->mc, BookPages::pageDirection() > 0 ? "popup-right" : "popup-left");
     };
-    if (auto* engine = tweens()) engine->delayedCall(POP_UP_DELAY, pop, this)->guardedBy(std::weak_ptr<const void>(weak));
+    if (auto* engine = tweens()) engine->delayedCall(POP_UP_DELAY, pop, this)->guardedBy(runtime::LifeToken::Watch(weak));
     else pop();
 }
 
@@ -274,7 +274,7 @@ void Billboard::startRotationTimer() {
     _rotationCall = engine->delayedCall(PROMO_DELAY_TIME, [weak] {
         if (auto self = std::static_pointer_cast<Billboard>(weak.lock())) self->rotate();
     }, this);
-    _rotationCall->guardedBy(std::weak_ptr<const void>(weak));
+    _rotationCall->guardedBy(runtime::LifeToken::Watch(weak));
 }
 
 void Billboard::rotate() {
@@ -299,7 +299,7 @@ void Billboard::openCurtains() {
         self->_openCall.reset();
         if (!self->busy()) playFrom(self->_curtains, "open");
     }, this);
-    _openCall->guardedBy(std::weak_ptr<const void>(weak));
+    _openCall->guardedBy(runtime::LifeToken::Watch(weak));
 }
 
 void Billboard::openedEnd() {

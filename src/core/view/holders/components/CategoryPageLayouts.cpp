@@ -180,7 +180,7 @@ void CategoryPageLayouts::setupPage() {
         };
         if (engine && i > 0) {
             auto call = engine->delayedCall(TILE_STAGGER * static_cast<double>(i), add, this);
-            call->guardedBy(std::weak_ptr<const void>(weak_from_this()));
+            call->guardedBy(runtime::LifeToken::Watch(weak_from_this()));
             _pendingAdds.push_back(call);
         } else {
             add();

@@ -70,7 +70,7 @@ runtime::TweenPtr CoreButton::later(double seconds, std::function<void()> fn) {
     if (!app) return nullptr;
     auto call = app->service<runtime::TweenEngine>().delayedCall(seconds, std::move(fn), this);
     // A button that is gone never runs its pending steps.
-    call->guardedBy(std::weak_ptr<const void>(weak_from_this()));
+    call->guardedBy(runtime::LifeToken::Watch(weak_from_this()));
     return call;
 }
 

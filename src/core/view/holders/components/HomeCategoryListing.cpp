@@ -98,7 +98,7 @@ void HomeCategoryListing::onIconLoaded() {
                 _titleCall.reset();
                 if (_title) BitmapUtils::replaceFieldWithBitmap(_title, title);
             }, this);
-            _titleCall->guardedBy(std::weak_ptr<const void>(weak_from_this()));
+            _titleCall->guardedBy(runtime::LifeToken::Watch(weak_from_this()));
         } else if (_title) {
             BitmapUtils::replaceFieldWithBitmap(_title, title);
         }

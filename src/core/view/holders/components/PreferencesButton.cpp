@@ -62,7 +62,7 @@ runtime::TweenPtr PreferencesButton::later(double seconds, void (PreferencesButt
     auto* app = runtime::Application::current();
     if (!app) return nullptr;
     auto call = app->service<runtime::TweenEngine>().delayedCall(seconds, [this, fn] { (this->*fn)(); }, this);
-    call->guardedBy(std::weak_ptr<const void>(weak_from_this()));
+    call->guardedBy(runtime::LifeToken::Watch(weak_from_this()));
     return call;
 }
 

@@ -68,7 +68,7 @@ void PromoIndexButtons::setIndicator(int index) {
             auto mark = [weak] {
                 if (auto d = weak.lock()) tintTo(d->view, MARK_TINT);
             };
-            if (auto* engine = tweens()) engine->delayedCall(MARK_DELAY, mark, this)->guardedBy(std::weak_ptr<const void>(weak));
+            if (auto* engine = tweens()) engine->delayedCall(MARK_DELAY, mark, this)->guardedBy(runtime::LifeToken::Watch(weak));
             else mark();
         } else {
             dot->setDownState(false);

@@ -87,7 +87,7 @@ void StoryListing::onPictureLoaded() {
         };
         if (auto* engine = tweens()) {
             _titleCall = engine->delayedCall(TITLE_DELAY, show, this);
-            _titleCall->guardedBy(std::weak_ptr<const void>(weak_from_this()));
+            _titleCall->guardedBy(runtime::LifeToken::Watch(weak_from_this()));
         } else {
             show();
         }

@@ -199,7 +199,7 @@ void StoryView::destroy() {
     _pageViewDisplayed = false;
     removeListeners();
     stopWaitingForRelated();
-    _alive = std::make_shared<int>(0);
+    _alive.renew();
     PageContentViewBase::destroy();
 }
 
@@ -226,7 +226,7 @@ void StoryView::beginRequest() {
         requestStory();
         return;
     }
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     _controller->getStoryModelFromReqObj(_request, [this, alive](story::StoryModel& model) {
         if (alive.expired()) return;
         // A newer version on the service replaces a saved one while online.
@@ -242,7 +242,7 @@ void StoryView::beginRequest() {
 }
 
 void StoryView::requestStory() {
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     _controller->onStoryRequest(_request, [this, alive](bool) {
         if (alive.expired()) return;
         _answered = true;
@@ -351,7 +351,7 @@ void StoryView::onLoadAnimationDone() {
 
 void StoryView::loadNextCoverFile() {
     if (static_cast<std::size_t>(_index) >= _coverCount) return;
-    std::weak_ptr<int> alive = _alive;
+    auto alive = _alive.watch();
     const std::string url = _loadingQueue[static_cast<std::size_t>(_index)];
     _coverLoaders.push_back(std::make_unique<story::AssetLoader>(
         url, [this, alive] { if (!alive.expired()) onCoverFileDone(true); },

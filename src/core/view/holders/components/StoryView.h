@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/view/holders/components/PageContentViewBase.h"
+#include "runtime/core/LifeToken.h"
 #include "story/model/vo/StoryRequestVO.h"
 
 namespace runtime {
@@ -149,7 +150,7 @@ private:
     bool _storyGiven = false;
     bool _waitingForRelated = false;
     // Answers "gone" to the callbacks of a screen that has been destroyed.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    runtime::LifeToken _alive;
 };
 
 }  // namespace core
