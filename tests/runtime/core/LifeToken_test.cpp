@@ -36,7 +36,9 @@ TEST_P(LifeTokenCases, EarlierAndLaterWatches) {
     EXPECT_EQ(earlier.alive(), c.earlierAlive);
     EXPECT_EQ(earlier.expired(), !c.earlierAlive);
     EXPECT_EQ(copied.alive(), c.earlierAlive);
-    if (owner) EXPECT_EQ(owner->watch().alive(), c.laterAlive);
+    if (owner) {
+        EXPECT_EQ(owner->watch().alive(), c.laterAlive);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,17 +63,19 @@ INSTANTIATE_TEST_SUITE_P(
              true, true}),
     [](const auto& info) { return info.param.name; });
 
-TEST(LifeToken, CopiesAndMovesWatchTheirOwnObject) {
-    LifeToken a;
-    std::optional<LifeToken> b(a);
-    auto watchB = b->watch();
-    a.renew();
-    EXPECT_TRUE(watchB.alive());  // renewing one leaves the other's watches
-    std::optional<LifeToken> c(std::move(*b));
-    auto watchC = c->watch();
-    b.reset();
-    EXPECT_FALSE(watchB.alive());
-    EXPECT_TRUE(watchC.alive());
+TEST(LifeToken, ACopyOrAMoveTargetIsWatchedOnItsOwn) {
+    LifeToken source;
+    std::optional<LifeToken> copy(source);
+    std::optional<LifeToken> moved(std::move(source));
+    auto watchCopy = copy->watch();
+    auto watchMoved = moved->watch();
+    source.renew();
+    EXPECT_TRUE(watchCopy.alive());  // renewing the source leaves the others alone
+    EXPECT_TRUE(watchMoved.alive());
+    copy.reset();
+    moved.reset();
+    EXPECT_FALSE(watchCopy.alive());  // the source does not keep them going
+    EXPECT_FALSE(watchMoved.alive());
 }
 
 TEST(LifeToken, AWatchOfNothingIsNeverAlive) {
