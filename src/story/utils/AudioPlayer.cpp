@@ -161,7 +161,8 @@ void AudioPlayer::playSound(const std::shared_ptr<Sound>& sound, const std::stri
     channel->addEventListener(runtime::Event::SOUND_COMPLETE, completeListener(channel));
     auto* engine = tweens();
     if (fadeIn > 0 && engine) {
-        engine->to(volumeOf(channel), fadeIn, runtime::TweenVars().value(VOLUME).ease(runtime::Ease::linear))->guardedBy(_alive.watch());
+        engine->to(volumeOf(channel), fadeIn, runtime::TweenVars().value(VOLUME).ease(runtime::Ease::linear))
+            ->guardedBy(_alive.watch());
     } else {
         channel->setSoundTransform(runtime::SoundTransform(VOLUME));
     }

@@ -41,27 +41,40 @@ TEST_P(LifeTokenCases, EarlierAndLaterWatches) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LifeToken, LifeTokenCases,
-    ::testing::Values(
-        Case{"Untouched", [](auto&) {}, true, true},
-        Case{"OwnerDestroyed", [](auto& o) { o.reset(); }, false, false},
-        Case{"Renewed", [](auto& o) { o->renew(); }, false, true},
-        Case{"Ended", [](auto& o) { o->end(); }, false, false},
-        Case{"EndedThenRenewed", [](auto& o) { o->end(); o->renew(); }, false, true},
-        // A copy or the target of a move is another object: its token is its
-        // own, and losing it leaves the watches of the source alone.
-        Case{"CopyMadeAndDestroyed", [](auto& o) { std::optional<LifeToken> copy(*o); copy.reset(); }, true, true},
-        Case{"MovedFromAndTargetDestroyed", [](auto& o) { std::optional<LifeToken> to(std::move(*o)); to.reset(); }, true, true},
-        Case{"AssignedOver", [](auto& o) { *o = LifeToken(); }, true, true},
-        Case{"AssignedToAnotherThatIsDestroyed",
-             [](auto& o) {
-                 std::optional<LifeToken> other(std::in_place);
-                 *other = *o;
-                 other.reset();
-             },
-             true, true}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(LifeToken, LifeTokenCases,
+                         ::testing::Values(Case{"Untouched", [](auto&) {}, true, true},
+                                           Case{"OwnerDestroyed", [](auto& o) { o.reset(); }, false, false},
+                                           Case{"Renewed", [](auto& o) { o->renew(); }, false, true},
+                                           Case{"Ended", [](auto& o) { o->end(); }, false, false},
+                                           Case{"EndedThenRenewed",
+                                                [](auto& o) {
+                                                    o->end();
+                                                    o->renew();
+                                                },
+                                                false, true},
+                                           // A copy or the target of a move is another object: its token is its
+                                           // own, and losing it leaves the watches of the source alone.
+                                           Case{"CopyMadeAndDestroyed",
+                                                [](auto& o) {
+                                                    std::optional<LifeToken> copy(*o);
+                                                    copy.reset();
+                                                },
+                                                true, true},
+                                           Case{"MovedFromAndTargetDestroyed",
+                                                [](auto& o) {
+                                                    std::optional<LifeToken> to(std::move(*o));
+                                                    to.reset();
+                                                },
+                                                true, true},
+                                           Case{"AssignedOver", [](auto& o) { *o = LifeToken(); }, true, true},
+                                           Case{"AssignedToAnotherThatIsDestroyed",
+                                                [](auto& o) {
+                                                    std::optional<LifeToken> other(std::in_place);
+                                                    *other = *o;
+                                                    other.reset();
+                                                },
+                                                true, true}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(LifeToken, ACopyOrAMoveTargetIsWatchedOnItsOwn) {
     LifeToken source;

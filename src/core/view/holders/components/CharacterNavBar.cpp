@@ -42,7 +42,8 @@ runtime::TweenEngine* tweens() {
 }
 
 void later(const void* owner, std::weak_ptr<CoreDisplayObjectHolder> guard, double seconds, std::function<void()> fn) {
-    if (auto* engine = tweens()) engine->delayedCall(seconds, std::move(fn), owner)->guardedBy(runtime::LifeToken::Watch(std::move(guard)));
+    if (auto* engine = tweens())
+        engine->delayedCall(seconds, std::move(fn), owner)->guardedBy(runtime::LifeToken::Watch(std::move(guard)));
     else fn();
 }
 
