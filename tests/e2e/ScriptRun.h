@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/debug/AutomationScript.h"
 #include "support/ChildProcess.h"
 
 namespace e2e {
@@ -86,17 +87,22 @@ inline ScriptRun runScriptFile(const fs::path& scriptFile, const fs::path& out, 
     EXPECT_TRUE(status) << "the app did not end\n" << run.output;
     if (status) run.status = *status;
     EXPECT_EQ(run.status, 0) << scriptFile.filename() << "\n" << run.output;
-    std::istringstream lines(run.script);
-    // A picture inside an if-shown block is taken only on one of the roads.
-    int conditional = 0;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("if-shown ", 0) == 0) ++conditional;
-        if (line.rfind("end-if", 0) == 0) --conditional;
-        if (conditional > 0 || line.rfind("screenshot ", 0) != 0) continue;
-        std::ifstream png(line.substr(11), std::ios::binary);
+    // A picture inside an if-shown block is taken only on one of the roads:
+    // the blocks are passed over as the app passes over a hidden one.
+    using Script = core::AutomationScript;
+    std::vector<Script::Step> steps;
+    try {
+        steps = Script::parse(run.script);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << scriptFile.filename() << ": " << e.what();
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].kind == Script::Kind::IfShown) i = steps[i].endIf;
+        if (steps[i].kind != Script::Kind::Screenshot) continue;
+        std::ifstream png(steps[i].text, std::ios::binary);
         char magic[4] = {};
         png.read(magic, 4);
-        EXPECT_EQ(std::string(magic + 1, 3), "PNG") << line;
+        EXPECT_EQ(std::string(magic + 1, 3), "PNG") << "line " << steps[i].line << ": " << steps[i].text;
     }
     std::ofstream(out / "output.log") << run.output;
     return run;

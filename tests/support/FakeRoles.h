@@ -66,6 +66,8 @@ struct FakeUser : core::UserSession {
     bool signedIn = true;
     bool complete = true;
     bool school = false;
+    bool student = false;
+    bool teacher = false;
     std::vector<std::string> calls;
 
     std::string getCountry() override { return country; }
@@ -85,6 +87,8 @@ struct FakeUser : core::UserSession {
     bool userUnknown() const override { return !signedIn; }
     bool accountComplete() override { return complete; }
     bool isSchoolUser() override { return school; }
+    bool isStudentUser() override { return student; }
+    bool isTeacherUser() override { return teacher; }
     void checkSession() override { calls.push_back("checkSession"); }
     void startUserFlow() override { calls.push_back("startUserFlow"); }
 };

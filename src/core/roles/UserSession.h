@@ -26,7 +26,10 @@ public:
     virtual bool isSignedIn() const = 0;
     virtual bool userUnknown() const = 0;
     virtual bool accountComplete() = 0;
+    // A school account, and of it a pupil's or a teacher's.
     virtual bool isSchoolUser() = 0;
+    virtual bool isStudentUser() = 0;
+    virtual bool isTeacherUser() = 0;
     virtual void checkSession() = 0;
     // Start-up's session check: the stored login, or an anonymous user.
     virtual void startUserFlow() = 0;

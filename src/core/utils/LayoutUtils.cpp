@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "core/models/services/PivvoraService.h"
+#include "core/AppRoot.h"
+#include "core/models/data/AppBundleDTO.h"
+#include "core/roles/Catalogue.h"
 #include "core/settings/AppConfig.h"
 #include "runtime/display/MovieClip.h"
 
@@ -24,14 +26,17 @@ void place(runtime::DisplayObject& slot, const nlohmann::ordered_json& where, do
 
 }  // namespace
 
+// Without a catalogue there is no configuration, and so no slots.
 runtime::SpritePtr LayoutUtils::getHomeLayoutMC(int count) {
-    return buildLayout(PivvoraService::getInstance().appBundleData().homePageLayouts(), count,
-                       AppConfig::formFactorIsSmall());
+    auto* catalogue = roles().catalogue;
+    if (!catalogue) return runtime::Sprite::create();
+    return buildLayout(catalogue->appBundleData().homePageLayouts(), count, AppConfig::formFactorIsSmall());
 }
 
 runtime::SpritePtr LayoutUtils::getCategoryLayoutMC(int count) {
-    return buildLayout(PivvoraService::getInstance().appBundleData().categoryPageLayouts(), count,
-                       AppConfig::formFactorIsSmall());
+    auto* catalogue = roles().catalogue;
+    if (!catalogue) return runtime::Sprite::create();
+    return buildLayout(catalogue->appBundleData().categoryPageLayouts(), count, AppConfig::formFactorIsSmall());
 }
 
 runtime::SpritePtr LayoutUtils::buildLayout(const nlohmann::ordered_json& table, int count, bool smallFormFactor) {

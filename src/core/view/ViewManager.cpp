@@ -325,7 +325,7 @@ bool ViewManager::setViewMode(const std::string& mode) {
             if (catalogue && page.type == MODE_STORY) {
                 if (auto story = catalogue->setStoryBySlug(page.slug)) active = story->active();
             } else if (catalogue) {
-                if (auto category = catalogue->setCategoryBySlug(page.slug)) active = category->active();
+                if (auto category = catalogue->setCategoryBySlug(page.slug)) active = category->active(*catalogue);
             }
             const bool restricted = catalogue && catalogue->slugCountryRestricted(page.slug);
             if (!active) requestModal(restricted ? "ERROR_STORY_GEO_RESTRICTED_ID" : "ERROR_DEEP_LINK");

@@ -83,6 +83,27 @@ TEST(AutomationScriptParse, StepsAndTheirArguments) {
     EXPECT_EQ(steps.back().file, "out/light.trace");
 }
 
+// Each if-shown knows the index of its own end-if, nested or one after the
+// other: a hidden block is passed over to there.
+TEST(AutomationScriptParse, IfShownBlocksKnowTheirEndIf) {
+    auto steps = AutomationScript::parse(
+        "if-shown a\n"
+        "say outer\n"
+        "  if-shown b\n"
+        "  screenshot out/inner.png\n"
+        "  end-if\n"
+        "end-if\n"
+        "if-shown c\n"
+        "end-if\n");
+    ASSERT_EQ(steps.size(), 8u);
+    const std::pair<std::size_t, std::size_t> blocks[] = {{0, 5}, {2, 4}, {6, 7}};
+    for (auto [ifShown, endIf] : blocks) {
+        EXPECT_EQ(steps[ifShown].kind, Kind::IfShown) << ifShown;
+        EXPECT_EQ(steps[ifShown].endIf, endIf) << ifShown;
+        EXPECT_EQ(steps[endIf].kind, Kind::EndIf) << endIf;
+    }
+}
+
 TEST(AutomationScriptParse, FaultsNameTheLine) {
     struct Case {
         std::string text;

@@ -13,20 +13,31 @@
 #include "core/models/data/Story.h"
 #include "runtime/text/Utf16Map.h"
 #include "story/utils/ObjectUtils.h"
+#include "support/FakeRoles.h"
 #include "support/FuzzTarget.h"
 
 using Json = nlohmann::ordered_json;
 
 namespace {
 
+// A catalogue that offers every story and knows one category, so that the
+// records' questions reach their lists.
+struct AnyStoryCatalogue : testsupport::FakeCatalogue {
+    AnyStoryCatalogue() { categoriesBySlug["0"] = std::make_shared<core::Category>(); }
+    std::shared_ptr<core::Story> getStoryBySlug(const std::string& slug) const override {
+        return std::make_shared<core::Story>(Json{{"slug", slug}});
+    }
+};
+
 void useStory(const Json& record) {
+    const AnyStoryCatalogue catalogue;
     core::Story story(record);
     story.countryRestricted("GB");
     story.countryRestricted("");
     story.hasStoryMode("0");
     story.isSong();
     story.active();
-    story.mainCategory();
+    story.mainCategory(catalogue);
     core::Story::getTitleSortString(story.title);
     const Json& kept = story.initObject();
     kept.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -37,10 +48,11 @@ void useStory(const Json& record) {
 }
 
 void useCategory(const Json& record) {
+    const AnyStoryCatalogue catalogue;
     core::Category category(record);
-    category.story_slugs();
+    category.story_slugs(catalogue);
     category.storedSlugs();
-    category.active();
+    category.active(catalogue);
     category.savedStoryCount();
     core::Story story(record);
     category.addStory(&story);

@@ -42,7 +42,7 @@ struct ViewFakes : testsupport::FakeCatalogue, core::NetworkStatus, core::Tracke
     // A category whose `active` is set, not worked out from the catalogue's stories.
     struct FakeCategory : core::Category {
         bool shown = true;
-        bool active() const override { return shown; }
+        bool active(const core::Catalogue&) const override { return shown; }
     };
 
     std::vector<std::string> calls;

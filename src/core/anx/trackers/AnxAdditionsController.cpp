@@ -13,7 +13,8 @@
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/GenericDataEvent.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/models/data/Story.h"
+#include "core/roles/Catalogue.h"
 #include "core/roles/UserSession.h"
 #include "core/settings/AppConfig.h"
 #include "core/settings/UserSettings.h"
@@ -141,15 +142,14 @@ void AnxAdditionsController::onScreenView(GenericDataEvent& event) {
 }
 
 AnxAdditionsController::Json AnxAdditionsController::currentStoryProperties() {
-    if (!PivvoraService::instantiated()) return nullptr;
-    auto& catalogue = PivvoraService::getInstance();
-    auto story = catalogue.story();
+    auto* catalogue = roles().catalogue;
+    if (!catalogue) return nullptr;
+    auto story = catalogue->story();
     if (!story) return nullptr;
     std::string category = "no-category";
     if (story->isPromo)
         category = "featured-promotion";
-    else if (!catalogue.categorySlug().empty())
-        category = catalogue.categorySlug();
+    else if (!catalogue->categorySlug().empty()) category = catalogue->categorySlug();
     return Json{{"story_type", story->storyType}, {"story_slug", story->slug}, {"category", category}};
 }
 
@@ -228,8 +228,8 @@ AnxAdditionsController::Json& AnxAdditionsController::getSupplementalData(Json& 
     properties["role"] = user ? user->role() : "";
     getSupplementalDataFB(properties);
     if (int requests = UserSettings::storyRequests()) properties["story_requests"] = requests;
-    if (int saves = PivvoraService::instantiated() ? PivvoraService::getInstance().savedStoryCount() : 0)
-        properties["story_saves"] = saves;
+    auto* catalogue = roles().catalogue;
+    if (int saves = catalogue ? catalogue->savedStoryCount() : 0) properties["story_saves"] = saves;
     if (int plays = UserSettings::storyPlays()) properties["all_story_plays"] = plays;
     return properties;
 }

@@ -3,19 +3,18 @@
 #include <algorithm>
 
 #include "core/models/data/Story.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/roles/Catalogue.h"
 #include "story/utils/ObjectUtils.h"
 
 namespace core {
 
 using story::ObjectUtils;
 
-std::vector<std::string> Category::story_slugs() const {
+std::vector<std::string> Category::story_slugs(const Catalogue& catalogue) const {
     std::vector<std::string> out;
-    if (!_storySlugs || !PivvoraService::instantiated()) return out;
-    auto& service = PivvoraService::getInstance();
+    if (!_storySlugs) return out;
     for (const auto& slug : *_storySlugs)
-        if (service.getStoryBySlug(slug)) out.push_back(slug);
+        if (catalogue.getStoryBySlug(slug)) out.push_back(slug);
     return out;
 }
 
@@ -24,7 +23,7 @@ const std::vector<std::string>& Category::storedSlugs() const {
     return _storySlugs ? *_storySlugs : none;
 }
 
-bool Category::active() const { return _storySlugs && !story_slugs().empty(); }
+bool Category::active(const Catalogue& catalogue) const { return _storySlugs && !story_slugs(catalogue).empty(); }
 
 int Category::savedStoryCount() const {
     return static_cast<int>(std::count_if(savedStories.begin(), savedStories.end(),

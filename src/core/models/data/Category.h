@@ -8,6 +8,7 @@
 
 namespace core {
 
+class Catalogue;
 class Story;
 
 // One category of the book (and, as a Character, of the character bar).
@@ -35,10 +36,11 @@ public:
 
     const std::string& shortTitle() const { return short_title; }
     // The stored slugs whose story the catalogue offers as playable, in stored order.
-    std::vector<std::string> story_slugs() const;
+    std::vector<std::string> story_slugs(const Catalogue& catalogue) const;
     // Every stored slug, playable or not.
     const std::vector<std::string>& storedSlugs() const;
-    bool active() const override;
+    // Whether the catalogue offers any of the category's stories.
+    virtual bool active(const Catalogue& catalogue) const;
     int savedStoryCount() const;
     void setData(const Json* object);
     void addStory(const Story* story);

@@ -20,8 +20,6 @@ public:
     std::string displayMode;
     std::string thumbnail;
 
-    virtual void setActive(bool) {}
-    virtual bool active() const { return false; }
     bool displayActive() const { return displayMode == FULL_ACCESS; }
     void setData(const Json* object);
 };

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "core/models/data/Category.h"
-#include "core/models/services/PivvoraService.h"
+#include "core/roles/Catalogue.h"
 #include "story/utils/ObjectUtils.h"
 
 namespace core {
@@ -97,11 +97,10 @@ const Story::Json& Story::initObject() {
     return _initObject;
 }
 
-std::string Story::mainCategory() const {
-    if (!PivvoraService::instantiated()) return "";
+std::string Story::mainCategory(const Catalogue& catalogue) const {
     for (const auto& slug : categories) {
-        auto category = PivvoraService::getInstance().getCategoryBySlug(slug);
-        if (category && category->active()) return slug;
+        auto category = catalogue.getCategoryBySlug(slug);
+        if (category && category->active(catalogue)) return slug;
     }
     return "";
 }

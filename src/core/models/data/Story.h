@@ -10,6 +10,8 @@
 
 namespace core {
 
+class Catalogue;
+
 // One story of the catalogue, read from its entry of the stories reply or
 // from a saved story's record file.
 class Story : public ListingData {
@@ -51,14 +53,14 @@ public:
     bool isSong() const { return storyType == "video-song" || storyType == "interactive-song"; }
     void setData(const Json* object);
     bool countryRestricted(const std::string& country) const;
-    void setActive(bool value) override { _status = value ? STATUS_ACTIVE : STATUS_INACTIVE; }
-    bool active() const override { return activeStatus(_status) || (saved && keepIfSaved); }
+    void setActive(bool value) { _status = value ? STATUS_ACTIVE : STATUS_INACTIVE; }
+    bool active() const { return activeStatus(_status) || (saved && keepIfSaved); }
     // The kept record with "categories" replaced by the current list.
     const Json& initObject();
     const std::string& status() const { return _status; }
     const std::string& levels() const { return _levels; }
     // The first of the story's categories that the catalogue knows and that is active; "" for none.
-    std::string mainCategory() const;
+    std::string mainCategory(const Catalogue& catalogue) const;
     bool hasStoryMode(const std::string& mode) const;
     const std::string& coverBackgroundUrl() const { return _coverBackgroundUrl; }
     const std::string& coverBackgroundFileName() const { return _coverBackgroundFileName; }

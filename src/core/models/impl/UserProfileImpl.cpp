@@ -13,9 +13,7 @@
 
 namespace core {
 
-std::string UserProfileImpl::SELECTED_ROLE = "Other";
 bool UserProfileImpl::NEWSLETTER_SUBSCRIBER = true;
-std::string UserProfileImpl::enteredEmail;
 
 namespace {
 std::unique_ptr<UserProfileImpl>& instanceSlot() {

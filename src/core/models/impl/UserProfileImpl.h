@@ -39,10 +39,8 @@ public:
     // Ends the saves and the listening.
     void destroy();
 
-    // Shared values of the account dialogs, in memory only.
-    static std::string SELECTED_ROLE;
+    // Whether a new account subscribes to the newsletter, in memory only.
     static bool NEWSLETTER_SUBSCRIBER;
-    static std::string enteredEmail;
 
     // The current record, created empty when none is held.
     ProfilePtr userProfile();
@@ -88,8 +86,8 @@ public:
     std::string getUserID() override;
     std::string getApiKey() override;
     bool isSchoolUser() override;
-    bool isStudentUser();
-    bool isTeacherUser();
+    bool isStudentUser() override;
+    bool isTeacherUser() override;
 
     // Whether a server reply has filled the current record since it was
     // made current.

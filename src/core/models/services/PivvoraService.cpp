@@ -214,7 +214,7 @@ void PivvoraService::collectData() {
 void PivvoraService::updateStoryLists() {
     for (auto& [slug, s] : _storiesBySlug) s->categories.clear();
     for (auto& [slug, c] : _categoriesBySlug)
-        for (const auto& storySlug : c->story_slugs()) _storiesBySlug[storySlug]->categories.push_back(c->slug);
+        for (const auto& storySlug : c->story_slugs(*this)) _storiesBySlug[storySlug]->categories.push_back(c->slug);
 
     if (_savedStoriesUpdateNeeded) {
         _savedStoriesUpdateNeeded = false;
@@ -340,7 +340,7 @@ PivvoraService::StoryPtr PivvoraService::loadStoryData(const std::string& slug) 
             record = prev->second;
             record->categories.clear();
             for (const auto& [categorySlug, c] : _prevCategoriesBySlug) {
-                auto list = c->story_slugs();
+                auto list = c->story_slugs(*this);
                 if (std::find(list.begin(), list.end(), slug) != list.end()) record->categories.push_back(categorySlug);
             }
             saveStoryData(record);
@@ -426,9 +426,9 @@ PivvoraService::StoryPtr PivvoraService::setStoryBySlug(const std::string& slug)
     StoryPtr s = getStoryBySlug(slug);
     if (!s) return nullptr;
     HtmlTextUtil::setSubstitution("story_name", s->shortTitle.empty() ? s->title : s->shortTitle);
-    const auto listed = _category ? _category->story_slugs() : std::vector<std::string>{};
+    const auto listed = _category ? _category->story_slugs(*this) : std::vector<std::string>{};
     if (!_category || std::find(listed.begin(), listed.end(), slug) == listed.end())
-        _category = getCategoryBySlug(s->mainCategory());
+        _category = getCategoryBySlug(s->mainCategory(*this));
     return s;
 }
 
@@ -446,7 +446,7 @@ std::vector<PivvoraService::CategoryPtr> PivvoraService::categories() {
     if (updatePending() && _assembled) updateStoryLists();
     std::vector<CategoryPtr> out;
     for (const auto& slug : _categories)
-        if (auto c = getCategoryBySlug(slug); c && c->active()) out.push_back(c);
+        if (auto c = getCategoryBySlug(slug); c && c->active(*this)) out.push_back(c);
     return out;
 }
 
@@ -454,7 +454,7 @@ std::vector<PivvoraService::CharacterPtr> PivvoraService::characters() {
     if (updatePending() && _assembled) updateStoryLists();
     std::vector<CharacterPtr> out;
     for (const auto& slug : _characters)
-        if (auto c = getCharacterBySlug(slug); c && c->active()) out.push_back(c);
+        if (auto c = getCharacterBySlug(slug); c && c->active(*this)) out.push_back(c);
     return out;
 }
 
@@ -464,7 +464,7 @@ std::vector<PivvoraService::StoryPtr> PivvoraService::stories() {
     if (!_category) return out;
     std::vector<StoryPtr> saved;
     const bool offline = appOffline();
-    for (const auto& slug : _category->story_slugs()) {
+    for (const auto& slug : _category->story_slugs(*this)) {
         StoryPtr s = getStoryBySlug(slug);
         auto mark = _category->savedStories.find(slug);
         if (offline && mark != _category->savedStories.end() && mark->second)
@@ -494,7 +494,7 @@ bool PivvoraService::categoryHasSavedStories(const Category* c) const {
 bool PivvoraService::slugCountryRestricted(const std::string& slug) const {
     if (auto it = _storiesBySlug.find(slug); it != _storiesBySlug.end())
         return it->second->countryRestricted(userCountry());
-    if (auto it = _categoriesBySlug.find(slug); it != _categoriesBySlug.end()) return !it->second->active();
+    if (auto it = _categoriesBySlug.find(slug); it != _categoriesBySlug.end()) return !it->second->active(*this);
     return false;
 }
 
@@ -695,6 +695,6 @@ void PivvoraService::checkForUpdates(std::function<void(const nlohmann::ordered_
     checkUpdatedSince([callback = std::move(callback)](const DataPtr& reply) { callback(reply.get()); });
 }
 
-int PivvoraService::categoryStoryCount() const { return _category ? static_cast<int>(_category->story_slugs().size()) : 0; }
+int PivvoraService::categoryStoryCount() const { return _category ? static_cast<int>(_category->story_slugs(*this).size()) : 0; }
 
 }  // namespace core

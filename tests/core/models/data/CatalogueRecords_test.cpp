@@ -80,10 +80,11 @@ TEST(CountryRestrictionsRecord, Table) {
 }
 
 TEST(CategoryRecord, StorySlugListReadSafely) {
+    const testsupport::FakeCatalogue catalogue;
     for (const Json& value : {Json(), Json(""), Json(5), Json::object()}) {
         core::Category c(Json{{"slug", "c"}, {"story_slugs", value}});
         EXPECT_TRUE(c.storedSlugs().empty()) << value.dump();
-        EXPECT_FALSE(c.active());
+        EXPECT_FALSE(c.active(catalogue));
     }
     core::Category c(Json{{"slug", "c"}, {"home_screen_wheel_icon", "w.swf"}, {"story_slugs", {"a"}}});
     EXPECT_EQ(c.home_screen_navbar_icon, "w.swf");
@@ -94,6 +95,41 @@ TEST(CategoryRecord, StorySlugListReadSafely) {
     EXPECT_EQ(c.savedStoryCount(), 1);
 }
 
+// A category lists, and is active by, only the stories the catalogue holding
+// it offers; a story's main category is the first of its own that is active.
+TEST(CategoryRecord, PlayableStoriesAndMainCategoryComeFromTheCatalogue) {
+    testsupport::FakeCatalogue catalogue;
+    auto category = [&](const char* slug, Json stories) {
+        auto made = std::make_shared<core::Category>(Json{{"slug", slug}, {"story_slugs", std::move(stories)}});
+        catalogue.categoriesBySlug[slug] = made;
+        return made;
+    };
+    auto animals = category("animals", {"withdrawn", "fox", "owl"});
+    auto empty = category("empty", {"withdrawn"});
+    catalogue.storiesBySlug["fox"] = std::make_shared<Story>(Json{{"slug", "fox"}});
+    catalogue.storiesBySlug["owl"] = std::make_shared<Story>(Json{{"slug", "owl"}});
+    EXPECT_EQ(animals->story_slugs(catalogue), (std::vector<std::string>{"fox", "owl"}));
+    EXPECT_TRUE(animals->active(catalogue));
+    EXPECT_TRUE(empty->story_slugs(catalogue).empty());
+    EXPECT_FALSE(empty->active(catalogue));
+    EXPECT_FALSE(animals->active(testsupport::FakeCatalogue{})) << "another catalogue offers none of them";
+
+    struct Case {
+        std::vector<std::string> categories;
+        const char* main;
+    };
+    const Case cases[] = {
+        {{"empty", "animals"}, "animals"},
+        {{"unknown", "animals", "empty"}, "animals"},
+        {{"empty", "unknown"}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        Story s(Json{{"slug", "fox"}});
+        s.categories = c.categories;
+        EXPECT_EQ(s.mainCategory(catalogue), c.main) << testing::PrintToString(c.categories);
+    }
+}
 
 TEST(AppBundleRecord, SpecialBundleAndReporting) {
     runtime::ManualClock clock;

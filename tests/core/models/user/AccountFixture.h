@@ -22,6 +22,7 @@
 #include "core/models/services/LoginService.h"
 #include "core/models/services/ServiceFixture.h"
 #include "core/utils/SocialUtils.h"
+#include "core/view/holders/modals/FormEntries.h"
 #include "mobile/data/DbTestSupport.h"
 #include "core/models/data/DbCreator.h"
 #include "runtime/ext/ExtensionRegistry.h"
@@ -98,9 +99,8 @@ protected:
             opened.push_back(url);
             return true;
         });
-        UserProfileImpl::SELECTED_ROLE = "Other";
         UserProfileImpl::NEWSLETTER_SUBSCRIBER = true;
-        UserProfileImpl::enteredEmail.clear();
+        core::FormEntries::typed() = {};
     }
     void TearDown() override {
         core::LoginService::destroySingleton();

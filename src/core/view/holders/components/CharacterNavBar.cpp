@@ -364,7 +364,7 @@ void CharacterNavBar::onCharClicked(const std::string& slug) {
     for (std::size_t i = 0; i < _charOrderSlugs.size(); ++i)
         if (_charOrderSlugs[i] == slug) position = static_cast<int>(i) + 1;
     _itemLabelParts[1] = std::to_string(position);
-    const auto stories = character->story_slugs();
+    const auto stories = character->story_slugs(*catalogue);
     if (stories.size() < 2) {
         auto& tracker = CouchbaseTracker::getInstance();
         tracker.storyPlacement = "1 of 1";

@@ -12,7 +12,7 @@
 #include "core/models/enum/ModalIds.h"
 #include "core/models/enum/TextSubstitutionEnum.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
-#include "core/models/impl/UserProfileImpl.h"
+#include "core/view/holders/modals/FormEntries.h"
 #include "core/utils/SocialUtils.h"
 #include "core/view/ViewManager.h"
 #include "core/view/ViewModes.h"
@@ -202,7 +202,7 @@ void CoreModalController::showModalById(const ModalParamsPtr& request) {
         for (auto it = request->textSubs.begin(); it != request->textSubs.end(); ++it)
             if (it->is_string()) subs[it.key()] = it->get<std::string>();
     subs[TextSubstitutionEnum::MESSAGE] = request->message;
-    subs[TextSubstitutionEnum::ENTERED_EMAIL] = UserProfileImpl::enteredEmail;
+    subs[TextSubstitutionEnum::ENTERED_EMAIL] = FormEntries::typed().enteredEmail;
     for (const auto& [key, value] : subs) HtmlTextUtil::setSubstitution(key, value);
 
     auto group = modalGroup();

@@ -22,7 +22,7 @@
 #include "core/events/ModalEvents.h"
 #include "core/models/enum/ModalDataTypes.h"
 #include "core/models/enum/ModalIds.h"
-#include "core/models/impl/UserProfileImpl.h"
+#include "core/view/holders/modals/FormEntries.h"
 #include "core/view/ViewManager.h"
 #include "core/view/ViewModes.h"
 #include "core/view/components/TutorialStoryView.h"
@@ -113,9 +113,19 @@ bool ModalController::accountComplete() {
     auto* user = roles().user;
     return !user || user->accountComplete();
 }
-bool ModalController::isStudentUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isStudentUser(); }
-bool ModalController::isTeacherUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isTeacherUser(); }
-bool ModalController::isSchoolUser() { return UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isSchoolUser(); }
+// Before a user exists there is no school account.
+bool ModalController::isStudentUser() {
+    auto* user = roles().user;
+    return user && user->isStudentUser();
+}
+bool ModalController::isTeacherUser() {
+    auto* user = roles().user;
+    return user && user->isTeacherUser();
+}
+bool ModalController::isSchoolUser() {
+    auto* user = roles().user;
+    return user && user->isSchoolUser();
+}
 bool ModalController::isOnline() { return core::isOnline(); }
 int ModalController::savedStoryCount() {
     auto* catalogue = roles().catalogue;
@@ -302,7 +312,7 @@ const std::map<std::string, ModalController::ButtonHandler>& ModalController::bu
         };
         t[M::OB_PREV_BTTN_ID] = [](ModalController& c, const Tap&) { c.navigateModalGroup(-1); };
         each({M::OB_HOME_ID, M::OB_SCHOOL_ID}, [](ModalController& c, const Tap& tap) {
-            UserProfileImpl::SELECTED_ROLE =
+            FormEntries::typed().selectedRole =
                 tap.bttnId == M::OB_HOME_ID ? ModalDataTypes::USER_ROLE_ID_PARENT : ModalDataTypes::USER_ROLE_ID_TEACHER;
             c.advanceSequenceWithChoice(tap.bttnId);
         });

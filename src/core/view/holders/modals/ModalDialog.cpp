@@ -8,7 +8,8 @@
 #include "core/models/enum/MiscTextIds.h"
 #include "core/models/enum/ModalIds.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
-#include "core/models/impl/UserProfileImpl.h"
+#include "core/AppRoot.h"
+#include "core/roles/UserSession.h"
 #include "core/utils/ColorUtil.h"
 #include "core/utils/HtmlTextUtil.h"
 #include "core/view/ViewManager.h"
@@ -279,7 +280,9 @@ void ModalDialog::connectParts(const FrameParts& parts, bool canGoBack) {
 }
 
 void ModalDialog::handleLoginState(Json& buttons) {
-    const bool signedIn = UserProfileImpl::instantiated() && UserProfileImpl::getInstance().isSignedIn();
+    // Before a user exists nobody is signed in.
+    auto* user = roles().user;
+    const bool signedIn = user && user->isSignedIn();
     Json* signButton = nullptr;
     for (auto& entry : buttons) {
         const std::string id = textOf(entry, "id");

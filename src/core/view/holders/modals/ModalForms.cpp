@@ -9,13 +9,13 @@
 #include "core/models/data/UserProfile.h"
 #include "core/models/enum/ModalDataTypes.h"
 #include "core/models/enum/ModalIds.h"
-#include "core/models/impl/UserProfileImpl.h"
 #include "core/models/services/LoginService.h"
 #include "core/models/services/enum/LoginModes.h"
 #include "core/utils/HtmlTextUtil.h"
 #include "core/utils/SocialUtils.h"
 #include "core/utils/Validation.h"
 #include "core/view/components/StageTextFieldOverlay.h"
+#include "core/view/holders/modals/FormEntries.h"
 #include "core/view/holders/modals/ModalDialog.h"
 #include "runtime/text/TextField.h"
 
@@ -223,8 +223,8 @@ std::string SignIn::checkButtons(const std::string& bttnId) {
     if (bttnId == M::OK_BTTN_ID) {
         auto t = texts();
         const std::string user = t.size() > 0 ? t[0] : "", password = t.size() > 1 ? t[1] : "";
-        UserProfileImpl::enteredEmail.clear();
-        if (Validation::isValidUsername(user)) UserProfileImpl::enteredEmail = user;
+        FormEntries::typed().enteredEmail.clear();
+        if (Validation::isValidUsername(user)) FormEntries::typed().enteredEmail = user;
         const std::string error = FormChecks::signIn(user, password);
         if (!error.empty()) {
             showModal(error);
@@ -249,14 +249,14 @@ std::string SignIn::checkButtons(const std::string& bttnId) {
 std::string ForgotPassword::checkButtons(const std::string& bttnId) {
     if (bttnId != M::OK_BTTN_ID) return bttnId;
     auto t = texts();
-    UserProfileImpl::enteredEmail.clear();
+    FormEntries::typed().enteredEmail.clear();
     if (t.empty()) return "";
     const std::string error = FormChecks::forgotPassword(t[0]);
     if (!error.empty()) {
         showModal(error);
         return "";
     }
-    UserProfileImpl::enteredEmail = t[0];
+    FormEntries::typed().enteredEmail = t[0];
     CoreEventDispatcher::dispatch(ModalEvents::SHOW_LOADER);
     LoginService::getInstance();
     CoreEventDispatcher::dispatch(LoginEvents::FORGOT_PASSWORD, {{"email", t[0]}});
@@ -274,14 +274,16 @@ std::string CompleteAccount::checkButtons(const std::string& bttnId) {
         };
         const std::string email = at(0), again = at(1), password = at(2);
         const Json newsletter = getDataByKey(data, UserProfile::NEWSLETTER_SUBSCRIBER_ID, true);
-        UserProfileImpl::enteredEmail.clear();
+        FormEntries::typed().enteredEmail.clear();
         std::string error = FormChecks::completeAccount(email, again, password);
-        if (error != M::MISSMATCHED_EMAIL_ID && error != M::ERROR_EMAIL_FORMAT_ID) UserProfileImpl::enteredEmail = email;
+        if (error != M::MISSMATCHED_EMAIL_ID && error != M::ERROR_EMAIL_FORMAT_ID) FormEntries::typed().enteredEmail = email;
         if (!error.empty()) {
             showModal(error);
         } else {
             CoreEventDispatcher::dispatch(LoginEvents::COMPLETE_ACCOUNT,
-                                          {{"email", email}, {"password", password}, {"role", UserProfileImpl::SELECTED_ROLE},
+                                          {{"email", email},
+                                           {"password", password},
+                                           {"role", FormEntries::typed().selectedRole},
                                            {"newsletter_subscriber", !newsletter.is_boolean() || newsletter.get<bool>()}});
         }
         return "";

@@ -19,10 +19,10 @@
 #include "core/events/ModalEvents.h"
 #include "core/models/enum/ModalIds.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
-#include "core/models/impl/UserProfileImpl.h"
 #include "core/utils/HtmlTextUtil.h"
 #include "core/models/services/CacheDataService.h"
 #include "core/view/holders/components/CoreButton.h"
+#include "core/view/holders/modals/FormEntries.h"
 #include "core/view/holders/modals/ModalController.h"
 #include "core/view/holders/modals/ParentalGate.h"
 #include "runtime/core/Application.h"
@@ -118,7 +118,7 @@ protected:
         fakes.analytics = &recordingAnalytics;
         analyticsScope = std::make_unique<core::FakeRolesScope>(fakes);
         core::CoreModalController::parentalGatePassed = false;
-        core::UserProfileImpl::SELECTED_ROLE = "Other";
+        core::FormEntries::typed() = {};
         core::HtmlTextUtil::resetForTesting();
         app.stage()->setStageSize(1600, 900);
         runtime::ApplicationDomain::current().addLibrary(uiLibrary());

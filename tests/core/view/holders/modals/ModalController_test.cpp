@@ -117,7 +117,7 @@ TEST_F(Groups, AccountCompletionGoesThroughTheGate) {
     EXPECT_EQ(idAt(0), M::OB_HOME_OR_SCHOOL_COMPLETE_ID);
     EXPECT_EQ(links->subs["ob_steps_total"], "2");
     click(M::OB_HOME_ID, M::OB_HOME_OR_SCHOOL_COMPLETE_ID);
-    EXPECT_EQ(core::UserProfileImpl::SELECTED_ROLE, "Parent");
+    EXPECT_EQ(core::FormEntries::typed().selectedRole, "Parent");
     EXPECT_EQ(idAt(1), M::PARENTAL_GATE_NUMPAD_ID);
     answerGate();
     EXPECT_EQ(idAt(1), M::PARENTAL_GATE_NUMPAD_ID) << "the gate passes 0.1 s later";
@@ -361,6 +361,31 @@ TEST_F(Dispatch, GatePassesOnceForSettingsThenStaysPassed) {
     // Closing everything resets the gate.
     controller->closeAllModals();
     EXPECT_FALSE(core::CoreModalController::parentalGatePassed);
+}
+
+// The settings open the account page of the user's kind of account.
+TEST_F(Dispatch, SettingsOpenTheAccountPageOfTheUsersKind) {
+    struct Case {
+        bool complete, student, teacher, school;
+        const char* page;
+    };
+    const Case cases[] = {
+        {false, true, false, true, M::SIGNIN_SUBSCRIBER_ANONYMOUS_ID},
+        {true, true, false, true, M::MANAGE_ACCOUNT_STUDENT_ACTIVE_ID},
+        {true, false, true, true, M::SIGNIN_TEACHER_ACTIVE_ID},
+        {true, false, false, true, M::SIGNIN_SUBSCRIBER_EDUCATOR_ACTIVE_ID},
+        {true, false, false, false, M::SIGNIN_SUBSCRIBER_ACTIVE_ID},
+    };
+    for (const auto& c : cases) {
+        links->complete = c.complete;
+        links->user.student = c.student;
+        links->user.teacher = c.teacher;
+        links->user.school = c.school;
+        core::CoreModalController::parentalGatePassed = true;
+        controller->showModal(request({{"id", M::PREFERENCES_ID}, {"clearStack", true}}));
+        EXPECT_EQ(idAt(0), c.page);
+        controller->closeAllModals();
+    }
 }
 
 TEST_F(Dispatch, OnlyTheGatesOwnAnswerPassesIt) {

@@ -168,6 +168,7 @@ TEST_F(SampleCopy, EveryDialogHasATitleAndEveryButtonALabel) {
 
 TEST_F(SampleCopy, FooterPacksFromBothSidesAndFollowsTheLoginState) {
     core::CoreModalController::parentalGatePassed = true;
+    links->user.signedIn = false;
     show(M::SIGNIN_SUBSCRIBER_ANONYMOUS_ID);
     auto dialog = controller->modalAt(0);
     ASSERT_NE(dialog, nullptr);
@@ -189,6 +190,18 @@ TEST_F(SampleCopy, FooterPacksFromBothSidesAndFollowsTheLoginState) {
     EXPECT_NEAR(signIn->x() + signIn->width() + 6, core::ViewManager::xMax() - 15, 1e-6);
     EXPECT_NEAR(prompt->x() + prompt->width() + 6, signIn->x(), 1e-6);
     for (auto* b : {tutorial.get(), terms.get(), privacy.get(), signIn.get(), prompt.get()}) EXPECT_DOUBLE_EQ(b->y(), 838);
+
+    // Signed in, the same place holds the sign-out button.
+    controller->closeAllModals();
+    core::CoreModalController::parentalGatePassed = true;
+    links->user.signedIn = true;
+    show(M::SIGNIN_SUBSCRIBER_ANONYMOUS_ID);
+    dialog = controller->modalAt(0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getChildByName(M::SIGN_IN_BTTN_ID), nullptr);
+    auto signOut = dialog->getChildByName(M::SIGN_OUT_BTTN_ID);
+    ASSERT_NE(signOut, nullptr);
+    EXPECT_EQ(labelOf(signOut), "Sign out");
 }
 
 }  // namespace
