@@ -183,15 +183,13 @@ void AppRoot::setScreen(ScreenState* screen) {
 bool AppRoot::keptAcrossRuns(const std::string& name) {
     // Made once for the process: the story engine and its players, the
     // interface sounds and the trackers that count across runs.
-    static const std::set<std::string> kept = {"InterfaceSounds", "ProductAnalytics", "FacebookTracker",
-                                               "Attribution",     "Engagement",       "ABTesting",
-                                               "AnimationPlayer", "PVEVideoPlayer",   "VideoPlayer",
-                                               "NativeVideoPlayer", "StoryEngine"};
+    static const std::set<std::string> kept = {"InterfaceSounds", "ProductAnalytics",  "FacebookTracker", "Attribution",
+                                               "Engagement",      "ABTesting",         "AnimationPlayer", "PVEVideoPlayer",
+                                               "VideoPlayer",     "NativeVideoPlayer", "StoryEngine"};
     return kept.count(name) > 0;
 }
 
-void AppRoot::tearDown(const std::function<bool(const runtime::Attachments::Entry&)>& which, const Plan& plan,
-                       const char* what) {
+void AppRoot::tearDown(const std::function<bool(const runtime::Attachments::Entry&)>& which, const Plan& plan, const char* what) {
     using runtime::Attachments;
     // What is attached without a destroy belongs to an owner that lets it go.
     auto pick = [&](const Attachments::Entry& e) { return e.destroy && which(e); };

@@ -122,8 +122,7 @@ public:
 private:
     friend Roles roles();
     void run(const Plan& plan, const char* what);
-    void tearDown(const std::function<bool(const runtime::Attachments::Entry&)>& which, const Plan& plan,
-                  const char* what);
+    void tearDown(const std::function<bool(const runtime::Attachments::Entry&)>& which, const Plan& plan, const char* what);
     void nameEmptyRoles() const;
     void buildProgressBar();
 
