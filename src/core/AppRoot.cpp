@@ -1,5 +1,7 @@
 #include "core/AppRoot.h"
 
+#include <set>
+
 #include "core/anx/AnxController.h"
 #include "core/anx/AnxDispatcher.h"
 #include "core/anx/appboy/Appboy.h"
@@ -93,23 +95,14 @@ AppRoot::AppRoot() {
         {"TrackerHub", [] { AnxAdditionsController::getInstance(); }},
         {"EngagementSession", [] { Appboy::getInstance().openSession(); }},
     };
+    // The singletons attached themselves as they were made, each after what
+    // it made on the way (runtime::Attachments); the teardown lets them go
+    // newest first, so each goes while what it uses is still there. The plans
+    // below hold what is no singleton.
     _resetPlan = {
-        // The reports go first: what the teardown below does is not reported.
-        {"Analytics", [] { AnxController::destroySingleton(); }},
-        {"AppController", [] { AppController::destroySingleton(); }},
-        {"AnalyticsEvents", [] { AnxEvents::destroySingleton(); }},
-        {"Couchbase", [] { CouchbaseTracker::destroySingleton(); }},
-        {"Database", [] { mobile::AsynchPoolController::destroySingleton(); }},
-        {"Catalogue", [] { PivvoraService::destroySingleton(); }},
-        {"LoginService", [] { LoginService::destroySingleton(); }},
-        {"UserProfile", [] { UserProfileImpl::destroySingleton(); }},
-        {"NetworkMonitor", [] { NetworkMonitor::destroySingleton(); }},
-        {"BookView", [] { BookView::destroySingleton(); }},
-        {"TrackerHub", [] { AnxAdditionsController::destroySingleton(); }},
         {"ProgressBar", [this] { destroyProgressBar(); }},
         // The shared data cache and its flags.
         {"DataCache", [] { CacheDataService::destroyStatic(); }},
-        {"AndroidService", [] { mobile::AndroidService::destroySingleton(); }},
         // Pending delayed core-bus dispatches are scheduled calls too; none
         // of them may reach into the next run.
         {"TweensAndDelayedCalls",
@@ -121,24 +114,6 @@ AppRoot::AppRoot() {
          }},
     };
     _exitPlan = {
-        // The book's animated icons are watched by the animation player; it
-        // lets them go while the services its monitors call are still there.
-        {"AnimationPlayer", [] { story::AnimationPlayer::destroySingleton(); }},
-        // The video players hold streams and listen on the story bus: they go
-        // while the loop and the bus are still there.
-        {"VideoPlayers",
-         [] {
-             story::PVEVideoPlayer::destroySingleton();
-             story::VideoPlayer::destroySingleton();
-             story::NativeVideoPlayer::destroySingleton();
-         }},
-        {"ABTesting", [] { ABTestingService::destroySingleton(); }},
-        {"Trackers",
-         [] {
-             MixpanelTracker::destroySingleton();
-             AppsFlyerService::destroySingleton();
-             Appboy::destroySingleton();
-         }},
         // Hits still being posted.
         {"AnalyticsHits", [] { AnxDispatcher::cancelAll(); }},
     };
@@ -205,9 +180,43 @@ void AppRoot::setScreen(ScreenState* screen) {
     if (screen) runtime::Attachments::attach(screen, "ViewManager");
 }
 
-void AppRoot::tearDownForReset() { run(_resetPlan, _exiting ? "exit" : "full reset"); }
+bool AppRoot::keptAcrossRuns(const std::string& name) {
+    // Made once for the process: the story engine and its players, the
+    // interface sounds and the trackers that count across runs.
+    static const std::set<std::string> kept = {"InterfaceSounds", "ProductAnalytics",  "FacebookTracker", "Attribution",
+                                               "Engagement",      "ABTesting",         "AnimationPlayer", "PVEVideoPlayer",
+                                               "VideoPlayer",     "NativeVideoPlayer", "StoryEngine"};
+    return kept.count(name) > 0;
+}
 
-void AppRoot::tearDownForExit() { run(_exitPlan, "exit, process-wide"); }
+void AppRoot::tearDown(const std::function<bool(const runtime::Attachments::Entry&)>& which, const Plan& plan, const char* what) {
+    using runtime::Attachments;
+    // What is attached without a destroy belongs to an owner that lets it go.
+    auto pick = [&](const Attachments::Entry& e) { return e.destroy && which(e); };
+    std::string line = std::string("[AppRoot] ") + what + ":";
+    bool first = true;
+    auto add = [&](const std::string& name) {
+        line += (first ? " " : ", ") + name;
+        first = false;
+    };
+    const auto& entries = Attachments::entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (pick(*it)) add(it->name);
+    for (const auto& step : plan) add(step.name);
+    runtime::logLine(line);
+    Attachments::tearDown(pick);
+    for (const auto& step : plan)
+        if (step.run) step.run();
+}
+
+void AppRoot::tearDownForReset() {
+    tearDown([](const runtime::Attachments::Entry& e) { return !keptAcrossRuns(e.name); }, _resetPlan,
+             _exiting ? "exit" : "full reset");
+}
+
+void AppRoot::tearDownForExit() {
+    tearDown([](const runtime::Attachments::Entry&) { return true; }, _exitPlan, "exit, process-wide");
+}
 
 void AppRoot::buildProgressBar() {
     destroyProgressBar();

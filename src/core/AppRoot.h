@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/Attachments.h"
+
 namespace runtime {
 class Clock;
 class Stage;
@@ -78,12 +80,18 @@ public:
 
     // What the start-up controller of a run builds, in start-up order.
     Plan& startPlan() { return _startPlan; }
-    // What the teardown of a full reset destroys, in order.
+    // A full reset first lets the singletons of the run go, newest attached
+    // first, each through its own destroy (those kept across runs stay);
+    // then it runs this plan, in order: what is no singleton.
     Plan& resetPlan() { return _resetPlan; }
-    // What the end of the process tears down after the last run's full
-    // reset: process-wide services that hold streams, listeners or requests,
-    // while the loop, the bus and the network are there.
+    // The end of the process, after the last run's full reset: the
+    // singletons still attached go, newest first (those that hold streams,
+    // listeners or requests, while the loop, the bus and the network are
+    // there), then this plan runs.
     Plan& exitPlan() { return _exitPlan; }
+    // Whether the singleton attached under this name lives for the process
+    // rather than for one run.
+    static bool keptAcrossRuns(const std::string& name);
     void buildForStart();
     void tearDownForReset();
     void tearDownForExit();
@@ -114,6 +122,7 @@ public:
 private:
     friend Roles roles();
     void run(const Plan& plan, const char* what);
+    void tearDown(const std::function<bool(const runtime::Attachments::Entry&)>& which, const Plan& plan, const char* what);
     void nameEmptyRoles() const;
     void buildProgressBar();
 

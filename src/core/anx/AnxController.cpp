@@ -75,8 +75,10 @@ AnxController& AnxController::getInstance() {
     auto& s = slot();
     if (!s) {
         s = std::make_unique<AnxController>(SingletonKey<AnxController>());
-        runtime::Attachments::attach<Analytics>(s.get(), "Analytics", destroySingleton);
+        // After start: what it makes there (its trackers) attaches first and
+        // so outlives it.
         s->start();
+        runtime::Attachments::attach<Analytics>(s.get(), "Analytics", destroySingleton);
     }
     return *s;
 }
@@ -84,7 +86,6 @@ AnxController& AnxController::getInstance() {
 bool AnxController::instantiated() { return slot() != nullptr; }
 
 void AnxController::destroySingleton() {
-    AnxDispatchQueue::destroySingleton();
     // A bus handler may be the one destroying the controller.
     if (auto& s = slot()) {
         runtime::Attachments::detach<Analytics>(s.get());

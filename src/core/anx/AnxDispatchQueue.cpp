@@ -1,4 +1,5 @@
 #include "core/anx/AnxDispatchQueue.h"
+#include "runtime/core/Attachments.h"
 
 #include "core/anx/AnxDispatcher.h"
 #include "core/AppRoot.h"
@@ -43,6 +44,7 @@ AnxDispatchQueue& AnxDispatchQueue::getInstance() {
     if (!s) {
         s = std::make_unique<AnxDispatchQueue>(SingletonKey<AnxDispatchQueue>());
         s->start();
+        runtime::Attachments::attach(s.get(), "AnalyticsQueue", destroySingleton);
     }
     return *s;
 }
@@ -52,6 +54,7 @@ bool AnxDispatchQueue::instantiated() { return slot() != nullptr; }
 void AnxDispatchQueue::destroySingleton() {
     auto& s = slot();
     if (!s) return;
+    runtime::Attachments::detach(s.get());
     auto queue = std::move(s);
     if (queue->_dbReady) queue->archive();
     queue->_list.clear();

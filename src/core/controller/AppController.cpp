@@ -102,14 +102,14 @@ AppController::~AppController() {
 
 AppController& AppController::getInstance() {
     auto& s = slot();
-    if (!s) {
-        s = std::make_shared<AppController>(SingletonKey<AppController>{});
-        runtime::Attachments::attach<AppState>(s.get(), "AppController", destroySingleton);
-    }
+    if (!s) s = std::make_shared<AppController>(SingletonKey<AppController>{});
     // Keep the controller alive through its own initialisation, whatever a
     // listener does meanwhile.
     auto keep = s;
     keep->initialize();
+    // After what it makes (the user, the catalogue), so that a teardown
+    // newest first lets the controller go before them.
+    if (s == keep) runtime::Attachments::attach<AppState>(keep.get(), "AppController", destroySingleton);
     return *keep;
 }
 

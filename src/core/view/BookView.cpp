@@ -1,4 +1,5 @@
 #include "core/view/BookView.h"
+#include "runtime/core/Attachments.h"
 
 #include <cmath>
 
@@ -107,12 +108,16 @@ BookView& BookView::getInstance() {
         auto book = std::make_shared<BookView>(SingletonKey<BookView>{});
         _instance = book;
         book->attach(clip);
+        runtime::Attachments::attach(book.get(), "BookView", destroySingleton);
     }
     return *_instance;
 }
 
 void BookView::destroySingleton() {
-    if (auto book = _instance) book->destroy();
+    if (auto book = _instance) {
+        runtime::Attachments::detach(book.get());
+        book->destroy();
+    }
     _instance.reset();
 }
 

@@ -36,6 +36,7 @@
 #include "mobile/android/services/AndroidService.h"
 #include "runtime/loader/ClassRegistry.h"
 #include "story/controller/StoryController.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/Bitmap.h"
@@ -104,6 +105,7 @@ void ViewManager::resetClassState() {
     ViewModes::reset();
     _animatingMap.clear();
     layerMap.clear();
+    if (_storyController) runtime::Attachments::detach(_storyController.get());
     _storyController.reset();
     _modalController.reset();
     _deepLinkController.reset();
@@ -707,6 +709,7 @@ runtime::DisplayObjectPtr ViewManager::getStoryController() {
         auto* make = runtime::ClassRegistry::getInstance().factoryFor(STORY_CONTROLLER_CLASS);
         _storyController = make ? (*make)() : nullptr;
         if (!_storyController) runtime::logLine(std::string(LOG_TAG) + "no story engine to play stories with");
+        else runtime::Attachments::attach(_storyController.get(), "StoryEngine", dropStoryController);
     }
     if (_sleepRelayOwner != this) startSleepRelay();
     if (!_storyController) return nullptr;
@@ -727,6 +730,14 @@ void ViewManager::releaseStoryController() {
     if (storyViewContainer) storyViewContainer->setVisible(false);
     if (auto* engine = dynamic_cast<story::StoryController*>(_storyController.get())) engine->reset();
     if (storyViewContainer) storyViewContainer->removeChildren();
+}
+
+void ViewManager::dropStoryController() {
+    auto engine = std::move(_storyController);
+    if (!engine) return;
+    runtime::Attachments::detach(engine.get());
+    if (auto* story = dynamic_cast<story::StoryController*>(engine.get())) story->destroy();
+    if (auto* parent = engine->parent()) parent->removeChild(engine.get());
 }
 
 void ViewManager::onPlayVideo(GenericDataEvent& event) {

@@ -133,6 +133,9 @@ public:
     void setBgImage(const std::shared_ptr<runtime::BitmapData>& bitmap, bool fade = true);
     runtime::DisplayObjectPtr getStoryController();
     void releaseStoryController();
+    // The engine outlives the screen managers of the runs; the composition
+    // root lets it go at the end of the process.
+    static void dropStoryController();
     static runtime::DisplayObjectPtr storyController() { return _storyController; }
     // What the engine is made with: the device size, form factor and flags of
     // the manager that asks for it.

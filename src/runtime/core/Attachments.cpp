@@ -24,15 +24,18 @@ void Attachments::add(std::type_index role, void* implementer, const std::string
 }
 
 void Attachments::tearDownSince(const std::vector<Entry>& before) {
-    auto isOld = [&](const Entry& e) {
-        return std::any_of(before.begin(), before.end(),
-                           [&](const Entry& b) { return b.role == e.role && b.implementer == e.implementer; });
-    };
+    tearDown([&](const Entry& e) {
+        return std::none_of(before.begin(), before.end(),
+                            [&](const Entry& b) { return b.role == e.role && b.implementer == e.implementer; });
+    });
+}
+
+void Attachments::tearDown(const std::function<bool(const Entry&)>& which) {
     // A destroy may detach, or attach, others: look again after each one,
     // and stop should destroying keep making new ones.
     for (int round = 0; round < 256; ++round) {
         const auto& entries = list();
-        auto it = std::find_if(entries.rbegin(), entries.rend(), [&](const Entry& e) { return !isOld(e); });
+        auto it = std::find_if(entries.rbegin(), entries.rend(), which);
         if (it == entries.rend()) return;
         const Entry newest = *it;
         if (newest.destroy) newest.destroy();

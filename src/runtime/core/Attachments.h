@@ -44,6 +44,8 @@ public:
     // What is attached now and was not in `before`, newest first: each is
     // destroyed by its owner, or only detached where it has no destroy.
     static void tearDownSince(const std::vector<Entry>& before);
+    // The same for the entries `which` picks, newest first; the others stay.
+    static void tearDown(const std::function<bool(const Entry&)>& which);
 
 private:
     static void add(std::type_index role, void* implementer, const std::string& name, std::function<void()> destroy);

@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AnxTestSupport.h"
+#include "core/AppRoot.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "story/events/AnalyticsEvent.h"
@@ -192,7 +193,8 @@ TEST_F(ControllerTest, TheBusesReachTheController) {
     EXPECT_TRUE(AnxDispatchQueue::forceQueued()) << "heard once per controller";
 
     // A full reset stores the waiting hit and the next controller listens again.
-    AnxController::destroySingleton();
+    AppRoot().tearDownForReset();
+    EXPECT_FALSE(AnxController::instantiated());
     EXPECT_FALSE(AnxDispatchQueue::instantiated());
     AnxController::getInstance();
     CoreEventDispatcher::dispatch(AppEvents::BOOK_INITIALIZED);

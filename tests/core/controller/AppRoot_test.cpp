@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/AppRoot.h"
 #include "core/anx/AnxController.h"
 #include "core/anx/couchbase/CouchbaseTracker.h"
@@ -8,12 +10,14 @@
 #include "core/anx/AnxDispatcher.h"
 #include "core/anx/appboy/Appboy.h"
 #include "core/anx/appsflyer/AppsFlyerService.h"
+#include "core/anx/trackers/FacebookTracker.h"
 #include "core/anx/trackers/MixpanelTracker.h"
 #include "core/models/services/ABTestingService.h"
 #include "core/controller/AppController.h"
 #include "core/view/holders/components/PvProgressBar.h"
 #include "mobile/android/services/AndroidService.h"
 #include "runtime/core/Application.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/tween/TweenEngine.h"
 #include "core/controller/sequence/OnboardingScreensSI.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -119,13 +123,68 @@ TEST(AppRootTest, ARunIsBuiltInStartUpOrderAndTornDownInFullResetOrder) {
               (std::vector<std::string>{"DeviceFolders", "AndroidService", "AppLaunch", "Analytics", "InterfaceSounds",
                                         "Onboarding", "AppController", "ProgressBar", "PreloadService", "TrackerHub",
                                         "EngagementSession"}));
-    EXPECT_EQ(names(root.resetPlan()),
-              (std::vector<std::string>{"Analytics", "AppController", "AnalyticsEvents", "Couchbase", "Database",
-                                        "Catalogue", "LoginService", "UserProfile", "NetworkMonitor", "BookView",
-                                        "TrackerHub", "ProgressBar", "DataCache", "AndroidService",
-                                        "TweensAndDelayedCalls"}));
-    EXPECT_EQ(names(root.exitPlan()), (std::vector<std::string>{"AnimationPlayer", "VideoPlayers", "ABTesting", "Trackers",
-                                                                 "AnalyticsHits"}));
+    // The singletons go through what is attached; the plans keep the rest.
+    EXPECT_EQ(names(root.resetPlan()), (std::vector<std::string>{"ProgressBar", "DataCache", "TweensAndDelayedCalls"}));
+    EXPECT_EQ(names(root.exitPlan()), (std::vector<std::string>{"AnalyticsHits"}));
+}
+
+// The singletons go newest attached first, before the plan's steps; a full
+// reset keeps those made for the process, the exit lets them go too, and
+// what has no destroy is its owner's to let go.
+TEST(AppRootTest, TheTeardownLetsTheAttachedGoNewestFirstAndKeepsTheProcessOnesAcrossRuns) {
+    struct Part {};
+    Part first, sounds, second, owned, third;
+    std::vector<std::string> gone;
+    core::AppRoot root;
+    for (auto* plan : {&root.resetPlan(), &root.exitPlan()})
+        for (auto& step : *plan) step.run = [&gone, name = step.name] { gone.push_back(name); };
+    auto attach = [&](Part& part, const std::string& name) {
+        runtime::Attachments::attach(&part, name, [&gone, &part, name] {
+            gone.push_back(name);
+            runtime::Attachments::detach(&part);
+        });
+    };
+    attach(first, "First");
+    attach(sounds, "InterfaceSounds");
+    attach(second, "Second");
+    runtime::Attachments::attach(&owned, "Owned");
+    testsupport::LogCapture log;
+
+    root.tearDownForReset();
+    EXPECT_EQ(gone, (std::vector<std::string>{"Second", "First", "ProgressBar", "DataCache", "TweensAndDelayedCalls"}));
+    EXPECT_TRUE(log.contains("[AppRoot] full reset: Second, First"));
+    EXPECT_TRUE(log.contains("ProgressBar, DataCache, TweensAndDelayedCalls"));
+    // The next run makes its own; the exit lets it go before the process one.
+    attach(third, "Third");
+    gone.clear();
+    root.tearDownForExit();
+    EXPECT_EQ(gone, (std::vector<std::string>{"Third", "InterfaceSounds", "AnalyticsHits"}));
+    const auto& left = runtime::Attachments::entries();
+    EXPECT_TRUE(std::any_of(left.begin(), left.end(), [](const auto& e) { return e.name == "Owned"; }));
+    EXPECT_FALSE(std::any_of(left.begin(), left.end(), [](const auto& e) { return e.destroy != nullptr; }));
+    runtime::Attachments::detach(&owned);
+}
+
+// The names of a teardown's log line, in the order it lets them go.
+std::vector<std::string> tornDown(const testsupport::LogCapture& log, const std::string& head) {
+    std::vector<std::string> out;
+    for (const auto& line : log.lines()) {
+        if (line.rfind(head, 0) != 0) continue;
+        std::string rest = line.substr(head.size());
+        for (std::size_t at = 0; at < rest.size();) {
+            const auto end = std::min(rest.find(',', at), rest.size());
+            auto name = rest.substr(at, end - at);
+            name.erase(0, name.find_first_not_of(' '));
+            out.push_back(name);
+            at = end + 1;
+        }
+    }
+    return out;
+}
+
+bool before(const std::vector<std::string>& order, const std::string& first, const std::string& second) {
+    auto a = std::find(order.begin(), order.end(), first), b = std::find(order.begin(), order.end(), second);
+    return a != order.end() && b != order.end() && a < b;
 }
 
 // The real teardown: what the run built is gone, and nothing it scheduled
@@ -155,7 +214,15 @@ TEST(AppRootTest, TheFullResetTearsDownWhatTheRunBuilt) {
     core::CoreEventDispatcher::dispatch("LATE", nullptr, 0.5);
 
     root.tearDownForReset();
-    EXPECT_TRUE(log.contains("[AppRoot] full reset: Analytics, AppController, AnalyticsEvents, Couchbase, Database, Catalogue"));
+    // Each goes before what it made or uses on the way: the controller before
+    // its user and catalogue, the reports before their tracker, and the
+    // device service, made first, last of all.
+    const auto order = tornDown(log, "[AppRoot] full reset:");
+    EXPECT_TRUE(before(order, "AppController", "UserProfile"));
+    EXPECT_TRUE(before(order, "AppController", "Catalogue"));
+    EXPECT_TRUE(before(order, "Analytics", "Couchbase"));
+    EXPECT_TRUE(before(order, "Catalogue", "AndroidService"));
+    EXPECT_TRUE(before(order, "AndroidService", "ProgressBar"));
     EXPECT_FALSE(core::AppController::instantiated());
     EXPECT_FALSE(mobile::AndroidService::instantiated());
     EXPECT_FALSE(core::AnxController::instantiated());
@@ -195,7 +262,11 @@ TEST(AppRootTest, TheExitTearsDownTheProcessServicesThatHoldRequests) {
     testsupport::LogCapture log;
 
     root.tearDownForExit();
-    EXPECT_TRUE(log.contains("[AppRoot] exit, process-wide: AnimationPlayer, VideoPlayers, ABTesting, Trackers, AnalyticsHits"));
+    const auto order = tornDown(log, "[AppRoot] exit, process-wide:");
+    // The product tracker mirrors what it sends to the social one.
+    EXPECT_TRUE(before(order, "ProductAnalytics", "FacebookTracker"));
+    EXPECT_EQ(order.back(), "AnalyticsHits");
+    EXPECT_FALSE(core::FacebookTracker::instantiated());
     EXPECT_FALSE(core::ABTestingService::instantiated());
     EXPECT_FALSE(core::MixpanelTracker::instantiated());
     EXPECT_FALSE(core::AppsFlyerService::instantiated());

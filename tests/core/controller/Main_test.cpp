@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/core/Attachments.h"
 #include "StartupWorld.h"
 #include "core/settings/AppConfig.h"
 #include "story/utils/SystemUtils.h"
@@ -97,10 +98,11 @@ TEST_F(EntryPoint, FullResetInsideTheActivationHandlerStartsAFreshRun) {
     auto* service = new OldRunService{&log};
     CoreEventDispatcher::addEventListener(AppEvents::APP_ACTIVATE, Listener::member(service, &OldRunService::onActivate));
     fake.catalogue.replyAtOnce = nlohmann::ordered_json{{"status", "ok"}, {"storiesUpdated", "1"}};
-    fake.onDestroyCatalogue = [&] {
+    // The run's catalogue, as it attaches when made: the teardown lets it go.
+    runtime::Attachments::attach<core::Catalogue>(&fake.catalogue, "Catalogue", [&] {
         delete service;
         service = nullptr;
-    };
+    });
 
     app.stage()->setFrameRate(30);
     fake.clock.set(1'000);
@@ -128,8 +130,7 @@ TEST_F(EntryPoint, FullResetInsideTheActivationHandlerStartsAFreshRun) {
     EXPECT_LT(teardown, secondLaunch);
     EXPECT_DOUBLE_EQ(app.stage()->frameRate(), 30);
     EXPECT_EQ(app.stage()->quality(), runtime::StageQuality::Medium);
-    // The teardown destroys the catalogue again, after this test's locals are gone.
-    fake.onDestroyCatalogue = nullptr;
+    EXPECT_EQ(runtime::Attachments::find<core::Catalogue>(), nullptr) << "let go once";
 }
 
 // At the end of the program the run's services go first (the full reset),
@@ -137,13 +138,22 @@ TEST_F(EntryPoint, FullResetInsideTheActivationHandlerStartsAFreshRun) {
 // bus are still there.
 TEST_F(EntryPoint, EndingTheProgramTearsDownTheRunThenTheServicesOfTheProcess) {
     launch();
+    // A service of the process and one of the run, as they attach when made.
+    struct Part {};
+    Part process, run;
+    auto attach = [this](Part& part, const std::string& name) {
+        runtime::Attachments::attach(&part, name, [this, name] { fake.calls.push_back("let go " + name); });
+    };
+    attach(process, "ABTesting");
+    attach(run, "LoginService");
     fake.calls.clear();
     main.reset();
     auto at = [&](const std::string& call) { return std::find(fake.calls.begin(), fake.calls.end(), call); };
-    ASSERT_NE(at("destroy LoginService"), fake.calls.end());
-    ASSERT_NE(at("exit ABTesting"), fake.calls.end());
-    EXPECT_LT(at("destroy TweensAndDelayedCalls"), at("exit ABTesting"));
-    EXPECT_EQ(fake.count("exit Trackers"), 1);
+    ASSERT_NE(at("let go LoginService"), fake.calls.end());
+    ASSERT_NE(at("let go ABTesting"), fake.calls.end());
+    EXPECT_LT(at("let go LoginService"), at("destroy TweensAndDelayedCalls"));
+    EXPECT_LT(at("destroy TweensAndDelayedCalls"), at("let go ABTesting"));
+    EXPECT_LT(at("let go ABTesting"), at("exit AnalyticsHits"));
     EXPECT_EQ(fake.count("exit AnalyticsHits"), 1);
 }
 

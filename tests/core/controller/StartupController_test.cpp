@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "runtime/core/Attachments.h"
 #include "StartupWorld.h"
 #include "core/Main.h"
 #include "core/controller/AppController.h"
@@ -393,11 +394,13 @@ TEST_F(Startup, TeardownDestroysTheServicesInOrderAndKeepsTheBackgroundTime) {
     background(777);
     fake.calls.clear();
     auto sequence = controller->sequenceController();
+    // Two singletons of the run, as they attach when made.
+    struct Part {};
+    Part made, madeLater;
+    for (auto [part, name] : {std::pair{&made, "Made"}, std::pair{&madeLater, "MadeLater"}})
+        runtime::Attachments::attach(part, name, [this, name = std::string(name)] { fake.calls.push_back("destroy " + name); });
     controller->destroy();
-    EXPECT_EQ(fake.calls, (Lines{"destroy Analytics", "destroy AppController", "destroy AnalyticsEvents",
-                                 "destroy Couchbase", "destroy Database", "destroy Catalogue", "destroy LoginService",
-                                 "destroy UserProfile", "destroy NetworkMonitor", "destroy BookView", "destroy TrackerHub",
-                                 "destroy ProgressBar", "destroy DataCache", "destroy AndroidService",
+    EXPECT_EQ(fake.calls, (Lines{"destroy MadeLater", "destroy Made", "destroy ProgressBar", "destroy DataCache",
                                  "destroy TweensAndDelayedCalls"}));
     EXPECT_EQ(fake.root.progressBar(), nullptr);
     EXPECT_TRUE(sequence->destroyed());

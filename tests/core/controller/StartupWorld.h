@@ -25,8 +25,6 @@ struct StartupWorld {
     // Step kinds by id; a step without one is a stand-in finishing as defaultFinish says.
     std::map<std::string, core::SequenceItemKind> kinds;
     Finish defaultFinish = Finish::OnDemand;
-    // Called when the reset plan reaches the catalogue.
-    std::function<void()> onDestroyCatalogue;
 
     testsupport::FakeAppState app;
     testsupport::FakeScreen screen;
@@ -84,7 +82,6 @@ private:
             auto action = real.count(step.name) ? step.run : nullptr;
             step.run = [this, line = prefix + step.name, action] {
                 calls.push_back(line);
-                if (line == "destroy Catalogue" && onDestroyCatalogue) onDestroyCatalogue();
                 if (action) action();
             };
         }

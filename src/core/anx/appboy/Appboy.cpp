@@ -1,4 +1,5 @@
 #include "core/anx/appboy/Appboy.h"
+#include "runtime/core/Attachments.h"
 
 #include "ane/AppboyANE.h"
 #include "core/AppRoot.h"
@@ -17,7 +18,10 @@ Appboy::Appboy(SingletonKey<Appboy>) { listen(); }
 
 Appboy& Appboy::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<Appboy>(SingletonKey<Appboy>());
+    if (!s) {
+        s = std::make_unique<Appboy>(SingletonKey<Appboy>());
+        runtime::Attachments::attach(s.get(), "Engagement", destroySingleton);
+    }
     return *s;
 }
 
@@ -25,6 +29,7 @@ bool Appboy::instantiated() { return slot() != nullptr; }
 
 void Appboy::destroySingleton() {
     if (!slot()) return;
+    runtime::Attachments::detach(slot().get());
     if (CoreEventDispatcher::initialized()) CoreEventDispatcher::removeEventListenersOf(slot().get());
     slot().reset();
 }

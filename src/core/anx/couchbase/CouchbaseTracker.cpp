@@ -1,4 +1,5 @@
 #include "core/anx/couchbase/CouchbaseTracker.h"
+#include "runtime/core/Attachments.h"
 
 #include <cstdio>
 #include <random>
@@ -38,13 +39,19 @@ CouchbaseTracker::CouchbaseTracker(SingletonKey<CouchbaseTracker>) {}
 
 CouchbaseTracker& CouchbaseTracker::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<CouchbaseTracker>(SingletonKey<CouchbaseTracker>());
+    if (!s) {
+        s = std::make_unique<CouchbaseTracker>(SingletonKey<CouchbaseTracker>());
+        runtime::Attachments::attach(s.get(), "Couchbase", destroySingleton);
+    }
     return *s;
 }
 
 bool CouchbaseTracker::instantiated() { return slot() != nullptr; }
 
-void CouchbaseTracker::destroySingleton() { slot().reset(); }
+void CouchbaseTracker::destroySingleton() {
+    if (auto& s = slot()) runtime::Attachments::detach(s.get());
+    slot().reset();
+}
 
 void CouchbaseTracker::startReport(CouchbaseRequestObject& request, const char* path) const {
     request.setRequestEndpoint(path);

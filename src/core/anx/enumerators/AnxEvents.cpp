@@ -1,8 +1,8 @@
 #include "core/anx/enumerators/AnxEvents.h"
+#include "runtime/core/Attachments.h"
 
 #include <algorithm>
 
-#include "core/anx/AnxDispatchQueue.h"
 #include "core/anx/AnxTypes.h"
 
 namespace core {
@@ -30,14 +30,17 @@ AnxEvents::AnxEvents(SingletonKey<AnxEvents>) {
 
 AnxEvents& AnxEvents::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<AnxEvents>(SingletonKey<AnxEvents>());
+    if (!s) {
+        s = std::make_unique<AnxEvents>(SingletonKey<AnxEvents>());
+        runtime::Attachments::attach(s.get(), "AnalyticsEvents", destroySingleton);
+    }
     return *s;
 }
 
 bool AnxEvents::instantiated() { return slot() != nullptr; }
 
 void AnxEvents::destroySingleton() {
-    AnxDispatchQueue::destroySingleton();
+    if (auto& s = slot()) runtime::Attachments::detach(s.get());
     slot().reset();
 }
 

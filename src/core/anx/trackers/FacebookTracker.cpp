@@ -1,4 +1,5 @@
 #include "core/anx/trackers/FacebookTracker.h"
+#include "runtime/core/Attachments.h"
 
 #include <exception>
 
@@ -16,13 +17,19 @@ FacebookTracker::FacebookTracker(SingletonKey<FacebookTracker>) : _log(std::make
 
 FacebookTracker& FacebookTracker::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<FacebookTracker>(SingletonKey<FacebookTracker>());
+    if (!s) {
+        s = std::make_unique<FacebookTracker>(SingletonKey<FacebookTracker>());
+        runtime::Attachments::attach(s.get(), "FacebookTracker", destroySingleton);
+    }
     return *s;
 }
 
 bool FacebookTracker::instantiated() { return slot() != nullptr; }
 
-void FacebookTracker::destroySingleton() { slot().reset(); }
+void FacebookTracker::destroySingleton() {
+    if (auto& s = slot()) runtime::Attachments::detach(s.get());
+    slot().reset();
+}
 
 std::string FacebookTracker::parameterText(const Json& value) {
     if (value.is_string()) return value.get<std::string>();

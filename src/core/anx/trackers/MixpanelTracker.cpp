@@ -37,7 +37,6 @@ bool MixpanelTracker::instantiated() { return slot() != nullptr; }
 void MixpanelTracker::destroySingleton() {
     if (auto& s = slot()) runtime::Attachments::detach<ProductAnalytics>(s.get());
     slot().reset();
-    FacebookTracker::destroySingleton();
 }
 
 void MixpanelTracker::trackEvent(const std::string& name, const std::optional<Json>& properties) {

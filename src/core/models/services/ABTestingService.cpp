@@ -1,4 +1,5 @@
 #include "core/models/services/ABTestingService.h"
+#include "runtime/core/Attachments.h"
 
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -20,7 +21,10 @@ ABTestingService::~ABTestingService() { ABTestingService::destroy(); }
 
 ABTestingService& ABTestingService::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot = std::make_unique<ABTestingService>(SingletonKey<ABTestingService>());
+    if (!slot) {
+        slot = std::make_unique<ABTestingService>(SingletonKey<ABTestingService>());
+        runtime::Attachments::attach(slot.get(), "ABTesting", destroySingleton);
+    }
     return *slot;
 }
 
@@ -29,6 +33,7 @@ bool ABTestingService::instantiated() { return instanceSlot() != nullptr; }
 void ABTestingService::destroySingleton() {
     auto& slot = instanceSlot();
     if (!slot) return;
+    runtime::Attachments::detach(slot.get());
     slot->destroy();
     CoreEventDispatcher::releaseAfterDispatch(std::shared_ptr<ABTestingService>(slot.release()));
 }

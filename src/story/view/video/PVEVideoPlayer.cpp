@@ -1,4 +1,5 @@
 #include "story/view/video/PVEVideoPlayer.h"
+#include "runtime/core/Attachments.h"
 
 #include <cmath>
 
@@ -71,7 +72,10 @@ PVEVideoPlayer::~PVEVideoPlayer() {
 
 const std::shared_ptr<PVEVideoPlayer>& PVEVideoPlayer::getInstance() {
     auto& slot = playerSlot();
-    if (!slot) slot = std::make_shared<PVEVideoPlayer>(runtime::SingletonKey<PVEVideoPlayer>{});
+    if (!slot) {
+        slot = std::make_shared<PVEVideoPlayer>(runtime::SingletonKey<PVEVideoPlayer>{});
+        runtime::Attachments::attach(slot.get(), "PVEVideoPlayer", destroySingleton);
+    }
     return slot;
 }
 
@@ -80,6 +84,7 @@ bool PVEVideoPlayer::instantiated() { return playerSlot() != nullptr; }
 void PVEVideoPlayer::destroySingleton() {
     auto& slot = playerSlot();
     if (!slot) return;
+    runtime::Attachments::detach(slot.get());
     slot->clear();
     if (auto* parent = slot->parent()) parent->removeChild(slot.get());
     slot.reset();
@@ -299,7 +304,10 @@ VideoPlayer::~VideoPlayer() { removeEventListenersOf(this); }
 
 const std::shared_ptr<VideoPlayer>& VideoPlayer::getInstance() {
     auto& slot = wrapperSlot();
-    if (!slot) slot = std::make_shared<VideoPlayer>(runtime::SingletonKey<VideoPlayer>{});
+    if (!slot) {
+        slot = std::make_shared<VideoPlayer>(runtime::SingletonKey<VideoPlayer>{});
+        runtime::Attachments::attach(slot.get(), "VideoPlayer", destroySingleton);
+    }
     return slot;
 }
 
@@ -307,6 +315,7 @@ bool VideoPlayer::instantiated() { return wrapperSlot() != nullptr; }
 
 void VideoPlayer::destroySingleton() {
     if (auto& slot = wrapperSlot()) {
+        runtime::Attachments::detach(slot.get());
         slot->destroy();
         slot.reset();
     }
