@@ -188,10 +188,17 @@ void failNow(HttpTransfer& t, IOErrorKind kind, std::string text, int id) {
 }  // namespace
 
 void HttpTransfer::notifyLocked() {
-    if (notifyQueued) return;
-    if (auto box = mailbox.lock()) {
+    // Only an ending hurries the loop: whatever waits on it (the next file,
+    // the next page) starts before the frame, while bytes that arrived
+    // are reported at the frame's pace.
+    if (notifyQueued && !done) return;
+    auto box = mailbox.lock();
+    if (!box) return;
+    if (!notifyQueued) {
         notifyQueued = true;
-        box->push(shared_from_this());
+        box->push(shared_from_this(), done);
+    } else {
+        box->hurry();
     }
 }
 
