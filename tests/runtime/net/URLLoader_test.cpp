@@ -467,7 +467,9 @@ TEST_F(NetTest, AReusedHandleCarriesNothingOfTheLastRequest) {
     };
     const Case cases[] = {
         {"headers and a range",
-         [](URLRequest& r) { r.requestHeaders = {{"Range", "bytes=0-1"}, {"X-Token", "t1"}}; }},
+         [](URLRequest& r) {
+             r.requestHeaders = {{"Range", "bytes=0-1"}, {"X-Token", "t1"}};
+         }},
         {"HEAD", [](URLRequest& r) { r.method = URLRequestMethod::HEAD; }},
         {"PUT with a body",
          [](URLRequest& r) {
@@ -475,16 +477,26 @@ TEST_F(NetTest, AReusedHandleCarriesNothingOfTheLastRequest) {
              r.data = std::string("body");
          }},
         {"a body limit it passes", [](URLRequest& r) { r.maxBodyBytes = 2; }},
+        {"time limits",
+         [](URLRequest& r) {
+             r.timeout = 5000;
+             r.idleTimeout = 0;
+         }},
+        // A handle keeps the URL it last fetched: another one must replace it.
+        {"another URL", [](URLRequest& r) { r.url += "?other"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         URLRequest first(http.url("/echo"));
         c.shape(first);
-        ASSERT_TRUE(fetch(first)->log.ended);
+        auto shaped = fetch(first);
+        ASSERT_TRUE(shaped->log.ended);
+        EXPECT_EQ(shaped->log.responseURL, first.url);
         auto plain = fetch(URLRequest(http.url("/echo")));
         ASSERT_TRUE(plain->log.ended);
         EXPECT_EQ(plain->log.events.back(), "complete") << plain->log.errorText;
         EXPECT_EQ(plain->log.status, 200);
         EXPECT_EQ(plain->loader.data(), "GET|||");
+        EXPECT_EQ(plain->log.responseURL, http.url("/echo"));
     }
 }
