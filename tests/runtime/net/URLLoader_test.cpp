@@ -449,6 +449,37 @@ TEST(NetLifetime, ALoaderMayOutliveItsApplication) {
     EXPECT_TRUE(log.events.empty());
 }
 
+// A loop that draws frames (an animation on screen) hears of a transfer's
+// end at once, between frames, also when bytes reported earlier still wait
+// for the frame: what the end starts next never waits for the frame rate.
+TEST(NetLoop, AnEndReachesAMovingLoopBetweenFrames) {
+    LocalHttpServer http;
+    const std::string body = pattern(1 << 20);
+    http.server().Get(
+        "/big", [&](const httplib::Request&, httplib::Response& res) { res.set_content(body, "application/octet-stream"); });
+    http.start();
+    Application app;
+    app.setFrameRate(20);
+    bool inFrame = false;
+    app.addFrameHook(FramePhase::Input, [&] { inFrame = true; });
+    app.addFrameHook(FramePhase::ExitFrame, [&] { inFrame = false; });
+    URLLoader loader;
+    TransferLog log;
+    log.attach(loader);
+    std::optional<bool> endedInFrame;
+    loader.addEventListener(Event::COMPLETE, Listener::lambda([&](Event&) {
+                                endedInFrame = inFrame;
+                                app.quit();
+                            }));
+    loader.load(URLRequest(http.url("/big")));
+    app.scheduler().delayedCall(10, [&] { app.quit(); });
+    app.run();
+    ASSERT_TRUE(endedInFrame.has_value()) << log.errorText;
+    EXPECT_FALSE(*endedInFrame);
+    EXPECT_EQ(loader.data().size(), body.size());
+    EXPECT_FALSE(log.offLoopThread);
+}
+
 // Ended transfers hand their curl handles on to the next ones: whatever a
 // request set (headers, a range, a method, a body, a limit) must not follow
 // it into the plain request after it.
