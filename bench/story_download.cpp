@@ -118,17 +118,21 @@ std::uint64_t folderBytes(const fsys::path& folder) {
 }
 
 // The argument is the loop's frame interval in milliseconds: 1 for a loop
-// that spins, 16 for one at 60 frames a second.
+// that spins, 16 for one at 60 frames a second. The application's own loop
+// runs, kept moving every frame as by the story screen's loading animation.
 void BM_StoryDownload(benchmark::State& state) {
     const auto frameMs = state.range(0);
     auto& f = fixture();
-    runtime::Application app({}, std::make_unique<runtime::ManualClock>());
     auto previousSink = runtime::setLogSink(&quiet);
     const fsys::path folder = story::FileUtils::getStoriesDir().path() / "bench";
     for (auto _ : state) {
         fsys::remove_all(folder);
         story::StoryModel::destroySingleton();
         story::StoryModel::getInstance().init(Json::parse(f.description));
+        // A loop that has quit stays quit: a new one for every run.
+        runtime::Application app;
+        app.setFrameRate(std::min(999.0, 1000.0 / static_cast<double>(frameMs)));
+        app.addFrameHook(runtime::FramePhase::EnterFrame, [] {});
         auto start = std::chrono::steady_clock::now();
         story::ArchiveLoader archive;
         bool saved = false;
@@ -138,6 +142,7 @@ void BM_StoryDownload(benchmark::State& state) {
                                  runtime::Listener::lambda([&](runtime::Event&) {
                                      saved = true;
                                      savedAt = std::chrono::steady_clock::now();
+                                     app.quit();
                                  }));
         archive.storeManifestFile(f.description);
         archive.prepareToLoad(false);
@@ -152,11 +157,12 @@ void BM_StoryDownload(benchmark::State& state) {
             else archive.saveManifestFile();
         });
         archive.loadAssetsArray(pageFiles(0), 0);
-        const auto limit = start + std::chrono::seconds(60);
-        while (!saved && archive.saveInProgress() && std::chrono::steady_clock::now() < limit) {
-            app.step(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
-        }
+        // A failed download ends the save: the loop stops then too.
+        app.addFrameHook(runtime::FramePhase::ExitFrame, [&] {
+            if (!archive.saveInProgress()) app.quit();
+        });
+        app.scheduler().delayedCall(60, [&] { app.quit(); });
+        app.run();
         double seconds = std::chrono::duration<double>(savedAt - start).count();
         if (!saved || folderBytes(folder) != STORY_BYTES) {
             state.SkipWithError("story download failed");

@@ -138,6 +138,27 @@ void Application::wake() {
     wakeLocked();
 }
 
+void Application::hurry() {
+    std::lock_guard lock(_postMutex);
+    _hurried = true;
+    // The wait between frames is on the condition variable even while a
+    // window's waiter handles the idle one.
+    _wakeCv.notify_one();
+    wakeLocked();
+}
+
+bool Application::waitBetweenFrames(double untilMs) {
+    if (!_clock->steady()) {
+        _clock->sleepUntil(untilMs);
+        return false;
+    }
+    std::unique_lock lock(_postMutex);
+    const double wait = untilMs - _clock->nowMs();
+    if (wait <= 0) return false;
+    return _wakeCv.wait_for(lock, std::chrono::duration<double, std::milli>(wait), [this] { return _hurried || _quit; }) &&
+           _hurried;
+}
+
 void Application::wakeLocked() {
     if (_waiter) _waiter->wake();
     else {
@@ -155,6 +176,12 @@ void PostHandle::wake() const {
     if (!_target) return;
     std::lock_guard lock(_target->mutex);
     if (_target->app) _target->app->wake();
+}
+
+void PostHandle::hurry() const {
+    if (!_target) return;
+    std::lock_guard lock(_target->mutex);
+    if (_target->app) _target->app->hurry();
 }
 
 double Application::msUntilWork() const {
@@ -268,8 +295,7 @@ void Application::runFrame() {
     runPhase(FramePhase::Input);
     guarded("timer", [this] { _scheduler.runDue(); });
     runPhase(FramePhase::Timers);
-    drainPosted();
-    runPhase(FramePhase::Completions);
+    runCompletions();
     guarded("enterFrame", [] { EventDispatcher::broadcast(enterFrame); });
     runPhase(FramePhase::EnterFrame);
     runPhase(FramePhase::Timeline);
@@ -292,6 +318,14 @@ void Application::runIdleTick() {
     runPhase(FramePhase::Input);
     guarded("timer", [this] { _scheduler.runDue(); });
     runPhase(FramePhase::Timers);
+    runCompletions();
+}
+
+void Application::runCompletions() {
+    {
+        std::lock_guard lock(_postMutex);
+        _hurried = false;
+    }
     drainPosted();
     runPhase(FramePhase::Completions);
 }
@@ -344,11 +378,14 @@ int Application::run() {
             next = frameStart + 1000.0 / _frameRate;  // follows rate changes made meanwhile
             double now = _clock->nowMs();
             if (_quit || now >= next) break;
-            if (next - now <= kIdleSliceMs) {
-                _clock->sleepUntil(next);
-                break;
+            const bool last = next - now <= kIdleSliceMs;
+            if (waitBetweenFrames(last ? next : now + kIdleSliceMs)) {
+                // A transfer ended: what it starts next need not wait for the frame.
+                notePass(false);
+                runCompletions();
+                continue;
             }
-            _clock->sleepUntil(now + kIdleSliceMs);
+            if (last) break;
             runIdleTick();
         }
         frameStart = next;

@@ -57,6 +57,9 @@ public:
     // Thread-safe: wakes the loop from an idle wait (work was handed over
     // some other way than post()).
     void wake() const;
+    // Thread-safe: completion work is waiting that should not wait for the
+    // next frame (a transfer ended); see Application::hurry().
+    void hurry() const;
     explicit operator bool() const { return static_cast<bool>(_target); }
 
 private:
@@ -143,6 +146,11 @@ public:
     double msUntilWork() const;
     // Thread-safe: ends an idle wait now.
     void wake();
+    // Thread-safe: also ends the wait between two frames of a moving loop,
+    // which then runs posted work and the Completions phase at once; input,
+    // timers and drawing keep the frame's pace. For work whose end starts
+    // more work (a file of many), so the chain never waits for frames.
+    void hurry();
     // The sleeper between frames when nothing moves; nullptr restores the
     // application's own (a condition variable that post() and wake() signal).
     // Loop thread only.
@@ -190,6 +198,10 @@ private:
     void runPhase(FramePhase phase);
     // The input, timer and completion work of a frame, without drawing.
     void runIdleTick();
+    // Posted work and the Completions phase; clears a hurry first.
+    void runCompletions();
+    // Waits until the clock reads `untilMs`; true when hurry() ended it early.
+    bool waitBetweenFrames(double untilMs);
     // Nothing moves: sleeps until work comes and handles it between frames.
     // False when the work needs a frame (at the frame's turn); true when
     // the loop is quitting.
@@ -210,6 +222,7 @@ private:
     std::vector<std::function<void()>> _running;
     std::condition_variable _wakeCv;
     bool _woken = false;
+    bool _hurried = false;          // guarded by _postMutex
     IdleWaiter* _waiter = nullptr;  // guarded by _postMutex
     std::uint64_t _idleWaits = 0;
     std::vector<Pass> _passes;

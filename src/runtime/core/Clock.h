@@ -17,6 +17,9 @@ public:
     // Waits until the clock reads at least `ms` (a manual clock just jumps).
     virtual void sleepUntil(double ms) = 0;
     virtual bool isManual() const { return false; }
+    // Reads the steady clock, so the loop may wait on it itself (and be
+    // woken early) rather than through sleepUntil.
+    virtual bool steady() const { return false; }
     // Moves the time ahead by `ms` at once, as a device finds it on waking
     // from a long sleep.
     virtual void skipAhead(double ms) = 0;
@@ -33,6 +36,7 @@ public:
                _skipped;
     }
     void sleepUntil(double ms) override;
+    bool steady() const override { return true; }
     void skipAhead(double ms) override {
         if (ms > 0) _skipped += ms;
     }

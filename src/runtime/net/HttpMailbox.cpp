@@ -21,13 +21,16 @@ std::shared_ptr<HttpMailbox> HttpMailbox::forApplication(Application& app) {
     return box;
 }
 
-void HttpMailbox::push(std::shared_ptr<HttpTransfer> transfer) {
+void HttpMailbox::push(std::shared_ptr<HttpTransfer> transfer, bool hurry) {
     {
         std::lock_guard lock(_mutex);
         _pending.push_back(std::move(transfer));
     }
-    _loop.wake();
+    if (hurry) _loop.hurry();
+    else _loop.wake();
 }
+
+void HttpMailbox::hurry() { _loop.hurry(); }
 
 bool HttpMailbox::pending() const {
     std::lock_guard lock(_mutex);

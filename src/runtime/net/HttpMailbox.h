@@ -21,8 +21,11 @@ public:
     // Loop thread only.
     static std::shared_ptr<HttpMailbox> forApplication(Application& app);
 
-    // Any thread; wakes the loop when it sleeps.
-    void push(std::shared_ptr<HttpTransfer> transfer);
+    // Any thread; wakes the loop when it sleeps, and with `hurry` also
+    // when it waits for its next frame.
+    void push(std::shared_ptr<HttpTransfer> transfer, bool hurry = false);
+    // Any thread: the loop drains before its next frame.
+    void hurry();
     // Any thread: transfers wait to be drained.
     bool pending() const;
     // Loop thread: lets every waiting transfer's loader dispatch its events.

@@ -37,6 +37,10 @@ struct HttpTransfer : std::enable_shared_from_this<HttpTransfer> {
     void* easy = nullptr;        // CURL*
     void* headerList = nullptr;  // curl_slist*
     std::string postBody;
+    // The URL set on the handle, handed on with it to the next transfer.
+    std::string handleURL;
+    // Set only what every transfer sets afresh: the handle need not be reset.
+    bool keepsSettings = false;
     char errorBuffer[256] = {};
 
     std::atomic<bool> cancelled{false};

@@ -188,10 +188,17 @@ void failNow(HttpTransfer& t, IOErrorKind kind, std::string text, int id) {
 }  // namespace
 
 void HttpTransfer::notifyLocked() {
-    if (notifyQueued) return;
-    if (auto box = mailbox.lock()) {
+    // Only an ending hurries the loop: whatever waits on it (the next file,
+    // the next page) starts before the frame, while bytes that arrived
+    // are reported at the frame's pace.
+    if (notifyQueued && !done) return;
+    auto box = mailbox.lock();
+    if (!box) return;
+    if (!notifyQueued) {
         notifyQueued = true;
-        box->push(shared_from_this());
+        box->push(shared_from_this(), done);
+    } else {
+        box->hurry();
     }
 }
 
@@ -230,7 +237,7 @@ void HttpWorker::stop() {
     wake();
     if (_thread.joinable()) _thread.join();
     std::lock_guard lock(_mutex);
-    for (void* e : _spares) curl_easy_cleanup(static_cast<CURL*>(e));
+    for (auto& spare : _spares) curl_easy_cleanup(static_cast<CURL*>(spare.easy));
     _spares.clear();
     curl_multi_cleanup(static_cast<CURLM*>(_multi));
     _multi = nullptr;
@@ -294,55 +301,73 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
         }
     }
 
-    auto* e = static_cast<CURL*>(takeHandle());
+    Spare spare = takeHandle(url);
+    auto* e = static_cast<CURL*>(spare.easy);
     if (!e) return failEarly(IOErrorKind::Network, "cannot start a transfer", CURLE_FAILED_INIT);
     t->easy = e;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    t->handleURL = std::move(spare.url);
+    if (!spare.configured) {
+        // What every transfer shares, set once for the handle's life: curl
+        // copies each string it is given.
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_BYTES);
+        curl_easy_setopt(e, CURLOPT_USERAGENT, AppIdentity::get().userAgent.c_str());
+        curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+        // Every encoding this curl decodes is offered; text replies (descriptions,
+        // catalogues) shrink several times over. Bodies arrive decoded.
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    }
+    // A handle keeps the URL it fetched last (a probe asks for the same one
+    // every time); everything else of a request is set afresh below, to its
+    // default when the request does not say.
+    if (t->handleURL != url) {
+        curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+        t->handleURL = url;
+    }
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, request.protocols.empty() ? "http,https,file" : request.protocols.c_str());
     // A redirect never reaches a local file, nor takes credentials off https.
     const char* redirects = credentials                  ? "https"
                             : request.protocols.empty() ? "http,https"
                                                         : request.protocols.c_str();
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, redirects);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
-    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_BYTES);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, AppIdentity::get().userAgent.c_str());
-    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    long pipeWait = 0;
     if (request.bulk) {
         t->hostKey = hostKeyOf(url);
         // Over https (where HTTP/2 is agreed in the handshake) a new file
         // waits for a connection that can multiplex it rather than opening
         // one more of its own; plain http would wait for a whole reply.
-        if (URLSchemes::isHttps(url)) curl_easy_setopt(e, CURLOPT_PIPEWAIT, 1L);
+        if (URLSchemes::isHttps(url)) pipeWait = 1;
     }
-    // Every encoding this curl decodes is offered; text replies (descriptions,
-    // catalogues) shrink several times over. Bodies arrive decoded.
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    if (request.timeout > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(request.timeout)));
+    curl_easy_setopt(e, CURLOPT_PIPEWAIT, pipeWait);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, request.timeout > 0 ? static_cast<long>(std::ceil(request.timeout)) : 0L);
     // The idle limit is watched by the network thread itself: curl's own
     // low-speed check averages over several seconds and would let a dead
     // connection linger long after its last byte.
-    if (request.idleTimeout > 0)
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(request.idleTimeout)));
-    if (request.maxBodyBytes && *request.maxBodyBytes > 0)
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*request.maxBodyBytes));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                     request.idleTimeout > 0 ? static_cast<long>(std::ceil(request.idleTimeout)) : 0L);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes ? *request.maxBodyBytes : 0));
+    curl_easy_setopt(e, CURLOPT_NOBODY, request.method == URLRequestMethod::HEAD ? 1L : 0L);
+    // A body, a method of its own or another certificate store are not
+    // undone one by one: the handle goes back to curl's defaults after.
+    t->keepsSettings =
+        request.caFile.empty() && (request.method == URLRequestMethod::GET || request.method == URLRequestMethod::HEAD);
     if (!request.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, request.caFile.c_str());
 
     curl_slist* headers = nullptr;
     switch (request.method) {
         case URLRequestMethod::GET: break;
-        case URLRequestMethod::HEAD: curl_easy_setopt(e, CURLOPT_NOBODY, 1L); break;
+        case URLRequestMethod::HEAD: break;
         case URLRequestMethod::POST:
         case URLRequestMethod::PUT:
         case URLRequestMethod::DELETE_: {
@@ -362,7 +387,7 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
     for (const auto& h : request.requestHeaders)
         headers = curl_slist_append(headers, (h.name + (h.value.empty() ? ";" : ": " + h.value)).c_str());
     t->headerList = headers;
-    if (headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
 
     bool queued = false;
     {
@@ -389,27 +414,38 @@ void HttpWorker::cancel(const std::shared_ptr<HttpTransfer>& transfer) {
     wake();
 }
 
-void* HttpWorker::takeHandle() {
+HttpWorker::Spare HttpWorker::takeHandle(const std::string& url) {
     {
         std::lock_guard lock(_mutex);
         if (!_spares.empty()) {
-            void* e = _spares.back();
-            _spares.pop_back();
-            return e;
+            // The one that fetched this URL last, or the newest.
+            auto it = std::find_if(_spares.begin(), _spares.end(), [&](const Spare& s) { return s.url == url; });
+            if (it == _spares.end()) it = std::prev(_spares.end());
+            Spare spare = std::move(*it);
+            _spares.erase(it);
+            return spare;
         }
     }
-    return curl_easy_init();
+    return {curl_easy_init(), false, {}};
 }
 
-void HttpWorker::keepHandle(void* easy) {
-    auto* e = static_cast<CURL*>(easy);
-    // Back to every default (no header list, body, range, limits or
-    // callbacks of the last transfer); its DNS and session caches stay.
-    curl_easy_reset(e);
+void HttpWorker::keepHandle(HttpTransfer& t) {
+    auto* e = static_cast<CURL*>(t.easy);
+    Spare spare{e, t.keepsSettings, std::move(t.handleURL)};
+    if (spare.configured) {
+        // The transfer's own buffers go with it.
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, nullptr);
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, nullptr);
+    } else {
+        // Back to every default (no header list, body, method or
+        // certificates of the last transfer); its DNS and session caches stay.
+        curl_easy_reset(e);
+        spare.url.clear();
+    }
     {
         std::lock_guard lock(_mutex);
         if (!_stop && _spares.size() < SPARE_HANDLES) {
-            _spares.push_back(e);
+            _spares.push_back(std::move(spare));
             return;
         }
     }
@@ -419,7 +455,7 @@ void HttpWorker::keepHandle(void* easy) {
 void HttpWorker::release(HttpTransfer& t) {
     if (t.easy) {
         curl_multi_remove_handle(static_cast<CURLM*>(_multi), easyOf(t));
-        keepHandle(t.easy);
+        keepHandle(t);
         t.easy = nullptr;
     }
 }

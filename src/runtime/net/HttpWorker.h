@@ -25,8 +25,9 @@ public:
     // Bulk transfers under way to one host at once; the places left over
     // keep the app's other requests from waiting behind a story's files.
     static constexpr std::size_t MAX_BULK_PER_HOST = 4;
-    // Easy handles of ended transfers kept, reset, for the next ones: a new
-    // handle costs several allocations, paid again by every periodic probe.
+    // Easy handles of ended transfers kept for the next ones, with the
+    // options they share: a new handle, or each string option set again,
+    // costs allocations, paid again by every periodic probe.
     static constexpr std::size_t SPARE_HANDLES = 4;
 
     // Made on first use and stopped when the process exits, after every
@@ -64,11 +65,18 @@ private:
     // Network thread: adds waiting bulk transfers of that host while it has places.
     void startWaiting(const std::string& hostKey);
     void add(const std::shared_ptr<HttpTransfer>& t);
-    // A spare handle, or a new one (nullptr when curl cannot make one).
-    void* takeHandle();
-    // Network thread: resets a handle that left its transfer and keeps it
-    // as a spare, or frees it when the spares are full.
-    void keepHandle(void* easy);
+    struct Spare {
+        void* easy = nullptr;     // CURL*
+        bool configured = false;  // holds the options every transfer shares
+        std::string url;          // the URL set on it; empty when none
+    };
+    // A spare handle, the one that fetched `url` last when there is one, or
+    // a new one (easy is nullptr when curl cannot make one).
+    Spare takeHandle(const std::string& url);
+    // Network thread: keeps the handle that left its transfer as a spare
+    // (reset when the transfer set more than every one sets), or frees it
+    // when the spares are full.
+    void keepHandle(HttpTransfer& t);
 
     void* _multi = nullptr;  // CURLM*
     std::thread _thread;
@@ -76,7 +84,7 @@ private:
     bool _stop = false;
     std::vector<std::shared_ptr<HttpTransfer>> _adds;
     std::vector<std::shared_ptr<HttpTransfer>> _cancels;
-    std::vector<void*> _spares;  // CURL*, reset to curl's defaults
+    std::vector<Spare> _spares;
     // Network thread only.
     std::unordered_map<HttpTransfer*, std::shared_ptr<HttpTransfer>> _active;
     struct HostLine {

@@ -90,9 +90,12 @@ void URLTransfer::pump(const std::shared_ptr<HttpTransfer>& t) {
     }
     if (final && !_statusSent) {
         _statusSent = true;
-        HTTPStatusEvent status(_status, _responseURL, _headers, _redirected);
-        dispatchEvent(status);
-        if (gone()) return;
+        // The event holds its own copy of the headers: made only for a listener.
+        if (hasEventListener(HTTPStatusEvent::HTTP_STATUS)) {
+            HTTPStatusEvent status(_status, _responseURL, _headers, _redirected);
+            dispatchEvent(status);
+            if (gone()) return;
+        }
     }
     if (loaded != _bytesLoaded || total != _bytesTotal) {
         _bytesLoaded = loaded;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <thread>
 
 #include "runtime/core/Application.h"
 
@@ -80,5 +82,44 @@ TEST(ApplicationLoop, FramesKeepToTheRatesGridWhenWakeUpsAreLate) {
         app.run();
         EXPECT_GE(inFirstSecond, c.fewestFrames);
         EXPECT_LE(inFirstSecond, c.mostFrames);
+    }
+}
+
+// While something moves, posted work waits for the next frame unless the
+// poster hurries the loop: then it runs between frames, at once, so a chain
+// of transfers (a story's files) never waits for the frame rate.
+TEST(ApplicationLoop, HurriedWorkRunsBetweenFramesOfAMovingLoop) {
+    struct Case {
+        const char* name;
+        bool hurry;
+        bool betweenFrames;
+    };
+    const Case cases[] = {{"posted alone", false, false}, {"posted and hurried", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application app;
+        // One wait between frames (not the slices of a low rate), long
+        // enough that the frame cannot be mistaken for the hurry.
+        app.setFrameRate(20);
+        bool inFrame = false;
+        app.addFrameHook(FramePhase::Input, [&] { inFrame = true; });
+        std::thread poster;
+        std::optional<bool> ranInFrame;
+        app.addFrameHook(FramePhase::ExitFrame, [&] {
+            inFrame = false;
+            if (app.frameCount() == 2 && !poster.joinable())
+                poster = std::thread([&, handle = app.postHandle()] {
+                    handle.post([&] {
+                        ranInFrame = inFrame;
+                        app.quit();
+                    });
+                    if (c.hurry) handle.hurry();
+                });
+        });
+        app.scheduler().delayedCall(5, [&] { app.quit(); });
+        app.run();
+        poster.join();
+        ASSERT_TRUE(ranInFrame.has_value());
+        EXPECT_EQ(*ranInFrame, !c.betweenFrames);
     }
 }

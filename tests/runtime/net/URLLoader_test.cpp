@@ -449,6 +449,37 @@ TEST(NetLifetime, ALoaderMayOutliveItsApplication) {
     EXPECT_TRUE(log.events.empty());
 }
 
+// A loop that draws frames (an animation on screen) hears of a transfer's
+// end at once, between frames, also when bytes reported earlier still wait
+// for the frame: what the end starts next never waits for the frame rate.
+TEST(NetLoop, AnEndReachesAMovingLoopBetweenFrames) {
+    LocalHttpServer http;
+    const std::string body = pattern(1 << 20);
+    http.server().Get(
+        "/big", [&](const httplib::Request&, httplib::Response& res) { res.set_content(body, "application/octet-stream"); });
+    http.start();
+    Application app;
+    app.setFrameRate(20);
+    bool inFrame = false;
+    app.addFrameHook(FramePhase::Input, [&] { inFrame = true; });
+    app.addFrameHook(FramePhase::ExitFrame, [&] { inFrame = false; });
+    URLLoader loader;
+    TransferLog log;
+    log.attach(loader);
+    std::optional<bool> endedInFrame;
+    loader.addEventListener(Event::COMPLETE, Listener::lambda([&](Event&) {
+                                endedInFrame = inFrame;
+                                app.quit();
+                            }));
+    loader.load(URLRequest(http.url("/big")));
+    app.scheduler().delayedCall(10, [&] { app.quit(); });
+    app.run();
+    ASSERT_TRUE(endedInFrame.has_value()) << log.errorText;
+    EXPECT_FALSE(*endedInFrame);
+    EXPECT_EQ(loader.data().size(), body.size());
+    EXPECT_FALSE(log.offLoopThread);
+}
+
 // Ended transfers hand their curl handles on to the next ones: whatever a
 // request set (headers, a range, a method, a body, a limit) must not follow
 // it into the plain request after it.
@@ -467,7 +498,9 @@ TEST_F(NetTest, AReusedHandleCarriesNothingOfTheLastRequest) {
     };
     const Case cases[] = {
         {"headers and a range",
-         [](URLRequest& r) { r.requestHeaders = {{"Range", "bytes=0-1"}, {"X-Token", "t1"}}; }},
+         [](URLRequest& r) {
+             r.requestHeaders = {{"Range", "bytes=0-1"}, {"X-Token", "t1"}};
+         }},
         {"HEAD", [](URLRequest& r) { r.method = URLRequestMethod::HEAD; }},
         {"PUT with a body",
          [](URLRequest& r) {
@@ -475,16 +508,26 @@ TEST_F(NetTest, AReusedHandleCarriesNothingOfTheLastRequest) {
              r.data = std::string("body");
          }},
         {"a body limit it passes", [](URLRequest& r) { r.maxBodyBytes = 2; }},
+        {"time limits",
+         [](URLRequest& r) {
+             r.timeout = 5000;
+             r.idleTimeout = 0;
+         }},
+        // A handle keeps the URL it last fetched: another one must replace it.
+        {"another URL", [](URLRequest& r) { r.url += "?other"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         URLRequest first(http.url("/echo"));
         c.shape(first);
-        ASSERT_TRUE(fetch(first)->log.ended);
+        auto shaped = fetch(first);
+        ASSERT_TRUE(shaped->log.ended);
+        EXPECT_EQ(shaped->log.responseURL, first.url);
         auto plain = fetch(URLRequest(http.url("/echo")));
         ASSERT_TRUE(plain->log.ended);
         EXPECT_EQ(plain->log.events.back(), "complete") << plain->log.errorText;
         EXPECT_EQ(plain->log.status, 200);
         EXPECT_EQ(plain->loader.data(), "GET|||");
+        EXPECT_EQ(plain->log.responseURL, http.url("/echo"));
     }
 }
