@@ -424,12 +424,34 @@ std::uint64_t Compositor::contentKey(DisplayObject& o, double scale) {
     return h;
 }
 
+bool Compositor::layerWouldOnlyCopy(DisplayObject& o, const ColorTransform& ct) const {
+    if (!o.filters().empty() || !ct.isIdentity() || o.scrollRect()) return false;
+    // A one-off draw would make the layer, draw it once and drop it: a
+    // target, a read-back and an upload the size of the object for nothing.
+    if (_oneOff) return true;
+    // One plain leaf, such as a page's art cached whole: the layer would be
+    // a copy of its raster, kept beside it, made again with every new page.
+    if (!o.isContainer()) return false;
+    const auto& children = static_cast<DisplayObjectContainer&>(o).children();
+    if (children.size() != 1) return false;
+    if (const Graphics* g = graphicsOf(o); g && !g->empty()) return false;
+    const DisplayObject& leaf = *children.front();
+    return leaf.visible() && !leaf.isContainer() && !leaf.isMask() && !leaf.mask() && leaf.filters().empty() &&
+           !leaf.cacheAsBitmap() && !leaf.scrollRect() && ownColor(leaf).isIdentity() && !dynamic_cast<const Video*>(&leaf);
+}
+
 bool Compositor::drawCached(DisplayObject& o, const Matrix& placed, const ColorTransform& ct, const Ctx& ctx) {
     ObjectCache& oc = cacheFor(o);
     // With a cache transform the layer is made at that transform's scale and
     // turn, whatever the object's own, and drawn through the difference.
     const std::optional<Matrix>& cacheM = o.cacheAsBitmap() ? o.cacheAsBitmapMatrix() : std::nullopt;
     const Matrix m = cacheM ? Matrix{cacheM->a, cacheM->b, cacheM->c, cacheM->d, placed.tx, placed.ty} : placed;
+    if (!cacheM && layerWouldOnlyCopy(o, ct)) {
+        // The content goes straight where the layer would have put it, at
+        // the same whole-pixel offset.
+        drawContent(o, Matrix{m.a, m.b, m.c, m.d, std::round(m.tx), std::round(m.ty)}, ct, ctx, kNone);
+        return true;
+    }
     std::uint64_t key = contentKey(o, scaleOf(m));
     int quality = static_cast<int>(_params.quality);
     bool fresh = oc.layerValid && oc.layerKey == key && oc.la == m.a && oc.lb == m.b && oc.lc == m.c && oc.ld == m.d &&

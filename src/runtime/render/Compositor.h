@@ -82,6 +82,10 @@ public:
     // cannot make one.
     cairo_surface_t* renderToSurface(DisplayObject& root, const RenderParams& params, int width, int height);
 
+    // A compositor whose renders are one-offs (bitmap draws) keeps no
+    // cacheAsBitmap layer of plain content: it draws that content directly.
+    void setOneOff(bool oneOff) { _oneOff = oneOff; }
+
     SDL_Renderer* renderer() const { return _renderer; }
     bool software() const { return _software; }
     const RenderStats& stats() const { return _stats; }
@@ -216,6 +220,9 @@ private:
     void drawPlaced(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx, unsigned flags);
     void drawContent(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx, unsigned flags);
     bool drawCached(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx);
+    // When a cacheAsBitmap layer would hold nothing but a copy of pixels
+    // drawn anyway, so the content is drawn directly.
+    bool layerWouldOnlyCopy(DisplayObject& o, const ColorTransform& ct) const;
     void drawMasked(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx, unsigned flags);
     void drawScrollClipped(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx, unsigned flags);
     template <class DrawContent, class DrawMask>
@@ -264,6 +271,7 @@ private:
     bool _software = false;
     int _maxTextureW = 0, _maxTextureH = 0;
     int _idleFrames;
+    bool _oneOff = false;
     std::uint64_t _frame = 0;
     std::uint64_t _nextLayerVersion = 1;
     RenderStats _stats;

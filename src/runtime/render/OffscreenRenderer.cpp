@@ -29,6 +29,7 @@ OffscreenRenderer::OffscreenRenderer() {
     if (!_renderer) logLine(std::string("[ OffscreenRenderer ] cannot make a software renderer: ") + SDL_GetError());
     // Bitmap draws are one-offs: keep textures only for the next couple of draws.
     _compositor = std::make_unique<Compositor>(_renderer, 2);
+    _compositor->setOneOff(true);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {
