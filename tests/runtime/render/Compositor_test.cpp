@@ -448,9 +448,9 @@ TEST(Compositor, CacheAsBitmapDrawsOnceUntilTheSubtreeChanges) {
 TEST(Compositor, ALayerThatWouldOnlyCopyItsContentIsNotMade) {
     struct Case {
         const char* name;
-        bool oneOff;      // a compositor whose renders are one-off bitmap draws
-        int leaves;       // visible children of the cached sprite
-        double alpha;     // of the cached sprite
+        bool oneOff;   // a compositor whose renders are one-off bitmap draws
+        int leaves;    // visible children of the cached sprite
+        double alpha;  // of the cached sprite
         bool filtered;
         std::uint64_t layers;
     };
