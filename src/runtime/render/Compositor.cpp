@@ -301,12 +301,13 @@ void Compositor::render(DisplayObject& root, const RenderParams& params) {
     end();
 }
 
-cairo_surface_t* Compositor::renderToSurface(DisplayObject& root, const RenderParams& params, int width, int height) {
+cairo_surface_t* Compositor::renderToSurface(DisplayObject& root, const RenderParams& params, int width, int height,
+                                             cairo_surface_t* into) {
     if (_passDepth > 0 || !_renderer || width <= 0 || height <= 0 || width > kMaxLayerSide || height > kMaxLayerSide)
         return nullptr;
     begin(root, params);
     Ctx outer;
-    cairo_surface_t* s = layer(width, height, nullptr, outer, params.matrix, [&](const Ctx& c) {
+    cairo_surface_t* s = layer(width, height, into, outer, params.matrix, [&](const Ctx& c) {
         Ctx inner = c;
         if (params.clip) inner.clip = intersect(inner.clip, roundNearest(*params.clip));
         if (emptyRect(inner.clip)) return;
@@ -314,8 +315,10 @@ cairo_surface_t* Compositor::renderToSurface(DisplayObject& root, const RenderPa
         else drawContent(root, params.matrix, params.colorTransform, inner, kNone);
     });
     end();
-    // A capture is a one-off: a large target it leaves would wait idle in
-    // the pool, as much memory as the picture itself.
+    return s;
+}
+
+void Compositor::freeLargeIdleTargets() {
     for (auto it = _targets.begin(); it != _targets.end();) {
         if (!it->inUse && static_cast<long long>(it->w) * it->h > kKeepIdleTargetPixels) {
             SDL_DestroyTexture(it->texture);
@@ -324,7 +327,6 @@ cairo_surface_t* Compositor::renderToSurface(DisplayObject& root, const RenderPa
             ++it;
         }
     }
-    return s;
 }
 
 // --- the tree -------------------------------------------------------------------

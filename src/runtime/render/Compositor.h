@@ -77,10 +77,14 @@ public:
     // Draws a picture of a video stream into a rectangle of target pixels
     // (the stage video plane); uploads it only when it is a new one.
     void drawVideoPlane(VideoTexture& texture, const VideoFrame& frame, std::uint64_t serial, const Rectangle& target);
-    // Draws into a new premultiplied ARGB32 cairo surface of width x height
-    // (the caller owns it) through a render target; nullptr when the renderer
-    // cannot make one.
-    cairo_surface_t* renderToSurface(DisplayObject& root, const RenderParams& params, int width, int height);
+    // Draws into a premultiplied ARGB32 cairo surface of width x height
+    // through a render target: `into` when it has that size, else a new one
+    // the caller owns; nullptr when the renderer cannot make one.
+    cairo_surface_t* renderToSurface(DisplayObject& root, const RenderParams& params, int width, int height,
+                                     cairo_surface_t* into = nullptr);
+    // Frees the idle render targets larger than a small layer's: a
+    // capture's, as much memory as the picture itself.
+    void freeLargeIdleTargets();
 
     // A compositor whose renders are one-offs (bitmap draws) keeps no
     // cacheAsBitmap layer of plain content: it draws that content directly.
