@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "LoadAverage.h"
 #include "Spread.h"
 #include "e2e/ContentServiceProcess.h"
 #include "support/ChildProcess.h"
@@ -110,13 +111,6 @@ std::optional<Run> runApp(const e2e::Service& service, const fsys::path& work) {
                static_cast<double>(to - from)};
 }
 
-std::string load() {
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
-}
-
 }  // namespace
 
 int main() {
@@ -126,7 +120,7 @@ int main() {
         std::fprintf(stderr, "narrated_page: the content service did not start\n");
         return 1;
     }
-    const std::string loadBefore = load();
+    const std::string loadBefore = bench::loadAverage();
     std::vector<double> mb, mainMb, large, allocs, frames;
     for (int i = 0; i < RUNS; ++i) {
         const auto run = runApp(service, work.path());
@@ -148,6 +142,6 @@ int main() {
         "median %.1f MB (loop thread min %.1f / median %.1f MB); allocations of 256 KiB or more min %.0f / "
         "median %.0f; allocations min %.0f / median %.0f\n",
         WATCH_S, mb.size(), f.min, f.median, m.min, m.median, mm.min, mm.median, l.min, l.median, a.min, a.median);
-    std::printf("load average before %s, after %s\n", loadBefore.c_str(), load().c_str());
+    std::printf("load average before %s, after %s\n", loadBefore.c_str(), bench::loadAverage().c_str());
     return 0;
 }
