@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoadAverage.h"
 #include "anchors/alloc_count.h"
 #include "e2e/ContentServiceProcess.h"
 #include "e2e/RestingApp.h"
@@ -66,13 +67,6 @@ const Sample& sampleAt(const std::vector<Sample>& samples, double at) {
     for (const auto& s : samples)
         if (s.at <= at) best = &s;
     return *best;
-}
-
-std::string loadAverage() {
-    std::ifstream f("/proc/loadavg");
-    std::string one, five, fifteen;
-    f >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 // The bare window's resident memory once its frame is shown.
@@ -127,7 +121,7 @@ int main() {
         samples.push_back(s);
         app.process->readLine(20);  // drains its output meanwhile
     }
-    const std::string load = loadAverage();
+    const std::string load = bench::loadAverage();
     app.process->stop(10000);
     ::munmap(mapped, sizeof(alloc_counts));
     ::close(fd);

@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "LoadAverage.h"
 #include "Spread.h"
 #include "e2e/ContentServiceProcess.h"
 #include "support/ChildProcess.h"
@@ -184,13 +185,6 @@ bool runCurl(Host& host, const fsys::path& work, const std::vector<std::string>&
     return true;
 }
 
-std::string load() {
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
-}
-
 }  // namespace
 
 int main() {
@@ -228,7 +222,7 @@ int main() {
                              {}});
         }
     }
-    const std::string loadBefore = load();
+    const std::string loadBefore = bench::loadAverage();
     for (int run = 0; run < RUNS; ++run)
         for (auto& host : hosts) {
             if (!runApp(host, work.path())) std::printf("%s: run %d: the app did not save the story\n", host.name.c_str(), run + 1);
@@ -250,6 +244,6 @@ int main() {
                     tap.median / curl.median, tap.min / curl.min, request.median / curl.median,
                     request.min / curl.min);
     }
-    std::printf("load average before %s, after %s\n", loadBefore.c_str(), load().c_str());
+    std::printf("load average before %s, after %s\n", loadBefore.c_str(), bench::loadAverage().c_str());
     return status;
 }

@@ -446,7 +446,6 @@ void BitmapData::drawWithQuality(DisplayObject& source, const Matrix& matrix, co
     pixels::View dst = pixels::viewOf(_surface);
     pixels::View sub{dst.row(area.y0) + area.x0, area.width(), area.height(), dst.stride};
     pixels::blendOver(sub, pixels::viewOf(drawn));
-    cairo_surface_destroy(drawn);
     changed();
 }
 

@@ -301,12 +301,13 @@ void Compositor::render(DisplayObject& root, const RenderParams& params) {
     end();
 }
 
-cairo_surface_t* Compositor::renderToSurface(DisplayObject& root, const RenderParams& params, int width, int height) {
+cairo_surface_t* Compositor::renderToSurface(DisplayObject& root, const RenderParams& params, int width, int height,
+                                             cairo_surface_t* into) {
     if (_passDepth > 0 || !_renderer || width <= 0 || height <= 0 || width > kMaxLayerSide || height > kMaxLayerSide)
         return nullptr;
     begin(root, params);
     Ctx outer;
-    cairo_surface_t* s = layer(width, height, nullptr, outer, params.matrix, [&](const Ctx& c) {
+    cairo_surface_t* s = layer(width, height, into, outer, params.matrix, [&](const Ctx& c) {
         Ctx inner = c;
         if (params.clip) inner.clip = intersect(inner.clip, roundNearest(*params.clip));
         if (emptyRect(inner.clip)) return;
@@ -314,8 +315,10 @@ cairo_surface_t* Compositor::renderToSurface(DisplayObject& root, const RenderPa
         else drawContent(root, params.matrix, params.colorTransform, inner, kNone);
     });
     end();
-    // A capture is a one-off: a large target it leaves would wait idle in
-    // the pool, as much memory as the picture itself.
+    return s;
+}
+
+void Compositor::freeLargeIdleTargets() {
     for (auto it = _targets.begin(); it != _targets.end();) {
         if (!it->inUse && static_cast<long long>(it->w) * it->h > kKeepIdleTargetPixels) {
             SDL_DestroyTexture(it->texture);
@@ -324,7 +327,6 @@ cairo_surface_t* Compositor::renderToSurface(DisplayObject& root, const RenderPa
             ++it;
         }
     }
-    return s;
 }
 
 // --- the tree -------------------------------------------------------------------
@@ -424,12 +426,34 @@ std::uint64_t Compositor::contentKey(DisplayObject& o, double scale) {
     return h;
 }
 
+bool Compositor::layerWouldOnlyCopy(DisplayObject& o, const ColorTransform& ct) const {
+    if (!o.filters().empty() || !ct.isIdentity() || o.scrollRect()) return false;
+    // A one-off draw would make the layer, draw it once and drop it: a
+    // target, a read-back and an upload the size of the object for nothing.
+    if (_oneOff) return true;
+    // One plain leaf, such as a page's art cached whole: the layer would be
+    // a copy of its raster, kept beside it, made again with every new page.
+    if (!o.isContainer()) return false;
+    const auto& children = static_cast<DisplayObjectContainer&>(o).children();
+    if (children.size() != 1) return false;
+    if (const Graphics* g = graphicsOf(o); g && !g->empty()) return false;
+    const DisplayObject& leaf = *children.front();
+    return leaf.visible() && !leaf.isContainer() && !leaf.isMask() && !leaf.mask() && leaf.filters().empty() &&
+           !leaf.cacheAsBitmap() && !leaf.scrollRect() && ownColor(leaf).isIdentity() && !dynamic_cast<const Video*>(&leaf);
+}
+
 bool Compositor::drawCached(DisplayObject& o, const Matrix& placed, const ColorTransform& ct, const Ctx& ctx) {
     ObjectCache& oc = cacheFor(o);
     // With a cache transform the layer is made at that transform's scale and
     // turn, whatever the object's own, and drawn through the difference.
     const std::optional<Matrix>& cacheM = o.cacheAsBitmap() ? o.cacheAsBitmapMatrix() : std::nullopt;
     const Matrix m = cacheM ? Matrix{cacheM->a, cacheM->b, cacheM->c, cacheM->d, placed.tx, placed.ty} : placed;
+    if (!cacheM && layerWouldOnlyCopy(o, ct)) {
+        // The content goes straight where the layer would have put it, at
+        // the same whole-pixel offset.
+        drawContent(o, Matrix{m.a, m.b, m.c, m.d, std::round(m.tx), std::round(m.ty)}, ct, ctx, kNone);
+        return true;
+    }
     std::uint64_t key = contentKey(o, scaleOf(m));
     int quality = static_cast<int>(_params.quality);
     bool fresh = oc.layerValid && oc.layerKey == key && oc.la == m.a && oc.lb == m.b && oc.lc == m.c && oc.ld == m.d &&

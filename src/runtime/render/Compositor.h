@@ -77,10 +77,18 @@ public:
     // Draws a picture of a video stream into a rectangle of target pixels
     // (the stage video plane); uploads it only when it is a new one.
     void drawVideoPlane(VideoTexture& texture, const VideoFrame& frame, std::uint64_t serial, const Rectangle& target);
-    // Draws into a new premultiplied ARGB32 cairo surface of width x height
-    // (the caller owns it) through a render target; nullptr when the renderer
-    // cannot make one.
-    cairo_surface_t* renderToSurface(DisplayObject& root, const RenderParams& params, int width, int height);
+    // Draws into a premultiplied ARGB32 cairo surface of width x height
+    // through a render target: `into` when it has that size, else a new one
+    // the caller owns; nullptr when the renderer cannot make one.
+    cairo_surface_t* renderToSurface(DisplayObject& root, const RenderParams& params, int width, int height,
+                                     cairo_surface_t* into = nullptr);
+    // Frees the idle render targets larger than a small layer's: a
+    // capture's, as much memory as the picture itself.
+    void freeLargeIdleTargets();
+
+    // A compositor whose renders are one-offs (bitmap draws) keeps no
+    // cacheAsBitmap layer of plain content: it draws that content directly.
+    void setOneOff(bool oneOff) { _oneOff = oneOff; }
 
     SDL_Renderer* renderer() const { return _renderer; }
     bool software() const { return _software; }
@@ -216,6 +224,9 @@ private:
     void drawPlaced(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx, unsigned flags);
     void drawContent(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx, unsigned flags);
     bool drawCached(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx);
+    // When a cacheAsBitmap layer would hold nothing but a copy of pixels
+    // drawn anyway, so the content is drawn directly.
+    bool layerWouldOnlyCopy(DisplayObject& o, const ColorTransform& ct) const;
     void drawMasked(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx, unsigned flags);
     void drawScrollClipped(DisplayObject& o, const Matrix& m, const ColorTransform& ct, const Ctx& ctx, unsigned flags);
     template <class DrawContent, class DrawMask>
@@ -264,6 +275,7 @@ private:
     bool _software = false;
     int _maxTextureW = 0, _maxTextureH = 0;
     int _idleFrames;
+    bool _oneOff = false;
     std::uint64_t _frame = 0;
     std::uint64_t _nextLayerVersion = 1;
     RenderStats _stats;

@@ -3,11 +3,18 @@
 #include <stdexcept>
 #include <string>
 
+#include <cairo.h>
+
+#include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
 
 namespace runtime {
 
 namespace {
+// How long the draws' target and surface wait for the next draw.
+constexpr double kHoldSeconds = 1.0;
+constexpr long long kKeepDrawnPixels = 512 * 512;
+
 std::unique_ptr<OffscreenRenderer>& instance() {
     static std::unique_ptr<OffscreenRenderer> p;
     return p;
@@ -29,9 +36,11 @@ OffscreenRenderer::OffscreenRenderer() {
     if (!_renderer) logLine(std::string("[ OffscreenRenderer ] cannot make a software renderer: ") + SDL_GetError());
     // Bitmap draws are one-offs: keep textures only for the next couple of draws.
     _compositor = std::make_unique<Compositor>(_renderer, 2);
+    _compositor->setOneOff(true);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {
+    if (_drawn) cairo_surface_destroy(_drawn);
     _compositor.reset();
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
@@ -39,7 +48,28 @@ OffscreenRenderer::~OffscreenRenderer() {
 
 cairo_surface_t* OffscreenRenderer::render(DisplayObject& root, const RenderParams& params, int width, int height) {
     if (!_renderer) return nullptr;
-    return _compositor->renderToSurface(root, params, width, height);
+    cairo_surface_t* drawn = _compositor->renderToSurface(root, params, width, height, _drawn);
+    if (drawn && drawn != _drawn) {
+        if (_drawn) cairo_surface_destroy(_drawn);
+        _drawn = drawn;
+    }
+    const std::uint64_t request = ++_trimRequest;
+    if (auto* app = Application::current())
+        app->scheduler().delayedCall(kHoldSeconds, [request] {
+            if (auto& p = instance(); p && p->_trimRequest == request) p->trim();
+        });
+    else
+        trim();
+    return drawn;
+}
+
+void OffscreenRenderer::trim() {
+    _compositor->freeLargeIdleTargets();
+    // A small surface stays: it costs less than making it again.
+    if (_drawn && cairo_image_surface_get_width(_drawn) * cairo_image_surface_get_height(_drawn) > kKeepDrawnPixels) {
+        cairo_surface_destroy(_drawn);
+        _drawn = nullptr;
+    }
 }
 
 }  // namespace runtime

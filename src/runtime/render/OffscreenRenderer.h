@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "runtime/render/Compositor.h"
@@ -16,10 +17,15 @@ public:
     static OffscreenRenderer& getInstance();
     static void destroySingleton();
 
-    // Draws root as `params` say into a new premultiplied ARGB32 surface of
-    // width x height (the caller owns it); nullptr when that cannot be done.
+    // Draws root as `params` say into a premultiplied ARGB32 surface of
+    // width x height, the renderer's own, good until its next render; nullptr
+    // when that cannot be done. The captures of a page turn come one after
+    // another: their full-size render target and this surface are kept for
+    // a moment to serve the next, then freed.
     cairo_surface_t* render(DisplayObject& root, const RenderParams& params, int width, int height);
     Compositor& compositor() { return *_compositor; }
+    // Frees what the draws keep between them (at once where no app runs).
+    void trim();
 
     ~OffscreenRenderer();
 
@@ -28,6 +34,9 @@ private:
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<Compositor> _compositor;
+    cairo_surface_t* _drawn = nullptr;
+    // The latest trim asked for; an earlier one due after a newer draw does nothing.
+    std::uint64_t _trimRequest = 0;
 };
 
 }  // namespace runtime

@@ -169,9 +169,9 @@ void StoryPagesView::goTo(const std::string& pageId) {
 }
 
 std::shared_ptr<runtime::Bitmap> StoryPagesView::pictureOf(PageView& page, bool incoming) {
-    auto data = page.prepareTransition(incoming);
-    auto copy = data ? data->clone() : nullptr;
-    auto picture = runtime::Bitmap::create(copy);
+    // The capture is the page's own new picture, made for this slide: shown
+    // as it is, with no copy of a full-page picture.
+    auto picture = runtime::Bitmap::create(page.prepareTransition(incoming));
     picture->setName(incoming ? "incomingPage" : "outgoingPage");
     picture->setX(visibleLeft());
     _pagesContainer->addChild(picture);

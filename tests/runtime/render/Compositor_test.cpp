@@ -441,6 +441,71 @@ TEST(Compositor, CacheAsBitmapDrawsOnceUntilTheSubtreeChanges) {
     EXPECT_EQ(canvas.compositor().stats().layers, 1u) << "a new scale redraws the cache";
 }
 
+// A cached object whose layer would be nothing but a copy of pixels drawn
+// anyway gets no layer, and shows as the layer would have shown it: at the
+// layer's whole-pixel offset, edges and all. An invisible second child
+// changes no pixel but needs the layer, so it gives the picture to match.
+TEST(Compositor, ALayerThatWouldOnlyCopyItsContentIsNotMade) {
+    struct Case {
+        const char* name;
+        bool oneOff;   // a compositor whose renders are one-off bitmap draws
+        int leaves;    // visible children of the cached sprite
+        double alpha;  // of the cached sprite
+        bool filtered;
+        std::uint64_t layers;
+    };
+    const Case cases[] = {
+        {"one plain leaf", false, 1, 1, false, 0},
+        {"two leaves", false, 2, 1, false, 1},
+        {"one faded leaf", false, 1, 0.5, false, 1},
+        {"one filtered leaf", false, 1, 1, true, 1},
+        {"two leaves in a one-off draw", true, 2, 1, false, 0},
+        {"a faded one-off draw", true, 2, 0.5, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = [&](bool withHiddenChild, std::uint64_t& layers) {
+            Canvas canvas(12, 8);
+            canvas.compositor().setOneOff(c.oneOff);
+            auto root = Sprite::create();
+            auto cached = Sprite::create();
+            auto disc = Shape::create();
+            disc->graphics().beginFill(0x2040C0);
+            disc->graphics().drawCircle(3, 3, 2.6);
+            cached->addChild(disc);
+            if (c.leaves > 1) {
+                auto square = Bitmap::create(rtest::solid(2, 2, 0xFF0000));
+                square->setX(7);
+                cached->addChild(square);
+            }
+            if (withHiddenChild) {
+                auto hidden = Bitmap::create(rtest::solid(1, 1, 0x00FF00));
+                hidden->setVisible(false);
+                cached->addChild(hidden);
+            }
+            if (c.filtered) cached->setFilters({BlurFilter{2, 2, 1}});
+            cached->setCacheAsBitmap(true);
+            cached->setAlpha(c.alpha);
+            cached->setX(1.6);
+            cached->setY(0.7);
+            root->addChild(cached);
+            canvas.render(*root);
+            layers = canvas.compositor().stats().layers;
+            std::vector<std::uint32_t> px;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 12; ++x) px.push_back(canvas.at(x, y));
+            return px;
+        };
+        std::uint64_t layers = 0, throughLayer = 0;
+        const auto straight = picture(false, layers);
+        const auto reference = picture(true, throughLayer);
+        EXPECT_EQ(layers, c.layers);
+        EXPECT_EQ(throughLayer, c.oneOff && c.alpha == 1 ? 0u : 1u);
+        for (std::size_t i = 0; i < straight.size(); ++i)
+            EXPECT_TRUE(near(straight[i], reference[i], 1)) << "pixel " << i % 12 << "," << i / 12;
+    }
+}
+
 TEST(Compositor, AFrameWhereNothingChangedUploadsNothing) {
     Canvas canvas(64, 32);
     auto root = Sprite::create();
