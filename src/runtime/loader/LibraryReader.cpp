@@ -1,12 +1,11 @@
 #include "runtime/loader/LibraryReader.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <future>
 #include <stdexcept>
 
+#include "runtime/core/SdlThreadCleanup.h"
 #include "runtime/loader/LibraryArchive.h"
 #include "runtime/loader/LibraryError.h"
 #include "runtime/loader/LibraryImage.h"
@@ -735,10 +734,7 @@ void LibraryReader::readAssets() {
                         if (_options.decodeImagesInBackground) {
                             img.size = LibraryImage::probe(*bytes, a.file, _limits);
                             img.decoding = std::async(std::launch::async, [bytes, file = a.file, limits = _limits] {
-                                               // SDL keeps its error text per thread; this one's goes with it.
-                                               struct TlsCleanup {
-                                                   ~TlsCleanup() { SDL_TLSCleanup(); }
-                                               } cleanup;
+                                               SdlThreadCleanup cleanup;
                                                return LibraryImage::decode(*bytes, file, limits);
                                            }).share();
                         } else {
