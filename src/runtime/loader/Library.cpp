@@ -117,7 +117,9 @@ void Library::releaseImage(const std::string& name) const {
     auto it = _index.find(name);
     if (it == _index.end()) return;
     auto& s = _symbols[static_cast<std::size_t>(it->second)];
-    if (s.kind == SymbolKind::Bitmap && s.encoded) s.image.reset();
+    if (s.kind != SymbolKind::Bitmap || !s.encoded) return;
+    s.image.reset();
+    s.decoding = {};  // a decode no bitmap took yet goes too
 }
 
 const std::shared_ptr<BitmapData>& Library::pixelsOf(const Symbol& s) const {

@@ -228,6 +228,12 @@ TEST(Library, PicturesDecodedInTheBackgroundShowTheSameAndReportDamageOnUse) {
         ASSERT_TRUE(photo->bitmapData());
         EXPECT_EQ(photo->bitmapData()->getPixel32(0, 0), 0xFFFF0000u);
         EXPECT_EQ(lib->image("Photo"), photo->bitmapData()) << "one decode for every bitmap";
+        // Released before any bitmap took it, a decode is made again for the next one.
+        auto fresh = Library::open(kSample, options);
+        auto unseen = fresh->instantiateAs<Bitmap>("Photo");
+        fresh->releaseImage("Photo");
+        ASSERT_TRUE(unseen->bitmapData());
+        EXPECT_EQ(unseen->bitmapData()->getPixel32(0, 0), 0xFFFF0000u);
     }
     const std::string png = readFile(kSample + "/images/dot.png");
     const std::string json = doc(R"("P": {"type": "bitmap", "image": "p.png"})");

@@ -332,10 +332,12 @@ TEST(Bitmap, APendingBitmapTakesItsPixelsOnceWhenFirstNeeded) {
         SCOPED_TRACE(c.name);
         int calls = 0;
         auto pixels = BitmapData::create(30, 20, true, 0xFF00FF00);
-        auto bitmap = Bitmap::pending([&]() -> std::shared_ptr<BitmapData> {
-            ++calls;
-            return c.decodes ? pixels : nullptr;
-        }, 30, 20);
+        auto bitmap = Bitmap::pending(
+            [&]() -> std::shared_ptr<BitmapData> {
+                ++calls;
+                return c.decodes ? pixels : nullptr;
+            },
+            30, 20);
         auto parent = Sprite::create();
         parent->addChild(bitmap);
         bitmap->setX(5);
@@ -355,10 +357,12 @@ TEST(Bitmap, APendingBitmapTakesItsPixelsOnceWhenFirstNeeded) {
 // Pixels set by hand win over ones still on their way.
 TEST(Bitmap, SettingPixelsOnAPendingBitmapDropsThePendingOnes) {
     int calls = 0;
-    auto bitmap = Bitmap::pending([&]() -> std::shared_ptr<BitmapData> {
-        ++calls;
-        return BitmapData::create(30, 20, true, 0);
-    }, 30, 20);
+    auto bitmap = Bitmap::pending(
+        [&]() -> std::shared_ptr<BitmapData> {
+            ++calls;
+            return BitmapData::create(30, 20, true, 0);
+        },
+        30, 20);
     auto own = BitmapData::create(8, 4, true, 0);
     bitmap->setBitmapData(own);
     EXPECT_EQ(bitmap->bitmapData(), own);

@@ -435,8 +435,7 @@ void CacheLoader::showBytes(std::string bytes) {
     // decode: the loop goes on drawing meanwhile.
     auto generation = _generation;
     std::weak_ptr<void> alive = aliveToken();
-    _decoding = std::async(std::launch::async, [this, bytes = std::move(bytes), loop = app->postHandle(), alive,
-                                                generation] {
+    _decoding = std::async(std::launch::async, [this, bytes = std::move(bytes), loop = app->postHandle(), alive, generation] {
         runtime::SdlThreadCleanup cleanup;
         auto d = std::make_shared<Decoded>(decode(bytes));
         loop.post([this, d, alive, generation] {

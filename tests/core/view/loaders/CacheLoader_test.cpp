@@ -293,7 +293,10 @@ TEST_F(CacheLoaderTest, LoadUrlShowsADownloadedPictureAndKeepsIt) {
     shown = 0;
     EXPECT_FALSE(again->loadUrl(media("pics/tile.png"), [&] { ++shown; }));
     // Decoded beside the loop, shown a frame or a few later.
-    ASSERT_TRUE(testsupport::runUntil(app, [&] { app.step(1); return shown != 0; }));
+    ASSERT_TRUE(testsupport::runUntil(app, [&] {
+        app.step(1);
+        return shown != 0;
+    }));
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(again->getLoadedBitmapData());
 }
