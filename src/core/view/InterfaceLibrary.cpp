@@ -17,7 +17,11 @@ std::shared_ptr<const runtime::Library> InterfaceLibrary::ensureLoaded(runtime::
         if (library->location() == location) return library;
     try {
         // Read on the loop at start: the first frame already shows its art.
-        std::shared_ptr<const runtime::Library> library = runtime::Library::open(location);
+        // Its large pictures (the launch image) are not on that frame, so
+        // they decode beside it.
+        runtime::Library::LoadOptions options;
+        options.decodeImagesInBackground = true;
+        std::shared_ptr<const runtime::Library> library = runtime::Library::open(location, options);
         domain.addLibrary(library);
         return library;
     } catch (const std::exception& e) {

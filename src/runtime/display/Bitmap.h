@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "runtime/display/BitmapData.h"
@@ -19,7 +20,16 @@ public:
         return std::make_shared<Bitmap>(std::move(data), snapping, smoothing);
     }
 
-    const std::shared_ptr<BitmapData>& bitmapData() const { return _data; }
+    // A bitmap of pixels still being decoded elsewhere: it has their size at
+    // once and calls `take` for them (which may wait) when first drawn or
+    // asked for; nullptr from it leaves the bitmap empty.
+    static std::shared_ptr<Bitmap> pending(std::function<std::shared_ptr<BitmapData>()> take, int width, int height,
+                                           PixelSnapping snapping = PixelSnapping::Auto, bool smoothing = false);
+
+    const std::shared_ptr<BitmapData>& bitmapData() const {
+        if (_take) takePending();
+        return _data;
+    }
     void setBitmapData(std::shared_ptr<BitmapData> data);
     bool smoothing() const { return _smoothing; }
     void setSmoothing(bool v);
@@ -34,7 +44,10 @@ public:
 
 private:
     friend class BitmapData;
+    void takePending() const;
     std::shared_ptr<BitmapData> _data;
+    mutable std::function<std::shared_ptr<BitmapData>()> _take;
+    int _pendingWidth = 0, _pendingHeight = 0;
     BitmapData* _observed = nullptr;  // cleared by the data when it goes first
     PixelSnapping _snapping;
     bool _smoothing;

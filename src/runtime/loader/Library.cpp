@@ -2,6 +2,7 @@
 #include "runtime/loader/LibraryImage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "runtime/display/MovieClip.h"
@@ -116,12 +117,24 @@ void Library::releaseImage(const std::string& name) const {
     auto it = _index.find(name);
     if (it == _index.end()) return;
     auto& s = _symbols[static_cast<std::size_t>(it->second)];
-    if (s.kind == SymbolKind::Bitmap && s.encoded) s.image.reset();
+    if (s.kind != SymbolKind::Bitmap || !s.encoded) return;
+    s.image.reset();
+    s.decoding = {};  // a decode no bitmap took yet goes too
 }
 
 const std::shared_ptr<BitmapData>& Library::pixelsOf(const Symbol& s) const {
+    if (!s.image && s.decoding.valid()) {
+        // Waits when the worker is still at it.
+        try {
+            s.image = s.decoding.get();
+        } catch (const std::exception& e) {
+            s.undecodable = true;
+            logLine("[ Library ] " + std::string(e.what()) + " (in the clip library " + _location + ")");
+        }
+        s.decoding = {};
+    }
     // The bytes were checked and decoded once when the library was read.
-    if (!s.image && s.encoded) s.image = LibraryImage::decode(*s.encoded, s.file);
+    if (!s.image && s.encoded && !s.undecodable) s.image = LibraryImage::decode(*s.encoded, s.file);
     return s.image;
 }
 
@@ -203,7 +216,20 @@ DisplayObjectPtr Library::make(int index) const {
             obj = shape;
             break;
         }
-        case SymbolKind::Bitmap: obj = Bitmap::create(pixelsOf(s), PixelSnapping::Auto, s.smoothing); break;
+        case SymbolKind::Bitmap:
+            if (s.decoding.valid() && s.decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                // Made now, drawn perhaps much later: it waits for its pixels only then.
+                std::weak_ptr<const Library> lib = shared_from_this();
+                obj = Bitmap::pending(
+                    [lib, index]() -> std::shared_ptr<BitmapData> {
+                        auto l = lib.lock();
+                        return l ? l->pixelsOf(l->_symbols[static_cast<std::size_t>(index)]) : nullptr;
+                    },
+                    s.width, s.height, PixelSnapping::Auto, s.smoothing);
+            } else {
+                obj = Bitmap::create(pixelsOf(s), PixelSnapping::Auto, s.smoothing);
+            }
+            break;
         case SymbolKind::Text: obj = TextFieldFactory::make(s.text); break;
         case SymbolKind::Sound:
         case SymbolKind::Font:

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -66,6 +67,13 @@ private:
 // making instances never touches files and never fails on the data.
 struct LibraryLoadOptions {
     LibraryLimits limits;
+    // Pictures decode on a worker thread instead, and the first bitmap made
+    // from one waits for it: a library read on the loop at start then holds
+    // up the first frame only for the art that frame shows. The load still
+    // checks each picture's format and size from its header; data damaged
+    // past the header is logged when the picture is first used, naming it,
+    // and its bitmaps show nothing.
+    bool decodeImagesInBackground = false;
     // Bytes read so far and in all, after each file.
     std::function<void(std::uint64_t done, std::uint64_t total)> progress;
     // Set from another thread to give up; the load then throws LibraryError.
@@ -140,6 +148,9 @@ private:
         mutable std::shared_ptr<BitmapData> image;
         // A bitmap's file as read, to decode again after a release.
         std::shared_ptr<const std::vector<std::uint8_t>> encoded;
+        // The worker's decode of `encoded` until its result is taken.
+        mutable std::shared_future<std::shared_ptr<BitmapData>> decoding;
+        int width = 0, height = 0;  // of the picture, from its header
         std::string file;
         bool smoothing = true;
         TextFieldSpec text;
@@ -147,6 +158,8 @@ private:
         LibraryFont font;
         // Decoded on first play, shared by the symbol's timeline sounds.
         mutable std::shared_ptr<Sound> decoded;
+        // A sound or a picture whose data would not decode: said once in the
+        // log, then silent or blank.
         mutable bool undecodable = false;
     };
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <stdexcept>
 
+#include "runtime/core/SdlThreadCleanup.h"
 #include "runtime/loader/LibraryArchive.h"
 #include "runtime/loader/LibraryError.h"
 #include "runtime/loader/LibraryImage.h"
@@ -705,7 +707,12 @@ void LibraryReader::readAssets() {
 
     // One file may serve several symbols; read and decode it once.
     std::unordered_map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> files;
-    std::unordered_map<std::string, std::shared_ptr<BitmapData>> images;
+    struct Image {
+        std::shared_ptr<BitmapData> pixels;
+        std::shared_future<std::shared_ptr<BitmapData>> decoding;
+        LibraryImage::Size size;
+    };
+    std::unordered_map<std::string, Image> images;
     for (auto& a : _assets) {
         checkCancelled();
         auto& s = _lib._symbols[static_cast<std::size_t>(a.symbol)];
@@ -722,14 +729,25 @@ void LibraryReader::readAssets() {
         switch (a.kind) {
             case SymbolKind::Bitmap: {
                 auto& img = images[a.file];
-                if (!img) {
+                if (!img.pixels && !img.decoding.valid()) {
                     try {
-                        img = LibraryImage::decode(*bytes, a.file, _limits);
+                        if (_options.decodeImagesInBackground) {
+                            img.size = LibraryImage::probe(*bytes, a.file, _limits);
+                            img.decoding = std::async(std::launch::async, [bytes, file = a.file, limits = _limits] {
+                                               SdlThreadCleanup cleanup;
+                                               return LibraryImage::decode(*bytes, file, limits);
+                                           }).share();
+                        } else {
+                            img.pixels = LibraryImage::decode(*bytes, a.file, _limits);
+                        }
                     } catch (const std::exception& e) {
                         fail(s.name, a.path, e.what());
                     }
                 }
-                s.image = img;
+                s.image = img.pixels;
+                s.decoding = img.decoding;
+                s.width = img.size.width;
+                s.height = img.size.height;
                 s.encoded = bytes;
                 s.file = a.file;
                 break;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/SdlThreadCleanup.h"
 #include "runtime/sound/Sound.h"
 #include "runtime/sound/SoundChannel.h"
 #include "runtime/sound/SoundData.h"
@@ -119,11 +120,7 @@ void SoundMixer::queueLoad(LoadJob job) {
 }
 
 void SoundMixer::loaderLoop() {
-    // SDL keeps a failed decode's error text per thread and frees it only
-    // for threads it made itself.
-    struct TlsCleanup {
-        ~TlsCleanup() { SDL_TLSCleanup(); }
-    } tlsCleanup;
+    SdlThreadCleanup tlsCleanup;
     for (;;) {
         LoadJob job;
         {

@@ -17,6 +17,7 @@
 #include "runtime/loader/LibraryReader.h"
 #include "runtime/text/TextField.h"
 #include "runtime/tween/TweenEngine.h"
+#include "support/LogCapture.h"
 
 using namespace runtime;
 namespace fs = std::filesystem;
@@ -210,6 +211,45 @@ TEST(Library, AReleasedImageIsDecodedAgainForTheNextBitmap) {
     EXPECT_EQ(again->bitmapData()->width(), 4);
     EXPECT_EQ(again->bitmapData()->getPixel32(0, 0), 0xFFFF0000u);
     EXPECT_EQ(lib->image("Photo"), again->bitmapData()) << "shared again by every bitmap made from it";
+}
+
+// Pictures decoded on a worker give the bitmaps the same pixels; only data
+// damaged past the header gets through the load, and is then told in the
+// log with its file and library, its bitmaps blank.
+TEST(Library, PicturesDecodedInTheBackgroundShowTheSameAndReportDamageOnUse) {
+    Library::LoadOptions later;
+    later.decodeImagesInBackground = true;
+    for (const auto& options : {Library::LoadOptions{}, later}) {
+        SCOPED_TRACE(options.decodeImagesInBackground ? "in the background" : "during the load");
+        auto lib = Library::open(kSample, options);
+        auto photo = lib->instantiateAs<Bitmap>("Photo");
+        ASSERT_TRUE(photo);
+        EXPECT_DOUBLE_EQ(photo->width(), 4);
+        ASSERT_TRUE(photo->bitmapData());
+        EXPECT_EQ(photo->bitmapData()->getPixel32(0, 0), 0xFFFF0000u);
+        EXPECT_EQ(lib->image("Photo"), photo->bitmapData()) << "one decode for every bitmap";
+        // Released before any bitmap took it, a decode is made again for the next one.
+        auto fresh = Library::open(kSample, options);
+        auto unseen = fresh->instantiateAs<Bitmap>("Photo");
+        fresh->releaseImage("Photo");
+        ASSERT_TRUE(unseen->bitmapData());
+        EXPECT_EQ(unseen->bitmapData()->getPixel32(0, 0), 0xFFFF0000u);
+    }
+    const std::string png = readFile(kSample + "/images/dot.png");
+    const std::string json = doc(R"("P": {"type": "bitmap", "image": "p.png"})");
+    {
+        testsupport::LogCapture log;
+        auto archive = LibraryArchive::fromFiles({{"library.json", json}, {"p.png", png.substr(0, 40)}}, "test.clip");
+        auto lib = Library::fromArchive(*archive, later);
+        auto p = lib->instantiateAs<Bitmap>("P");
+        ASSERT_TRUE(p);
+        EXPECT_FALSE(p->bitmapData());
+        EXPECT_FALSE(lib->instantiateAs<Bitmap>("P")->bitmapData()) << "blank again, not decoded again";
+        EXPECT_TRUE(log.contains("image \"p.png\" cannot be decoded")) << testing::PrintToString(log.lines());
+        EXPECT_TRUE(log.contains("test.clip"));
+    }
+    auto archive = LibraryArchive::fromFiles({{"library.json", json}, {"p.png", "not a png"}}, "test.clip");
+    EXPECT_THROW(Library::fromArchive(*archive, later), LibraryError) << "the header is still checked at the load";
 }
 
 TEST(Library, BadLibrariesFailWithTheFileSymbolAndPlace) {

@@ -319,3 +319,53 @@ TEST(BitmapData, PixelChangesInvalidateTheBitmapsShowingThem) {
     data->dispose();
     EXPECT_EQ(a->rasterContent(1), nullptr);
 }
+
+// A bitmap whose pixels are still decoding has their size at once and asks
+// for them once, when first drawn or asked for; none leaves it empty.
+TEST(Bitmap, APendingBitmapTakesItsPixelsOnceWhenFirstNeeded) {
+    struct Case {
+        const char* name;
+        bool decodes;
+        bool throughRaster;  // drawn, rather than asked for its pixels
+    };
+    for (const Case& c : {Case{"asked for", true, false}, Case{"drawn", true, true}, Case{"undecodable", false, true}}) {
+        SCOPED_TRACE(c.name);
+        int calls = 0;
+        auto pixels = BitmapData::create(30, 20, true, 0xFF00FF00);
+        auto bitmap = Bitmap::pending(
+            [&]() -> std::shared_ptr<BitmapData> {
+                ++calls;
+                return c.decodes ? pixels : nullptr;
+            },
+            30, 20);
+        auto parent = Sprite::create();
+        parent->addChild(bitmap);
+        bitmap->setX(5);
+        EXPECT_DOUBLE_EQ(parent->width(), 30);
+        EXPECT_DOUBLE_EQ(bitmap->getBounds(parent.get()).x, 5);
+        EXPECT_EQ(calls, 0) << "layout alone does not wait for the pixels";
+        if (c.throughRaster) {
+            EXPECT_EQ(bitmap->rasterContent(1) != nullptr, c.decodes);
+        }
+        EXPECT_EQ(bitmap->bitmapData(), c.decodes ? pixels : nullptr);
+        EXPECT_EQ(bitmap->rasterContent(1) != nullptr, c.decodes);
+        EXPECT_EQ(calls, 1);
+        EXPECT_DOUBLE_EQ(parent->width(), c.decodes ? 30 : 0);
+    }
+}
+
+// Pixels set by hand win over ones still on their way.
+TEST(Bitmap, SettingPixelsOnAPendingBitmapDropsThePendingOnes) {
+    int calls = 0;
+    auto bitmap = Bitmap::pending(
+        [&]() -> std::shared_ptr<BitmapData> {
+            ++calls;
+            return BitmapData::create(30, 20, true, 0);
+        },
+        30, 20);
+    auto own = BitmapData::create(8, 4, true, 0);
+    bitmap->setBitmapData(own);
+    EXPECT_EQ(bitmap->bitmapData(), own);
+    EXPECT_DOUBLE_EQ(bitmap->width(), 8);
+    EXPECT_EQ(calls, 0);
+}
