@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "Spread.h"
 #include "anchors/alloc_count.h"
 #include "e2e/ContentServiceProcess.h"
 #include "e2e/RestingApp.h"
@@ -51,14 +52,8 @@ long rssKb(pid_t pid) {
     return -1;
 }
 
-struct Spread {
-    double min = -1, median = -1;
-};
-Spread spread(std::vector<double> v) {
-    if (v.empty()) return {};
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2]};
-}
+using bench::Spread;
+using bench::spread;
 
 // The last sample at or before `at`.
 const Sample& sampleAt(const std::vector<Sample>& samples, double at) {
