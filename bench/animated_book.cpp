@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "MachineLoad.h"
 #include "Spread.h"
 #include "e2e/ContentServiceProcess.h"
 #include "e2e/RestingApp.h"
@@ -26,6 +27,7 @@
 
 namespace {
 
+using bench::loadAverage;
 using bench::Spread;
 using bench::spread;
 
@@ -76,13 +78,6 @@ Stretch measure(const std::vector<FrameCounts>& frames, double fromMs, double to
     return s;
 }
 
-std::string loadAverage() {
-    std::ifstream f("/proc/loadavg");
-    std::string one, five, fifteen;
-    f >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 // Reads the app's output for `seconds`, so it never blocks on the pipe.
 void drain(testsupport::ChildProcess& app, double seconds) {
     const double until = e2e::steadyMs() + seconds * 1000;
@@ -100,7 +95,7 @@ void report(const char* what, const std::vector<Stretch>& runs) {
     }
     const Spread f = spread(frames), a = spread(allocs), m = spread(mainAllocs), k = spread(kb), c = spread(cpu);
     std::printf(
-        "%s, %zu runs: %.0f / %.0f frames; allocations per frame min %.1f / median %.1f on the loop thread, "
+        "%s, %zu runs: frames min %.0f / median %.0f; allocations per frame min %.1f / median %.1f on the loop thread, "
         "min %.1f / median %.1f all threads (min %.0f / median %.0f kB); CPU min %.1f / median %.1f %% of a core\n",
         what, runs.size(), f.min, f.median, m.min, m.median, a.min, a.median, k.min, k.median, c.min, c.median);
 }

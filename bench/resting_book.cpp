@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "MachineLoad.h"
 #include "Spread.h"
 #include "anchors/alloc_count.h"
 #include "e2e/ContentServiceProcess.h"
@@ -52,6 +53,7 @@ long rssKb(pid_t pid) {
     return -1;
 }
 
+using bench::loadAverage;
 using bench::Spread;
 using bench::spread;
 
@@ -61,13 +63,6 @@ const Sample& sampleAt(const std::vector<Sample>& samples, double at) {
     for (const auto& s : samples)
         if (s.at <= at) best = &s;
     return *best;
-}
-
-std::string loadAverage() {
-    std::ifstream f("/proc/loadavg");
-    std::string one, five, fifteen;
-    f >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 // The bare window's resident memory once its frame is shown.
