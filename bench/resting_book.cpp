@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "LoadAverage.h"
+#include "Spread.h"
 #include "anchors/alloc_count.h"
 #include "e2e/ContentServiceProcess.h"
 #include "e2e/RestingApp.h"
@@ -52,14 +53,9 @@ long rssKb(pid_t pid) {
     return -1;
 }
 
-struct Spread {
-    double min = -1, median = -1;
-};
-Spread spread(std::vector<double> v) {
-    if (v.empty()) return {};
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2]};
-}
+using bench::loadAverage;
+using bench::Spread;
+using bench::spread;
 
 // The last sample at or before `at`.
 const Sample& sampleAt(const std::vector<Sample>& samples, double at) {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Spread.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -119,16 +120,8 @@ Run spawnAndRead(const std::vector<std::string>& args, const std::string& sample
     return run;
 }
 
-// Min and median of the runs that gave a figure.
-struct Spread {
-    double min = -1, median = -1;
-};
-Spread spread(std::vector<double> values) {
-    std::erase_if(values, [](double v) { return v < 0; });
-    if (values.empty()) return {};
-    std::sort(values.begin(), values.end());
-    return {values.front(), values[values.size() / 2]};
-}
+using bench::Spread;
+using bench::spread;
 
 }  // namespace
 

@@ -92,10 +92,10 @@ std::string MovieClip::currentLabel() const {
     return l ? l->name : std::string();
 }
 
-std::string MovieClip::currentFrameLabel() const {
-    if (!_timeline) return {};
-    auto* l = _timeline->labelOn(_currentFrame);
-    return l ? l->name : std::string();
+const std::string& MovieClip::currentFrameLabel() const {
+    static const std::string none;
+    auto* l = _timeline ? _timeline->labelOn(_currentFrame) : nullptr;
+    return l ? l->name : none;
 }
 
 const std::vector<FrameLabel>& MovieClip::currentLabels() const { return _timeline ? _timeline->labels : noLabels(); }

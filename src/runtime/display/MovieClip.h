@@ -46,8 +46,9 @@ public:
     // The label of the current frame, or else of the nearest frame before it;
     // empty when there is none.
     std::string currentLabel() const;
-    // The label on exactly the current frame; empty when it has none.
-    std::string currentFrameLabel() const;
+    // The label on exactly the current frame; empty when it has none. The
+    // text lives in the timeline: it stays valid while the clip keeps it.
+    const std::string& currentFrameLabel() const;
     // Every label in frame order.
     const std::vector<FrameLabel>& currentLabels() const;
     // Frame of a label (a name used twice gives its later frame), 0 when absent.

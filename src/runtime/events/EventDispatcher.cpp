@@ -126,15 +126,15 @@ void EventDispatcher::purgeExpired(std::vector<EntryPtr>& list) {
     });
 }
 
-bool EventDispatcher::hasEventListener(const std::string& type) const { return listenerCount(type) > 0; }
+bool EventDispatcher::hasEventListener(std::string_view type) const { return listenerCount(type) > 0; }
 
-std::size_t EventDispatcher::listenerCount(const std::string& type) const {
+std::size_t EventDispatcher::listenerCount(std::string_view type) const {
     auto it = _listeners.find(type);
     if (it == _listeners.end()) return 0;
     return std::count_if(it->second.begin(), it->second.end(), [](const EntryPtr& e) { return !e->listener.expired(); });
 }
 
-bool EventDispatcher::willTrigger(const std::string& type) const {
+bool EventDispatcher::willTrigger(std::string_view type) const {
     for (const EventDispatcher* d = this; d; d = d->eventParent())
         if (d->hasEventListener(type)) return true;
     return false;

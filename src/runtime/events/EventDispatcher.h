@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -34,10 +35,11 @@ public:
     void removeAllEventListeners();
     // Removes every listener whose identity names this owner object.
     void removeEventListenersOf(const void* owner);
-    bool hasEventListener(const std::string& type) const;
+    // The queries take a view, so a type named by a constant costs no string.
+    bool hasEventListener(std::string_view type) const;
     // True when this object or an ancestor listens for the type.
-    bool willTrigger(const std::string& type) const;
-    std::size_t listenerCount(const std::string& type) const;
+    bool willTrigger(std::string_view type) const;
+    std::size_t listenerCount(std::string_view type) const;
 
     // Returns false when a listener called preventDefault(). Exceptions from
     // listeners reach the caller; the loop's own dispatches (frames, input,
@@ -78,7 +80,12 @@ private:
     void purgeExpired(std::vector<EntryPtr>& list);
     void updateBroadcastRegistration(const std::string& type);
 
-    std::unordered_map<std::string, std::vector<EntryPtr>> _listeners;
+    // Looked up by any string type without making a std::string of it.
+    struct TypeHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<EntryPtr>, TypeHash, std::equal_to<>> _listeners;
     LifeToken _life;
 };
 

@@ -204,7 +204,7 @@ void Compositor::releaseAll() {
 void Compositor::destroyTextures(TextureEntry& e) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     if (e.silhouette) SDL_DestroyTexture(e.silhouette);
-    if (e.scaled) SDL_DestroyTexture(e.scaled);
+    if (e.scaled) releaseTarget(e.scaled);
     e.texture = e.silhouette = e.scaled = nullptr;
     if (e.surface) cairo_surface_destroy(e.surface);
     e.surface = nullptr;
@@ -243,6 +243,7 @@ void Compositor::sweep(bool everything) {
     for (auto it = _videos.begin(); it != _videos.end();) {
         VideoEntry& v = *it->second;
         if (everything || v.owner.expired() || _frame - v.lastUsed > static_cast<std::uint64_t>(_idleFrames)) {
+            if (v.quad.scaled) releaseTarget(v.quad.scaled);
             it = _videos.erase(it);
         } else {
             ++it;
@@ -959,17 +960,19 @@ SDL_Texture* Compositor::scaledCopy(TextureEntry& e, int w, int h, SDL_ScaleMode
         const bool wasteful = fits && static_cast<long long>(e.scaledCapW) * e.scaledCapH >
                                           2LL * std::max(w * h, 64 * 64);
         if (e.scaled && (!fits || wasteful)) {
-            SDL_DestroyTexture(e.scaled);
+            releaseTarget(e.scaled);
             e.scaled = nullptr;
         }
         if (!e.scaled) {
-            const bool first = e.scaledW == 0;
-            const int cw = first ? w : (w + 31) / 32 * 32, ch = first ? h : (h + 31) / 32 * 32;
-            e.scaled = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cw, ch);
-            e.scaledState = TexState{};
+            // From the pool of render targets, which outlives the entries: the
+            // pictures of each new promotion or page reuse the last ones' room.
+            e.scaled = acquireTarget(w, h);
             if (!e.scaled) return nullptr;
-            e.scaledCapW = cw;
-            e.scaledCapH = ch;
+            SDL_QueryTexture(e.scaled, nullptr, nullptr, &e.scaledCapW, &e.scaledCapH);
+            // A target may have been drawn tinted before; its state is set anew.
+            SDL_SetTextureColorMod(e.scaled, 255, 255, 255);
+            SDL_SetTextureAlphaMod(e.scaled, 255);
+            e.scaledState = TexState{};
         }
         SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
         if (SDL_SetRenderTarget(_renderer, e.scaled) != 0) return nullptr;

@@ -1,5 +1,8 @@
 #include "story/components/AnimationPlayerComponent.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "story/events/AudioEvent.h"
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/NavigationEvent.h"
@@ -26,15 +29,14 @@ void post(A&&... args) {
 }
 
 // "sound:ID" names a sound; the id is the text up to the next ":".
-bool soundLabel(const std::string& frame, std::string& id) {
+bool soundLabel(std::string_view frame, std::string_view& id) {
     const auto colon = frame.find(':');
-    const std::string first = frame.substr(0, colon);
-    if (first != "sound") return false;
-    if (colon == std::string::npos) {
-        id.clear();
+    if (frame.substr(0, colon) != "sound") return false;
+    if (colon == std::string_view::npos) {
+        id = {};
     } else {
         const auto next = frame.find(':', colon + 1);
-        id = frame.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);
+        id = frame.substr(colon + 1, next == std::string_view::npos ? std::string_view::npos : next - colon - 1);
     }
     return true;
 }
@@ -85,16 +87,24 @@ void AnimationPlayerComponent::updateWithFrameNum() {
         if (!monitor) continue;
         auto clip = monitor->monitorTarget();
         if (!clip) continue;
-        const std::string label = clip->currentFrameLabel();
+        // The label is read from the timeline, kept here for the listeners below.
+        const runtime::TimelinePtr timeline = clip->timeline();
+        const std::string& label = clip->currentFrameLabel();
         const int frame = clip->currentFrame();
-        monitor->setCurrentFrame(label.empty() ? std::to_string(frame) : label);
+        if (label.empty()) {
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, frame).ptr;
+            monitor->setCurrentFrame(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+        } else {
+            monitor->setCurrentFrame(label);
+        }
         const std::int32_t offset = monitor->curFrame();
 
-        std::string soundId;
+        std::string_view soundId;
         if (soundLabel(monitor->currentFrame(), soundId)) {
             if (monitor->storyAudio()) {
                 if (PageView* page = getComponentManager() ? getComponentManager()->getPageView() : nullptr)
-                    page->host().playSound(soundId);
+                    page->host().playSound(std::string(soundId));
             }
             else post<AudioEvent>(AudioEvent::PLAY_MAIN_APP_SOUND, Json{{"audio", soundId}});
         }

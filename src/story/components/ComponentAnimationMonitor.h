@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "runtime/display/MovieClip.h"
 
@@ -22,7 +23,8 @@ public:
     const std::string& lastFrame() const { return _lastFrame; }
     const std::string& startFrame() const { return _startFrame; }
     const std::string& currentFrame() const { return _currentFrame; }
-    void setCurrentFrame(std::string frame) { _currentFrame = std::move(frame); }
+    // Assigned in place: a frame reference set on every frame reuses the text's room.
+    void setCurrentFrame(std::string_view frame) { _currentFrame.assign(frame); }
     std::int32_t previousFrameNum() const { return _previousFrameNum; }
     void setPreviousFrameNum(std::int32_t n) { _previousFrameNum = n; }
     // The offset from the start frame that should show; -1 for none.

@@ -232,3 +232,39 @@ TEST(IdleLoop, SomethingThatMovesKeepsTheFrameRate) {
     EXPECT_LE(mover->frames, 27);
     EXPECT_EQ(app.idleWaits(), 0u);
 }
+
+// --- watched clips at rest --------------------------------------------------------
+// The book's category icons rest on their idle frame, still watched by the
+// animation player, which steps them on every frame something else draws.
+
+#include "runtime/display/MovieClip.h"
+#include "story/events/CentralEventDispatcher.h"
+#include "story/utils/AnimationPlayer.h"
+
+TEST(FrameAllocation, IconsRestingOnALabelStepWithoutAllocating) {
+    Application app({}, std::make_unique<ManualClock>());
+    std::vector<std::shared_ptr<MovieClip>> icons;
+    for (int i = 0; i < 6; ++i) {
+        Timeline t;
+        t.totalFrames = 12;
+        // A label longer than a short string's inline room.
+        t.labels = {{"idle-with-a-longer-name", 1}, {"popup-right", 2}, {"loop:idle-with-a-longer-name", 6}};
+        t.finalize();
+        auto icon = MovieClip::create(std::make_shared<const Timeline>(std::move(t)));
+        icon->setName("icon" + std::to_string(i));
+        icon->stop();
+        app.stage()->addChild(icon);
+        story::AnimationPlayer::getInstance().play(icon, "popup-right", "loop:idle-with-a-longer-name");
+        icons.push_back(icon);
+    }
+    for (int i = 0; i < 20; ++i) app.step();
+    ASSERT_EQ(icons[0]->currentFrameLabel(), "idle-with-a-longer-name") << "the icons came to rest";
+
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 100; ++i) app.step();
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    story::AnimationPlayer::destroySingleton();
+    story::CentralEventDispatcher::destroySingleton();
+}

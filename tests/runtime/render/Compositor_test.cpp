@@ -613,6 +613,46 @@ TEST(Compositor, AScaledPictureKeptOnTheSoftwareRendererMatchesSdlStretchingIt) 
     }
 }
 
+// A scaled copy's texture outlives its picture and serves the next one: a
+// picture drawn faded and then dropped leaves neither its fade nor its pixels
+// in the next picture's copy.
+TEST(Compositor, TheNextScaledPictureGetsNothingOfTheLastOnesCopy) {
+    auto picture = [](std::uint32_t seed) {
+        auto data = BitmapData::create(13, 9, true, 0);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 13; ++x) data->setPixel32(x, y, 0xFF000000u | ((x * 37 + y * 11 + seed) * 0x010307u & 0xFFFFFF));
+        return data;
+    };
+    auto scaled = [](const std::shared_ptr<BitmapData>& data, double alpha) {
+        auto b = Bitmap::create(data, PixelSnapping::Never, true);
+        b->setX(3);
+        b->setY(2);
+        b->setScale(1.7);
+        b->setAlpha(alpha);
+        return b;
+    };
+    Canvas alone(48, 32);
+    auto expected = Sprite::create();
+    expected->addChild(scaled(picture(5), 1));
+    alone.frame(*expected, 0x203040, true);
+
+    Canvas canvas(48, 32);
+    auto root = Sprite::create();
+    {
+        auto faded = scaled(picture(1), 0.3);
+        root->addChild(faded);
+        canvas.frame(*root, 0x203040, true);
+        root->removeChild(faded.get());
+    }
+    canvas.frame(*root, 0x203040, true);  // the faded picture's textures go
+    root->addChild(scaled(picture(5), 1));
+    canvas.frame(*root, 0x203040, true);
+    int differing = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x) differing += canvas.at(x, y) != alone.at(x, y);
+    EXPECT_EQ(differing, 0) << canvas.picture();
+}
+
 TEST(Compositor, TexturesOfDroppedRastersAreFreed) {
     Canvas canvas(4, 4);
     auto root = Sprite::create();
