@@ -11,6 +11,7 @@
 #include "mobile/data/dao/AnxDao.h"
 #include "mobile/data/db/AnxDbCreator.h"
 #include "mobile/data/model/AnxQueueItem.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/core/Timer.h"
 #include "runtime/events/TimerEvent.h"
 #include "story/events/CentralEventDispatcher.h"
@@ -42,6 +43,7 @@ AnxDispatchQueue& AnxDispatchQueue::getInstance() {
     auto& s = slot();
     if (!s) {
         s = std::make_unique<AnxDispatchQueue>(SingletonKey<AnxDispatchQueue>());
+        runtime::Attachments::attach(s.get(), "AnxDispatchQueue", destroySingleton);
         s->start();
     }
     return *s;
@@ -52,6 +54,7 @@ bool AnxDispatchQueue::instantiated() { return slot() != nullptr; }
 void AnxDispatchQueue::destroySingleton() {
     auto& s = slot();
     if (!s) return;
+    runtime::Attachments::detach(s.get());
     auto queue = std::move(s);
     if (queue->_dbReady) queue->archive();
     queue->_list.clear();

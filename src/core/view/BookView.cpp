@@ -26,6 +26,7 @@
 #include "core/view/holders/components/ModeBadge.h"
 #include "core/view/holders/components/PagesView.h"
 #include "core/view/loaders/CacheLoader.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/core/Log.h"
 #include "runtime/events/TransformGestureEvent.h"
 #include "story/events/CentralEventDispatcher.h"
@@ -106,6 +107,7 @@ BookView& BookView::getInstance() {
         }
         auto book = std::make_shared<BookView>(SingletonKey<BookView>{});
         _instance = book;
+        runtime::Attachments::attach(book.get(), "BookView", destroySingleton);
         book->attach(clip);
     }
     return *_instance;
@@ -113,6 +115,7 @@ BookView& BookView::getInstance() {
 
 void BookView::destroySingleton() {
     if (auto book = _instance) book->destroy();
+    if (_instance) runtime::Attachments::detach(_instance.get());
     _instance.reset();
 }
 
@@ -459,7 +462,10 @@ void BookView::destroy() {
     pagesView.reset();
     if (_iconLoader) _iconLoader->destroy();
     _iconLoader.reset();
-    if (_instance.get() == this) _instance.reset();
+    if (_instance.get() == this) {
+        runtime::Attachments::detach(this);
+        _instance.reset();
+    }
     btn_home.reset();
     btn_category.reset();
     btn_fwd.reset();

@@ -1,6 +1,7 @@
 #include "story/utils/AnimationPlayer.h"
 
 #include "runtime/core/Application.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/events/Event.h"
 #include "story/model/InteractiveSequencesModel.h"
 
@@ -9,11 +10,18 @@ namespace story {
 std::shared_ptr<AnimationPlayer> AnimationPlayer::_instance;
 
 AnimationPlayer& AnimationPlayer::getInstance() {
-    if (!_instance) _instance = std::make_shared<AnimationPlayer>(runtime::SingletonKey<AnimationPlayer>());
+    if (!_instance) {
+        _instance = std::make_shared<AnimationPlayer>(runtime::SingletonKey<AnimationPlayer>());
+        runtime::Attachments::attach(_instance.get(), "AnimationPlayer", destroySingleton);
+    }
     return *_instance;
 }
 
-void AnimationPlayer::destroySingleton() { _instance.reset(); }
+void AnimationPlayer::destroySingleton() {
+    if (!_instance) return;
+    runtime::Attachments::detach(_instance.get());
+    _instance.reset();
+}
 
 AnimationPlayer::~AnimationPlayer() {
     if (auto* app = _loop.application(); app && _hook) app->removeFrameHook(_hook);

@@ -29,6 +29,7 @@ namespace {
 
 class Startup : public ::testing::Test {
 protected:
+    testsupport::AttachedSince made;
     void SetUp() override {
         StartupController::resetClassState();
         CoreEventDispatcher::init();
@@ -44,7 +45,7 @@ protected:
     void TearDown() override {
         if (controller) controller->destroy();
         CoreEventDispatcher::destroy();
-        story::CentralEventDispatcher::destroySingleton();
+        made.tearDown();
         StartupController::resetClassState();
         core::AppController::resetClassState();
     }

@@ -39,7 +39,6 @@ protected:
     }
     void TearDown() override {
         AnalyticsUtils::reset();
-        CentralEventDispatcher::destroySingleton();
         StoryTest::TearDown();
     }
     const AnalyticsEventVO& last() const { return posted.back().record; }

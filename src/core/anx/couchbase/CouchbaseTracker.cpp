@@ -9,6 +9,7 @@
 #include "core/roles/Attribution.h"
 #include "core/roles/ProductAnalytics.h"
 #include "core/roles/UserSession.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/core/Capabilities.h"
 #include "core/anx/AnxUtil.h"
 #include "core/anx/couchbase/CouchbaseRequestObject.h"
@@ -38,13 +39,20 @@ CouchbaseTracker::CouchbaseTracker(SingletonKey<CouchbaseTracker>) {}
 
 CouchbaseTracker& CouchbaseTracker::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<CouchbaseTracker>(SingletonKey<CouchbaseTracker>());
+    if (!s) {
+        s = std::make_unique<CouchbaseTracker>(SingletonKey<CouchbaseTracker>());
+        runtime::Attachments::attach(s.get(), "CouchbaseTracker", destroySingleton);
+    }
     return *s;
 }
 
 bool CouchbaseTracker::instantiated() { return slot() != nullptr; }
 
-void CouchbaseTracker::destroySingleton() { slot().reset(); }
+void CouchbaseTracker::destroySingleton() {
+    if (!slot()) return;
+    runtime::Attachments::detach(slot().get());
+    slot().reset();
+}
 
 void CouchbaseTracker::startReport(CouchbaseRequestObject& request, const char* path) const {
     request.setRequestEndpoint(path);

@@ -4,6 +4,7 @@
 
 #include "core/anx/AnxDispatchQueue.h"
 #include "core/anx/AnxTypes.h"
+#include "runtime/core/Attachments.h"
 
 namespace core {
 
@@ -30,7 +31,10 @@ AnxEvents::AnxEvents(SingletonKey<AnxEvents>) {
 
 AnxEvents& AnxEvents::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<AnxEvents>(SingletonKey<AnxEvents>());
+    if (!s) {
+        s = std::make_unique<AnxEvents>(SingletonKey<AnxEvents>());
+        runtime::Attachments::attach(s.get(), "AnxEvents", destroySingleton);
+    }
     return *s;
 }
 
@@ -38,6 +42,7 @@ bool AnxEvents::instantiated() { return slot() != nullptr; }
 
 void AnxEvents::destroySingleton() {
     AnxDispatchQueue::destroySingleton();
+    if (slot()) runtime::Attachments::detach(slot().get());
     slot().reset();
 }
 

@@ -5,6 +5,7 @@
 #include "core/AppRoot.h"
 #include "core/roles/TrackerHub.h"
 #include "core/models/services/enum/Methods.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/net/URLVariables.h"
 
 namespace core {
@@ -20,7 +21,10 @@ ABTestingService::~ABTestingService() { ABTestingService::destroy(); }
 
 ABTestingService& ABTestingService::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot = std::make_unique<ABTestingService>(SingletonKey<ABTestingService>());
+    if (!slot) {
+        slot = std::make_unique<ABTestingService>(SingletonKey<ABTestingService>());
+        runtime::Attachments::attach(slot.get(), "ABTestingService", destroySingleton);
+    }
     return *slot;
 }
 
@@ -29,6 +33,7 @@ bool ABTestingService::instantiated() { return instanceSlot() != nullptr; }
 void ABTestingService::destroySingleton() {
     auto& slot = instanceSlot();
     if (!slot) return;
+    runtime::Attachments::detach(slot.get());
     slot->destroy();
     CoreEventDispatcher::releaseAfterDispatch(std::shared_ptr<ABTestingService>(slot.release()));
 }

@@ -13,6 +13,7 @@
 #include "core/roles/ProductAnalytics.h"
 #include "core/settings/AppConfig.h"
 #include "core/settings/UserSettings.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/core/Clock.h"
 #include <random>
 #include "core/models/services/enum/LoginModes.h"
@@ -96,7 +97,10 @@ LoginService::~LoginService() { CoreEventDispatcher::removeEventListenersOf(this
 
 LoginService& LoginService::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot = std::make_unique<LoginService>(SingletonKey<LoginService>());
+    if (!slot) {
+        slot = std::make_unique<LoginService>(SingletonKey<LoginService>());
+        runtime::Attachments::attach(slot.get(), "LoginService", destroySingleton);
+    }
     return *slot;
 }
 
@@ -105,6 +109,7 @@ bool LoginService::instantiated() { return instanceSlot() != nullptr; }
 void LoginService::destroySingleton() {
     auto& slot = instanceSlot();
     if (!slot) return;
+    runtime::Attachments::detach(slot.get());
     slot->destroy();
     // A reply handler of this service may be the caller; it is freed once the dispatch unwinds.
     CoreEventDispatcher::releaseAfterDispatch(std::shared_ptr<LoginService>(slot.release()));

@@ -1,11 +1,16 @@
 #include "mobile/data/db/AsynchPoolController.h"
 
+#include "runtime/core/Attachments.h"
+
 namespace mobile {
 
 std::shared_ptr<AsynchPoolController> AsynchPoolController::_instance;
 
 AsynchPoolController& AsynchPoolController::getInstance() {
-    if (!_instance) _instance = std::make_shared<AsynchPoolController>(runtime::SingletonKey<AsynchPoolController>());
+    if (!_instance) {
+        _instance = std::make_shared<AsynchPoolController>(runtime::SingletonKey<AsynchPoolController>());
+        runtime::Attachments::attach(_instance.get(), "AsynchPoolController", destroySingleton);
+    }
     return *_instance;
 }
 
@@ -17,7 +22,9 @@ void AsynchPoolController::destroySingleton() {
 
 void AsynchPoolController::destroy() {
     GenericAsyncDbPoolController::destroy();
-    if (_instance.get() == this) _instance.reset();
+    if (_instance.get() != this) return;
+    runtime::Attachments::detach(this);
+    _instance.reset();
 }
 
 }  // namespace mobile

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "runtime/core/Application.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/events/Listener.h"
 #include "runtime/ext/StatusEvent.h"
 #include "story/events/AnalyticsEvent.h"
@@ -66,6 +67,7 @@ const std::shared_ptr<NativeVideoPlayer>& NativeVideoPlayer::getInstance() {
     if (!s) {
         Enforcer enforcer;
         s = std::make_shared<NativeVideoPlayer>(&enforcer);
+        runtime::Attachments::attach(s.get(), "NativeVideoPlayer", destroySingleton);
     }
     return s;
 }
@@ -75,6 +77,7 @@ bool NativeVideoPlayer::instantiated() { return slot() != nullptr; }
 void NativeVideoPlayer::destroySingleton() {
     auto& s = slot();
     if (!s) return;
+    runtime::Attachments::detach(s.get());
     if (auto* parent = s->parent()) parent->removeChild(s.get());
     s.reset();
 }
