@@ -45,6 +45,7 @@ protected:
     void TearDown() override {
         if (controller) controller->destroy();
         CoreEventDispatcher::destroy();
+        story::CentralEventDispatcher::destroySingleton();
         made.tearDown();
         StartupController::resetClassState();
         core::AppController::resetClassState();

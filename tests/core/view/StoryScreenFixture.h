@@ -81,6 +81,7 @@ public:
         core::CoreEventDispatcher::destroy();
         viewFakes.reset();
         story::AnalyticsUtils::reset();
+        story::CentralEventDispatcher::destroySingleton();
     }
 
     static std::shared_ptr<core::Story> makeStory(std::vector<std::string> modes, const std::string& type = "interactive-story",

@@ -43,6 +43,7 @@ protected:
     }
     void TearDown() override {
         player.destroy();
+        CentralEventDispatcher::destroySingleton();
         StoryTest::TearDown();
     }
 

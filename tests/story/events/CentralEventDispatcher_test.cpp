@@ -6,7 +6,6 @@
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/NavigationEvent.h"
 #include "story/events/StoryEvent.h"
-#include "support/AttachedSince.h"
 
 using namespace story;
 using runtime::Listener;
@@ -17,7 +16,7 @@ static_assert(!std::is_default_constructible_v<CentralEventDispatcher>,
 namespace {
 class StoryBus : public ::testing::Test {
 protected:
-    testsupport::AttachedSince made;
+    void TearDown() override { CentralEventDispatcher::destroySingleton(); }
     CentralEventDispatcher& bus = CentralEventDispatcher::getInstance();
 };
 

@@ -39,6 +39,7 @@ protected:
     }
     void TearDown() override {
         AnalyticsUtils::reset();
+        CentralEventDispatcher::destroySingleton();
         StoryTest::TearDown();
     }
     const AnalyticsEventVO& last() const { return posted.back().record; }
