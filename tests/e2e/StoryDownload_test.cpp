@@ -102,11 +102,6 @@ protected:
         story::CentralEventDispatcher::getInstance().removeEventListener(
             story::PlaybackEngineApplicationEvent::ASSETS_SAVED, runtime::Listener::function(this, "saved", nullptr));
         controller.reset();
-        story::SoundController::destroySingleton();
-        story::SystemSleepUtils::destroySingleton();
-        story::AudioPlayer::destroySingleton();
-        story::AnimationPlayer::destroySingleton();
-        runtime::SoundMixer::destroySingleton();
         LoadingTest::TearDown();
     }
     std::shared_ptr<story::StoryController> controller;

@@ -61,8 +61,6 @@ protected:
     void TearDown() override {
         dropPage();
         model.reset();
-        story::PreProcessor::destroySingleton();
-        story::CentralEventDispatcher::destroySingleton();
         StoryTest::TearDown();
     }
 

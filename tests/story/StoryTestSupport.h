@@ -19,6 +19,7 @@
 #include "story/model/enumerators/AppDimensions.h"
 #include "story/utils/AppDebugger.h"
 #include "story/utils/SystemUtils.h"
+#include "support/AttachedSince.h"
 
 namespace storytest {
 
@@ -46,21 +47,15 @@ inline void useDeviceFoldersUnder(const std::filesystem::path& tmp) {
 class StoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetEngine();
         capturedLines().clear();
         _previousSink = runtime::setLogSink(&captureSink);
     }
+    // A fixture built on this one ends its own TearDown here: the engine
+    // singletons the test made go after what the fixture made on top.
     void TearDown() override {
-        runtime::setLogSink(_previousSink);
-        resetEngine();
-    }
-
-    static void resetEngine() {
-        story::StoryModel::destroySingleton();
+        made.tearDown();
         story::StoryModel::setAssetLocationResolver(nullptr);
-        story::PveConfig::destroySingleton();
-        story::AppDimensions::destroySingleton();
-        story::AppDebugger::destroySingleton();
+        runtime::setLogSink(_previousSink);
     }
 
     static bool logged(std::string_view needle) {
@@ -76,6 +71,9 @@ protected:
         text << in.rdbuf();
         return nlohmann::ordered_json::parse(text.str());
     }
+
+    // What the test makes that attaches itself (the engine's singletons).
+    testsupport::AttachedSince made;
 
 private:
     runtime::LogSink _previousSink = nullptr;

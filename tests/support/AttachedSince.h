@@ -11,7 +11,10 @@ namespace testsupport {
 class AttachedSince {
 public:
     AttachedSince() : _before(runtime::Attachments::entries()) {}
-    ~AttachedSince() { runtime::Attachments::tearDownSince(_before); }
+    ~AttachedSince() { tearDown(); }
+    // For a fixture whose other resets must come after: tears down now what
+    // was made so far; what is made later still goes with the guard.
+    void tearDown() { runtime::Attachments::tearDownSince(_before); }
     AttachedSince(const AttachedSince&) = delete;
     AttachedSince& operator=(const AttachedSince&) = delete;
 

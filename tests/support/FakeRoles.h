@@ -299,6 +299,9 @@ struct FakeOnboarding : core::OnboardingSequence {
 class TestRoot {
 public:
     explicit TestRoot(const core::Roles& fakes = {}) : _fakes(fakes) {}
+    // For a fixture whose other resets must come after: tears down now what
+    // the test made so far, while the fakes answer.
+    void tearDown() { _made.tearDown(); }
 
 private:
     core::FakeRolesScope _fakes;

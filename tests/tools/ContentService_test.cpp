@@ -26,6 +26,7 @@
 #include "story/model/PveConfig.h"
 #include "story/model/StoryModel.h"
 #include "story/utils/NarrationUtils.h"
+#include "support/AttachedSince.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
@@ -717,7 +718,8 @@ TEST_F(EngineReadsTheServedStories, EveryPageSoundAndWordIsThere) {
     for (const auto& record : library.stories()) {
         const std::string slug = record["slug"];
         if (kBrokenOnPurpose.count(slug)) continue;
-        resetEngine();
+        // Each story is read by an engine of its own.
+        testsupport::AttachedSince engine;
         story::PveConfig::getInstance().setSlug(slug);
         // The reply as the app receives it, read back from its text.
         const Json reply = Json::parse(service.storyDescription({{"slug", slug}}, kBase).dump());

@@ -12,6 +12,7 @@
 #include "mobile/data/dao/AnxDao.h"
 #include "mobile/data/db/AnxDbCreator.h"
 #include "mobile/data/model/AnxQueueItem.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/core/Timer.h"
 #include "runtime/events/TimerEvent.h"
 #include "story/events/CentralEventDispatcher.h"
@@ -43,6 +44,7 @@ AnxDispatchQueue& AnxDispatchQueue::getInstance() {
     auto& s = slot();
     if (!s) {
         s = std::make_unique<AnxDispatchQueue>(SingletonKey<AnxDispatchQueue>());
+        runtime::Attachments::attach(s.get(), "AnxDispatchQueue", destroySingleton);
         s->start();
         runtime::Attachments::attach(s.get(), "AnalyticsQueue", destroySingleton);
     }

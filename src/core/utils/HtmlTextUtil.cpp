@@ -9,6 +9,7 @@
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
 #include "core/utils/BitmapUtils.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/events/TextEvent.h"
 #include "runtime/text/HtmlTextParser.h"
 
@@ -30,7 +31,10 @@ std::unique_ptr<State>& statePtr() {
 
 State& state() {
     auto& s = statePtr();
-    if (!s) s = std::make_unique<State>();
+    if (!s) {
+        s = std::make_unique<State>();
+        runtime::Attachments::attach(s.get(), "HtmlTextUtil", HtmlTextUtil::resetForTesting);
+    }
     return *s;
 }
 
@@ -216,6 +220,11 @@ void HtmlTextUtil::onLinkTapped(const std::string& target) {
     else if (kind == "modal") CoreEventDispatcher::dispatch(ModalEvents::SHOW_MODAL, {{"id", value}});
 }
 
-void HtmlTextUtil::resetForTesting() { statePtr().reset(); }
+void HtmlTextUtil::resetForTesting() {
+    auto& s = statePtr();
+    if (!s) return;
+    runtime::Attachments::detach(s.get());
+    s.reset();
+}
 
 }  // namespace core

@@ -464,7 +464,10 @@ void BookView::destroy() {
     pagesView.reset();
     if (_iconLoader) _iconLoader->destroy();
     _iconLoader.reset();
-    if (_instance.get() == this) _instance.reset();
+    if (_instance.get() == this) {
+        runtime::Attachments::detach(this);
+        _instance.reset();
+    }
     btn_home.reset();
     btn_category.reset();
     btn_fwd.reset();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "runtime/core/Attachments.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/SdlThreadCleanup.h"
 #include "runtime/sound/Sound.h"
@@ -46,11 +47,18 @@ std::vector<std::uint8_t> readFile(const std::string& path, std::string& error) 
 }  // namespace
 
 SoundMixer& SoundMixer::getInstance() {
-    if (!g_mixer) g_mixer.reset(new SoundMixer());
+    if (!g_mixer) {
+        g_mixer.reset(new SoundMixer());
+        Attachments::attach(g_mixer.get(), "SoundMixer", destroySingleton);
+    }
     return *g_mixer;
 }
 
-void SoundMixer::destroySingleton() { g_mixer.reset(); }
+void SoundMixer::destroySingleton() {
+    if (!g_mixer) return;
+    Attachments::detach(g_mixer.get());
+    g_mixer.reset();
+}
 
 SoundMixer::~SoundMixer() {
     stopAll();

@@ -1,5 +1,7 @@
 #include "story/events/CentralEventDispatcher.h"
 
+#include "runtime/core/Attachments.h"
+
 namespace story {
 
 std::shared_ptr<CentralEventDispatcher>& CentralEventDispatcher::instance() {
@@ -11,13 +13,18 @@ std::shared_ptr<CentralEventDispatcher>& CentralEventDispatcher::instance() {
 CentralEventDispatcher& CentralEventDispatcher::getInstance() {
     auto& bus = instance();
     // Shared ownership lets a dispatch keep the bus alive while it runs.
-    if (!bus) bus = std::make_shared<CentralEventDispatcher>(runtime::SingletonKey<CentralEventDispatcher>());
+    if (!bus) {
+        bus = std::make_shared<CentralEventDispatcher>(runtime::SingletonKey<CentralEventDispatcher>());
+        runtime::Attachments::attach(bus.get(), "CentralEventDispatcher", destroySingleton);
+    }
     return *bus;
 }
 
 void CentralEventDispatcher::destroySingleton() {
     auto& bus = instance();
-    if (bus) bus->removeAllEventListeners();
+    if (!bus) return;
+    runtime::Attachments::detach(bus.get());
+    bus->removeAllEventListeners();
     bus.reset();
 }
 

@@ -1,5 +1,6 @@
 #include "story/model/PveConfig.h"
 
+#include "runtime/core/Attachments.h"
 #include "story/model/enumerators/StoryType.h"
 
 namespace story {
@@ -7,11 +8,18 @@ namespace story {
 std::unique_ptr<PveConfig> PveConfig::_instance;
 
 PveConfig& PveConfig::getInstance() {
-    if (!_instance) _instance = std::make_unique<PveConfig>(runtime::SingletonKey<PveConfig>());
+    if (!_instance) {
+        _instance = std::make_unique<PveConfig>(runtime::SingletonKey<PveConfig>());
+        runtime::Attachments::attach(_instance.get(), "PveConfig", destroySingleton);
+    }
     return *_instance;
 }
 
-void PveConfig::destroySingleton() { _instance.reset(); }
+void PveConfig::destroySingleton() {
+    if (!_instance) return;
+    runtime::Attachments::detach(_instance.get());
+    _instance.reset();
+}
 
 bool PveConfig::storyIsSong() const { return _storyType == StoryType::VIDEO_SONG || _storyType == StoryType::INTERACTIVE_SONG; }
 

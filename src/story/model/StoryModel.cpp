@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/core/Attachments.h"
 #include "story/model/PveConfig.h"
 #include "story/model/enumerators/PartnerId.h"
 #include "story/utils/AppDebugger.h"
@@ -37,7 +38,10 @@ Json StoryModel::ServiceFailureInfo::toObject() const {
 }
 
 StoryModel& StoryModel::getInstance() {
-    if (!_instance) _instance = std::make_shared<StoryModel>(runtime::SingletonKey<StoryModel>());
+    if (!_instance) {
+        _instance = std::make_shared<StoryModel>(runtime::SingletonKey<StoryModel>());
+        runtime::Attachments::attach(_instance.get(), "StoryModel", destroySingleton);
+    }
     return *_instance;
 }
 
@@ -203,6 +207,7 @@ void StoryModel::destroy() {
     _assetsLoaded.clear();
     _assetsLoadedSet.clear();
     if (_instance.get() == this) {
+        runtime::Attachments::detach(this);
         // Released on return; the caller must not use this document again.
         auto self = std::move(_instance);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/core/Application.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/fs/File.h"
 #include "runtime/loader/ApplicationDomain.h"
 #include "runtime/loader/Library.h"
@@ -46,11 +47,18 @@ void postStarted(const char* type, const std::shared_ptr<SoundChannel>& channel,
 }  // namespace
 
 SoundController& SoundController::getInstance() {
-    if (!_instance) _instance = std::make_unique<SoundController>(runtime::SingletonKey<SoundController>());
+    if (!_instance) {
+        _instance = std::make_unique<SoundController>(runtime::SingletonKey<SoundController>());
+        runtime::Attachments::attach(_instance.get(), "SoundController", destroySingleton);
+    }
     return *_instance;
 }
 
-void SoundController::destroySingleton() { _instance.reset(); }
+void SoundController::destroySingleton() {
+    if (!_instance) return;
+    runtime::Attachments::detach(_instance.get());
+    _instance.reset();
+}
 
 SoundController::~SoundController() {
     _alive.end();

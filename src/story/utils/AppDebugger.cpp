@@ -1,5 +1,6 @@
 #include "story/utils/AppDebugger.h"
 
+#include "runtime/core/Attachments.h"
 #include "runtime/core/Log.h"
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/LoggingEvent.h"
@@ -10,11 +11,18 @@ namespace story {
 std::unique_ptr<AppDebugger> AppDebugger::_instance;
 
 AppDebugger& AppDebugger::getInstance() {
-    if (!_instance) _instance = std::make_unique<AppDebugger>(runtime::SingletonKey<AppDebugger>());
+    if (!_instance) {
+        _instance = std::make_unique<AppDebugger>(runtime::SingletonKey<AppDebugger>());
+        runtime::Attachments::attach(_instance.get(), "AppDebugger", destroySingleton);
+    }
     return *_instance;
 }
 
-void AppDebugger::destroySingleton() { _instance.reset(); }
+void AppDebugger::destroySingleton() {
+    if (!_instance) return;
+    runtime::Attachments::detach(_instance.get());
+    _instance.reset();
+}
 
 void AppDebugger::write(int level, std::string_view message, std::string_view origin, std::string_view errorId) {
     if (level < _logLevel) return;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/core/Application.h"
+#include "runtime/core/Attachments.h"
 #include "story/utils/AppDebugger.h"
 
 namespace story {
@@ -17,11 +18,18 @@ std::string ms(double v) { return std::to_string(static_cast<long long>(v)); }
 }  // namespace
 
 DurationUtil& DurationUtil::getInstance() {
-    if (!_instance) _instance = std::make_unique<DurationUtil>(runtime::SingletonKey<DurationUtil>());
+    if (!_instance) {
+        _instance = std::make_unique<DurationUtil>(runtime::SingletonKey<DurationUtil>());
+        runtime::Attachments::attach(_instance.get(), "DurationUtil", destroySingleton);
+    }
     return *_instance;
 }
 
-void DurationUtil::destroySingleton() { _instance.reset(); }
+void DurationUtil::destroySingleton() {
+    if (!_instance) return;
+    runtime::Attachments::detach(_instance.get());
+    _instance.reset();
+}
 
 double DurationUtil::now() {
     auto* app = runtime::Application::current();

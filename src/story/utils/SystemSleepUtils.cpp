@@ -1,6 +1,7 @@
 #include "story/utils/SystemSleepUtils.h"
 
 #include "runtime/core/Application.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/tween/TweenEngine.h"
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/PlaybackEngineApplicationEvent.h"
@@ -25,11 +26,18 @@ void post(const char* type) {
 }  // namespace
 
 SystemSleepUtils& SystemSleepUtils::getInstance() {
-    if (!_instance) _instance = std::make_unique<SystemSleepUtils>(runtime::SingletonKey<SystemSleepUtils>());
+    if (!_instance) {
+        _instance = std::make_unique<SystemSleepUtils>(runtime::SingletonKey<SystemSleepUtils>());
+        runtime::Attachments::attach(_instance.get(), "SystemSleepUtils", destroySingleton);
+    }
     return *_instance;
 }
 
-void SystemSleepUtils::destroySingleton() { _instance.reset(); }
+void SystemSleepUtils::destroySingleton() {
+    if (!_instance) return;
+    runtime::Attachments::detach(_instance.get());
+    _instance.reset();
+}
 
 SystemSleepUtils::~SystemSleepUtils() {
     if (auto* engine = tweens()) engine->killDelayedCallsTo(this);

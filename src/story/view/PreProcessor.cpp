@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/core/Attachments.h"
 #include "story/components/ComponentList.h"
 #include "story/model/ComponentModel.h"
 #include "story/model/InteractionModel.h"
@@ -23,11 +24,18 @@ using Json = nlohmann::ordered_json;
 std::unique_ptr<PreProcessor> PreProcessor::_instance;
 
 PreProcessor& PreProcessor::getInstance() {
-    if (!_instance) _instance = std::make_unique<PreProcessor>(runtime::SingletonKey<PreProcessor>());
+    if (!_instance) {
+        _instance = std::make_unique<PreProcessor>(runtime::SingletonKey<PreProcessor>());
+        runtime::Attachments::attach(_instance.get(), "PreProcessor", destroySingleton);
+    }
     return *_instance;
 }
 
-void PreProcessor::destroySingleton() { _instance.reset(); }
+void PreProcessor::destroySingleton() {
+    if (!_instance) return;
+    runtime::Attachments::detach(_instance.get());
+    _instance.reset();
+}
 
 namespace {
 constexpr const char* ORIGIN = "[ PreProcessor ]";

@@ -39,11 +39,8 @@ protected:
         core::ViewManager::SCREEN_HEIGHT = 6;
     }
     ~AnxTest() override {
-        core::AnxController::destroySingleton();
-        core::AnxEvents::destroySingleton();
-        core::AnxDispatchQueue::destroySingleton();
+        made.tearDown();
         core::AnxDispatcher::cancelAll();
-        core::CouchbaseTracker::destroySingleton();
         core::AnxDispatchQueue::setForceQueue(true);
         core::AnxUtil::useClock(nullptr);
         core::GAConfig::reset();

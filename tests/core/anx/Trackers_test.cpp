@@ -56,9 +56,7 @@ protected:
         startTrackers();
     }
     ~TrackerTest() override {
-        AnxAdditionsController::destroySingleton();
-        AppsFlyerService::destroySingleton();
-        MixpanelTracker::destroySingleton();
+        made.tearDown();
         runtime::SharedObject::closeAll();
     }
     void startTrackers() {

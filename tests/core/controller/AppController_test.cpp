@@ -132,7 +132,6 @@ protected:
         CoreEventDispatcher::destroy();
         links.reset();
         core::ModalAndCopyDTO::clear();
-        core::HtmlTextUtil::resetForTesting();
         AppController::resetClassState();
         runtime::SharedObject::closeAll();
         runtime::DeviceFolders::reset();

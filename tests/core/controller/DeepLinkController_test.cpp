@@ -85,7 +85,6 @@ TEST(DeepLinkParse, MalformedAddressesGiveNothingWithAReason) {
 class DeepLinks : public ::testing::Test {
 protected:
     void SetUp() override {
-        ViewManager::resetClassState();
         DeepLinkController::resetClassState();
         core::BookView::INITIALIZED = false;
         core::BookPages::pageInfo().reset();
@@ -109,11 +108,9 @@ protected:
         manager.reset();
         CoreEventDispatcher::destroy();
         viewFakes.reset();
-        ViewManager::resetClassState();
         DeepLinkController::resetClassState();
         core::BookView::INITIALIZED = false;
         core::BookPages::pageInfo().reset();
-        story::CentralEventDispatcher::destroySingleton();
     }
     using Fakes = test::ViewFakes;
     void link(const std::string& address) { runtime::InvokeSource::current()->invoke({address}); }

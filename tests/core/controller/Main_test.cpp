@@ -40,6 +40,7 @@ struct OldRunService {
 
 class EntryPoint : public ::testing::Test {
 protected:
+    testsupport::AttachedSince made;
     void SetUp() override {
         StartupController::resetClassState();
         Main::previouslyStarted = false;
@@ -53,7 +54,7 @@ protected:
     void launch() { main = std::make_unique<Main>(app, fake.releaseRoot(), fake.factory()); }
     void TearDown() override {
         main.reset();
-        story::CentralEventDispatcher::destroySingleton();
+        made.tearDown();
         StartupController::resetClassState();
         Main::previouslyStarted = false;
         core::ViewManager::resetClassState();

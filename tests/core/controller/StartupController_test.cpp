@@ -30,6 +30,7 @@ namespace {
 
 class Startup : public ::testing::Test {
 protected:
+    testsupport::AttachedSince made;
     void SetUp() override {
         StartupController::resetClassState();
         CoreEventDispatcher::init();
@@ -46,6 +47,7 @@ protected:
         if (controller) controller->destroy();
         CoreEventDispatcher::destroy();
         story::CentralEventDispatcher::destroySingleton();
+        made.tearDown();
         StartupController::resetClassState();
         core::AppController::resetClassState();
     }

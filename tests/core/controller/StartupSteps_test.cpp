@@ -116,6 +116,7 @@ struct StepServices : test::StartupWorld {
 
 class Steps : public ::testing::Test {
 protected:
+    testsupport::AttachedSince attached;
     void SetUp() override {
         StartupController::resetClassState();
         CoreEventDispatcher::init();
@@ -131,7 +132,7 @@ protected:
         for (auto& s : made) s->destroy();
         made.clear();
         CoreEventDispatcher::destroy();
-        story::CentralEventDispatcher::destroySingleton();
+        attached.tearDown();
         StartupController::resetClassState();
         story::SystemUtils::resetHostTexts();
         core::BackgroundView::bookOpenAnim.reset();

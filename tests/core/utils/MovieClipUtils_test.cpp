@@ -5,6 +5,7 @@
 #include "runtime/display/Sprite.h"
 #include "runtime/display/Timeline.h"
 #include "story/utils/AnimationPlayer.h"
+#include "support/AttachedSince.h"
 
 using core::MovieClipUtils;
 
@@ -12,7 +13,7 @@ namespace {
 
 class ClipUtils : public ::testing::Test {
 protected:
-    void TearDown() override { story::AnimationPlayer::destroySingleton(); }
+    testsupport::AttachedSince made;
     // A 10-frame clip with the given labels.
     static runtime::MovieClipPtr labelled(std::vector<runtime::FrameLabel> labels) {
         auto tl = std::make_shared<runtime::Timeline>();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "runtime/events/MouseEvent.h"
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/fs/File.h"
+#include "support/DeviceFoldersUnder.h"
 #include "support/TempFolder.h"
 #include "story/controller/StoryController.h"
 #include "story/events/AnalyticsEvent.h"
@@ -41,7 +43,6 @@ namespace test {
 class StoryScreenTest : public ::testing::Test {
 public:
     void SetUp() override {
-        core::ViewManager::resetClassState();
         core::CoreEventDispatcher::init();
         viewFakes = std::make_unique<ViewFakesScope>();
         fakes = &viewFakes->fakes;
@@ -79,7 +80,6 @@ public:
         manager.reset();
         core::CoreEventDispatcher::destroy();
         viewFakes.reset();
-        core::ViewManager::resetClassState();
         story::AnalyticsUtils::reset();
         story::CentralEventDispatcher::destroySingleton();
     }
@@ -145,6 +145,7 @@ protected:
     }
 
     testsupport::TempFolder folder{"pivvora-storyscreen"};
+    std::optional<testsupport::DeviceFoldersUnder> deviceFolders;
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     std::unique_ptr<ViewFakesScope> viewFakes;
     ViewFakes* fakes = nullptr;

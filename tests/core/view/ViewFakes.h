@@ -117,9 +117,20 @@ private:
     }};
 };
 
-// Installs the fakes as the roles for the life of a test.
+// The screen manager's class state (screen size, view mode, layers, the
+// engine and dialogs it holds) at its defaults from start to end.
+struct ViewClassState {
+    ViewClassState() { core::ViewManager::resetClassState(); }
+    ~ViewClassState() { core::ViewManager::resetClassState(); }
+    ViewClassState(const ViewClassState&) = delete;
+    ViewClassState& operator=(const ViewClassState&) = delete;
+};
+
+// Installs the fakes as the roles for the life of a test; the screen
+// manager's class state is reset last, after what the test made is gone.
 struct ViewFakesScope {
     explicit ViewFakesScope(bool withCatalogue = true) : scope(fakes.roles(withCatalogue)) {}
+    ViewClassState viewState;
     ViewFakes fakes;
     testsupport::TestRoot scope;
 };

@@ -43,7 +43,6 @@ std::string errorOf(const std::function<void()>& fn) {
 class Manager : public ::testing::Test {
 protected:
     void SetUp() override {
-        ViewManager::resetClassState();
         CoreEventDispatcher::init();
         viewFakes = std::make_unique<test::ViewFakesScope>();
         fakes = &viewFakes->fakes;
@@ -64,10 +63,7 @@ protected:
         manager.reset();
         CoreEventDispatcher::destroy();
         viewFakes.reset();
-        ViewManager::resetClassState();
-        core::BookView::destroySingleton();
         mobile::AndroidService::keepAwake = false;
-        story::CentralEventDispatcher::destroySingleton();
     }
 
     void start(int width = 1600, int height = 900) {

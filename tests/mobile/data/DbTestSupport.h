@@ -19,6 +19,7 @@
 #include "runtime/sql/SQLConnection.h"
 #include "runtime/sql/SQLStatement.h"
 #include "story/utils/FileUtils.h"
+#include "support/AttachedSince.h"
 #include "support/RunLoop.h"
 #include "support/TempFolder.h"
 
@@ -31,10 +32,8 @@ protected:
         core::CoreEventDispatcher::init();
     }
     ~DbTest() override {
-        mobile::AsynchPoolController::destroySingleton();
-        mobile::AnxAsynchPoolController::destroySingleton();
-        mobile::AnxSynchronousConnectionFactory::destroySingleton();
-        mobile::AsyncConnectionFactory::destroySingleton();
+        // The pools and connection factories the test made, while the loop lives.
+        made.tearDown();
         core::CoreEventDispatcher::destroy();
         story::FileUtils::reset();
         runtime::DeviceFolders::reset();
@@ -78,6 +77,7 @@ public:
     }
 
 protected:
+    testsupport::AttachedSince made;
     runtime::Application app;
     testsupport::TempFolder dir;
 };

@@ -11,6 +11,7 @@
 #include "runtime/sound/Sound.h"
 #include "runtime/sound/SoundChannel.h"
 #include "runtime/sound/SoundMixer.h"
+#include "support/AttachedSince.h"
 
 namespace soundtest {
 
@@ -39,7 +40,6 @@ inline std::vector<std::uint8_t> wav(int ms, int rate = 44100, int channels = 2)
 class SoundTest : public ::testing::Test {
 protected:
     SoundTest() : app({}, std::make_unique<runtime::ManualClock>()) {}
-    ~SoundTest() override { runtime::SoundMixer::destroySingleton(); }
 
     std::shared_ptr<runtime::Sound> second() { return runtime::Sound::fromBytes(wav(1000)); }
     // Counts the channel's "soundComplete" events.
@@ -48,6 +48,8 @@ protected:
     }
 
     runtime::Application app;
+    // The mixer the test made goes before the loop it hooked into.
+    testsupport::AttachedSince made;
 };
 
 }  // namespace soundtest

@@ -86,11 +86,6 @@ protected:
     void TearDown() override {
         for (const auto& type : types) bus().removeEventListener(type, runtime::Listener::function(this, type, nullptr));
         controller.reset();
-        SoundController::destroySingleton();
-        SystemSleepUtils::destroySingleton();
-        AudioPlayer::destroySingleton();
-        AnimationPlayer::destroySingleton();
-        runtime::SoundMixer::destroySingleton();
         LoadingTest::TearDown();
     }
     static CentralEventDispatcher& bus() { return CentralEventDispatcher::getInstance(); }

@@ -47,7 +47,7 @@ TEST_F(StoryModelLoaderTest, EveryReplyEndsInOneCallbackAndTheRightModelState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        StoryModel::destroySingleton();
+        testsupport::AttachedSince oneCase;
         BusRecorder recorder;
         put("getStory", c.served);
         StoryModelLoader loader;

@@ -241,7 +241,7 @@ TEST_F(StoryModelTest, StatusTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description.dump());
-        StoryModel::destroySingleton();
+        testsupport::AttachedSince oneCase;
         storytest::capturedLines().clear();
         auto& model = initWith(c.description);
         EXPECT_EQ(model.serviceFailure(), c.failure);
@@ -277,7 +277,7 @@ TEST_F(StoryModelTest, TopLevelValueTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description.dump());
-        StoryModel::destroySingleton();
+        testsupport::AttachedSince oneCase;
         auto& model = initWith(c.description);
         EXPECT_EQ(model.storyName(), c.name);
         EXPECT_EQ(model.assetsDir(), c.assetsDir);
@@ -309,7 +309,7 @@ TEST_F(StoryModelTest, PromptAudioTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description.dump());
-        StoryModel::destroySingleton();
+        testsupport::AttachedSince oneCase;
         EXPECT_EQ(initWith(c.description).promptAudioActive(), c.on);
     }
 }
@@ -356,7 +356,7 @@ TEST_F(StoryModelTest, FileSizesTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.files.dump());
-        StoryModel::destroySingleton();
+        testsupport::AttachedSince oneCase;
         storytest::capturedLines().clear();
         Json description = {{"name", "n"}, {"book", Json::array({page})}};
         if (!c.files.is_null()) description["files"] = c.files;

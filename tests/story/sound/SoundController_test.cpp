@@ -47,9 +47,6 @@ protected:
     }
     void TearDown() override {
         for (const auto& type : types) bus().removeEventListener(type, runtime::Listener::function(this, type, nullptr));
-        SoundController::destroySingleton();
-        SystemSleepUtils::destroySingleton();
-        runtime::SoundMixer::destroySingleton();
         StoryTest::TearDown();
     }
     static CentralEventDispatcher& bus() { return CentralEventDispatcher::getInstance(); }

@@ -26,11 +26,6 @@ protected:
         app.service<runtime::ApplicationDomain>().addLibrary(
             runtime::Library::open(std::string(PIVVORA_TEST_DATA) + "/clips/sample"));
     }
-    void TearDown() override {
-        AudioPlayer::destroySingleton();
-        runtime::SoundMixer::destroySingleton();
-        StoryTest::TearDown();
-    }
 
     static std::shared_ptr<Sound> tone(int ms) { return Sound::fromBytes(soundtest::wav(ms)); }
     std::string wavFile(const std::string& name, int ms) {

@@ -41,10 +41,6 @@ protected:
             box->destroy();
         }
         box.reset();
-        SoundController::destroySingleton();
-        AudioPlayer::destroySingleton();
-        runtime::SoundMixer::destroySingleton();
-        CentralEventDispatcher::destroySingleton();
         StoryTest::TearDown();
     }
     std::shared_ptr<NarrationModel> show(const std::string& sentence, const std::string& times) {

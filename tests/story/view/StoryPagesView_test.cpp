@@ -52,13 +52,6 @@ protected:
         pages.reset();
         bus().removeEventListenersOf(this);
         controller.reset();
-        SoundController::destroySingleton();
-        SystemSleepUtils::destroySingleton();
-        AudioPlayer::destroySingleton();
-        AnimationPlayer::destroySingleton();
-        DurationUtil::destroySingleton();
-        runtime::SoundMixer::destroySingleton();
-        CentralEventDispatcher::destroySingleton();
         StoryTest::TearDown();
     }
     static CentralEventDispatcher& bus() { return CentralEventDispatcher::getInstance(); }

@@ -14,6 +14,7 @@
 #include "core/roles/ProductAnalytics.h"
 #include "core/settings/AppConfig.h"
 #include "core/settings/UserSettings.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/core/Clock.h"
 #include <random>
 #include "core/models/services/enum/LoginModes.h"

@@ -15,6 +15,7 @@
 #include "core/AppRoot.h"
 #include "core/models/services/enum/Methods.h"
 #include "core/roles/Analytics.h"
+#include "runtime/core/Attachments.h"
 #include "story/events/AnalyticsEventVO.h"
 #include "core/models/services/enum/Methods.h"
 #include "runtime/tween/TweenEngine.h"
@@ -79,6 +80,7 @@ PreloadService& PreloadService::getInstance() {
     if (!slot) {
         CacheLoader::classInit();
         slot = std::make_unique<PreloadService>(SingletonKey<PreloadService>());
+        runtime::Attachments::attach(slot.get(), "PreloadService", destroySingleton);
         slot->setUp();
     }
     return *slot;
@@ -344,7 +346,9 @@ void PreloadService::destroy() {
     CacheDataService::destroy();
     auto& slot = instanceSlot();
     // Last: dropping the slot may free this service.
-    if (slot.get() == this) CoreEventDispatcher::releaseAfterDispatch(std::shared_ptr<PreloadService>(slot.release()));
+    if (slot.get() != this) return;
+    runtime::Attachments::detach(this);
+    CoreEventDispatcher::releaseAfterDispatch(std::shared_ptr<PreloadService>(slot.release()));
 }
 
 }  // namespace core

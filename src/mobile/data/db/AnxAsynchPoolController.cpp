@@ -1,6 +1,7 @@
 #include "mobile/data/db/AnxAsynchPoolController.h"
 
 #include "mobile/data/db/AnxSynchronousConnectionFactory.h"
+#include "runtime/core/Attachments.h"
 
 namespace mobile {
 
@@ -10,6 +11,7 @@ AnxAsynchPoolController& AnxAsynchPoolController::getInstance() {
     if (!_instance) {
         _instance = std::make_shared<AnxAsynchPoolController>(runtime::SingletonKey<AnxAsynchPoolController>());
         _instance->setDbName(AnxSynchronousConnectionFactory::DB_NAME);
+        runtime::Attachments::attach(_instance.get(), "AnxAsynchPoolController", destroySingleton);
     }
     return *_instance;
 }
@@ -22,7 +24,9 @@ void AnxAsynchPoolController::destroySingleton() {
 
 void AnxAsynchPoolController::destroy() {
     GenericAsyncDbPoolController::destroy();
-    if (_instance.get() == this) _instance.reset();
+    if (_instance.get() != this) return;
+    runtime::Attachments::detach(this);
+    _instance.reset();
 }
 
 }  // namespace mobile

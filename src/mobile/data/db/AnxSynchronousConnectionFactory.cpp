@@ -1,6 +1,7 @@
 #include "mobile/data/db/AnxSynchronousConnectionFactory.h"
 
 #include "mobile/data/db/DbSupport.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/core/Log.h"
 #include "runtime/sql/SQLConnection.h"
 
@@ -9,7 +10,10 @@ namespace mobile {
 AnxSynchronousConnectionFactory* AnxSynchronousConnectionFactory::_instance = nullptr;
 
 AnxSynchronousConnectionFactory& AnxSynchronousConnectionFactory::getInstance() {
-    if (!_instance) _instance = new AnxSynchronousConnectionFactory(runtime::SingletonKey<AnxSynchronousConnectionFactory>());
+    if (!_instance) {
+        _instance = new AnxSynchronousConnectionFactory(runtime::SingletonKey<AnxSynchronousConnectionFactory>());
+        runtime::Attachments::attach(_instance, "AnxSynchronousConnectionFactory", destroySingleton);
+    }
     return *_instance;
 }
 
@@ -22,6 +26,7 @@ void AnxSynchronousConnectionFactory::destroySingleton() {
 void AnxSynchronousConnectionFactory::destroy() {
     _count = 0;
     if (_instance != this) return;
+    runtime::Attachments::detach(this);
     _instance = nullptr;
     delete this;  // nothing may touch this from here on
 }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "mobile/data/db/DbSupport.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/core/Log.h"
 #include "runtime/sql/SQLConnection.h"
 
@@ -21,7 +22,10 @@ std::set<std::shared_ptr<runtime::SQLConnection>>& opening() {
 }  // namespace
 
 AsyncConnectionFactory& AsyncConnectionFactory::getInstance() {
-    if (!_instance) _instance = new AsyncConnectionFactory(runtime::SingletonKey<AsyncConnectionFactory>());
+    if (!_instance) {
+        _instance = new AsyncConnectionFactory(runtime::SingletonKey<AsyncConnectionFactory>());
+        runtime::Attachments::attach(_instance, "AsyncConnectionFactory", destroySingleton);
+    }
     return *_instance;
 }
 
@@ -34,6 +38,7 @@ void AsyncConnectionFactory::destroySingleton() {
 void AsyncConnectionFactory::destroy() {
     _count = 0;
     if (_instance != this) return;
+    runtime::Attachments::detach(this);
     _instance = nullptr;
     delete this;  // nothing may touch this from here on
 }

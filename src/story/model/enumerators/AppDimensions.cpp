@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/core/Attachments.h"
 #include "story/model/enumerators/FormFactor.h"
 
 namespace story {
@@ -10,11 +11,18 @@ namespace story {
 std::unique_ptr<AppDimensions> AppDimensions::_instance;
 
 AppDimensions& AppDimensions::getInstance() {
-    if (!_instance) _instance = std::make_unique<AppDimensions>(runtime::SingletonKey<AppDimensions>());
+    if (!_instance) {
+        _instance = std::make_unique<AppDimensions>(runtime::SingletonKey<AppDimensions>());
+        runtime::Attachments::attach(_instance.get(), "AppDimensions", destroySingleton);
+    }
     return *_instance;
 }
 
-void AppDimensions::destroySingleton() { _instance.reset(); }
+void AppDimensions::destroySingleton() {
+    if (!_instance) return;
+    runtime::Attachments::detach(_instance.get());
+    _instance.reset();
+}
 
 namespace {
 // Cuts toward zero; values a whole int cannot hold (and NaN) give 0 rather

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "runtime/core/Application.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/events/Listener.h"
 #include "runtime/ext/StatusEvent.h"
 #include "story/events/AnalyticsEvent.h"

@@ -73,7 +73,7 @@ protected:
         record({core::AppEvents::LOAD_AB_DATA_ERROR});
     }
     void TearDown() override {
-        ABTestingService::destroySingleton();
+        made.tearDown();
         ABExperiment::setRandom(nullptr);
         OnboardingTest::DATA_FROM_SERVICE = nullptr;
         EndScreenTest::END_SCREEN_VARIATIONS.reset();

@@ -10,6 +10,7 @@
 #include "runtime/core/Application.h"
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/StoryEvent.h"
+#include "support/AttachedSince.h"
 #include "support/LocalHttpServer.h"
 #include "support/RunLoop.h"
 
@@ -30,6 +31,7 @@ struct Heard {
 // status) or made to hang (no answer at all).
 class NetworkMonitorTest : public ::testing::Test {
 protected:
+    testsupport::AttachedSince made;
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     testsupport::LocalHttpServer http;
     std::atomic<int> status{200};
@@ -57,8 +59,8 @@ protected:
             }));
     }
     void TearDown() override {
-        NetworkMonitor::destroySingleton();
         story::CentralEventDispatcher::getInstance().removeEventListenersOf(this);
+        made.tearDown();
         http.stop();
         CoreEventDispatcher::destroy();
     }

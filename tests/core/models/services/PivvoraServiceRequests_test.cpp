@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/events/PivvoraServiceEvents.h"
 #include "core/models/services/CacheDataService.h"
+#include "support/DeviceFoldersUnder.h"
 #include "support/FakeRoles.h"
 #include "core/models/services/PivvoraService.h"
 #include "core/models/services/ServiceFixture.h"
@@ -30,6 +32,7 @@ class CatalogueRequestsTest : public ::testing::Test {
 protected:
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     testsupport::TempFolder root;
+    std::optional<testsupport::DeviceFoldersUnder> folders;
     testsupport::LocalHttpServer reporting{testsupport::LocalHttpServer::Tls::SelfSigned};
     testsupport::FakeAppState appState;
     testsupport::FakeUser user = [] {
@@ -38,16 +41,14 @@ protected:
         u.apiKey = "KEY";
         return u;
     }();
-    core::FakeRolesScope fakes{{.app = &appState, .user = &user}};
+    testsupport::TestRoot testRoot{{.app = &appState, .user = &user}};
     std::mutex mutex;
     std::vector<std::pair<std::string, std::string>> seen;  // query slug, Authorization
     std::vector<BusRecord> bus;
 
     void SetUp() override {
         runtime::setLogSink(&quiet);
-        runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
-        story::FileUtils::reset();
-        story::FileUtils::init();
+        folders.emplace(root.path());
         core::CoreEventDispatcher::init();
         reporting.server().Get("/report/story/recommendations", [this](const httplib::Request& req, httplib::Response& res) {
             const std::string slug = req.get_param_value("slug");
@@ -74,13 +75,12 @@ protected:
         core::CacheDataService::classInit();
     }
     void TearDown() override {
-        PivvoraService::destroySingleton();
+        testRoot.tearDown();
         reporting.stop();
         core::Settings::clear(core::CoreService::CA_FILE_SETTING);
         core::CacheDataService::destroyStatic();
         core::CoreEventDispatcher::destroy();
-        runtime::DeviceFolders::reset();
-        story::FileUtils::reset();
+        folders.reset();
         runtime::setLogSink(nullptr);
     }
 

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/models/services/CacheDataService.h"
+#include "support/DeviceFoldersUnder.h"
 #include "support/FakeRoles.h"
 #include "support/ListingCatalogue.h"
 #include "core/models/services/PivvoraService.h"
@@ -37,13 +39,14 @@ Json storyEntry(const std::string& slug, const std::string& title, Json extra = 
 class CatalogueTest : public ::testing::Test {
 protected:
     testsupport::TempFolder root;
+    std::optional<testsupport::DeviceFoldersUnder> folders;
     testsupport::FakeAppState appState = [] {
         testsupport::FakeAppState a;
         a.ready = false;
         return a;
     }();
     testsupport::FakeUser user;
-    core::FakeRolesScope fakes{{.app = &appState, .user = &user}};
+    testsupport::TestRoot testRoot{{.app = &appState, .user = &user}};
     int displayUpdates = 0;
     int currentDeleted = 0;
     Json stories = Json::array({storyEntry("a", "The Zebra"), storyEntry("b", "An Apple"), storyEntry("c", "Cat"),
@@ -57,9 +60,7 @@ protected:
 
     void SetUp() override {
         runtime::setLogSink(&quiet);
-        runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
-        story::FileUtils::reset();
-        story::FileUtils::init();
+        folders.emplace(root.path());
         core::CoreEventDispatcher::init();
         core::CoreEventDispatcher::addEventListener(
             core::AppEvents::UPDATE_DISPLAY, runtime::Listener::function(this, "display", [this](runtime::Event&) {
@@ -71,14 +72,13 @@ protected:
         PivvoraService::setShuffler([](std::vector<std::string>&) {});
     }
     void TearDown() override {
-        PivvoraService::destroySingleton();
+        testRoot.tearDown();
         PivvoraService::setShuffler(nullptr);
         core::CacheDataService::destroyStatic();
         core::CoreEventDispatcher::destroy();
-        story::FileUtils::reset();
         // The launch counter's store goes with this test's folders.
         runtime::SharedObject::closeAll();
-        runtime::DeviceFolders::reset();
+        folders.reset();
         runtime::setLogSink(nullptr);
     }
 

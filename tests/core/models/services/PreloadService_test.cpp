@@ -21,6 +21,7 @@
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/store/SharedObject.h"
 #include "story/utils/FileUtils.h"
+#include "support/DeviceFoldersUnder.h"
 #include "support/TempFolder.h"
 
 using namespace servicetest;
@@ -53,6 +54,7 @@ Json ok(Json members) {
 class PreloadServiceTest : public ServiceTest {
 protected:
     testsupport::TempFolder root;
+    std::optional<testsupport::DeviceFoldersUnder> folders;
     testsupport::LocalHttpServer media;
     Analytics reports;
     std::optional<core::FakeRolesScope> analyticsFake;
@@ -70,12 +72,10 @@ protected:
         reports.labels = &analytics;
         analyticsFake.emplace(core::Roles{.app = &appState, .user = &user, .catalogue = &catalogue, .screen = &screen,
                                           .analytics = &reports});
-        runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
         // Stores stay open for the process: one opened under another case's
         // folder (its launch count, say) would stand in for this one's.
         runtime::SharedObject::closeAll();
-        story::FileUtils::reset();
-        story::FileUtils::init();
+        folders.emplace(root.path());
         CacheLoader::resetIndex();
         runtime::setLogSink(&quiet);
         media.server().Get(R"(/media/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -109,15 +109,14 @@ protected:
             AppEvents::PRELOAD_COMPLETE, runtime::Listener::function(this, "complete", [this](runtime::Event&) { complete = true; }));
     }
     void TearDown() override {
-        PreloadService::destroySingleton();
+        made.tearDown();
         media.stop();
         CacheDataService::destroyStatic();
         CacheLoader::resetIndex();
         analyticsFake.reset();
         runtime::setLogSink(nullptr);
         runtime::SharedObject::closeAll();
-        runtime::DeviceFolders::reset();
-        story::FileUtils::reset();
+        folders.reset();
         ServiceTest::TearDown();
     }
 

@@ -60,6 +60,8 @@ struct Received {
 
 class ServiceTest : public ::testing::Test {
 protected:
+    // The services and stores the test made go first, while the fakes answer.
+    testsupport::AttachedSince made;
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     testsupport::LocalHttpServer http{testsupport::LocalHttpServer::Tls::SelfSigned};
     // What the services read of the rest of the app: offline mode, a
@@ -85,6 +87,7 @@ protected:
         core::Settings::set(core::CoreService::CA_FILE_SETTING, http.certificateFile());
     }
     void TearDown() override {
+        made.tearDown();
         http.stop();
         fakes.reset();
         core::Settings::clearAll();

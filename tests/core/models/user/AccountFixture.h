@@ -103,15 +103,12 @@ protected:
         core::FormEntries::typed() = {};
     }
     void TearDown() override {
-        core::LoginService::destroySingleton();
+        made.tearDown();
         core::LoginService::setRandom(nullptr);
         core::ViewManager::SCREEN_HEIGHT = 0;
-        UserProfileImpl::destroySingleton();
         core::SocialUtils::reset();
         runtime::ExtensionRegistry::getInstance().unregisterExtension(core::SocialUtils::EXTENSION_ID);
         runtime::NavigateToURL::setNavigator(nullptr);
-        mobile::AsynchPoolController::destroySingleton();
-        mobile::AsyncConnectionFactory::destroySingleton();
         ServiceTest::TearDown();
         story::FileUtils::reset();
         runtime::DeviceFolders::reset();

@@ -78,7 +78,6 @@ struct FakeBookRoles {
 class BookTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        core::ViewManager::resetClassState();
         core::CoreEventDispatcher::init();
         core::AnxEventSender::resetClassState();
         links = std::make_unique<FakeBookRoles>();
@@ -99,7 +98,6 @@ protected:
         scope.reset();
         links.reset();
         core::CoreEventDispatcher::destroy();
-        core::ViewManager::resetClassState();
     }
     // Answers the oldest pending fetch with a picture of that colour, or a failure.
     void answer(std::optional<std::uint32_t> argb) {

@@ -56,7 +56,6 @@ protected:
         story::CentralEventDispatcher::getInstance().removeEventListener(StoryEvent::EXIT_STORY, exitListener());
         BookView::destroySingleton();
         core::PagesView::resetClassState();
-        story::PveConfig::destroySingleton();
         story::AnalyticsUtils::reset();
         story::FileUtils::reset();
         runtime::DeviceFolders::reset();

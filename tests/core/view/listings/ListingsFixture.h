@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "runtime/fs/DeviceFolders.h"
 #include "story/utils/AnimationPlayer.h"
 #include "story/utils/FileUtils.h"
+#include "support/DeviceFoldersUnder.h"
 #include "support/FakeRoles.h"
 #include "support/ListingCatalogue.h"
 #include "support/RunLoop.h"
@@ -63,9 +65,7 @@ protected:
 
     void SetUp() override {
         runtime::setLogSink(&quiet);
-        runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
-        story::FileUtils::reset();
-        story::FileUtils::init();
+        folders.emplace(root.path());
         core::CacheLoader::resetIndex();
         core::CoreEventDispatcher::init();
         core::ViewManager::resetClassState();
@@ -82,8 +82,7 @@ protected:
         putMedia();
     }
     void TearDown() override {
-        story::AnimationPlayer::destroySingleton();
-        // The catalogue the listings made goes with the root.
+        // The catalogue and the players the listings made go with the root.
         testRoot.reset();
         core::PivvoraService::setShuffler(nullptr);
         core::CacheDataService::destroyStatic();
@@ -93,8 +92,7 @@ protected:
         core::PagesView::resetClassState();
         core::AppController::setInOfflineMode(false);
         core::CacheLoader::resetIndex();
-        story::FileUtils::reset();
-        runtime::DeviceFolders::reset();
+        folders.reset();
         runtime::setLogSink(nullptr);
     }
 
@@ -139,6 +137,7 @@ protected:
     }
 
     testsupport::TempFolder root;
+    std::optional<testsupport::DeviceFoldersUnder> folders;
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     testsupport::FakeAppState appState;
     testsupport::FakeUser user;

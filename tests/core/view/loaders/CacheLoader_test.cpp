@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "story/utils/AudioPlayer.h"
 #include "story/utils/FileUtils.h"
 #include "story/utils/SystemUtils.h"
+#include "support/DeviceFoldersUnder.h"
+#include "support/FakeRoles.h"
 #include "support/LocalHttpServer.h"
 #include "support/RunLoop.h"
 #include "support/TempFolder.h"
@@ -48,16 +51,15 @@ class CacheLoaderTest : public ::testing::Test {
 protected:
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     testsupport::TempFolder root;
+    std::optional<testsupport::DeviceFoldersUnder> folders;
     testsupport::LocalHttpServer http;
     testsupport::FakeAppState appState;
-    core::FakeRolesScope fakes{{.app = &appState}};
+    testsupport::TestRoot testRoot{{.app = &appState}};
     std::atomic<int> downloads{0};
     std::vector<std::string> events;
 
     void SetUp() override {
-        runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
-        story::FileUtils::reset();
-        story::FileUtils::init();
+        folders.emplace(root.path());
         CacheLoader::resetIndex();
         core::CoreEventDispatcher::init();
         runtime::setLogSink(&quiet);
@@ -78,13 +80,13 @@ protected:
         http.start();
     }
     void TearDown() override {
+        testRoot.tearDown();
         http.stop();
         runtime::setLogSink(nullptr);
         core::CoreEventDispatcher::destroy();
         CacheLoader::resetIndex();
         story::SystemUtils::resetHostTexts();
-        runtime::DeviceFolders::reset();
-        story::FileUtils::reset();
+        folders.reset();
     }
 
     fs::path bundleContent() const { return root / "app" / "Library/Caches/content"; }
@@ -381,8 +383,6 @@ TEST_F(CacheLoaderTest, SoundsWithoutAFolderArePackagedSounds) {
     EXPECT_TRUE(CacheLoader::playAudioFromCachedUrl("Boing"));
     EXPECT_TRUE(player.getChannel("Boing"));
     EXPECT_FALSE(CacheLoader::playAudioFromCachedUrl("NoSuchSound"));
-    story::AudioPlayer::destroySingleton();
-    runtime::SoundMixer::destroySingleton();
 }
 
 // The last reference may go in the error callback, offline (inside loadUrl)

@@ -116,7 +116,7 @@ protected:
         fakes.user = &links->user;
         fakes.catalogue = &links->catalogue;
         fakes.analytics = &recordingAnalytics;
-        analyticsScope = std::make_unique<core::FakeRolesScope>(fakes);
+        analyticsScope = std::make_unique<testsupport::TestRoot>(fakes);
         core::CoreModalController::parentalGatePassed = false;
         core::FormEntries::typed() = {};
         core::HtmlTextUtil::resetForTesting();
@@ -142,9 +142,9 @@ protected:
         controller.reset();
         core::CoreEventDispatcher::destroy();
         core::ModalAndCopyDTO::clear();
+        // The text tables and whatever else the dialogs made go with the root.
         analyticsScope.reset();
         core::CoreModalController::parentalGatePassed = false;
-        core::HtmlTextUtil::resetForTesting();
     }
 
     // The app package's interface art, read once for the whole suite.
@@ -197,7 +197,7 @@ protected:
     Lines bus;
     Lines anx;
     RecordingAnalytics recordingAnalytics{anx};
-    std::unique_ptr<core::FakeRolesScope> analyticsScope;
+    std::unique_ptr<testsupport::TestRoot> analyticsScope;
 };
 
 }  // namespace test
