@@ -92,6 +92,7 @@ public:
     // Whether the singleton attached under this name lives for the process
     // rather than for one run.
     static bool keptAcrossRuns(const std::string& name);
+    static bool leftToTheirOwners(const std::string& name);
     void buildForStart();
     void tearDownForReset();
     void tearDownForExit();

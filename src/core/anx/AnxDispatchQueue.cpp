@@ -1,5 +1,4 @@
 #include "core/anx/AnxDispatchQueue.h"
-#include "runtime/core/Attachments.h"
 
 #include "core/anx/AnxDispatcher.h"
 #include "core/AppRoot.h"
@@ -44,7 +43,6 @@ AnxDispatchQueue& AnxDispatchQueue::getInstance() {
     auto& s = slot();
     if (!s) {
         s = std::make_unique<AnxDispatchQueue>(SingletonKey<AnxDispatchQueue>());
-        runtime::Attachments::attach(s.get(), "AnxDispatchQueue", destroySingleton);
         s->start();
         runtime::Attachments::attach(s.get(), "AnalyticsQueue", destroySingleton);
     }

@@ -1,5 +1,4 @@
 #include "core/models/services/LoginService.h"
-#include "runtime/core/Attachments.h"
 
 #include <cmath>
 

@@ -1,5 +1,4 @@
 #include "story/view/video/NativeVideoPlayer.h"
-#include "runtime/core/Attachments.h"
 
 #include <stdexcept>
 
