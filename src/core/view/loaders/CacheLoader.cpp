@@ -6,9 +6,7 @@
 
 #include "core/events/CoreEventDispatcher.h"
 #include "core/view/loaders/URLLoaderExt.h"
-#include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
-#include "runtime/core/SdlThreadCleanup.h"
 #include "runtime/fs/PathError.h"
 #include "runtime/net/IOErrorEvent.h"
 #include "runtime/tween/TweenEngine.h"
@@ -409,46 +407,12 @@ void CacheLoader::afterPreload(const std::string& url, bool showAfterwards) {
         ->guardedBy(alive);
 }
 
-namespace {
-struct Decoded {
-    std::shared_ptr<runtime::BitmapData> data;
-    std::string error;
-};
-
-Decoded decode(const std::string& bytes) {
-    try {
-        return {runtime::BitmapData::fromBytes(bytes.data(), bytes.size()), {}};
-    } catch (const std::exception& e) {
-        return {nullptr, e.what()};
-    }
-}
-}  // namespace
-
 void CacheLoader::showBytes(std::string bytes) {
-    auto* app = runtime::Application::current();
-    if (!app) {
-        auto d = decode(bytes);
-        show(std::move(d.data), d.error);
-        return;
-    }
-    // A large picture (a background) takes a good part of a frame to
-    // decode: the loop goes on drawing meanwhile.
-    auto generation = _generation;
-    std::weak_ptr<void> alive = aliveToken();
-    _decoding = std::async(std::launch::async, [this, bytes = std::move(bytes), loop = app->postHandle(), alive, generation] {
-        runtime::SdlThreadCleanup cleanup;
-        auto d = std::make_shared<Decoded>(decode(bytes));
-        loop.post([this, d, alive, generation] {
-            if (alive.expired() || generation != _generation) return;
-            auto keep = self().lock();
-            show(std::move(d->data), d->error);
-        });
-    });
-}
-
-void CacheLoader::show(std::shared_ptr<runtime::BitmapData> data, const std::string& error) {
-    if (!data) {
-        fail(error);
+    std::shared_ptr<runtime::BitmapData> data;
+    try {
+        data = runtime::BitmapData::fromBytes(bytes.data(), bytes.size());
+    } catch (const std::exception& e) {
+        fail(e.what());
         return;
     }
     clearContent();

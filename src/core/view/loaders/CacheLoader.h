@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,7 +107,6 @@ private:
     void onDownloadFailed(const std::string& text, bool forDisplay);
     void afterPreload(const std::string& url, bool showAfterwards);
     void showBytes(std::string bytes);
-    void show(std::shared_ptr<runtime::BitmapData> data, const std::string& error);
     void loadClip(const std::string& target);
     void fail(const std::string& text);
     void clearContent();
@@ -126,8 +124,6 @@ private:
     // Bumped by every loadUrl and destroy so that the calls of an earlier
     // load that are still scheduled do nothing.
     unsigned _generation = 0;
-    // A picture decoding on a worker; its result comes back through the loop.
-    std::future<void> _decoding;
 };
 
 using CacheLoaderPtr = std::shared_ptr<CacheLoader>;

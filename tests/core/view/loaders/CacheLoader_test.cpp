@@ -294,11 +294,7 @@ TEST_F(CacheLoaderTest, LoadUrlShowsADownloadedPictureAndKeepsIt) {
     auto again = CacheLoader::create();
     shown = 0;
     EXPECT_FALSE(again->loadUrl(media("pics/tile.png"), [&] { ++shown; }));
-    // Decoded beside the loop, shown a frame or a few later.
-    ASSERT_TRUE(testsupport::runUntil(app, [&] {
-        app.step(1);
-        return shown != 0;
-    }));
+    app.step(5);
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(again->getLoadedBitmapData());
 }
