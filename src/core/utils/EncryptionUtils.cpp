@@ -57,7 +57,7 @@ std::string EncryptionUtils::ecmaEscape(const std::string& text) { return escape
 
 std::string EncryptionUtils::escapeUnits(const std::string& text, bool keepPlus) {
     std::string out;
-    char buf[8];
+    char buf[16];  // room for any 32-bit unit, though only 16-bit ones come
     auto unit = [&](std::uint32_t u) {
         bool plain = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '@' ||
                      u == '*' || u == '_' || u == '-' || u == '.' || u == '/' || (keepPlus && u == '+');
