@@ -53,13 +53,14 @@ cairo_surface_t* OffscreenRenderer::render(DisplayObject& root, const RenderPara
         if (_drawn) cairo_surface_destroy(_drawn);
         _drawn = drawn;
     }
+    // The caller reads the returned surface after this, so it can only be
+    // trimmed later; with no application (a command-line tool) nothing runs
+    // later, and what was drawn stays for the next draw to reuse.
     const std::uint64_t request = ++_trimRequest;
     if (auto* app = Application::current())
         app->scheduler().delayedCall(kHoldSeconds, [request] {
             if (auto& p = instance(); p && p->_trimRequest == request) p->trim();
         });
-    else
-        trim();
     return drawn;
 }
 

@@ -369,3 +369,15 @@ TEST(Bitmap, SettingPixelsOnAPendingBitmapDropsThePendingOnes) {
     EXPECT_DOUBLE_EQ(bitmap->width(), 8);
     EXPECT_EQ(calls, 0);
 }
+
+// A command-line tool draws with no application running: what a large draw
+// gives back must still be there when it is blended in, twice in a row.
+TEST(BitmapData, LargeDrawsWithoutAnApplicationKeepTheirPixels) {
+    for (int round = 0; round < 2; ++round) {
+        auto src = std::make_shared<BitmapData>(700, 600, true, 0xFF2040C0u);
+        BitmapData dst(700, 600, true, 0);
+        dst.draw(src, Matrix{}, std::nullopt, std::nullopt, false);
+        EXPECT_TRUE(nearPixel(dst.getPixel32(350, 300), 0xFF2040C0u)) << "round " << round;
+        EXPECT_TRUE(nearPixel(dst.getPixel32(699, 599), 0xFF2040C0u)) << "round " << round;
+    }
+}
