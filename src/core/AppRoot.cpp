@@ -180,38 +180,6 @@ void AppRoot::setScreen(ScreenState* screen) {
     if (screen) runtime::Attachments::attach(screen, "ViewManager");
 }
 
-bool AppRoot::keptAcrossRuns(const std::string& name) {
-    // Made once for the process: the story engine and its players, the
-    // interface sounds and the trackers that count across runs.
-    static const std::set<std::string> kept = {"InterfaceSounds", "ProductAnalytics",  "FacebookTracker", "Attribution",
-                                               "Engagement",      "ABTesting",         "AnimationPlayer", "PVEVideoPlayer",
-                                               "VideoPlayer",     "NativeVideoPlayer", "StoryEngine"};
-    return kept.count(name) > 0;
-}
-
-bool AppRoot::leftToTheirOwners(const std::string& name) {
-    // Parts whose life the root has never ended: the story layer's own
-    // singletons, the analytics database's connections, the preload queue
-    // (its start-up step lets it go). They attach so that a test's root can
-    // end what the test made; in the app they go as they always went.
-    static const std::set<std::string> owned = {"StoryModel",
-                                                "CentralEventDispatcher",
-                                                "PveConfig",
-                                                "AppDimensions",
-                                                "AppDebugger",
-                                                "PreProcessor",
-                                                "DurationUtil",
-                                                "SoundController",
-                                                "SystemSleepUtils",
-                                                "SoundMixer",
-                                                "HtmlTextUtil",
-                                                "AnxAsynchPoolController",
-                                                "AsyncConnectionFactory",
-                                                "AnxSynchronousConnectionFactory",
-                                                "PreloadService"};
-    return owned.count(name) > 0;
-}
-
 void AppRoot::tearDown(const std::function<bool(const runtime::Attachments::Entry&)>& which, const Plan& plan, const char* what) {
     using runtime::Attachments;
     // What is attached without a destroy belongs to an owner that lets it go.
@@ -233,12 +201,19 @@ void AppRoot::tearDown(const std::function<bool(const runtime::Attachments::Entr
 }
 
 void AppRoot::tearDownForReset() {
-    tearDown([](const runtime::Attachments::Entry& e) { return !keptAcrossRuns(e.name) && !leftToTheirOwners(e.name); },
+    // Kept: what is made once for the process (the story engine and its
+    // players, the interface sounds, the trackers that count across runs).
+    tearDown([](const runtime::Attachments::Entry& e) { return e.ends == runtime::Attachments::Ends::withTheRun; },
              _resetPlan, _exiting ? "exit" : "full reset");
 }
 
 void AppRoot::tearDownForExit() {
-    tearDown([](const runtime::Attachments::Entry& e) { return !leftToTheirOwners(e.name); }, _exitPlan, "exit, process-wide");
+    // Never the parts whose life the root has not ended: the story layer's
+    // own singletons, the analytics database's connections, the preload
+    // queue (its start-up step lets it go). They attach so that a test's
+    // root can end what the test made; in the app they go as they always went.
+    tearDown([](const runtime::Attachments::Entry& e) { return e.ends != runtime::Attachments::Ends::withItsOwner; },
+             _exitPlan, "exit, process-wide");
 }
 
 void AppRoot::buildProgressBar() {

@@ -89,10 +89,6 @@ public:
     // listeners or requests, while the loop, the bus and the network are
     // there), then this plan runs.
     Plan& exitPlan() { return _exitPlan; }
-    // Whether the singleton attached under this name lives for the process
-    // rather than for one run.
-    static bool keptAcrossRuns(const std::string& name);
-    static bool leftToTheirOwners(const std::string& name);
     void buildForStart();
     void tearDownForReset();
     void tearDownForExit();

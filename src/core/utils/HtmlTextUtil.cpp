@@ -33,7 +33,7 @@ State& state() {
     auto& s = statePtr();
     if (!s) {
         s = std::make_unique<State>();
-        runtime::Attachments::attach(s.get(), "HtmlTextUtil", HtmlTextUtil::resetForTesting);
+        runtime::Attachments::attach(s.get(), "HtmlTextUtil", HtmlTextUtil::resetForTesting, runtime::Attachments::Ends::withItsOwner);
     }
     return *s;
 }

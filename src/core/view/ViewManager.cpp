@@ -709,7 +709,7 @@ runtime::DisplayObjectPtr ViewManager::getStoryController() {
         auto* make = runtime::ClassRegistry::getInstance().factoryFor(STORY_CONTROLLER_CLASS);
         _storyController = make ? (*make)() : nullptr;
         if (!_storyController) runtime::logLine(std::string(LOG_TAG) + "no story engine to play stories with");
-        else runtime::Attachments::attach(_storyController.get(), "StoryEngine", dropStoryController);
+        else runtime::Attachments::attach(_storyController.get(), "StoryEngine", dropStoryController, runtime::Attachments::Ends::withTheProcess);
     }
     if (_sleepRelayOwner != this) startSleepRelay();
     if (!_storyController) return nullptr;

@@ -15,12 +15,13 @@ std::vector<Attachments::Entry>& list() {
 
 const std::vector<Attachments::Entry>& Attachments::entries() { return list(); }
 
-void Attachments::add(std::type_index role, void* implementer, const std::string& name, std::function<void()> destroy) {
+void Attachments::add(std::type_index role, void* implementer, const std::string& name, std::function<void()> destroy,
+                      Ends ends) {
     if (!implementer) return;
     auto& entries = list();
     for (const auto& e : entries)
         if (e.role == role && e.implementer == implementer) return;
-    entries.push_back({role, implementer, name, std::move(destroy)});
+    entries.push_back({role, implementer, name, std::move(destroy), ends});
 }
 
 void Attachments::tearDownSince(const std::vector<Entry>& before) {

@@ -13,6 +13,12 @@ namespace runtime {
 
 class Attachments {
 public:
+    // When the app lets an implementer go through its destroy: with the run
+    // (a full reset makes a new one), with the process (made once, kept
+    // across runs), or never, where its owner ends it as it always did (a
+    // test's root still ends it).
+    enum class Ends { withTheRun, withTheProcess, withItsOwner };
+
     struct Entry {
         std::type_index role;
         void* implementer;  // the Role* it was attached as
@@ -20,12 +26,14 @@ public:
         // How the implementer's owner empties its slot (a singleton's
         // destroySingleton); empty where its owner tears it down itself.
         std::function<void()> destroy;
+        Ends ends = Ends::withTheRun;
     };
 
     // Called when the implementer is made; attaching it twice keeps one entry.
     template <class Role>
-    static void attach(Role* implementer, const std::string& name, std::function<void()> destroy = {}) {
-        add(typeid(Role), static_cast<void*>(implementer), name, std::move(destroy));
+    static void attach(Role* implementer, const std::string& name, std::function<void()> destroy = {},
+                       Ends ends = Ends::withTheRun) {
+        add(typeid(Role), static_cast<void*>(implementer), name, std::move(destroy), ends);
     }
     // Called when the implementer's slot is emptied, even if its memory goes
     // later: from then on nobody reaches it through its role.
@@ -48,7 +56,8 @@ public:
     static void tearDown(const std::function<bool(const Entry&)>& which);
 
 private:
-    static void add(std::type_index role, void* implementer, const std::string& name, std::function<void()> destroy);
+    static void add(std::type_index role, void* implementer, const std::string& name, std::function<void()> destroy,
+                    Ends ends);
     static void remove(std::type_index role, void* implementer);
     static void* lookup(std::type_index role);
 };

@@ -49,7 +49,7 @@ std::vector<std::uint8_t> readFile(const std::string& path, std::string& error) 
 SoundMixer& SoundMixer::getInstance() {
     if (!g_mixer) {
         g_mixer.reset(new SoundMixer());
-        Attachments::attach(g_mixer.get(), "SoundMixer", destroySingleton);
+        Attachments::attach(g_mixer.get(), "SoundMixer", destroySingleton, runtime::Attachments::Ends::withItsOwner);
     }
     return *g_mixer;
 }

@@ -15,7 +15,7 @@ CentralEventDispatcher& CentralEventDispatcher::getInstance() {
     // Shared ownership lets a dispatch keep the bus alive while it runs.
     if (!bus) {
         bus = std::make_shared<CentralEventDispatcher>(runtime::SingletonKey<CentralEventDispatcher>());
-        runtime::Attachments::attach(bus.get(), "CentralEventDispatcher", destroySingleton);
+        runtime::Attachments::attach(bus.get(), "CentralEventDispatcher", destroySingleton, runtime::Attachments::Ends::withItsOwner);
     }
     return *bus;
 }

@@ -10,7 +10,7 @@ std::unique_ptr<PveConfig> PveConfig::_instance;
 PveConfig& PveConfig::getInstance() {
     if (!_instance) {
         _instance = std::make_unique<PveConfig>(runtime::SingletonKey<PveConfig>());
-        runtime::Attachments::attach(_instance.get(), "PveConfig", destroySingleton);
+        runtime::Attachments::attach(_instance.get(), "PveConfig", destroySingleton, runtime::Attachments::Ends::withItsOwner);
     }
     return *_instance;
 }

@@ -40,7 +40,7 @@ Json StoryModel::ServiceFailureInfo::toObject() const {
 StoryModel& StoryModel::getInstance() {
     if (!_instance) {
         _instance = std::make_shared<StoryModel>(runtime::SingletonKey<StoryModel>());
-        runtime::Attachments::attach(_instance.get(), "StoryModel", destroySingleton);
+        runtime::Attachments::attach(_instance.get(), "StoryModel", destroySingleton, runtime::Attachments::Ends::withItsOwner);
     }
     return *_instance;
 }

@@ -49,7 +49,7 @@ void postStarted(const char* type, const std::shared_ptr<SoundChannel>& channel,
 SoundController& SoundController::getInstance() {
     if (!_instance) {
         _instance = std::make_unique<SoundController>(runtime::SingletonKey<SoundController>());
-        runtime::Attachments::attach(_instance.get(), "SoundController", destroySingleton);
+        runtime::Attachments::attach(_instance.get(), "SoundController", destroySingleton, runtime::Attachments::Ends::withItsOwner);
     }
     return *_instance;
 }

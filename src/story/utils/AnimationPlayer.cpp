@@ -12,7 +12,7 @@ std::shared_ptr<AnimationPlayer> AnimationPlayer::_instance;
 AnimationPlayer& AnimationPlayer::getInstance() {
     if (!_instance) {
         _instance = std::make_shared<AnimationPlayer>(runtime::SingletonKey<AnimationPlayer>());
-        runtime::Attachments::attach(_instance.get(), "AnimationPlayer", destroySingleton);
+        runtime::Attachments::attach(_instance.get(), "AnimationPlayer", destroySingleton, runtime::Attachments::Ends::withTheProcess);
     }
     return *_instance;
 }

@@ -13,7 +13,7 @@ std::unique_ptr<AppDebugger> AppDebugger::_instance;
 AppDebugger& AppDebugger::getInstance() {
     if (!_instance) {
         _instance = std::make_unique<AppDebugger>(runtime::SingletonKey<AppDebugger>());
-        runtime::Attachments::attach(_instance.get(), "AppDebugger", destroySingleton);
+        runtime::Attachments::attach(_instance.get(), "AppDebugger", destroySingleton, runtime::Attachments::Ends::withItsOwner);
     }
     return *_instance;
 }

@@ -45,7 +45,7 @@ runtime::FloatProperty volumeOf(const std::shared_ptr<SoundChannel>& channel) {
 AudioPlayer& AudioPlayer::getInstance() {
     if (!_instance) {
         _instance = std::make_unique<AudioPlayer>(runtime::SingletonKey<AudioPlayer>());
-        runtime::Attachments::attach<InterfaceSounds>(_instance.get(), "InterfaceSounds", destroySingleton);
+        runtime::Attachments::attach<InterfaceSounds>(_instance.get(), "InterfaceSounds", destroySingleton, runtime::Attachments::Ends::withTheProcess);
     }
     return *_instance;
 }

@@ -20,7 +20,7 @@ std::string ms(double v) { return std::to_string(static_cast<long long>(v)); }
 DurationUtil& DurationUtil::getInstance() {
     if (!_instance) {
         _instance = std::make_unique<DurationUtil>(runtime::SingletonKey<DurationUtil>());
-        runtime::Attachments::attach(_instance.get(), "DurationUtil", destroySingleton);
+        runtime::Attachments::attach(_instance.get(), "DurationUtil", destroySingleton, runtime::Attachments::Ends::withItsOwner);
     }
     return *_instance;
 }

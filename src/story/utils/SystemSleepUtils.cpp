@@ -28,7 +28,7 @@ void post(const char* type) {
 SystemSleepUtils& SystemSleepUtils::getInstance() {
     if (!_instance) {
         _instance = std::make_unique<SystemSleepUtils>(runtime::SingletonKey<SystemSleepUtils>());
-        runtime::Attachments::attach(_instance.get(), "SystemSleepUtils", destroySingleton);
+        runtime::Attachments::attach(_instance.get(), "SystemSleepUtils", destroySingleton, runtime::Attachments::Ends::withItsOwner);
     }
     return *_instance;
 }

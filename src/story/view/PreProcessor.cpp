@@ -26,7 +26,7 @@ std::unique_ptr<PreProcessor> PreProcessor::_instance;
 PreProcessor& PreProcessor::getInstance() {
     if (!_instance) {
         _instance = std::make_unique<PreProcessor>(runtime::SingletonKey<PreProcessor>());
-        runtime::Attachments::attach(_instance.get(), "PreProcessor", destroySingleton);
+        runtime::Attachments::attach(_instance.get(), "PreProcessor", destroySingleton, runtime::Attachments::Ends::withItsOwner);
     }
     return *_instance;
 }

@@ -130,7 +130,7 @@ TEST(AppRootTest, ARunIsBuiltInStartUpOrderAndTornDownInFullResetOrder) {
 
 // The singletons go newest attached first, before the plan's steps; a full
 // reset keeps those made for the process, the exit lets them go too, and
-// what has no destroy is its owner's to let go.
+// what its owner ends stays for its owner (or a test's root).
 TEST(AppRootTest, TheTeardownLetsTheAttachedGoNewestFirstAndKeepsTheProcessOnesAcrossRuns) {
     struct Part {};
     Part first, sounds, second, owned, third;
@@ -138,16 +138,20 @@ TEST(AppRootTest, TheTeardownLetsTheAttachedGoNewestFirstAndKeepsTheProcessOnesA
     core::AppRoot root;
     for (auto* plan : {&root.resetPlan(), &root.exitPlan()})
         for (auto& step : *plan) step.run = [&gone, name = step.name] { gone.push_back(name); };
-    auto attach = [&](Part& part, const std::string& name) {
-        runtime::Attachments::attach(&part, name, [&gone, &part, name] {
-            gone.push_back(name);
-            runtime::Attachments::detach(&part);
-        });
+    using Ends = runtime::Attachments::Ends;
+    auto attach = [&](Part& part, const std::string& name, Ends ends = Ends::withTheRun) {
+        runtime::Attachments::attach(
+            &part, name,
+            [&gone, &part, name] {
+                gone.push_back(name);
+                runtime::Attachments::detach(&part);
+            },
+            ends);
     };
     attach(first, "First");
-    attach(sounds, "InterfaceSounds");
+    attach(sounds, "Sounds", Ends::withTheProcess);
     attach(second, "Second");
-    runtime::Attachments::attach(&owned, "Owned");
+    attach(owned, "Owned", Ends::withItsOwner);
     testsupport::LogCapture log;
 
     root.tearDownForReset();
@@ -158,11 +162,14 @@ TEST(AppRootTest, TheTeardownLetsTheAttachedGoNewestFirstAndKeepsTheProcessOnesA
     attach(third, "Third");
     gone.clear();
     root.tearDownForExit();
-    EXPECT_EQ(gone, (std::vector<std::string>{"Third", "InterfaceSounds", "AnalyticsHits"}));
+    EXPECT_EQ(gone, (std::vector<std::string>{"Third", "Sounds", "AnalyticsHits"}));
     const auto& left = runtime::Attachments::entries();
     EXPECT_TRUE(std::any_of(left.begin(), left.end(), [](const auto& e) { return e.name == "Owned"; }));
-    EXPECT_FALSE(std::any_of(left.begin(), left.end(), [](const auto& e) { return e.destroy != nullptr; }));
-    runtime::Attachments::detach(&owned);
+    // Other tests of this program may have left their owners' parts attached.
+    EXPECT_FALSE(std::any_of(left.begin(), left.end(),
+                             [](const auto& e) { return e.destroy != nullptr && e.ends != Ends::withItsOwner; }));
+    runtime::Attachments::tearDown([&](const auto& e) { return e.implementer == &owned; });
+    EXPECT_EQ(gone.back(), "Owned");
 }
 
 // The names of a teardown's log line, in the order it lets them go.

@@ -20,7 +20,7 @@ Appboy& Appboy::getInstance() {
     auto& s = slot();
     if (!s) {
         s = std::make_unique<Appboy>(SingletonKey<Appboy>());
-        runtime::Attachments::attach(s.get(), "Engagement", destroySingleton);
+        runtime::Attachments::attach(s.get(), "Engagement", destroySingleton, runtime::Attachments::Ends::withTheProcess);
     }
     return *s;
 }

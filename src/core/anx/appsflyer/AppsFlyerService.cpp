@@ -24,7 +24,7 @@ AppsFlyerService& AppsFlyerService::getInstance() {
     auto& s = slot();
     if (!s) {
         s = std::make_unique<AppsFlyerService>(SingletonKey<AppsFlyerService>());
-        runtime::Attachments::attach<Attribution>(s.get(), "Attribution", destroySingleton);
+        runtime::Attachments::attach<Attribution>(s.get(), "Attribution", destroySingleton, runtime::Attachments::Ends::withTheProcess);
     }
     return *s;
 }

@@ -19,7 +19,7 @@ FacebookTracker& FacebookTracker::getInstance() {
     auto& s = slot();
     if (!s) {
         s = std::make_unique<FacebookTracker>(SingletonKey<FacebookTracker>());
-        runtime::Attachments::attach(s.get(), "FacebookTracker", destroySingleton);
+        runtime::Attachments::attach(s.get(), "FacebookTracker", destroySingleton, runtime::Attachments::Ends::withTheProcess);
     }
     return *s;
 }

@@ -27,7 +27,7 @@ MixpanelTracker& MixpanelTracker::getInstance() {
     auto& s = slot();
     if (!s) {
         s = std::make_unique<MixpanelTracker>(SingletonKey<MixpanelTracker>());
-        runtime::Attachments::attach<ProductAnalytics>(s.get(), "ProductAnalytics", destroySingleton);
+        runtime::Attachments::attach<ProductAnalytics>(s.get(), "ProductAnalytics", destroySingleton, runtime::Attachments::Ends::withTheProcess);
     }
     return *s;
 }

@@ -23,7 +23,7 @@ ABTestingService& ABTestingService::getInstance() {
     auto& slot = instanceSlot();
     if (!slot) {
         slot = std::make_unique<ABTestingService>(SingletonKey<ABTestingService>());
-        runtime::Attachments::attach(slot.get(), "ABTesting", destroySingleton);
+        runtime::Attachments::attach(slot.get(), "ABTesting", destroySingleton, runtime::Attachments::Ends::withTheProcess);
     }
     return *slot;
 }

@@ -80,7 +80,7 @@ PreloadService& PreloadService::getInstance() {
     if (!slot) {
         CacheLoader::classInit();
         slot = std::make_unique<PreloadService>(SingletonKey<PreloadService>());
-        runtime::Attachments::attach(slot.get(), "PreloadService", destroySingleton);
+        runtime::Attachments::attach(slot.get(), "PreloadService", destroySingleton, runtime::Attachments::Ends::withItsOwner);
         slot->setUp();
     }
     return *slot;

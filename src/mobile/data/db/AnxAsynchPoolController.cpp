@@ -11,7 +11,7 @@ AnxAsynchPoolController& AnxAsynchPoolController::getInstance() {
     if (!_instance) {
         _instance = std::make_shared<AnxAsynchPoolController>(runtime::SingletonKey<AnxAsynchPoolController>());
         _instance->setDbName(AnxSynchronousConnectionFactory::DB_NAME);
-        runtime::Attachments::attach(_instance.get(), "AnxAsynchPoolController", destroySingleton);
+        runtime::Attachments::attach(_instance.get(), "AnxAsynchPoolController", destroySingleton, runtime::Attachments::Ends::withItsOwner);
     }
     return *_instance;
 }

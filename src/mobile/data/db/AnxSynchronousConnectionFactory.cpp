@@ -12,7 +12,7 @@ AnxSynchronousConnectionFactory* AnxSynchronousConnectionFactory::_instance = nu
 AnxSynchronousConnectionFactory& AnxSynchronousConnectionFactory::getInstance() {
     if (!_instance) {
         _instance = new AnxSynchronousConnectionFactory(runtime::SingletonKey<AnxSynchronousConnectionFactory>());
-        runtime::Attachments::attach(_instance, "AnxSynchronousConnectionFactory", destroySingleton);
+        runtime::Attachments::attach(_instance, "AnxSynchronousConnectionFactory", destroySingleton, runtime::Attachments::Ends::withItsOwner);
     }
     return *_instance;
 }

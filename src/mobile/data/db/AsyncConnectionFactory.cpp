@@ -24,7 +24,7 @@ std::set<std::shared_ptr<runtime::SQLConnection>>& opening() {
 AsyncConnectionFactory& AsyncConnectionFactory::getInstance() {
     if (!_instance) {
         _instance = new AsyncConnectionFactory(runtime::SingletonKey<AsyncConnectionFactory>());
-        runtime::Attachments::attach(_instance, "AsyncConnectionFactory", destroySingleton);
+        runtime::Attachments::attach(_instance, "AsyncConnectionFactory", destroySingleton, runtime::Attachments::Ends::withItsOwner);
     }
     return *_instance;
 }

@@ -13,7 +13,7 @@ std::unique_ptr<AppDimensions> AppDimensions::_instance;
 AppDimensions& AppDimensions::getInstance() {
     if (!_instance) {
         _instance = std::make_unique<AppDimensions>(runtime::SingletonKey<AppDimensions>());
-        runtime::Attachments::attach(_instance.get(), "AppDimensions", destroySingleton);
+        runtime::Attachments::attach(_instance.get(), "AppDimensions", destroySingleton, runtime::Attachments::Ends::withItsOwner);
     }
     return *_instance;
 }

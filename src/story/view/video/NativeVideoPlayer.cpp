@@ -67,7 +67,7 @@ const std::shared_ptr<NativeVideoPlayer>& NativeVideoPlayer::getInstance() {
     if (!s) {
         Enforcer enforcer;
         s = std::make_shared<NativeVideoPlayer>(&enforcer);
-        runtime::Attachments::attach(s.get(), "NativeVideoPlayer", destroySingleton);
+        runtime::Attachments::attach(s.get(), "NativeVideoPlayer", destroySingleton, runtime::Attachments::Ends::withTheProcess);
     }
     return s;
 }

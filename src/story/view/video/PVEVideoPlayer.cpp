@@ -74,7 +74,7 @@ const std::shared_ptr<PVEVideoPlayer>& PVEVideoPlayer::getInstance() {
     auto& slot = playerSlot();
     if (!slot) {
         slot = std::make_shared<PVEVideoPlayer>(runtime::SingletonKey<PVEVideoPlayer>{});
-        runtime::Attachments::attach(slot.get(), "PVEVideoPlayer", destroySingleton);
+        runtime::Attachments::attach(slot.get(), "PVEVideoPlayer", destroySingleton, runtime::Attachments::Ends::withTheProcess);
     }
     return slot;
 }
@@ -306,7 +306,7 @@ const std::shared_ptr<VideoPlayer>& VideoPlayer::getInstance() {
     auto& slot = wrapperSlot();
     if (!slot) {
         slot = std::make_shared<VideoPlayer>(runtime::SingletonKey<VideoPlayer>{});
-        runtime::Attachments::attach(slot.get(), "VideoPlayer", destroySingleton);
+        runtime::Attachments::attach(slot.get(), "VideoPlayer", destroySingleton, runtime::Attachments::Ends::withTheProcess);
     }
     return slot;
 }
