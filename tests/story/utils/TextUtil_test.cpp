@@ -6,6 +6,7 @@
 #include "runtime/text/FontLibrary.h"
 #include "runtime/text/TextField.h"
 #include "story/utils/TextUtil.h"
+#include "support/AttachedSince.h"
 
 using story::TextUtil;
 
@@ -93,11 +94,11 @@ TEST(TextUtil, DeviceFontByRole) {
 }
 
 TEST(TextUtil, AFontALibraryCarriesCountsOnceTheLibraryIsIn) {
+    testsupport::AttachedSince made;
     const std::string before = TextUtil::getAvailableDeviceFontByType(TextUtil::NARRATION_FONT);
     ASSERT_NE(before, "Arial Rounded MT Bold") << "the machine has the font itself";
     runtime::FontLibrary::getInstance().registerEmbeddedFont("Arial Rounded MT Bold", "Comic Neue", 700);
     EXPECT_EQ(TextUtil::getAvailableDeviceFontByType(TextUtil::NARRATION_FONT), "Arial Rounded MT Bold");
-    runtime::FontLibrary::destroySingleton();
 }
 
 TEST(TextUtil, FieldFactories) {
