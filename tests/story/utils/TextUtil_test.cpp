@@ -102,6 +102,7 @@ TEST(TextUtil, AFontALibraryCarriesCountsOnceTheLibraryIsIn) {
 }
 
 TEST(TextUtil, FieldFactories) {
+    testsupport::AttachedSince made;
     auto narrow = TextUtil::createTextField(0xFFFFFF, TextUtil::BODY_FONT, 14);
     narrow->setText("a few words that make a longer line of text");
     auto wrapped = TextUtil::createTextField(0x000000, TextUtil::BODY_FONT, 14, false, 0, true, 300);
