@@ -161,12 +161,10 @@ void AnxDispatchQueue::addToList(const std::vector<std::shared_ptr<IAnxHit>>& hi
     resume();
 }
 
-void AnxDispatchQueue::requeue(const std::shared_ptr<IAnxHit>& hit) {
-    if (_list.size() >= MAX_OFFLINE_ITEMS) return;
-    _list.push_front(hit);
-    hit->delayed(true);
-    _mode = AnxDispatchMode::QUEUED;
-    resume();
+void AnxDispatchQueue::storeFailed(const std::shared_ptr<IAnxHit>& hit) {
+    if (!_dbReady) return;
+    // Stored as the archive stores: a failed transaction loses it.
+    mobile::AnxDao().addListToQueueSynch({hit});
 }
 
 bool AnxDispatchQueue::timerRunning() const { return _timer && _timer->running(); }
@@ -211,9 +209,9 @@ void AnxDispatchQueue::dispatch(const std::shared_ptr<IAnxHit>& hit) {
             return;
         }
         // A failed stored hit stays QUEUED and returns at the next queue
-        // start; one with no row would be lost, so it waits again, first in
-        // line (and is stored at teardown like any waiting hit).
-        if (hit->getID() == -1 && alive.lock()) requeue(hit);
+        // start; one with no row would be lost, so it is stored to return
+        // there too.
+        if (hit->getID() == -1 && alive.lock()) storeFailed(hit);
     };
     // No web-analytics extension exists on this platform: every hit goes
     // over HTTP.

@@ -27,7 +27,8 @@ namespace core {
 // database answering, the force-queue flag cleared, an online status) starts
 // it. At teardown the hits that live only in memory are written to the
 // analytics database, and every queue start loads the rows not yet sent, so
-// hits survive offline periods and restarts.
+// hits survive offline periods and restarts. A send that fails is not tried
+// again by the same queue: the hit waits in the table for the next start.
 class AnxDispatchQueue : public runtime::LifeToken {
 public:
     static constexpr std::uint32_t MAX_OFFLINE_ITEMS = 1000;
@@ -61,8 +62,10 @@ private:
     void start();
     void onDatabase(bool ok);
     void loadUnsent();
-    // A hit with no row whose send failed waits again, first in line.
-    void requeue(const std::shared_ptr<IAnxHit>& hit);
+    // A hit with no row whose send failed goes to the table for the next
+    // queue start; sent again at once it would fail at every tick while it
+    // held back every hit behind it.
+    void storeFailed(const std::shared_ptr<IAnxHit>& hit);
     void onTick();
     bool sendingAllowed() const;
     // Starts the tick when hits wait and sending is allowed.

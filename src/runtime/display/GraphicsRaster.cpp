@@ -98,39 +98,63 @@ void setLine(cairo_t* cr, const gfx::LineStyle& l, double scale) {
 
 struct GraphicsRaster::Source : RasterSource {
     GraphicsRaster* raster = nullptr;
-    cairo_surface_t* repaint() override { return raster ? raster->repaint() : nullptr; }
+    RasterContent content;
+    // The quantized scale it was asked for, and where it put the drawing:
+    // device scale, origin, size.
+    double scale = 0, paintScale = 1, x0 = 0, y0 = 0;
+    int w = 0, h = 0;
+    // It holds only a part of the drawing.
+    bool culled = false;
+    cairo_surface_t* repaint() override { return raster ? raster->repaint(*this) : nullptr; }
     void dropPixels() override {
-        if (raster) raster->dropPixels();
+        if (content.surface) cairo_surface_destroy(content.surface);
+        content.surface = nullptr;
     }
+    ~Source() override { dropPixels(); }
 };
 
 GraphicsRaster::~GraphicsRaster() {
     release();
-    if (_source) _source->raster = nullptr;
+    if (_current) _current->raster = nullptr;
 }
 
-cairo_surface_t* GraphicsRaster::repaint() {
-    if (_content.surface) return _content.surface;
-    if (!_graphics || _nothingVisible || _graphicsVersion != _graphics->version() || _w <= 0 || _h <= 0) return nullptr;
+cairo_surface_t* GraphicsRaster::repaint(Source& r) {
+    if (r.content.surface) return r.content.surface;
+    if (!_graphics || _nothingVisible || _graphicsVersion != _graphics->version() || r.w <= 0 || r.h <= 0) return nullptr;
     if (_hasBitmapFills && fillBitmapsKey(*_graphics) != _fillKey) return nullptr;
-    _content.surface = pixels::createSurface(_w, _h);
-    if (!_content.surface) return nullptr;
+    r.content.surface = pixels::createSurface(r.w, r.h);
+    if (!r.content.surface) return nullptr;
     // Painted as update() painted this version: same quality, same placement.
     StageQuality saved = g_quality;
     g_quality = static_cast<StageQuality>(_quality);
-    paint(*_graphics);
+    paint(*_graphics, r);
     g_quality = saved;
-    return _content.surface;
+    return r.content.surface;
 }
 
-void GraphicsRaster::dropPixels() {
-    if (_content.surface) cairo_surface_destroy(_content.surface);
-    _content.surface = nullptr;
+void GraphicsRaster::dropKept() {
+    for (auto& r : _kept) r->raster = nullptr;
+    _kept.clear();
+}
+
+bool GraphicsRaster::keepable(const Source& r) { return static_cast<long long>(r.w) * r.h <= KEEP_PIXELS_UP_TO; }
+
+void GraphicsRaster::keep(std::shared_ptr<Source> r) {
+    if (!r) return;
+    if (!keepable(*r)) {
+        r->raster = nullptr;
+        return;
+    }
+    _kept.push_back(std::move(r));
+    if (_kept.size() > KEPT_SCALES) {
+        _kept.front()->raster = nullptr;
+        _kept.erase(_kept.begin());
+    }
 }
 
 void GraphicsRaster::release() {
-    if (_content.surface) cairo_surface_destroy(_content.surface);
-    _content.surface = nullptr;
+    dropKept();
+    if (_current) _current->dropPixels();
     _graphicsVersion = 0;
     _nothingVisible = false;
 }
@@ -153,6 +177,8 @@ std::uint64_t GraphicsRaster::fillBitmapsKey(const Graphics& g) const {
     return key;
 }
 
+bool GraphicsRaster::usable(const Source& r) const { return !r.culled || !g_visible || covers(r, *g_visible); }
+
 const RasterContent* GraphicsRaster::update(const Graphics& g, double pixelScale) {
     if (g.empty()) {
         release();
@@ -161,14 +187,27 @@ const RasterContent* GraphicsRaster::update(const Graphics& g, double pixelScale
     double q = quantizeScale(pixelScale);
     int quality = static_cast<int>(g_quality);
     std::uint64_t fillKey = _hasBitmapFills ? fillBitmapsKey(g) : 0;
-    if (g.version() == _graphicsVersion && q == _scale && quality == _quality && fillKey == _fillKey) {
+    const bool sameDrawing = g.version() == _graphicsVersion && quality == _quality && fillKey == _fillKey;
+    if (sameDrawing) {
         if (_nothingVisible) return nullptr;
-        if (!_culled || !g_visible || covers(*g_visible)) return &_content;
-        _wholeOnly = true;
+        if (_current && _current->scale == q) {
+            if (usable(*_current)) return &_current->content;
+            _wholeOnly = true;
+        }
+        // Back at a scale it was shown at a moment ago: that raster and its texture.
+        for (auto it = _kept.begin(); it != _kept.end(); ++it) {
+            if ((*it)->scale != q || !usable(**it)) continue;
+            auto back = *it;
+            _kept.erase(it);
+            keep(std::move(_current));
+            _current = back;
+            return &_current->content;
+        }
+    } else {
+        dropKept();
     }
 
     _graphicsVersion = g.version();
-    _scale = q;
     _quality = quality;
     _hasBitmapFills = false;
     for (auto& c : g.commands())
@@ -179,12 +218,13 @@ const RasterContent* GraphicsRaster::update(const Graphics& g, double pixelScale
     _nothingVisible = b.isEmpty() || !std::isfinite(b.width) || !std::isfinite(b.height);
     if (_nothingVisible) return nullptr;
 
+    const double wanted = q;
     // One pixel of margin on each side holds the antialiased edges.
     double side = std::max(b.width, b.height) * q + 2;
     if (side > MAX_SIDE) q *= (MAX_SIDE - 2) / (side - 2);
     double x0 = std::floor(b.x * q) - 1, y0 = std::floor(b.y * q) - 1;
     double x1 = std::ceil(b.right() * q) + 1, y1 = std::ceil(b.bottom() * q) + 1;
-    _culled = false;
+    bool culled = false;
     if (g_visible && !_wholeOnly && (x1 - x0) * (y1 - y0) > double(CULL_ABOVE)) {
         // Whole device pixels on the same grid as the whole raster, so the
         // pixels on show are the same; two of margin keep the edges' filtering.
@@ -202,57 +242,66 @@ const RasterContent* GraphicsRaster::update(const Graphics& g, double pixelScale
             y0 = vy0;
             x1 = vx1;
             y1 = vy1;
-            _culled = true;
+            culled = true;
         }
     }
     int w = std::clamp(static_cast<int>(x1 - x0), 1, MAX_SIDE), h = std::clamp(static_cast<int>(y1 - y0), 1, MAX_SIDE);
     _graphics = &g;
-    _paintScale = q;
-    _x0 = x0;
-    _y0 = y0;
-    _w = w;
-    _h = h;
 
-    cairo_surface_t* s = _content.surface;
+    // The same drawing at a new scale: a small raster of the old one stays
+    // for when the drawing comes back to it; otherwise it is painted over.
+    if (sameDrawing && _current && _current->scale != wanted && static_cast<long long>(w) * h <= KEEP_PIXELS_UP_TO &&
+        keepable(*_current))
+        keep(std::move(_current));
+    if (!_current) {
+        _current = std::make_shared<Source>();
+        _current->raster = this;
+        _current->content.source = _current;
+    }
+    Source& r = *_current;
+    r.scale = wanted;
+    r.paintScale = q;
+    r.x0 = x0;
+    r.y0 = y0;
+    r.w = w;
+    r.h = h;
+    r.culled = culled;
+
+    cairo_surface_t* s = r.content.surface;
     if (s && cairo_image_surface_get_width(s) == w && cairo_image_surface_get_height(s) == h) {
         pixels::clear(pixels::viewOf(s));
         cairo_surface_mark_dirty(s);
     } else {
         if (s) cairo_surface_destroy(s);
         s = pixels::createSurface(w, h);
-        _content.surface = s;
+        r.content.surface = s;
         if (!s) {
             _nothingVisible = true;
             return nullptr;
         }
     }
 
-    paint(g);
-    _content.localRect = {x0 / q, y0 / q, w / q, h / q};
-    _content.version = ++_nextVersion;
-    _content.smoothing = true;
-    if (!_source) {
-        _source = std::make_shared<Source>();
-        _source->raster = this;
-        _content.source = _source;
-    }
-    return &_content;
+    paint(g, r);
+    r.content.localRect = {x0 / q, y0 / q, w / q, h / q};
+    r.content.version = ++_nextVersion;
+    r.content.smoothing = true;
+    return &r.content;
 }
 
-bool GraphicsRaster::covers(const Rectangle& visible) const {
+bool GraphicsRaster::covers(const Source& r, const Rectangle& visible) const {
     if (!_graphics) return false;
     Rectangle v = visible.intersection(_graphics->bounds());
     if (v.isEmpty()) return true;
-    const double q = _paintScale;
-    return std::floor(v.x * q) - 1 >= _x0 && std::floor(v.y * q) - 1 >= _y0 &&
-           std::ceil(v.right() * q) + 1 <= _x0 + _w && std::ceil(v.bottom() * q) + 1 <= _y0 + _h;
+    const double q = r.paintScale;
+    return std::floor(v.x * q) - 1 >= r.x0 && std::floor(v.y * q) - 1 >= r.y0 &&
+           std::ceil(v.right() * q) + 1 <= r.x0 + r.w && std::ceil(v.bottom() * q) + 1 <= r.y0 + r.h;
 }
 
-void GraphicsRaster::paint(const Graphics& g) {
-    cairo_surface_t* s = _content.surface;
-    const double q = _paintScale;
+void GraphicsRaster::paint(const Graphics& g, Source& r) {
+    cairo_surface_t* s = r.content.surface;
+    const double q = r.paintScale;
     cairo_t* cr = cairo_create(s);
-    cairo_translate(cr, -_x0, -_y0);
+    cairo_translate(cr, -r.x0, -r.y0);
     cairo_scale(cr, q, q);
     cairo_set_antialias(cr, antialiasFor(g_quality));
     const bool coverage = _paint == Paint::Coverage;

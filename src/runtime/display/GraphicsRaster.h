@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "runtime/display/Graphics.h"
 #include "runtime/display/RasterContent.h"
@@ -14,6 +15,9 @@ enum class StageQuality;
 // the pixels of one of its bitmap fills change. Its pixels can be dropped
 // once they are in a texture and painted again from the drawing (the
 // Graphics given to update() must outlive this raster, as an owner's does).
+// A small drawing keeps the rasters of the last few scales it was shown at,
+// each its own texture, so an animation that comes back to a scale (a
+// button's bounce, played again and again) paints each step once.
 class GraphicsRaster {
 public:
     // Colors paints the drawing as it is; Coverage paints every fill and line
@@ -46,28 +50,37 @@ public:
     static void setVisibleArea(const Rectangle* local);
     // Drawings of fewer device pixels are always rasterised whole.
     static constexpr long long CULL_ABOVE = 1000 * 1000;
+    // Rasters of other scales kept beside the one on show, and the most
+    // device pixels such a raster may have (a large drawing's zoom would
+    // otherwise hold a texture per step).
+    static constexpr std::size_t KEPT_SCALES = 3;
+    static constexpr long long KEEP_PIXELS_UP_TO = 256 * 256;
 
 private:
+    // One rasterisation of the drawing at one scale.
     struct Source;
     std::uint64_t fillBitmapsKey(const Graphics& g) const;
-    // Paints the drawing into _content.surface at the placement update() chose.
-    void paint(const Graphics& g);
+    // Paints the drawing into the raster's surface at the placement update() chose.
+    void paint(const Graphics& g, Source& r);
     // Whether the raster holds every device pixel of the drawing within `visible`.
-    bool covers(const Rectangle& visible) const;
-    cairo_surface_t* repaint();
-    void dropPixels();
+    bool covers(const Source& r, const Rectangle& visible) const;
+    // Whether the raster can be shown for `visible` as it is.
+    bool usable(const Source& r) const;
+    cairo_surface_t* repaint(Source& r);
+    void dropKept();
+    // Keeps a raster of another scale when it is small enough, the oldest
+    // going past KEPT_SCALES.
+    void keep(std::shared_ptr<Source> r);
+    static bool keepable(const Source& r);
 
-    RasterContent _content;
-    std::shared_ptr<Source> _source;
+    // The raster on show, and those of other scales, oldest first.
+    std::shared_ptr<Source> _current;
+    std::vector<std::shared_ptr<Source>> _kept;
     const Graphics* _graphics = nullptr;
-    // Where the last rasterisation put the drawing: device scale, origin, size.
-    double _paintScale = 1, _x0 = 0, _y0 = 0;
-    int _w = 0, _h = 0;
-    // The raster holds only a part of the drawing; wholeOnly once a part was not enough.
-    bool _culled = false, _wholeOnly = false;
+    // wholeOnly once a part of the drawing was not enough.
+    bool _wholeOnly = false;
     std::uint64_t _graphicsVersion = 0;
     std::uint64_t _fillKey = 0;
-    double _scale = 0;
     int _quality = -1;
     bool _hasBitmapFills = false;
     bool _nothingVisible = false;

@@ -254,32 +254,33 @@ TEST_F(QueueTest, HitsMadeBeforeTheDatabaseAnswersWaitAndAreStored) {
 
 namespace {
 
-TEST_F(QueueTest, ALiveHitWhoseSendFailsWaitsFirstInLineAndIsStoredAtTeardown) {
+TEST_F(QueueTest, ALiveHitWhoseSendFailsGoesToTheTableForTheNextStartAndHoldsNothingBack) {
     auto& queue = readyQueue();
     failing = true;
     queue.send(view("/lost?"));
     ASSERT_TRUE(settle(1));
-    EXPECT_EQ(queue.size(), 1u) << "the failed hit waits again";
-    EXPECT_EQ(queue.mode(), AnxDispatchMode::QUEUED);
-    queue.send(view("/after"));
-    EXPECT_EQ(queue.size(), 2u) << "a new hit goes behind it";
+    EXPECT_EQ(queue.size(), 0u);
+    EXPECT_FALSE(queue.timerRunning());
+    for (int tick = 0; tick < 4; ++tick) advance(250);
+    EXPECT_EQ(received().size(), 1u) << "a failed hit is not sent again at every tick";
+    EXPECT_EQ(states(), (std::vector<std::int64_t>{0})) << "it waits in the table";
 
-    // The server recovers: the failed hit leaves first, with its queue time.
+    // Later hits are not held back behind it.
     failing = false;
-    advance(250);
+    queue.send(view("/after"));
+    EXPECT_EQ(queue.mode(), AnxDispatchMode::NORMAL);
     ASSERT_TRUE(settle(2));
+
+    // The next start sends it once more, with its queue time, and marks it sent.
+    AnxDispatchQueue::destroySingleton();
+    nowMs += 60'000;
+    auto& next = readyQueue();
+    ASSERT_TRUE(wait([&] { return next.size() == 1; }));
     advance(250);
     ASSERT_TRUE(settle(3));
-    EXPECT_EQ(screens(), (std::vector<std::string>{"/lost?", "/lost?", "/after"}));
-    EXPECT_EQ(received()[1].get("qt"), "250");
-
-    // A hit that fails while the app winds down is kept in the table.
-    failing = true;
-    queue.send(view("/late"));
-    ASSERT_TRUE(settle(4));
-    AnxDispatchQueue::destroySingleton();
-    ASSERT_EQ(count(anxDb(), "anx_queue"), 1);
-    EXPECT_TRUE(query(anxDb(), "SELECT payload FROM anx_queue").at(0)["payload"].asText().ends_with("&cd=%2Flate"));
+    ASSERT_TRUE(wait([&] { return states() == std::vector<std::int64_t>{2}; }));
+    EXPECT_EQ(screens(), (std::vector<std::string>{"/lost?", "/after", "/lost?"}));
+    EXPECT_EQ(received()[2].get("qt"), "61250");
 }
 
 TEST_F(QueueTest, RowsAlreadySentArePrunedAtTheNextStart) {
