@@ -118,7 +118,6 @@ class Steps : public ::testing::Test {
 protected:
     testsupport::AttachedSince attached;
     void SetUp() override {
-        StartupController::resetClassState();
         CoreEventDispatcher::init();
         for (auto* name : {ModalEvents::SHOW_MODAL, ModalEvents::SHOW_LOADER, ModalEvents::HIDE_LOADER,
                            core::ProgressBarEvents::UPDATE_PROGRESS, AppEvents::WELCOME_READY,
@@ -133,7 +132,6 @@ protected:
         made.clear();
         CoreEventDispatcher::destroy();
         attached.tearDown();
-        StartupController::resetClassState();
         story::SystemUtils::resetHostTexts();
         core::BackgroundView::bookOpenAnim.reset();
     }
