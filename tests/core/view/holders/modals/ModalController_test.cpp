@@ -10,6 +10,7 @@
 #include "core/view/holders/modals/ModalDialog.h"
 #include "core/settings/Settings.h"
 #include "core/settings/UserSettings.h"
+#include "support/DataRootUnder.h"
 #include "support/FakeExtension.h"
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/store/SharedObject.h"
@@ -240,7 +241,6 @@ class RatingPrompt : public Dispatch {
 protected:
     void SetUp() override {
         Dispatch::SetUp();
-        runtime::DeviceFolders::setDataRoot(tmp.path());
         runtime::SharedObject::closeAll();
         core::UserSettings::setNow([this] { return now; });
         links->complete = true;
@@ -249,7 +249,6 @@ protected:
         core::UserSettings::setNow(nullptr);
         core::Settings::clearAll();
         runtime::SharedObject::closeAll();
-        runtime::DeviceFolders::reset();
         Dispatch::TearDown();
     }
     // OK on the congratulations; whether the prompt was asked for.
@@ -260,6 +259,8 @@ protected:
         return std::find(bus.begin(), bus.end(), "SHOW_MODAL {\"id\":\"RATINGS_PROMPT\"}") != bus.end();
     }
     testsupport::TempFolder tmp;
+    // The settings store under tmp, for the whole test.
+    testsupport::DataRootUnder dataRoot{tmp.path()};
     double now = 1.7e12;
 };
 
