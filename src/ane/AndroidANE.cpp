@@ -13,7 +13,10 @@ AndroidANE::AndroidANE(runtime::SingletonKey<AndroidANE>) : SingletonBridge({EXT
 
 AndroidANE& AndroidANE::getInstance(const void*) {
     auto& s = slot();
-    if (!s) s = std::make_unique<AndroidANE>(runtime::SingletonKey<AndroidANE>{});
+    if (!s) {
+        s = std::make_unique<AndroidANE>(runtime::SingletonKey<AndroidANE>{});
+        attachMade("AndroidANE");
+    }
     return *s;
 }
 

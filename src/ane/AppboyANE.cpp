@@ -7,7 +7,10 @@ AppboyANE::AppboyANE(runtime::SingletonKey<AppboyANE>)
 
 AppboyANE& AppboyANE::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<AppboyANE>(runtime::SingletonKey<AppboyANE>{});
+    if (!s) {
+        s = std::make_unique<AppboyANE>(runtime::SingletonKey<AppboyANE>{});
+        attachMade("AppboyANE");
+    }
     return *s;
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/core/Attachments.h"
 #include "runtime/events/EventDispatcher.h"
 #include "runtime/ext/ExtensionContext.h"
 #include "runtime/ext/StatusEvent.h"
@@ -58,15 +59,22 @@ namespace ane {
 // The singleton half of a bridge class T: one instance per process, made by
 // T::getInstance(). destroySingleton() forgets the bridge and its context, so
 // the next getInstance() opens the extension again; the app never calls it
-// (a bridge lives as long as the process), tests do between cases.
+// (a bridge lives as long as the process), a test's guard does.
 template <class T>
 class SingletonBridge : public ExtensionBridge {
 public:
     static bool instantiated() { return static_cast<bool>(slot()); }
-    static void destroySingleton() { slot().reset(); }
+    static void destroySingleton() {
+        if (slot()) runtime::Attachments::detach(slot().get());
+        slot().reset();
+    }
 
 protected:
     using ExtensionBridge::ExtensionBridge;
+    // T::getInstance() announces the instance it made.
+    static void attachMade(const char* name) {
+        runtime::Attachments::attach(slot().get(), name, destroySingleton, runtime::Attachments::Ends::withItsOwner);
+    }
     static std::unique_ptr<T>& slot() {
         static std::unique_ptr<T> instance;
         return instance;

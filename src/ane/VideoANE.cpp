@@ -10,7 +10,10 @@ VideoANE::VideoANE(runtime::SingletonKey<VideoANE>)
 
 VideoANE& VideoANE::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<VideoANE>(runtime::SingletonKey<VideoANE>{});
+    if (!s) {
+        s = std::make_unique<VideoANE>(runtime::SingletonKey<VideoANE>{});
+        attachMade("VideoANE");
+    }
     return *s;
 }
 

@@ -10,7 +10,10 @@ WebViewANE::WebViewANE(runtime::SingletonKey<WebViewANE>)
 
 WebViewANE& WebViewANE::getInstance() {
     auto& s = slot();
-    if (!s) s = std::make_unique<WebViewANE>(runtime::SingletonKey<WebViewANE>{});
+    if (!s) {
+        s = std::make_unique<WebViewANE>(runtime::SingletonKey<WebViewANE>{});
+        attachMade("WebViewANE");
+    }
     return *s;
 }
 

@@ -8,6 +8,7 @@
 #include "ane/WebViewANE.h"
 #include "runtime/core/Application.h"
 #include "runtime/ext/ExtensionRegistry.h"
+#include "support/AttachedSince.h"
 #include "support/FakeExtension.h"
 #include "runtime/ext/KeepAwake.h"
 #include "runtime/net/NavigateToURL.h"
@@ -23,18 +24,11 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-void destroyBridges() {
-    WebViewANE::destroySingleton();
-    AppboyANE::destroySingleton();
-    AndroidANE::destroySingleton();
-    VideoANE::destroySingleton();
-}
-
+// Each bridge a test opens goes with it.
 class BridgeTest : public ::testing::Test {
 protected:
-    void SetUp() override { destroyBridges(); }
-    void TearDown() override { destroyBridges(); }
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    testsupport::AttachedSince made;
 };
 
 // One bridge seen from a test: how to make it, whether it is supported, one
@@ -87,7 +81,7 @@ const std::vector<BridgeCase>& bridgeCases() {
 
 TEST_F(BridgeTest, WithTheExtensionEachOperationMakesItsNativeCallAndAnswersItsText) {
     for (const auto& c : bridgeCases()) {
-        destroyBridges();
+        testsupport::AttachedSince eachCase;
         FakeExtension fake(c.extensionID);
         fake.onCreate([&](testsupport::FakeExtensionContext& ctx) { ctx.setResult(c.nativeName, "done"); });
         ASSERT_TRUE(c.supported()) << c.name;
@@ -104,7 +98,7 @@ TEST_F(BridgeTest, WithTheExtensionEachOperationMakesItsNativeCallAndAnswersItsT
 
 TEST_F(BridgeTest, WithoutTheExtensionABridgeIsUnsupportedLogsOnceAndDoesNothing) {
     for (const auto& c : bridgeCases()) {
-        destroyBridges();
+        testsupport::AttachedSince eachCase;
         testsupport::LogCapture log;
         EXPECT_FALSE(c.supported()) << c.name;
         EXPECT_EQ(c.operation(), std::nullopt) << c.name;
@@ -136,7 +130,7 @@ TEST_F(BridgeTest, ACreationFailureIsLoggedWithItsMessageExceptByTheAndroidHelpe
         {AndroidANE::EXTENSION_ID, [] { return AndroidANE::getInstance().isSupported(); }, false},
     };
     for (const auto& c : cases) {
-        destroyBridges();
+        testsupport::AttachedSince eachCase;
         FakeExtension fake(c.id);
         fake.failCreation("no native library");
         testsupport::LogCapture log;
@@ -159,7 +153,7 @@ TEST_F(BridgeTest, StatusEventsAreResentByAllButTheAndroidHelper) {
         {AndroidANE::EXTENSION_ID, []() -> ane::ExtensionBridge& { return AndroidANE::getInstance(); }, false},
     };
     for (const auto& c : cases) {
-        destroyBridges();
+        testsupport::AttachedSince eachCase;
         FakeExtension fake(c.id);
         auto& bridge = c.bridge();
         std::vector<std::string> heard;

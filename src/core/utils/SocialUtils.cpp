@@ -12,6 +12,7 @@
 #include "core/models/services/enum/LoginModes.h"
 #include "core/settings/AppConfig.h"
 #include "core/settings/Settings.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/core/Log.h"
 #include "runtime/ext/ExtensionContext.h"
 #include "runtime/ext/StatusEvent.h"
@@ -34,10 +35,17 @@ struct State {
     bool tried = false;
     bool initialised = false;
     bool loginGuard = false;
+    bool attached = false;
 };
 
+// The extension and flags of the run: a test's guard ends them with
+// SocialUtils::reset; the app keeps them.
 State& state() {
     static State s;
+    if (!s.attached) {
+        s.attached = true;
+        runtime::Attachments::attach(&s, "SocialUtils", SocialUtils::reset, runtime::Attachments::Ends::withItsOwner);
+    }
     return s;
 }
 
@@ -276,6 +284,7 @@ void SocialUtils::showEmailComposer(const std::string& subject, const std::strin
 void SocialUtils::reset() {
     auto& s = state();
     if (s.extension) s.extension->removeEventListenersOf(&state());
+    runtime::Attachments::detach(&s);
     s = State();
     FB_ID.reset();
     FB_APP_ID = AppConfig::FACEBOOK_APP_ID;

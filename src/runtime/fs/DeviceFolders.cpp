@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "runtime/core/AppIdentity.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/core/Application.h"
 
 namespace runtime {
@@ -139,12 +140,16 @@ void DeviceFolders::setRoots(const FolderRoots& roots) {
                    &FolderRoots::pictures})
         if (!(roots.*m).empty()) abs.*m = fsys::absolute(roots.*m);
     mergeInto(g_roots, abs);
+    // Overridden roots are class state a test's guard puts back; the app
+    // keeps its own for the process.
+    Attachments::attach(&g_roots, "DeviceFolders", DeviceFolders::reset, Attachments::Ends::withItsOwner);
 }
 
 void DeviceFolders::setDataRoot(const fsys::path& root) { setRoots(dataRootLayout(fsys::absolute(root))); }
 
 void DeviceFolders::reset() {
     std::lock_guard lock(g_mutex);
+    Attachments::detach(&g_roots);
     g_roots = FolderRoots{};
     g_resolved = false;
 }

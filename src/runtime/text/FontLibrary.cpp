@@ -1,6 +1,7 @@
 #include "runtime/text/FontLibrary.h"
 
 #include "runtime/core/AppIdentity.h"
+#include "runtime/core/Attachments.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -24,11 +25,15 @@ std::string_view unquote(std::string_view s) {
 }  // namespace
 
 FontLibrary& FontLibrary::getInstance() {
-    if (!g_instance) g_instance = new FontLibrary();
+    if (!g_instance) {
+        g_instance = new FontLibrary();
+        Attachments::attach(g_instance, "FontLibrary", destroySingleton, Attachments::Ends::withItsOwner);
+    }
     return *g_instance;
 }
 
 void FontLibrary::destroySingleton() {
+    if (g_instance) Attachments::detach(g_instance);
     delete g_instance;
     g_instance = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "runtime/core/Attachments.h"
 #include "story/events/AnalyticsEvent.h"
 #include "story/events/CentralEventDispatcher.h"
 #include "story/model/PveConfig.h"
@@ -22,10 +23,17 @@ struct State {
     std::string screen;
     std::optional<AnalyticsUtils::WordCounts> wordCounts;
     bool active = true;
+    bool attached = false;
 };
 
+// What the reading so far has set: a test's guard forgets it, the app keeps
+// it (its own reset is AnalyticsUtils::reset).
 State& state() {
     static State s;
+    if (!s.attached) {
+        s.attached = true;
+        runtime::Attachments::attach(&s, "AnalyticsUtils", AnalyticsUtils::reset, runtime::Attachments::Ends::withItsOwner);
+    }
     return s;
 }
 
@@ -184,6 +192,10 @@ void AnalyticsUtils::DispatchPivvoraTimerAnalytic(const std::string& label, cons
     shorthand(&DispatchPivvoraAnalytic, AnalyticsEvent::EVENT_ACTION_TIMER, label, screen, category, value);
 }
 
-void AnalyticsUtils::reset() { state() = State{}; }
+void AnalyticsUtils::reset() {
+    State& s = state();
+    runtime::Attachments::detach(&s);
+    s = State{};
+}
 
 }  // namespace story

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "runtime/core/Attachments.h"
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/fs/FileError.h"
 #include "runtime/fs/PathError.h"
@@ -29,12 +30,19 @@ Folders& state() {
     return f;
 }
 
+// The roots resolved from the device folders of the time: a test's guard
+// forgets them with the folders; the app keeps them for the process.
+void remember(Folders& s) {
+    runtime::Attachments::attach(&s, "FileUtils", FileUtils::reset, runtime::Attachments::Ends::withItsOwner);
+}
+
 AppDebugger& log() { return AppDebugger::getInstance(); }
 
 const File& resolveBundleDir() {
     auto& s = state();
     if (!s.bundleDir) {
         s.bundleDir = runtime::DeviceFolders::applicationDirectory().resolvePath("Library/Caches");
+        remember(s);
         log().debug("resolveBundleDir " + s.bundleDir->url(), FileUtils::ORIGIN);
     }
     return *s.bundleDir;
@@ -50,6 +58,7 @@ const File& resolveCacheDir() {
         } else {
             s.cacheDir = runtime::DeviceFolders::applicationStorageDirectory().resolvePath("Library/Caches");
         }
+        remember(s);
         log().debug("createCacheDir " + s.cacheDir->url(), FileUtils::ORIGIN);
     }
     return *s.cacheDir;
@@ -210,6 +219,9 @@ bool FileUtils::writeByteArray(const File& file, std::string_view bytes) {
     return false;
 }
 
-void FileUtils::reset() { state() = Folders{}; }
+void FileUtils::reset() {
+    runtime::Attachments::detach(&state());
+    state() = Folders{};
+}
 
 }  // namespace story

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/core/Attachments.h"
 #include "runtime/core/Capabilities.h"
 
 namespace story {
@@ -72,9 +73,14 @@ void SystemUtils::setHostTexts(std::string_view versionText, std::string_view os
     w.platform = firstWord(versionText);
     w.system = firstWord(osName);
     w.read = true;
+    // A host a test pretends to be goes with the test's guard.
+    runtime::Attachments::attach(&w, "SystemUtils.hostTexts", resetHostTexts, runtime::Attachments::Ends::withItsOwner);
 }
 
-void SystemUtils::resetHostTexts() { words() = HostWords{}; }
+void SystemUtils::resetHostTexts() {
+    runtime::Attachments::detach(&words());
+    words() = HostWords{};
+}
 
 bool SystemUtils::isAndroidDevice() { return platformWord() == "AND"; }
 bool SystemUtils::isAppleIOS() { return platformWord() == "IOS" && !isFbSimulator(); }

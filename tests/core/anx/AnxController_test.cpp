@@ -88,7 +88,8 @@ TEST_F(ControllerTest, RecordsBecomeHitsAndAnnouncements) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         announced.clear();
-        AnxDispatchQueue::destroySingleton();
+        // Each case queues on a queue of its own.
+        testsupport::AttachedSince eachCase;
         AnxController::getInstance().sendData(c.vo);
         EXPECT_EQ(queued(), c.hits);
         EXPECT_EQ(announced, c.announced);

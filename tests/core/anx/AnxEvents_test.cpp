@@ -2,6 +2,7 @@
 
 #include "core/anx/AnxTypes.h"
 #include "core/anx/enumerators/AnxEvents.h"
+#include "support/AttachedSince.h"
 
 using core::AnxEvents;
 
@@ -11,6 +12,7 @@ const std::string GOOGLE = core::AnxTypes::ANX_TYPE_GOOGLE;
 const std::string COUCH = core::AnxTypes::ANX_TYPE_COUCHBASE;
 
 TEST(AnxEventsTest, TheServiceMapPassesExactlyItsRows) {
+    testsupport::AttachedSince made;
     struct Case {
         std::string name;
         std::string type;
@@ -46,10 +48,10 @@ TEST(AnxEventsTest, TheServiceMapPassesExactlyItsRows) {
     };
     for (auto& c : cases)
         EXPECT_EQ(AnxEvents::eventIsPassedForService(c.name, c.type), c.passed) << c.name << " / " << c.type;
-    AnxEvents::destroySingleton();
 }
 
 TEST(AnxEventsTest, LookupsGiveRowsEmptyListsOrNothing) {
+    testsupport::AttachedSince made;
     EXPECT_FALSE(AnxEvents::getServiceMapForEvent("").has_value());
     auto none = AnxEvents::getServiceMapForEvent("Screen View");
     ASSERT_TRUE(none);
@@ -67,7 +69,6 @@ TEST(AnxEventsTest, LookupsGiveRowsEmptyListsOrNothing) {
     EXPECT_FALSE(AnxEvents::instantiated());
     EXPECT_TRUE(AnxEvents::eventIsPassedForService("video_play", COUCH));
     EXPECT_EQ(AnxEvents::getInstance().serviceMap().size(), 35u);
-    AnxEvents::destroySingleton();
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ class AnxTest : public dbtest::DbTest {
 protected:
     AnxTest() {
         core::AnxUtil::useClock([this] { return nowMs; });
-        core::GAConfig::reset();
         core::AnxDispatchQueue::setForceQueue(false);
         core::Settings::set(core::GAConfig::TRACKING_ID_SETTING, "UA-1-1");
         // A tablet's screen: the large form factor.
@@ -43,7 +42,6 @@ protected:
         core::AnxDispatcher::cancelAll();
         core::AnxDispatchQueue::setForceQueue(true);
         core::AnxUtil::useClock(nullptr);
-        core::GAConfig::reset();
         core::Settings::clearAll();
         core::ViewManager::SCREEN_HEIGHT = 0;
     }

@@ -11,11 +11,6 @@ namespace {
 
 class AppboyTest : public anxtest::AnxTest {
 protected:
-    AppboyTest() { ane::AppboyANE::destroySingleton(); }
-    ~AppboyTest() override {
-        Appboy::destroySingleton();
-        ane::AppboyANE::destroySingleton();
-    }
     std::vector<runtime::ExtensionArgs> userIds() { return fake.context()->callsOf("setUserID"); }
 
     testsupport::FakeExtension fake{ane::AppboyANE::EXTENSION_ID};

@@ -77,11 +77,15 @@ TEST_F(HitTest, AnOfflineHitSentOnlineSaysOnlineAndARoleDefaults) {
     EXPECT_EQ(stored.get("cd3"), "online");
 }
 
+// Each run keeps the id it read until its guard ends.
 TEST_F(HitTest, TheClientIdFileIsTrimmedKeptAndRemade) {
-    writeCid(std::string(CID) + "\r\n");
-    EXPECT_EQ(GAConfig::getClientID(), CID);
-    writeCid("changed on disk");
-    EXPECT_EQ(GAConfig::getClientID(), CID) << "kept for the run";
+    {
+        testsupport::AttachedSince run;
+        writeCid(std::string(CID) + "\r\n");
+        EXPECT_EQ(GAConfig::getClientID(), CID);
+        writeCid("changed on disk");
+        EXPECT_EQ(GAConfig::getClientID(), CID) << "kept for the run";
+    }
 
     struct Case {
         const char* name;
@@ -90,16 +94,19 @@ TEST_F(HitTest, TheClientIdFileIsTrimmedKeptAndRemade) {
     const Case cases[] = {{"missing", std::nullopt}, {"blank", std::string(" \n\t")}, {"empty", std::string()}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GAConfig::reset();
-        std::filesystem::remove(cidPath());
-        if (c.content) writeCid(*c.content);
-        auto id = GAConfig::getClientID();
-        EXPECT_EQ(id.size(), 36u);
-        EXPECT_EQ(id[14], '1') << "a time-based id";
-        std::ifstream in(cidPath());
-        std::string written((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_EQ(written, id);
-        GAConfig::reset();
+        std::string id;
+        {
+            testsupport::AttachedSince run;
+            std::filesystem::remove(cidPath());
+            if (c.content) writeCid(*c.content);
+            id = GAConfig::getClientID();
+            EXPECT_EQ(id.size(), 36u);
+            EXPECT_EQ(id[14], '1') << "a time-based id";
+            std::ifstream in(cidPath());
+            std::string written((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_EQ(written, id);
+        }
+        testsupport::AttachedSince nextRun;
         EXPECT_EQ(GAConfig::getClientID(), id) << "read back next run";
     }
 }

@@ -141,11 +141,12 @@ TEST_F(EntryPoint, EndingTheProgramTearsDownTheRunThenTheServicesOfTheProcess) {
     // A service of the process and one of the run, as they attach when made.
     struct Part {};
     Part process, run;
-    auto attach = [this](Part& part, const std::string& name) {
-        runtime::Attachments::attach(&part, name, [this, name] { fake.calls.push_back("let go " + name); });
+    using Ends = runtime::Attachments::Ends;
+    auto attach = [this](Part& part, const std::string& name, Ends ends) {
+        runtime::Attachments::attach(&part, name, [this, name] { fake.calls.push_back("let go " + name); }, ends);
     };
-    attach(process, "ABTesting");
-    attach(run, "LoginService");
+    attach(process, "ABTesting", Ends::withTheProcess);
+    attach(run, "LoginService", Ends::withTheRun);
     fake.calls.clear();
     main.reset();
     auto at = [&](const std::string& call) { return std::find(fake.calls.begin(), fake.calls.end(), call); };

@@ -15,6 +15,7 @@
 #include "runtime/display/Stage.h"
 #include "runtime/events/MouseEvent.h"
 #include "runtime/net/NavigateToURL.h"
+#include "support/AttachedSince.h"
 
 using core::AutomationScript;
 using Kind = AutomationScript::Kind;
@@ -449,6 +450,8 @@ public:
 
 struct PointerSteps : ::testing::Test {
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    // The story bus the screen made goes with the test, while the loop lives.
+    testsupport::AttachedSince made;
     std::shared_ptr<core::ViewManager> manager;
     std::shared_ptr<ButtonScreen> screen;
     std::shared_ptr<runtime::Library> library;

@@ -8,6 +8,7 @@
 #include "core/settings/UserSettings.h"
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/store/SharedObject.h"
+#include "support/AttachedSince.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -31,7 +32,6 @@ protected:
         UserSettings::setPeopleIncrement(nullptr);
         UserSettings::setNow(nullptr);
         SharedObject::closeAll();
-        runtime::DeviceFolders::reset();
     }
     // What the next launch reads: the stores from their files.
     static Json onDisk(const char* store) {
@@ -40,6 +40,8 @@ protected:
     }
 
     testsupport::TempFolder tmp;
+    // The device folders pointed at tmp go with the test.
+    testsupport::AttachedSince made;
     std::vector<std::string> people;
     double now = 1.7e12;
 };

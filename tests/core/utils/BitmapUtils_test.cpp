@@ -6,6 +6,7 @@
 #include "runtime/core/Application.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/Stage.h"
+#include "support/AttachedSince.h"
 
 using core::BitmapUtils;
 
@@ -30,6 +31,8 @@ protected:
         return tf;
     }
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    // The font library the fields made goes with the test.
+    testsupport::AttachedSince made;
     runtime::MovieClipPtr clip;
 };
 

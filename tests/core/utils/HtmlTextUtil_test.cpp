@@ -9,6 +9,7 @@
 #include "runtime/core/Application.h"
 #include "runtime/events/TextEvent.h"
 #include "runtime/text/TextField.h"
+#include "support/AttachedSince.h"
 
 using core::CoreEventDispatcher;
 using core::HtmlTextUtil;
@@ -18,7 +19,6 @@ namespace {
 class HtmlText : public ::testing::Test {
 protected:
     void SetUp() override {
-        HtmlTextUtil::resetForTesting();
         HtmlTextUtil::init();
         CoreEventDispatcher::init();
         for (const char* name : {core::ModalEvents::OPEN_MAIL_DOC, core::ModalEvents::OPEN_EXTERNAL_URL,
@@ -30,12 +30,11 @@ protected:
                 }));
         }
     }
-    void TearDown() override {
-        CoreEventDispatcher::destroy();
-        HtmlTextUtil::resetForTesting();
-    }
+    void TearDown() override { CoreEventDispatcher::destroy(); }
     std::vector<std::string> sent;
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    // The text tables and sheets a test made go with it, while the loop lives.
+    testsupport::AttachedSince made;
 };
 
 struct SubCase {

@@ -3,6 +3,7 @@
 #include "ane/AndroidANE.h"
 #include "mobile/android/services/AndroidService.h"
 #include "runtime/core/Application.h"
+#include "support/AttachedSince.h"
 #include "support/FakeExtension.h"
 #include "support/LogCapture.h"
 
@@ -13,11 +14,9 @@ namespace {
 
 class AndroidServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset() {
-        AndroidService::destroySingleton();
-        ane::AndroidANE::destroySingleton();
+    void SetUp() override { forgetWishes(); }
+    void TearDown() override { forgetWishes(); }
+    static void forgetWishes() {
         AndroidService::keepAwake = false;
         AndroidService::resumeKeepAwake = false;
     }
@@ -26,6 +25,8 @@ protected:
 
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     testsupport::FakeExtension fake{ane::AndroidANE::EXTENSION_ID};
+    // The service and its bridge go before the extension and the loop.
+    testsupport::AttachedSince made;
 };
 
 TEST_F(AndroidServiceTest, KeepAwakeIsSuspendedByAPauseAndRestoredByTheResume) {

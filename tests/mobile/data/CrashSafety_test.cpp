@@ -52,20 +52,20 @@ std::int64_t rowsNow(const std::string& path) {
 
 TEST(CrashSafety, AWriterKilledMidWriteLeavesAReadableDatabase) {
     testsupport::TempFolder dir;
+    testsupport::AttachedSince made;
     dbtest::DbTest::useFolders(dir);
     const std::string path = dbtest::DbTest::cachePath(AnxSynchronousConnectionFactory::DB_NAME);
 
     auto createDatabase = [] {
         runtime::Application app({}, std::make_unique<runtime::ManualClock>());
+        // Every connection and its thread ends with it, before the next fork.
+        testsupport::AttachedSince connections;
         std::optional<bool> ok;
         {
             AnxDbCreator creator;
             creator.createDatabase([&](bool r) { ok = r; });
             EXPECT_TRUE(testsupport::runUntil(app, [&] { return ok.has_value(); }));
         }
-        // Every connection and its thread ends here, before the next fork.
-        AnxAsynchPoolController::destroySingleton();
-        AsyncConnectionFactory::destroySingleton();
         return ok.value_or(false);
     };
     ASSERT_TRUE(createDatabase());
@@ -105,6 +105,4 @@ TEST(CrashSafety, AWriterKilledMidWriteLeavesAReadableDatabase) {
     ASSERT_TRUE(createDatabase());
     EXPECT_EQ(rowsNow(path), before);
     ::testing::Test::RecordProperty("rounds_with_a_hot_journal", hotJournals);
-    story::FileUtils::reset();
-    runtime::DeviceFolders::reset();
 }

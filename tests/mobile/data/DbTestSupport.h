@@ -32,17 +32,16 @@ protected:
         core::CoreEventDispatcher::init();
     }
     ~DbTest() override {
-        // The pools and connection factories the test made, while the loop lives.
+        // The pools and connection factories the test made, and its folders,
+        // while the loop lives.
         made.tearDown();
         core::CoreEventDispatcher::destroy();
-        story::FileUtils::reset();
-        runtime::DeviceFolders::reset();
     }
 
 public:
-    // Device folders inside root, with the app's cache root made.
+    // Device folders inside root, with the app's cache root made; they go
+    // with the caller's guard.
     static void useFolders(const testsupport::TempFolder& root) {
-        story::FileUtils::reset();
         runtime::DeviceFolders::setDataRoot(root.path());
         story::FileUtils::init();
     }

@@ -103,7 +103,8 @@ TEST_F(MainDbTest, AnUpgradeRebuildsUsersAndKeepsTheUser) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AsynchPoolController::destroySingleton();
+        // Each case opens its own pool.
+        testsupport::AttachedSince eachCase;
         std::filesystem::remove(mainDb());
         storeEarlierDatabase(c.stored, c.oldLayout);
         testsupport::LogCapture logs;
@@ -306,7 +307,8 @@ TEST_F(MainDbTest, ADamagedOrForeignFileIsMovedAsideAndReplaced) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AsynchPoolController::destroySingleton();
+        // Each case opens its own pool.
+        testsupport::AttachedSince eachCase;
         std::filesystem::remove(mainDb());
         c.damage(mainDb());
         auto before = std::filesystem::file_size(mainDb());

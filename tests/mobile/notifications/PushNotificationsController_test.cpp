@@ -9,6 +9,7 @@
 #include "mobile/notifications/PushNotificationsController.h"
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/store/SharedObject.h"
+#include "support/AttachedSince.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -64,7 +65,6 @@ protected:
         mobile::PushClient::use(nullptr);
         CoreEventDispatcher::destroy();
         runtime::SharedObject::closeAll();
-        runtime::DeviceFolders::reset();
     }
     void signIn(const char* event, const char* mode) {
         UserSettings::setLoginMode(std::string(mode));
@@ -76,6 +76,8 @@ protected:
     }
 
     testsupport::TempFolder tmp;
+    // The device folders the test points at its own root go with it.
+    testsupport::AttachedSince made;
     FakePushClient* client = nullptr;
     std::unique_ptr<PushNotificationsController> controller = std::make_unique<PushNotificationsController>();
 };

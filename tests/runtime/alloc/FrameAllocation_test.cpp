@@ -240,9 +240,12 @@ TEST(IdleLoop, SomethingThatMovesKeepsTheFrameRate) {
 #include "runtime/display/MovieClip.h"
 #include "story/events/CentralEventDispatcher.h"
 #include "story/utils/AnimationPlayer.h"
+#include "support/AttachedSince.h"
 
 TEST(FrameAllocation, IconsRestingOnALabelStepWithoutAllocating) {
     Application app({}, std::make_unique<ManualClock>());
+    // The animation player and the story bus go before the loop does.
+    testsupport::AttachedSince made;
     std::vector<std::shared_ptr<MovieClip>> icons;
     for (int i = 0; i < 6; ++i) {
         Timeline t;
@@ -265,6 +268,4 @@ TEST(FrameAllocation, IconsRestingOnALabelStepWithoutAllocating) {
     for (int i = 0; i < 100; ++i) app.step();
     g_counting = false;
     EXPECT_EQ(g_allocations.load(), 0);
-    story::AnimationPlayer::destroySingleton();
-    story::CentralEventDispatcher::destroySingleton();
 }

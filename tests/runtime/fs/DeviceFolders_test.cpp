@@ -6,6 +6,7 @@
 
 #include "runtime/core/Application.h"
 #include "runtime/fs/DeviceFolders.h"
+#include "support/AttachedSince.h"
 #include "support/TempFolder.h"
 
 using namespace runtime;
@@ -39,16 +40,15 @@ private:
 class DeviceFoldersTest : public ::testing::Test {
 protected:
     testsupport::TempFolder tmp;
+    testsupport::AttachedSince made;
     void SetUp() override {
+        // Defaults another test resolved under its own environment.
         DeviceFolders::reset();
         runtime::AppIdentity id;
         id.folderName = "storyapp";
         runtime::AppIdentity::set(id);
     }
-    void TearDown() override {
-        DeviceFolders::reset();
-        runtime::AppIdentity::set({});
-    }
+    void TearDown() override { runtime::AppIdentity::set({}); }
 };
 }  // namespace
 

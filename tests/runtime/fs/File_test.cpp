@@ -7,6 +7,7 @@
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileError.h"
 #include "runtime/fs/PathError.h"
+#include "support/AttachedSince.h"
 #include "support/TempFolder.h"
 
 using namespace runtime;
@@ -51,7 +52,7 @@ class FileTest : public ::testing::Test {
 protected:
     testsupport::TempFolder tmp;
     File dir{tmp.path()};
-    void TearDown() override { DeviceFolders::reset(); }
+    testsupport::AttachedSince made;
 };
 
 TEST_F(FileTest, WriteReplacesAtomicallyAndLeavesNoTemporaryFile) {

@@ -12,6 +12,7 @@
 #include "runtime/image/CameraRoll.h"
 #include "runtime/image/JPEGEncoder.h"
 #include "runtime/image/PNGEncoder.h"
+#include "support/AttachedSince.h"
 #include "support/TempFolder.h"
 
 using namespace runtime;
@@ -110,6 +111,7 @@ TEST(ImageEncoders, RefuseImagesThatCannotBeRead) {
 
 TEST(CameraRoll, EachPictureGetsItsOwnFile) {
     testsupport::TempFolder tmp;
+    testsupport::AttachedSince made;
     DeviceFolders::setDataRoot(tmp.path());
     runtime::AppIdentity id;
     id.photoPrefix = "Storyapp";
@@ -126,18 +128,17 @@ TEST(CameraRoll, EachPictureGetsItsOwnFile) {
     decodeJpeg(*b.read(), w, h);
     EXPECT_EQ(w, 8);
     EXPECT_EQ(CameraRoll::folder().getDirectoryListing().size(), 2u) << "no temporary file is left";
-    DeviceFolders::reset();
     runtime::AppIdentity::set({});
 }
 
 TEST(CameraRoll, AnUnusableFolderIsReportedNotHidden) {
     testsupport::TempFolder tmp;
+    testsupport::AttachedSince made;
     DeviceFolders::setDataRoot(tmp.path());
     File(tmp / "pictures").write("a file where the folder should be");
     std::vector<std::uint32_t> px(4, 0xff000000);
     EXPECT_FALSE(CameraRoll::supportsAddBitmapData());
     EXPECT_THROW(CameraRoll::addBitmapData({px.data(), 2, 2}), FileError);
-    DeviceFolders::reset();
 }
 
 TEST(ImageEncoders, EncodeBitmapDataAsItsStraightPixels) {

@@ -11,6 +11,7 @@
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/net/URLDownload.h"
 #include "runtime/net/URLStream.h"
+#include "support/AttachedSince.h"
 #include "support/TempFolder.h"
 
 using namespace runtime;
@@ -111,6 +112,7 @@ TEST_F(NetTest, DownloadFailuresAreToldApart) {
     });
     http.start();
     testsupport::TempFolder dir;
+    testsupport::AttachedSince made;
     FolderRoots roots;
     roots.application = dir / "package";
     DeviceFolders::setRoots(roots);
@@ -141,7 +143,6 @@ TEST_F(NetTest, DownloadFailuresAreToldApart) {
     }
     EXPECT_EQ(File(dir / "gone.bin").size(), 0u) << "an error page is not saved as the file";
     EXPECT_FALSE(File(dir / "package" / "f.bin").exists());
-    DeviceFolders::reset();
 }
 
 TEST_F(NetTest, AStreamCanRestartFromItsOwnErrorListener) {

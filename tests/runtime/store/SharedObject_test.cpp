@@ -6,6 +6,7 @@
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/fs/PathError.h"
 #include "runtime/store/SharedObject.h"
+#include "support/AttachedSince.h"
 #include "support/TempFolder.h"
 
 using namespace runtime;
@@ -17,6 +18,7 @@ void captureLog(std::string_view line) { g_log.emplace_back(line); }
 class SharedObjectTest : public ::testing::Test {
 protected:
     testsupport::TempFolder tmp;
+    testsupport::AttachedSince made;
     LogSink previous = nullptr;
 
     void SetUp() override {
@@ -28,7 +30,6 @@ protected:
     void TearDown() override {
         setLogSink(previous);
         SharedObject::closeAll();
-        DeviceFolders::reset();
     }
     std::filesystem::path storeFile(const std::string& name) { return tmp / "storage" / "stores" / (name + ".json"); }
     // Opens the store again from its file, as the next launch would.

@@ -43,7 +43,6 @@ protected:
     }
     void TearDown() override {
         player.destroy();
-        CentralEventDispatcher::destroySingleton();
         StoryTest::TearDown();
     }
 

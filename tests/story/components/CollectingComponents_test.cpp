@@ -77,6 +77,8 @@ TEST_F(Collecting, ARefusedTapRestoresTheCountAndTheItemStaysCollectable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dropPage();
+        // The story mode a case holds taps with goes with it.
+        testsupport::AttachedSince eachCase;
         if (c.introPause) holdTaps();
         makePage({c.other, c.item}, {"a.this", "b.this", "first", "all"},
              c.introPause ? Json{{"intro", block("all")}} : Json::object());
@@ -91,7 +93,6 @@ TEST_F(Collecting, ARefusedTapRestoresTheCountAndTheItemStaysCollectable) {
         played();
         EXPECT_EQ(count(), before);
         EXPECT_FALSE(component<CollectableComponent>("Collectable", 1).isCollected());
-        PveConfig::destroySingleton();
     }
 }
 

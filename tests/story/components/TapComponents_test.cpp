@@ -170,7 +170,6 @@ protected:
         runtime::AppIdentity::set(id);
     }
     void TearDown() override {
-        runtime::DeviceFolders::reset();
         runtime::AppIdentity::set({});
         Taps::TearDown();
     }

@@ -537,6 +537,8 @@ public:
 // controller sends the reader back with fromStory true.
 TEST_F(StoryControllerTest, APromotionsFilmPlaysInTheDevicesPlayerAndReturnsWhenItEnds) {
     PromoPlayer player;
+    // The device's players made over this bridge go before it does.
+    testsupport::AttachedSince overThisBridge;
     NativeVideoPlayer::destroySingleton();
     NativeVideoPlayer::setBridge(&player);
     std::vector<Json> returns;
@@ -586,7 +588,7 @@ TEST_F(StoryControllerTest, APromotionsFilmPlaysInTheDevicesPlayerAndReturnsWhen
     for (const auto& f : failures) {
         SCOPED_TRACE(f.name);
         player.supported = f.supported;
-        NativeVideoPlayer::destroySingleton();
+        testsupport::AttachedSince eachCase;
         player.played.clear();
         try {
             controller->playSimpleVideo(f.slug, f.url);
@@ -597,6 +599,5 @@ TEST_F(StoryControllerTest, APromotionsFilmPlaysInTheDevicesPlayerAndReturnsWhen
         EXPECT_TRUE(player.played.empty());
     }
     bus().removeEventListener(StoryEvent::RETURN_TO_TITLE_SCREEN, runtime::Listener::function(this, "promoReturn", nullptr));
-    NativeVideoPlayer::destroySingleton();
     NativeVideoPlayer::setBridge(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/NavigationEvent.h"
 #include "story/events/StoryEvent.h"
+#include "support/AttachedSince.h"
 
 using namespace story;
 using runtime::Listener;
@@ -16,7 +17,8 @@ static_assert(!std::is_default_constructible_v<CentralEventDispatcher>,
 namespace {
 class StoryBus : public ::testing::Test {
 protected:
-    void TearDown() override { CentralEventDispatcher::destroySingleton(); }
+    // Made before the bus, so the bus goes with it.
+    testsupport::AttachedSince made;
     CentralEventDispatcher& bus = CentralEventDispatcher::getInstance();
 };
 

@@ -28,6 +28,7 @@
 #include "story/utils/NarrationUtils.h"
 #include "story/utils/ObjectUtils.h"
 #include "runtime/text/Utf16Map.h"
+#include "support/AttachedSince.h"
 
 using namespace story;
 using Json = nlohmann::ordered_json;
@@ -125,6 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto parsed = ObjectUtils::parseJson(text);
+    {
+    // Each input reads into a fresh story model.
+    testsupport::AttachedSince oneInput;
     auto& model = StoryModel::getInstance();
     model.init(parsed ? *parsed : Json(std::string(text.substr(0, 64))));
     const auto pages = model.sections();
@@ -142,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     model.getPageVarAudioName();
     model.getListOfPageVarFileNames();
-    StoryModel::destroySingleton();
+    }
 
     // The narration rules on the raw bytes as a sentence.
     const std::u16string sentence = runtime::Utf16Map::toUtf16(text.substr(0, 2048));

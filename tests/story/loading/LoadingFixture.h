@@ -135,7 +135,6 @@ protected:
     void SetUp() override {
         StoryTest::SetUp();
         storytest::useDeviceFoldersUnder(tmp.path());
-        story::FileUtils::reset();
         story::FileUtils::init();
         stories = tmp / "storage/Library/Caches/stories";
         // The local server speaks plain http.
@@ -149,9 +148,6 @@ protected:
     void TearDown() override {
         http.stop();
         core::Settings::clearAll();
-        story::FileUtils::reset();
-        story::SystemUtils::resetHostTexts();
-        runtime::DeviceFolders::reset();
         StoryTest::TearDown();
     }
 

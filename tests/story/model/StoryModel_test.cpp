@@ -198,10 +198,12 @@ TEST_F(StoryModelTest, FixturePageThreeEndSentenceAndEmptyBackgroundSound) {
 
 TEST_F(StoryModelTest, WrappedAndUnwrappedDescriptionsGiveTheSameDocument) {
     const Json wrapped = loadFixture("three-pages.json");
-    auto& first = initWith(wrapped);
-    const auto name = first.storyName();
-    const auto sounds = first.sections()[1]->pageSoundAssets();
-    StoryModel::destroySingleton();
+    // The first reading's document goes with its guard.
+    const auto [name, sounds] = [&] {
+        testsupport::AttachedSince firstReading;
+        auto& first = initWith(wrapped);
+        return std::pair(first.storyName(), first.sections()[1]->pageSoundAssets());
+    }();
     auto& second = initWith(wrapped["response"]);
     EXPECT_EQ(second.storyName(), name);
     EXPECT_EQ(second.sections().size(), 3u);

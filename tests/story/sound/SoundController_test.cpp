@@ -89,7 +89,8 @@ TEST_F(SoundControllerTest, SoundIdsMapToFilesOfTheStoryFolder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        StoryModel::destroySingleton();
+        // Each case's page variables go with its own story model.
+        testsupport::AttachedSince eachCase;
         for (const auto& [name, value] : c.vars) StoryModel::getInstance().addPageVar(name, value);
         if (!c.file) {
             EXPECT_EQ(sounds.soundPath(c.id), "");

@@ -26,7 +26,6 @@ class AnalyticsUtilsTest : public storytest::StoryTest {
 protected:
     void SetUp() override {
         StoryTest::SetUp();
-        AnalyticsUtils::reset();
         auto& config = PveConfig::getInstance();
         config.setStoryType("interactive-story");
         config.setLicensedProperty("internal");
@@ -36,11 +35,6 @@ protected:
                 auto* event = e.as<AnalyticsEvent>();
                 posted.push_back({e.type(), *event->infoObj});
             }));
-    }
-    void TearDown() override {
-        AnalyticsUtils::reset();
-        CentralEventDispatcher::destroySingleton();
-        StoryTest::TearDown();
     }
     const AnalyticsEventVO& last() const { return posted.back().record; }
     static void tapWords(std::initializer_list<const char*> words) {

@@ -32,11 +32,6 @@ protected:
         CentralEventDispatcher::getInstance().addEventListener(
             StoryEvent::END_FRAME_REACHED, runtime::Listener::lambda([this](runtime::Event&) { ++ends; }));
     }
-    void TearDown() override {
-        AnimationPlayer::destroySingleton();
-        CentralEventDispatcher::destroySingleton();
-        StoryTest::TearDown();
-    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) app.step();
     }

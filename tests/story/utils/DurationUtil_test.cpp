@@ -11,11 +11,6 @@ namespace {
 class DurationUtilTest : public storytest::StoryTest {
 protected:
     DurationUtilTest() : app({}, std::make_unique<runtime::ManualClock>()) {}
-    void TearDown() override {
-        DurationUtil::destroySingleton();
-        StoryTest::TearDown();
-    }
-
     // Moves the loop's clock to a time in seconds.
     void at(double seconds) { app.manualClock()->set(seconds * 1000); }
 

@@ -25,15 +25,8 @@ protected:
     void SetUp() override {
         StoryTest::SetUp();
         storytest::useDeviceFoldersUnder(tmp.path());
-        FileUtils::reset();
         cacheRoot = tmp / "storage/Library/Caches";
         bundleRoot = tmp / "app/Library/Caches";
-    }
-    void TearDown() override {
-        FileUtils::reset();
-        SystemUtils::resetHostTexts();
-        runtime::DeviceFolders::reset();
-        StoryTest::TearDown();
     }
 
     static void put(const fsys::path& file, std::size_t bytes) {

@@ -26,11 +26,6 @@ protected:
                                                      (e.type() == Event::SYSTEM_SLEEP_NORMAL ? "normal" : "awake"));
                                  }));
     }
-    void TearDown() override {
-        SystemSleepUtils::destroySingleton();
-        CentralEventDispatcher::destroySingleton();
-        StoryTest::TearDown();
-    }
     // Runs frames until the clock reads `seconds`.
     void runTo(double seconds) {
         while (app.clock().nowMs() < seconds * 1000) app.step(500);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "story/utils/SystemUtils.h"
+#include "support/AttachedSince.h"
 
 using namespace story;
 
@@ -59,6 +60,8 @@ TEST(SystemUtils, HostTestsTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.version) + " / " + c.os);
+        // Each pretended host goes with its case.
+        testsupport::AttachedSince pretended;
         SystemUtils::setHostTexts(c.version, c.os);
         EXPECT_EQ(SystemUtils::isAndroidDevice(), c.android);
         EXPECT_EQ(SystemUtils::isAppleIOS(), c.ios);
@@ -68,7 +71,6 @@ TEST(SystemUtils, HostTestsTable) {
         EXPECT_FALSE(SystemUtils::isWeb());
     }
     // This runtime is a desktop player on Linux, not an Android device.
-    SystemUtils::resetHostTexts();
     EXPECT_EQ(SystemUtils::platformWord(), "LNX");
     EXPECT_EQ(SystemUtils::systemWord(), "Linux");
     EXPECT_FALSE(SystemUtils::isAndroidDevice());

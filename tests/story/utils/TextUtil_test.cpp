@@ -6,6 +6,7 @@
 #include "runtime/text/FontLibrary.h"
 #include "runtime/text/TextField.h"
 #include "story/utils/TextUtil.h"
+#include "support/AttachedSince.h"
 
 using story::TextUtil;
 
@@ -93,14 +94,15 @@ TEST(TextUtil, DeviceFontByRole) {
 }
 
 TEST(TextUtil, AFontALibraryCarriesCountsOnceTheLibraryIsIn) {
+    testsupport::AttachedSince made;
     const std::string before = TextUtil::getAvailableDeviceFontByType(TextUtil::NARRATION_FONT);
     ASSERT_NE(before, "Arial Rounded MT Bold") << "the machine has the font itself";
     runtime::FontLibrary::getInstance().registerEmbeddedFont("Arial Rounded MT Bold", "Comic Neue", 700);
     EXPECT_EQ(TextUtil::getAvailableDeviceFontByType(TextUtil::NARRATION_FONT), "Arial Rounded MT Bold");
-    runtime::FontLibrary::destroySingleton();
 }
 
 TEST(TextUtil, FieldFactories) {
+    testsupport::AttachedSince made;
     auto narrow = TextUtil::createTextField(0xFFFFFF, TextUtil::BODY_FONT, 14);
     narrow->setText("a few words that make a longer line of text");
     auto wrapped = TextUtil::createTextField(0x000000, TextUtil::BODY_FONT, 14, false, 0, true, 300);

@@ -56,8 +56,6 @@ protected:
         }
     }
     void TearDown() override {
-        PVEVideoPlayer::destroySingleton();
-        NativeVideoPlayer::destroySingleton();
         NativeVideoPlayer::setBridge(nullptr);
         CentralEventDispatcher::getInstance().removeEventListenersOf(this);
         StoryTest::TearDown();
@@ -236,7 +234,7 @@ TEST_F(VideoTest, PlayerFitsThePictureToTheStoryArea) {
     for (const Case& c : {Case{1024, 768, 1280, 720, 1024, 576, 0, 96}, Case{1600, 900, 640, 480, 1200, 900, 200, 0},
                           Case{1600, 900, 1600, 900, 1600, 900, 0, 0}}) {
         SCOPED_TRACE(std::to_string(c.fileW) + "x" + std::to_string(c.fileH));
-        PVEVideoPlayer::destroySingleton();
+        testsupport::AttachedSince freshPlayer;
         AppDimensions::getInstance().setDevice(c.areaW, c.areaH, "large");
         const auto& player = PVEVideoPlayer::getInstance();
         player->play("file:///no/such/film.mp4");

@@ -6,6 +6,7 @@
 #include "core/models/services/CoreService.h"
 #include "core/settings/Settings.h"
 #include "core/utils/EncryptionUtils.h"
+#include "runtime/core/Attachments.h"
 #include "story/utils/FileUtils.h"
 
 namespace core {
@@ -14,6 +15,14 @@ namespace {
 std::optional<std::string>& cached() {
     static std::optional<std::string> id;
     return id;
+}
+
+// The id kept for the run: a test's guard forgets it, the app keeps it.
+const std::string& keep(std::string id) {
+    auto& kept = cached();
+    kept = std::move(id);
+    runtime::Attachments::attach(&kept, "GAConfig.clientId", GAConfig::reset, runtime::Attachments::Ends::withItsOwner);
+    return *kept;
 }
 
 }  // namespace
@@ -35,15 +44,18 @@ std::string GAConfig::getClientID() {
     if (file) {
         if (auto bytes = story::FileUtils::readByteArray(*file)) {
             auto text = AnxUtil::trim(*bytes);
-            if (!text.empty()) return *(id = text);
+            if (!text.empty()) return keep(text);
         }
     }
-    id = EncryptionUtils::generateUuid();
+    const std::string& made = keep(EncryptionUtils::generateUuid());
     // A failed write leaves this run with the new id; the next run makes another.
-    if (file) story::FileUtils::writeByteArray(*file, *id);
-    return *id;
+    if (file) story::FileUtils::writeByteArray(*file, made);
+    return made;
 }
 
-void GAConfig::reset() { cached().reset(); }
+void GAConfig::reset() {
+    runtime::Attachments::detach(&cached());
+    cached().reset();
+}
 
 }  // namespace core

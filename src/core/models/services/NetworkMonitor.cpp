@@ -49,7 +49,10 @@ void NetworkMonitor::destroySingleton() {
 
 bool NetworkMonitor::isOnline() { return onlineFlag(); }
 
-void NetworkMonitor::resetClassState() { onlineFlag() = false; }
+void NetworkMonitor::resetClassState() {
+    runtime::Attachments::detach(&onlineFlag());
+    onlineFlag() = false;
+}
 
 std::string NetworkMonitor::defaultProbeUrl() {
     return "http://" + Settings::get(IMAGE_HOST_SETTING, DEFAULT_IMAGE_HOST) + PROBE_PATH;
@@ -106,6 +109,9 @@ void NetworkMonitor::onStatus(runtime::Event&) {
     }
     _answered = true;
     onlineFlag() = _monitor->available();
+    // The status outlives the instance: a test's guard forgets it, the app keeps it.
+    runtime::Attachments::attach(&onlineFlag(), "NetworkMonitor.status", resetClassState,
+                                 runtime::Attachments::Ends::withItsOwner);
     const nlohmann::ordered_json data = {{"isOnline", onlineFlag()}};
     if (_storyActive) {
         story::StoryEvent event(story::StoryEvent::NETWORK_STATUS, data);

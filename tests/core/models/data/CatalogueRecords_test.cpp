@@ -12,6 +12,7 @@
 #include "runtime/core/Clock.h"
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/store/SharedObject.h"
+#include "support/AttachedSince.h"
 #include "support/FakeRoles.h"
 #include "support/TempFolder.h"
 
@@ -195,6 +196,7 @@ TEST(AppBundleRecord, SpecialBundleEndsAreWholeSecondsPast2038) {
 TEST(PromosRecord, GroupsByLaunch) {
     // The launch count lives in the settings store of a fresh install.
     testsupport::TempFolder root;
+    testsupport::AttachedSince made;
     runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
     core::UserSettings::addAppLaunch();
     ASSERT_EQ(core::UserSettings::appLaunches(), 1);
@@ -206,7 +208,6 @@ TEST(PromosRecord, GroupsByLaunch) {
     core::UserSettings::addAppLaunch();
     EXPECT_EQ(only.getPromos().size(), 1u);
     runtime::SharedObject::closeAll();
-    runtime::DeviceFolders::reset();
 }
 
 TEST(PromoRecord, EntryOverridesTheListingAndConvertsBack) {

@@ -8,6 +8,7 @@
 #include "core/models/services/CacheDataService.h"
 #include "core/models/services/enum/Methods.h"
 #include "core/utils/HtmlTextUtil.h"
+#include "support/AttachedSince.h"
 
 using Json = nlohmann::ordered_json;
 using core::ModalAndCopyDTO;
@@ -23,6 +24,8 @@ public:
 
 class CopyStore : public ::testing::Test {
 protected:
+    // The style sheets a test made go with it.
+    testsupport::AttachedSince made;
     void SetUp() override {
         core::CacheDataService::destroyStatic();
         core::CacheDataService::classInit();
@@ -180,7 +183,6 @@ TEST_F(CopyStore, RebuildFromTheCachedCopy) {
 }
 
 TEST_F(CopyStore, StyleSheetsOnlyReplaceGivenEntries) {
-    core::HtmlTextUtil::resetForTesting();
     ModalAndCopyDTO::setModalInfo({{"CSS_LFF_ID", Json::array({"title{}", "button{}"})},
                                    {"CSS_SFF_ID", Json::array({"", "", "", "small{}"})}});
     auto title = core::HtmlTextUtil::getSheet(ModalIds::CSS_INDEX_TITLE);
@@ -191,7 +193,6 @@ TEST_F(CopyStore, StyleSheetsOnlyReplaceGivenEntries) {
     EXPECT_NE(core::HtmlTextUtil::getSheet(ModalIds::CSS_INDEX_BODY), nullptr);
     // The large form factor's list is the one in use here.
     EXPECT_EQ(core::HtmlTextUtil::getSheet(ModalIds::CSS_INDEX_BADGE), nullptr);
-    core::HtmlTextUtil::resetForTesting();
 }
 
 TEST(ModalIds, KindsAndOnboardingNames) {

@@ -8,6 +8,7 @@
 #include "core/models/impl/OnboardingInfo.h"
 #include "core/models/services/CacheDataService.h"
 #include "core/models/services/enum/Methods.h"
+#include "support/AttachedSince.h"
 #include "support/FakeRoles.h"
 
 using Json = nlohmann::ordered_json;
@@ -37,6 +38,8 @@ Json feature(const std::string& tracking, const std::string& title, const std::s
 
 class Onboarding : public ::testing::Test {
 protected:
+    // The text tables the copy store made go with the test.
+    testsupport::AttachedSince made;
     void SetUp() override {
         core::CacheDataService::destroyStatic();
         core::CacheDataService::classInit();

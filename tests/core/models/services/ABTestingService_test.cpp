@@ -80,7 +80,6 @@ protected:
         core::CacheDataService::destroyStatic();
         runtime::SharedObject::closeAll();
         runtime::setLogSink(nullptr);
-        runtime::DeviceFolders::reset();
         trackerFakes.reset();
         ServiceTest::TearDown();
     }

@@ -173,7 +173,6 @@ TEST_F(CoreServiceTest, CountryIsSetAfterTheCompletionAndOnlyWhenGiven) {
     ASSERT_TRUE(waitFor([&] { return service.completions.size() == 2; }));
     EXPECT_EQ(order, (std::vector<std::string>{"complete", "complete", "userCountry:US"}));
     EXPECT_EQ(core::CouchbaseTracker::getInstance().country(), "US");
-    core::CouchbaseTracker::destroySingleton();
 }
 
 TEST_F(CoreServiceTest, ConnectionFailureSendsNetworkErrorThenTheCallersEvent) {

@@ -16,6 +16,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/fs/DeviceFolders.h"
 #include "story/utils/FileUtils.h"
+#include "support/AttachedSince.h"
 #include "support/TempFolder.h"
 
 using core::CacheDataService;
@@ -37,11 +38,12 @@ void quiet(std::string_view) {}
 class DataCacheFileTest : public ::testing::Test {
 protected:
     testsupport::TempFolder root;
+    // The device folders and the roots read from them go with the test.
+    testsupport::AttachedSince made;
     std::vector<Json> dialogs;
 
     void SetUp() override {
         runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
-        story::FileUtils::reset();
         core::CoreEventDispatcher::init();
         core::CoreEventDispatcher::addEventListener(
             core::ModalEvents::SHOW_MODAL, runtime::Listener::function(this, "dialogs", [this](runtime::Event& e) {
@@ -54,8 +56,6 @@ protected:
         runtime::setLogSink(nullptr);
         CacheDataService::destroyStatic();
         core::CoreEventDispatcher::destroy();
-        runtime::DeviceFolders::reset();
-        story::FileUtils::reset();
     }
 
     static std::string amf(const Json& value) {

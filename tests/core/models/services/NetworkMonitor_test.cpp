@@ -40,8 +40,6 @@ protected:
     std::vector<Heard> heard;
 
     void SetUp() override {
-        // The last status outlives the instance, and so another test's.
-        NetworkMonitor::resetClassState();
         CoreEventDispatcher::init();
         http.server().Get("/1px.jpg", [this](const httplib::Request&, httplib::Response& res) {
             ++probes;
@@ -103,6 +101,9 @@ TEST_F(NetworkMonitorTest, AFirstOfflineAnswerIsAskedAgain) {
         bool online;
     } cases[] = {{503, 200, true}, {503, 503, false}};
     for (const auto& c : cases) {
+        // Each case's monitor goes with it.
+        testsupport::AttachedSince eachCase;
+        probes = 0;
         heard.clear();
         status = c.first;
         start();
@@ -113,8 +114,6 @@ TEST_F(NetworkMonitorTest, AFirstOfflineAnswerIsAskedAgain) {
         app.step(250);
         ASSERT_TRUE(waitHeard(1));
         EXPECT_EQ(heard, (std::vector<Heard>{{"core", c.online}})) << c.first << " then " << c.second;
-        NetworkMonitor::destroySingleton();
-        probes = 0;
     }
 }
 

@@ -290,19 +290,22 @@ TEST_F(CatalogueTest, SavedStoryKeptOrDeletedTable) {
     };
     const Json original = stories;
     for (const auto& c : cases) {
-        saveOnDisk("a");
-        stories = original;
-        user.country = "US";
-        c.change(stories, user);
-        auto& service = assemble();
-        EXPECT_EQ(fs::exists(storiesDir() / "a"), c.onDisk) << c.name;
-        EXPECT_EQ(static_cast<bool>(service.getStoryBySlug("a")), c.listed) << c.name;
-        if (c.listed) {
-            EXPECT_TRUE(service.getStoryBySlug("a")->saved) << c.name;
-            service.setCategoryBySlug("cat1");
-            EXPECT_EQ(slugs(service.stories()).size(), 3u) << c.name;
+        {
+            // Each case assembles a catalogue of its own.
+            testsupport::AttachedSince eachCase;
+            saveOnDisk("a");
+            stories = original;
+            user.country = "US";
+            c.change(stories, user);
+            auto& service = assemble();
+            EXPECT_EQ(fs::exists(storiesDir() / "a"), c.onDisk) << c.name;
+            EXPECT_EQ(static_cast<bool>(service.getStoryBySlug("a")), c.listed) << c.name;
+            if (c.listed) {
+                EXPECT_TRUE(service.getStoryBySlug("a")->saved) << c.name;
+                service.setCategoryBySlug("cat1");
+                EXPECT_EQ(slugs(service.stories()).size(), 3u) << c.name;
+            }
         }
-        PivvoraService::destroySingleton();
         core::CacheDataService::destroyStatic();
         fs::remove_all(storiesDir() / "a");
     }
@@ -342,24 +345,27 @@ TEST_F(CatalogueTest, DeletionEventsTable) {
         {"one, without a story", core::AppEvents::STORY_DELETED, nullptr, "a", 0, 2},
     };
     for (const auto& c : cases) {
-        saveOnDisk("a");
-        saveOnDisk("b");
-        currentDeleted = 0;
-        auto& service = assemble();
-        ASSERT_EQ(service.savedStoryCount(), 2) << c.name;
-        service.setStoryBySlug(c.current);
-        deleteEvent(c.event, c.deleted ? service.getStoryBySlug(c.deleted) : nullptr);
-        EXPECT_EQ(currentDeleted, c.announced) << c.name;
-        EXPECT_EQ(service.savedStoryCount(), c.savedLeft) << c.name;
-        if (c.deleted) {
-            EXPECT_FALSE(service.getStoryBySlug(c.deleted)->saved) << c.name;
-            EXPECT_EQ(service.getCategoryBySlug("cat1")->savedStoryCount(), c.savedLeft) << c.name;
+        {
+            // Each case assembles a catalogue of its own.
+            testsupport::AttachedSince eachCase;
+            saveOnDisk("a");
+            saveOnDisk("b");
+            currentDeleted = 0;
+            auto& service = assemble();
+            ASSERT_EQ(service.savedStoryCount(), 2) << c.name;
+            service.setStoryBySlug(c.current);
+            deleteEvent(c.event, c.deleted ? service.getStoryBySlug(c.deleted) : nullptr);
+            EXPECT_EQ(currentDeleted, c.announced) << c.name;
+            EXPECT_EQ(service.savedStoryCount(), c.savedLeft) << c.name;
+            if (c.deleted) {
+                EXPECT_FALSE(service.getStoryBySlug(c.deleted)->saved) << c.name;
+                EXPECT_EQ(service.getCategoryBySlug("cat1")->savedStoryCount(), c.savedLeft) << c.name;
+            }
+            if (c.savedLeft == 0) {
+                EXPECT_FALSE(service.getStoryBySlug("a")->saved) << c.name;
+                EXPECT_EQ(service.getCategoryBySlug("cat2")->savedStoryCount(), 0) << c.name;
+            }
         }
-        if (c.savedLeft == 0) {
-            EXPECT_FALSE(service.getStoryBySlug("a")->saved) << c.name;
-            EXPECT_EQ(service.getCategoryBySlug("cat2")->savedStoryCount(), 0) << c.name;
-        }
-        PivvoraService::destroySingleton();
         core::CacheDataService::destroyStatic();
         fs::remove_all(storiesDir());
         fs::create_directories(storiesDir());

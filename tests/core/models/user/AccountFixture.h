@@ -94,7 +94,6 @@ protected:
         installFakes(true);
         core::LoginService::setRandom([] { return 0.25; });
         core::ViewManager::SCREEN_HEIGHT = 6;  // a tablet: the large form factor
-        core::SocialUtils::reset();
         runtime::NavigateToURL::setNavigator([this](const std::string& url) {
             opened.push_back(url);
             return true;
@@ -103,15 +102,13 @@ protected:
         core::FormEntries::typed() = {};
     }
     void TearDown() override {
+        // The services, the social state and the device folders the test made.
         made.tearDown();
         core::LoginService::setRandom(nullptr);
         core::ViewManager::SCREEN_HEIGHT = 0;
-        core::SocialUtils::reset();
         runtime::ExtensionRegistry::getInstance().unregisterExtension(core::SocialUtils::EXTENSION_ID);
         runtime::NavigateToURL::setNavigator(nullptr);
         ServiceTest::TearDown();
-        story::FileUtils::reset();
-        runtime::DeviceFolders::reset();
     }
 
     // Serves the scripted replies by `method`; an unscripted method is an error 510.

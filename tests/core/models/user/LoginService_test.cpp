@@ -147,6 +147,8 @@ TEST_F(LoginServiceTest, EveryOperationAgainstTheService) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.name);
+        // Each case's user goes with it.
+        testsupport::AttachedSince eachCase;
         // The users table's access object empties this name's list when it goes.
         record({DBEvents::ADD_USER_TO_DB});
         bus.clear();
@@ -158,7 +160,6 @@ TEST_F(LoginServiceTest, EveryOperationAgainstTheService) {
         auto fields = receivedAt(static_cast<int>(i)).fields;
         for (const auto& [name, value] : c.fields) EXPECT_EQ(fields.get(name).value_or("<none>"), value) << name;
         EXPECT_EQ(fields.get("flush"), std::nullopt) << "each operation replaces the whole form";
-        UserProfileImpl::destroySingleton();
     }
 }
 
@@ -181,7 +182,8 @@ TEST_F(LoginServiceTest, TheSessionCheckFallsBackInOrder) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.name);
-        LoginService::destroySingleton();
+        // Each case asks a sign-in service of its own.
+        testsupport::AttachedSince eachCase;
         auto p = std::make_shared<UserProfile>();
         c.fill(*p);
         service().checkSession(p);

@@ -88,6 +88,8 @@ TEST_F(UserProfileImplTest, AccountQuestionsByState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case's user goes with it.
+        testsupport::AttachedSince eachCase;
         auto& user = UserProfileImpl::getInstance();
         auto p = std::make_shared<UserProfile>();
         c.fill(*p);
@@ -98,7 +100,6 @@ TEST_F(UserProfileImplTest, AccountQuestionsByState) {
         EXPECT_EQ(user.accountComplete(), c.complete);
         EXPECT_EQ(user.getUserName(), c.userName);
         EXPECT_EQ(user.getHandle(), c.handle);
-        UserProfileImpl::destroySingleton();
     }
 }
 
@@ -284,6 +285,8 @@ TEST_F(UserProfileImplTest, TheSessionStepCompletesHoweverTheCheckEnds) {
     installFakes(false);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case's user and sign-in service go with it.
+        testsupport::AttachedSince eachCase;
         appState.offlineMode = c.offline;
         UserProfileImpl::getInstance();
         int completions = 0;
@@ -296,8 +299,6 @@ TEST_F(UserProfileImplTest, TheSessionStepCompletesHoweverTheCheckEnds) {
         EXPECT_EQ(completions, 1);
         step->destroy();
         core::CoreEventDispatcher::removeEventListener("CHECK_SESSION_COMPLETED");
-        UserProfileImpl::destroySingleton();
-        core::LoginService::destroySingleton();
     }
     controller.destroy();
     flow.destroy();
