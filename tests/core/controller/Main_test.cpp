@@ -188,7 +188,6 @@ protected:
     }
     void TearDown() override {
         CoreEventDispatcher::destroy();
-        story::SystemUtils::resetHostTexts();
     }
 
     test::StartupWorld fake;

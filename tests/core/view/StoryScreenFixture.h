@@ -78,9 +78,9 @@ public:
         if (manager) manager->destroy();
         manager.reset();
         core::CoreEventDispatcher::destroy();
-        // The cover's voices, the story bus and the class state go with the root.
+        // The cover's voices, the story bus, the analytics reading and the
+        // class state go with the root.
         viewFakes.reset();
-        story::AnalyticsUtils::reset();
     }
 
     static std::shared_ptr<core::Story> makeStory(std::vector<std::string> modes, const std::string& type = "interactive-story",

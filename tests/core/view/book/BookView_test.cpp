@@ -54,8 +54,8 @@ protected:
     }
     void TearDown() override {
         story::CentralEventDispatcher::getInstance().removeEventListener(StoryEvent::EXIT_STORY, exitListener());
-        story::AnalyticsUtils::reset();
-        // The open book and the pages' class state go with the root.
+        // The open book, the pages' class state and the analytics reading go
+        // with the root.
         BookTest::TearDown();
     }
     void setMode(const std::string& mode) {

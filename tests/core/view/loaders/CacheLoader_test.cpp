@@ -84,7 +84,6 @@ protected:
         http.stop();
         runtime::setLogSink(nullptr);
         core::CoreEventDispatcher::destroy();
-        story::SystemUtils::resetHostTexts();
         folders.reset();
     }
 

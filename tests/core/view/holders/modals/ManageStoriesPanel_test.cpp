@@ -89,7 +89,6 @@ protected:
     void TearDown() override {
         panel->destroy();
         CoreEventDispatcher::destroy();
-        story::SystemUtils::resetHostTexts();
     }
     static void put(const fs::path& file) {
         fs::create_directories(file.parent_path());
@@ -111,6 +110,8 @@ protected:
     std::optional<testsupport::DeviceFoldersUnder> folders;
     fs::path cache;
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    // The host the test pretends to be and the text tables go after it.
+    testsupport::AttachedSince made;
     std::shared_ptr<ManageStoriesPanel> panel;
     std::vector<std::string> bus;
 };

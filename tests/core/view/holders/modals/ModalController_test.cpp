@@ -201,8 +201,9 @@ TEST_F(Dispatch, ButtonsThatLeaveTheApp) {
 // The grown-up pages open in the web view with the session, one page each;
 // offline, the connection message shows instead and nothing is opened.
 TEST_F(Dispatch, GrownUpPagesOpenInTheWebViewWithTheSession) {
-    ane::WebViewANE::destroySingleton();
     testsupport::FakeExtension web(ane::WebViewANE::EXTENSION_ID);
+    // The web view bridge made over the fake goes before it.
+    testsupport::AttachedSince bridgeMade;
     links->user.session = "sess-9";
     struct Case {
         const char* bttn;
@@ -231,7 +232,6 @@ TEST_F(Dispatch, GrownUpPagesOpenInTheWebViewWithTheSession) {
         EXPECT_EQ(web.context()->calls().size() - before, 2u) << "offline opens nothing";
         EXPECT_NE(std::find(bus.begin(), bus.end(), "SHOW_MODAL {\"id\":\"NEED_CONNECTION_ID\"}"), bus.end());
     }
-    ane::WebViewANE::destroySingleton();
 }
 
 // The rating prompt: offered after account completion's congratulations, at
