@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/AppRoot.h"
+#include "core/ClassState.h"
 #include "core/controller/LoginController.h"
 #include "core/controller/SessionFlowController.h"
 #include "core/Main.h"
@@ -84,6 +85,22 @@ bool AppController::initialized = false;
 std::string AppController::_appState = AppStateEnum::APP_STATE_STARTING_UP;
 std::optional<AppController::LoaderContext> AppController::_loaderContext;
 
+namespace {
+// Set from the controller's first start or a test's offline flags; a test's
+// root puts it back.
+ClassState classState{"AppController class state", &AppController::resetClassState};
+}  // namespace
+
+void AppController::setInOfflineMode(bool offline) {
+    classState.set();
+    _inOfflineMode = offline;
+}
+
+void AppController::setFirstOfflineModeChange(bool armed) {
+    classState.set();
+    _firstOfflineModeChange = armed;
+}
+
 void AppController::LoaderContext::applyTo(runtime::Loader& loader) const {
     loader.setJoinsApplicationDomain(joinApplicationDomain);
 }
@@ -120,6 +137,7 @@ void AppController::destroySingleton() {
 }
 
 void AppController::resetClassState() {
+    classState.cleared();
     _inOfflineMode = false;
     _firstOfflineModeChange = false;
     initialized = false;
@@ -129,6 +147,7 @@ void AppController::resetClassState() {
 
 void AppController::initialize() {
     if (initialized) return;
+    classState.set();
     initialized = true;
     _firstOfflineModeChange = true;
     _appStateUpdatePending = false;

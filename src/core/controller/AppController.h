@@ -64,9 +64,9 @@ public:
     static void destroySingleton();
 
     static bool inOfflineMode() { return _inOfflineMode; }
-    static void setInOfflineMode(bool offline) { _inOfflineMode = offline; }
+    static void setInOfflineMode(bool offline);
     // Re-arms the need-connection notice (after a long stay in the background).
-    static void setFirstOfflineModeChange(bool armed) { _firstOfflineModeChange = armed; }
+    static void setFirstOfflineModeChange(bool armed);
     static bool firstOfflineModeChange() { return _firstOfflineModeChange; }
     // Made by the one-time initialisation; none before.
     static const std::optional<LoaderContext>& LOADER_CONTEXT() { return _loaderContext; }

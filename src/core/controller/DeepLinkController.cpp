@@ -1,5 +1,6 @@
 #include "core/controller/DeepLinkController.h"
 
+#include "core/ClassState.h"
 #include "core/Main.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -41,7 +42,18 @@ void logLine(const std::string& line) { runtime::logLine(LOG_TAG + line); }
 
 bool DeepLinkController::_pending = false;
 
+namespace {
+// Set by the first deep-link controller; a test's root puts it back.
+ClassState classState{"DeepLinkController class state", &DeepLinkController::resetClassState};
+}  // namespace
+
+void DeepLinkController::resetClassState() {
+    classState.cleared();
+    _pending = false;
+}
+
 DeepLinkController::DeepLinkController() {
+    classState.set();
     if (auto* source = runtime::InvokeSource::current())
         source->listen(Listener::member(this, &DeepLinkController::onInvoke));
     CoreEventDispatcher::addEventListener(AppEvents::PENDING_DEEP_LINK,

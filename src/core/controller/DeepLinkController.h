@@ -38,7 +38,7 @@ public:
     // A link waits to be applied; survives the controller.
     static bool deepLinkPending() { return _pending; }
     // Forgets a waiting link (tests: a fresh process).
-    static void resetClassState() { _pending = false; }
+    static void resetClassState();
 
     // The known keys of a launch address's query, as written; none when the
     // address has no query or is malformed (with the reason in `error`).

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/AppRoot.h"
+#include "core/ClassState.h"
 #include "core/roles/ScreenState.h"
 #include "core/roles/UserSession.h"
 #include "runtime/core/Clock.h"
@@ -82,6 +83,11 @@ bool StartupController::introFinished = false;
 double StartupController::_lastBackgroundTime = std::numeric_limits<double>::quiet_NaN();
 bool StartupController::_updateAvailable = false;
 
+namespace {
+// Set by the controller from when it is made; a test's root puts it back.
+ClassState classState{"StartupController class state", &StartupController::resetClassState};
+}  // namespace
+
 const std::vector<std::string>& StartupController::stepIds() {
     static const std::vector<std::string> ids = {
         WELCOME_SCREEN, CHECK_OFFLINE,      CHECK_SESSION,   LOAD_TESTING_DATA,   LOAD_ONBOARDING,
@@ -108,6 +114,7 @@ const SequencePrerequisites& StartupController::prerequisites() {
 }
 
 void StartupController::resetClassState() {
+    classState.cleared();
     MIN_IN_BACKGROUND_CHECK_TIME = BACKGROUND_CHECK_TIME;
     introFinished = false;
     _lastBackgroundTime = std::numeric_limits<double>::quiet_NaN();
@@ -115,6 +122,7 @@ void StartupController::resetClassState() {
 }
 
 StartupController::StartupController(StepFactory steps) : _steps(std::move(steps)) {
+    classState.set();
     MIN_IN_BACKGROUND_CHECK_TIME = AppConfig::DEBUG_MODE ? DEBUG_BACKGROUND_CHECK_TIME : BACKGROUND_CHECK_TIME;
     CoreEventDispatcher::addEventListener(AppEvents::APP_ACTIVATE, Listener::member(this, &StartupController::onActivate));
     CoreEventDispatcher::addEventListener(AppEvents::APP_DEACTIVATE,

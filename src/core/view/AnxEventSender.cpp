@@ -1,6 +1,7 @@
 #include "core/view/AnxEventSender.h"
 
 #include "core/AppRoot.h"
+#include "core/ClassState.h"
 #include "core/roles/Analytics.h"
 #include "story/events/AnalyticsEventVO.h"
 
@@ -10,7 +11,15 @@ std::string AnxEventSender::_eventCat;
 std::vector<std::string> AnxEventSender::_eventScreen;
 std::vector<std::string> AnxEventSender::_itemLabelParts{"", "", "of", ""};
 
+namespace {
+// The screen description every sender shares, set from the first sender made or send; a test's root puts it back.
+ClassState classState{"AnxEventSender class state", &AnxEventSender::resetClassState};
+}  // namespace
+
+AnxEventSender::AnxEventSender() { classState.set(); }
+
 void AnxEventSender::sendAnxData(const std::string& action, const std::string& label) {
+    classState.set();
     story::AnalyticsEventVO record;
     if (!action.empty()) {
         record.action = action;
@@ -28,6 +37,7 @@ void AnxEventSender::sendAnxData(const std::string& action, const std::string& l
 }
 
 void AnxEventSender::resetClassState() {
+    classState.cleared();
     _eventCat.clear();
     _eventScreen.clear();
     _itemLabelParts = {"", "", "of", ""};

@@ -11,6 +11,7 @@ namespace core {
 // immediately before each send.
 class AnxEventSender : public CoreDisplayObjectContainerHolder {
 public:
+    AnxEventSender();
     std::string className() const override { return "AnxEventSender"; }
 
     // An event (with the action) or a screen view (without): the category

@@ -19,6 +19,7 @@
 #include "core/service/IService.h"
 #include "core/settings/AppConfig.h"
 #include "core/AppRoot.h"
+#include "core/ClassState.h"
 #include "core/controller/DeepLinkController.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
 #include "core/models/services/PreloadService.h"
@@ -75,6 +76,9 @@ ViewManager* ViewManager::_sleepRelayOwner = nullptr;
 
 namespace {
 
+// Set by the first screen manager or view mode; a test's root puts it back.
+ClassState classState{"ViewManager class state", &ViewManager::resetClassState};
+
 constexpr const char* LOG_TAG = "[ ViewManager ] ";
 constexpr const char* LAUNCH_IMAGE_SYMBOL = "LaunchImageBitmap";
 
@@ -93,6 +97,7 @@ ViewManager::~ViewManager() {
 }
 
 void ViewManager::resetClassState() {
+    classState.cleared();
     _current = nullptr;
     _deviceWidth = _deviceHeight = 0;
     _stageScale = 1;
@@ -125,6 +130,7 @@ std::optional<HolderSlot> ViewManager::slot(const std::string& name) {
 // --- construction and the stage ----------------------------------------------------
 
 void ViewManager::dohInit() {
+    classState.set();
     CoreDisplayObjectContainerHolder::dohInit();
     _current = this;
     const auto sprite = HolderClass::of<SpriteHolder>("SpriteHolder");
@@ -304,6 +310,7 @@ void ViewManager::requestModal(const std::string& id) {
 }
 
 bool ViewManager::setViewMode(const std::string& mode) {
+    classState.set();
     auto* catalogue = roles().catalogue;
     auto& page = BookPages::pageInfo();
     std::string next = mode;

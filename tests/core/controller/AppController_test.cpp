@@ -13,6 +13,7 @@
 #include "core/roles/NetworkStatus.h"
 #include "core/roles/TrackerHub.h"
 #include "core/utils/HtmlTextUtil.h"
+#include "support/DataRootUnder.h"
 #include "support/FakeRoles.h"
 #include "core/enum/AppStateEnum.h"
 #include "core/events/AppEvents.h"
@@ -114,27 +115,25 @@ struct FakeLinks {
 class AppControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        runtime::DeviceFolders::setDataRoot(tmp.path());
         runtime::SharedObject::closeAll();
-        AppController::resetClassState();
-        CoreEventDispatcher::init();
         links = std::make_unique<FakeLinks>();
+        // Before anything the test makes: the controller's class state and
+        // the text tables go with it too.
         root = std::make_unique<testsupport::TestRoot>(links->roles());
+        CoreEventDispatcher::init();
         core::ModalAndCopyDTO::clear();
-        core::HtmlTextUtil::resetForTesting();
         for (auto* name : {ModalEvents::SHOW_MODAL, ModalEvents::CLOSE_ALL_MODALS, AppEvents::UPDATE_MODE_BADGE,
                            AppEvents::FINISH_INTRO, core::PivvoraServiceEvents::PROCESS_USER_DATA_UPDATE})
             CoreEventDispatcher::addEventListener(name, Listener::member(this, &AppControllerTest::onEvent));
     }
     void TearDown() override {
-        // The controller and the user and catalogue it made go with the root.
+        // The controller, the user and catalogue it made and its class state
+        // go with the root.
         root.reset();
         CoreEventDispatcher::destroy();
         links.reset();
         core::ModalAndCopyDTO::clear();
-        AppController::resetClassState();
         runtime::SharedObject::closeAll();
-        runtime::DeviceFolders::reset();
     }
     void onEvent(core::GenericDataEvent& e) {
         if (e.type() == ModalEvents::SHOW_MODAL) modals.push_back(e.data.value("id", ""));
@@ -160,6 +159,7 @@ protected:
     static void send(const char* type, Json data = nullptr) { CoreEventDispatcher::dispatch(type, std::move(data)); }
 
     testsupport::TempFolder tmp;
+    testsupport::DataRootUnder dataRoot{tmp.path()};
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
     std::unique_ptr<FakeLinks> links;
     std::unique_ptr<testsupport::TestRoot> root;
@@ -233,7 +233,8 @@ TEST_F(AppControllerTest, AnUpdateIsDueOnlyWhenSomethingChanged) {
         {"catalogue", [](FakeLinks& l) { l.updatePending = true; }, 1},
     };
     for (const auto& c : cases) {
-        AppController::destroySingleton();
+        // Each case a fresh controller: it goes with what it made at the case's end.
+        testsupport::AttachedSince thisCase;
         links->country.clear();
         links->updatePending = false;
         settled();
@@ -315,7 +316,8 @@ TEST_F(AppControllerTest, TheNeedConnectionNoticeOpensOnlyWhenItsConditionsHold)
         {"not armed, no dialog", false, false, false, false, true, wanted, false, true},
     };
     for (const auto& c : cases) {
-        AppController::destroySingleton();
+        // Each case a fresh controller: it goes with what it made at the case's end.
+        testsupport::AttachedSince thisCase;
         auto& controller = settled();
         links->online = false;
         links->dialogOpen = c.dialogOpen;
@@ -371,7 +373,8 @@ TEST_F(AppControllerTest, ATransportFailureDependsOnWhereTheAppIs) {
         {false, false, {}, {"FINISH_INTRO"}, false},
     };
     for (const auto& c : cases) {
-        AppController::destroySingleton();
+        // Each case a fresh controller: it goes with what it made at the case's end.
+        testsupport::AttachedSince thisCase;
         AppController::setInOfflineMode(false);
         settled();
         links->book = c.inBook;
@@ -440,7 +443,7 @@ TEST_F(AppControllerTest, OpeningTheBookOfflineShowsTheNoticeASecondLaterAndOnly
 TEST_F(AppControllerTest, TheOfflineNoticeComesOncePerChangeAcrossLaunches) {
     // Each launch is a new controller on the same settings store.
     auto launch = [&](bool online) {
-        AppController::destroySingleton();
+        testsupport::AttachedSince thisLaunch;
         AppController::setInOfflineMode(false);
         AppController::setFirstOfflineModeChange(true);
         auto& controller = settled();
@@ -469,7 +472,8 @@ TEST_F(AppControllerTest, TappingTheModeBadge) {
         {"online, nothing to do", false, true, true, {}},
     };
     for (const auto& c : cases) {
-        AppController::destroySingleton();
+        // Each case a fresh controller: it goes with what it made at the case's end.
+        testsupport::AttachedSince thisCase;
         AppController::setInOfflineMode(false);
         links->complete = c.complete;
         links->online = !c.offline;
@@ -485,18 +489,19 @@ TEST_F(AppControllerTest, TappingTheModeBadge) {
 }
 
 TEST_F(AppControllerTest, DestroyTearsDownInOrderAndLeavesNoListenerOrPendingSend) {
-    auto& controller = AppController::getInstance();  // its first update is still scheduled
-    links->calls.clear();
-    AppController::setInOfflineMode(true);
-    // The analytics services it used go with the root's full reset, not here.
-    controller.destroy();
-    EXPECT_EQ(CoreEventDispatcher::listenerCount(core::LoginEvents::LOGIN), 0u);
-    EXPECT_FALSE(AppController::instantiated());
-    // The user and the catalogue it made listen on their own, until the full reset.
-    core::PivvoraService::destroySingleton();
-    core::UserProfileImpl::destroySingleton();
-    EXPECT_FALSE(AppController::inOfflineMode());
-    EXPECT_FALSE(AppController::firstOfflineModeChange());
+    {
+        testsupport::AttachedSince made;
+        auto& controller = AppController::getInstance();  // its first update is still scheduled
+        links->calls.clear();
+        AppController::setInOfflineMode(true);
+        // The analytics services it used go with the root's full reset, not here.
+        controller.destroy();
+        EXPECT_EQ(CoreEventDispatcher::listenerCount(core::LoginEvents::LOGIN), 0u);
+        EXPECT_FALSE(AppController::instantiated());
+        EXPECT_FALSE(AppController::inOfflineMode());
+        EXPECT_FALSE(AppController::firstOfflineModeChange());
+        // The user and the catalogue it made listen on their own, until they go.
+    }
     for (auto* name : {AppEvents::NETWORK_STATUS, AppEvents::CHECK_ONLINE_STATE, AppEvents::NETWORK_ERROR,
                        core::PivvoraServiceEvents::LOAD_STORY, AppEvents::MODE_BADGE_CLICKED, AppEvents::USER_DATA_UPDATED,
                        core::LoginEvents::LOGIN_SUCCESS})
@@ -515,15 +520,17 @@ namespace {
 
 TEST_F(AppControllerTest, TheOtherPartsReachTheControllerThroughItsRole) {
     EXPECT_EQ(core::roles().app, nullptr);
-    AppController::getInstance();
-    AppController::setInOfflineMode(true);
-    ASSERT_EQ(core::roles().app, static_cast<core::AppState*>(&AppController::getInstance()));
-    EXPECT_TRUE(core::appOffline());
-    EXPECT_FALSE(core::roles().app->appIsReady()) << "still starting up";
+    {
+        testsupport::AttachedSince made;
+        AppController::getInstance();
+        AppController::setInOfflineMode(true);
+        ASSERT_EQ(core::roles().app, static_cast<core::AppState*>(&AppController::getInstance()));
+        EXPECT_TRUE(core::appOffline());
+        EXPECT_FALSE(core::roles().app->appIsReady()) << "still starting up";
 
-    core::roles().app->startOpenBook();
-    EXPECT_TRUE(core::roles().app->appIsReady());
-    AppController::destroySingleton();
+        core::roles().app->startOpenBook();
+        EXPECT_TRUE(core::roles().app->appIsReady());
+    }
     EXPECT_EQ(core::roles().app, nullptr);
     EXPECT_FALSE(core::appOffline());
 }

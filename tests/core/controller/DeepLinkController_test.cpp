@@ -85,7 +85,6 @@ TEST(DeepLinkParse, MalformedAddressesGiveNothingWithAReason) {
 class DeepLinks : public ::testing::Test {
 protected:
     void SetUp() override {
-        DeepLinkController::resetClassState();
         core::BookView::INITIALIZED = false;
         core::BookPages::pageInfo().reset();
         CoreEventDispatcher::init();
@@ -107,8 +106,8 @@ protected:
         if (manager) manager->destroy();
         manager.reset();
         CoreEventDispatcher::destroy();
+        // The pending link goes with the root, with the controller that held it.
         viewFakes.reset();
-        DeepLinkController::resetClassState();
         core::BookView::INITIALIZED = false;
         core::BookPages::pageInfo().reset();
     }

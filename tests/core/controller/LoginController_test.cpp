@@ -433,5 +433,4 @@ TEST_F(AccountControllersTest, TheApplicationControllerMakesAndEndsThem) {
     core::AppController::destroySingleton();
     EXPECT_EQ(core::CoreEventDispatcher::listenerCount(LoginEvents::LOGIN), 0u);
     EXPECT_EQ(core::CoreEventDispatcher::listenerCount(core::SessionEvents::SESSION_UPDATED), 0u);
-    core::AppController::resetClassState();
 }

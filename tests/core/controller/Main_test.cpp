@@ -40,9 +40,10 @@ struct OldRunService {
 
 class EntryPoint : public ::testing::Test {
 protected:
+    // The class state of the controllers and the screen manager and what the
+    // runs made go with it.
     testsupport::AttachedSince made;
     void SetUp() override {
-        StartupController::resetClassState();
         Main::previouslyStarted = false;
         fake.defaultFinish = test::Finish::InStart;
         // The intro step skips the intro when an earlier start has finished.
@@ -55,9 +56,7 @@ protected:
     void TearDown() override {
         main.reset();
         made.tearDown();
-        StartupController::resetClassState();
         Main::previouslyStarted = false;
-        core::ViewManager::resetClassState();
     }
 
     test::StartupWorld fake;
@@ -189,12 +188,12 @@ protected:
     }
     void TearDown() override {
         CoreEventDispatcher::destroy();
-        core::ViewManager::resetClassState();
-        story::SystemUtils::resetHostTexts();
     }
 
     test::StartupWorld fake;
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    // The screen manager's class state goes after the test, before the app.
+    testsupport::AttachedSince made;
     Lines seen;
 };
 

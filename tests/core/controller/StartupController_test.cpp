@@ -30,9 +30,10 @@ namespace {
 
 class Startup : public ::testing::Test {
 protected:
+    // Before the story bus and the controllers: the bus, the class state of
+    // the controllers and what the runs made go with it.
     testsupport::AttachedSince made;
     void SetUp() override {
-        StartupController::resetClassState();
         CoreEventDispatcher::init();
         for (auto* name : {AppEvents::FULL_RESET, AppEvents::SKIP_INTRO, AppEvents::CHECK_ONLINE_STATE,
                            core::ProgressBarEvents::SET_MESSAGE})
@@ -46,10 +47,10 @@ protected:
     void TearDown() override {
         if (controller) controller->destroy();
         CoreEventDispatcher::destroy();
-        story::CentralEventDispatcher::destroySingleton();
+        // A bus another test of this program made outlives the guard: it
+        // must not keep calling this fixture.
+        if (auto bus = story::CentralEventDispatcher::handle().lock()) bus->removeEventListenersOf(this);
         made.tearDown();
-        StartupController::resetClassState();
-        core::AppController::resetClassState();
     }
 
     void onCoreEvent(core::GenericDataEvent& e) {
@@ -139,6 +140,8 @@ TEST_F(Startup, SetUpRunsInOrderAndStartsTheFirstThreeSteps) {
 TEST_F(Startup, StepsStartExactlyWhenTheirPrerequisitesHaveCompleted) {
     for (bool lifo : {false, true}) {
         SCOPED_TRACE(lifo ? "last in, first out" : "first in, first out");
+        // The class state the run sets goes with the case.
+        testsupport::AttachedSince thisCase;
         create();
         auto& ids = StartupController::stepIds();
         ASSERT_EQ(ids.size(), effectivePrerequisites().size());
@@ -171,7 +174,6 @@ TEST_F(Startup, StepsStartExactlyWhenTheirPrerequisitesHaveCompleted) {
         storyBus.clear();
         fake.calls.clear();
         fake.app.bookOpenings = 0;
-        StartupController::resetClassState();
     }
 }
 
@@ -210,7 +212,6 @@ TEST_F(Startup, ProgressBarShowsOnceUnderTheBookAndNeverAfterItsHide) {
     controller.reset();
     core::Main::viewManager->destroy();
     core::Main::viewManager.reset();
-    core::ViewManager::resetClassState();
 }
 
 // This runtime is a desktop player: going to the background leaves a
@@ -298,6 +299,8 @@ const ResetCase resetCases[] = {
 TEST_F(Startup, FullResetRuleTable) {
     for (auto& c : resetCases) {
         SCOPED_TRACE(c.name);
+        // The class state the case sets goes with it.
+        testsupport::AttachedSince thisCase;
         fake.installRoles(true);
         if (c.finishedStartUp) {
             createFinished();
@@ -353,7 +356,6 @@ TEST_F(Startup, FullResetRuleTable) {
         pendingReply() = nullptr;
         fake.calls.clear();
         core.clear();
-        StartupController::resetClassState();
     }
 }
 

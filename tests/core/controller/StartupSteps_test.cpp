@@ -118,7 +118,6 @@ class Steps : public ::testing::Test {
 protected:
     testsupport::AttachedSince attached;
     void SetUp() override {
-        StartupController::resetClassState();
         CoreEventDispatcher::init();
         for (auto* name : {ModalEvents::SHOW_MODAL, ModalEvents::SHOW_LOADER, ModalEvents::HIDE_LOADER,
                            core::ProgressBarEvents::UPDATE_PROGRESS, AppEvents::WELCOME_READY,
@@ -133,8 +132,6 @@ protected:
         made.clear();
         CoreEventDispatcher::destroy();
         attached.tearDown();
-        StartupController::resetClassState();
-        story::SystemUtils::resetHostTexts();
         core::BackgroundView::bookOpenAnim.reset();
     }
 
@@ -186,12 +183,13 @@ TEST_F(Steps, WelcomeOpensTheWelcomeDialogFromTheCachedCopy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The host a case pretends to be goes with it.
+        testsupport::AttachedSince thisCase;
         bus.clear();
         fake.screen.calls.clear();
         core::ModalAndCopyDTO::clear();
         fake.copy = c.copy;
         if (c.simulator) story::SystemUtils::setHostTexts("LNX 32,0", "Windows 10");
-        else story::SystemUtils::resetHostTexts();
         auto step = keep(fake.welcome());
         EXPECT_EQ(fake.screen.calls, Lines{"initModals"});  // the dialog controller exists before any step starts
         step->start();
@@ -290,10 +288,11 @@ TEST_F(Steps, SocialNetworkOnlyOnAPhoneOrTabletThatIsOnline) {
         bool offline, mobile, init;
     };
     for (const Case& c : {Case{false, true, true}, Case{true, true, false}, Case{false, false, false}}) {
+        // The host a case pretends to be goes with it.
+        testsupport::AttachedSince thisCase;
         core::SocialUtils::FB_APP_ID.clear();
         fake.app.offlineMode = c.offline;
         if (c.mobile) story::SystemUtils::setHostTexts("AND 32,0", "Linux 5.10");
-        else story::SystemUtils::resetHostTexts();
         auto step = make<core::LoadAnalyticsLibsSI>();
         step->start();
         EXPECT_TRUE(step->completed());

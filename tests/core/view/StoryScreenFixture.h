@@ -75,13 +75,12 @@ public:
         }
     }
     void TearDown() override {
-        core::CoverPageSoundController::destroySingleton();
         if (manager) manager->destroy();
         manager.reset();
         core::CoreEventDispatcher::destroy();
+        // The cover's voices, the story bus, the analytics reading and the
+        // class state go with the root.
         viewFakes.reset();
-        story::AnalyticsUtils::reset();
-        story::CentralEventDispatcher::destroySingleton();
     }
 
     static std::shared_ptr<core::Story> makeStory(std::vector<std::string> modes, const std::string& type = "interactive-story",
@@ -95,18 +94,9 @@ public:
 
 protected:
     // The device's folders (the app package among them) under the test's
-    // folder, for a screen that reads stories from disk; undone by
-    // dropDeviceFolders().
-    void useDeviceFolders() {
-        const auto root = folder.path() / "device";
-        runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
-        story::FileUtils::reset();
-        story::FileUtils::init();
-    }
-    static void dropDeviceFolders() {
-        story::FileUtils::reset();
-        runtime::DeviceFolders::reset();
-    }
+    // folder, for a screen that reads stories from disk; back to the
+    // process's own when the test is gone.
+    void useDeviceFolders() { deviceFolders.emplace(folder.path() / "device"); }
     // Runs the loop in 10 ms steps until `seconds` have passed since the start of the test.
     void until(double seconds) {
         const double end = seconds * 1000;
@@ -147,6 +137,9 @@ protected:
     testsupport::TempFolder folder{"pivvora-storyscreen"};
     std::optional<testsupport::DeviceFoldersUnder> deviceFolders;
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    // What a subclass makes before this fixture's set-up (the story bus among
+    // it) goes after the test, while the app is still there.
+    testsupport::AttachedSince made;
     std::unique_ptr<ViewFakesScope> viewFakes;
     ViewFakes* fakes = nullptr;
     std::shared_ptr<core::ViewManager> manager;

@@ -26,6 +26,9 @@
 namespace test {
 
 struct ViewFakes : testsupport::FakeCatalogue, core::NetworkStatus, core::TrackerHub, core::AppState {
+    // The dialog controller registered below goes with the fakes.
+    testsupport::AttachedSince registered;
+
     // A dialog controller that records what it is asked to show.
     struct Dialogs : core::SpriteHolder, core::Dialogs {
         ViewFakes* owner = nullptr;
@@ -71,7 +74,6 @@ struct ViewFakes : testsupport::FakeCatalogue, core::NetworkStatus, core::Tracke
                                               return made;
                                           }));
     }
-    ~ViewFakes() override { core::ClassLookup::reset(); }
 
     // Without the catalogue, an enclosing scope's catalogue answers.
     core::Roles roles(bool withCatalogue = true) {
@@ -117,20 +119,11 @@ private:
     }};
 };
 
-// The screen manager's class state (screen size, view mode, layers, the
-// engine and dialogs it holds) at its defaults from start to end.
-struct ViewClassState {
-    ViewClassState() { core::ViewManager::resetClassState(); }
-    ~ViewClassState() { core::ViewManager::resetClassState(); }
-    ViewClassState(const ViewClassState&) = delete;
-    ViewClassState& operator=(const ViewClassState&) = delete;
-};
-
-// Installs the fakes as the roles for the life of a test; the screen
-// manager's class state is reset last, after what the test made is gone.
+// Installs the fakes as the roles for the life of a test; what the test
+// made goes with the root (the screen manager's class state, set by the
+// first screen manager or view mode, after what came later).
 struct ViewFakesScope {
     explicit ViewFakesScope(bool withCatalogue = true) : scope(fakes.roles(withCatalogue)) {}
-    ViewClassState viewState;
     ViewFakes fakes;
     testsupport::TestRoot scope;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "ViewFakes.h"
@@ -458,8 +459,11 @@ TEST_F(Manager, TheStoryEngineIsMadeOnceAndClippedOnWideScreens) {
         int engineWidth;
         bool clipped;
     };
+    // Each screen makes its own engine: the class state of a case goes when
+    // the next begins; the last one's is given back below.
+    std::optional<testsupport::AttachedSince> thisCase;
     for (const auto& c : {Case{2000, 1600, true}, Case{1440, 1440, false}}) {
-        ViewManager::resetClassState();
+        thisCase.emplace();
         fakes->madeEngines.clear();
         if (manager) {
             manager->destroy();
@@ -572,7 +576,8 @@ TEST_F(Manager, TheOpenBookItsTurnArrowsAndTheGrownUpsButtonFitEveryWindow) {
             manager->destroy();
             app.stage()->removeChildren();
         }
-        core::BookView::destroySingleton();
+        // Each screen fits its own book.
+        testsupport::AttachedSince thisCase;
         start(c.width, c.height);
         manager->prepBook();
         auto& book = core::BookView::getInstance();

@@ -2,6 +2,7 @@
 
 #include "core/models/data/Story.h"
 #include "runtime/core/Application.h"
+#include "runtime/core/Attachments.h"
 #include "runtime/core/Log.h"
 #include "runtime/events/Event.h"
 #include "runtime/events/Listener.h"
@@ -31,12 +32,19 @@ constexpr const char* PROMPT_KEY = "CoverPageSoundController.prompt";
 }  // namespace
 
 CoverPageSoundController& CoverPageSoundController::getInstance() {
-    if (!_instance) _instance = std::make_unique<CoverPageSoundController>(SingletonKey<CoverPageSoundController>{});
+    if (!_instance) {
+        _instance = std::make_unique<CoverPageSoundController>(SingletonKey<CoverPageSoundController>{});
+        // Kept for the process by the app; a test's root lets it go.
+        runtime::Attachments::attach(_instance.get(), "CoverPageSoundController", destroySingleton,
+                                     runtime::Attachments::Ends::withItsOwner);
+    }
     return *_instance;
 }
 
 void CoverPageSoundController::destroySingleton() {
-    if (_instance) _instance->destroy();
+    if (!_instance) return;
+    runtime::Attachments::detach(_instance.get());
+    _instance->destroy();
     _instance.reset();
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ClassState.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/CoreDisplayObjectHolder.h"
 #include "core/view/holders/SpriteHolder.h"
@@ -26,6 +27,10 @@ State& state() {
     static State s;
     return s;
 }
+
+// What is registered by hand, beyond the tables' builders; a test's root
+// drops it, and the next lookup builds the tables again.
+ClassState registered{"ClassLookup registrations", &ClassLookup::reset};
 
 void addBuiltIns(ClassLookup::Table& t) {
     t["CoreDisplayObjectHolder"].holder = HolderClass::of<CoreDisplayObjectHolder>("CoreDisplayObjectHolder");
@@ -68,10 +73,12 @@ HolderClass ClassLookup::lookupHolder(const std::string& classId) {
 }
 
 void ClassLookup::registerHolder(const std::string& classId, HolderClass holder) {
+    registered.set();
     table()[classId].holder = std::move(holder);
 }
 
 void ClassLookup::registerSymbol(const std::string& classId, std::string symbol) {
+    registered.set();
     table()[classId].symbol = std::move(symbol);
 }
 
@@ -81,6 +88,9 @@ void ClassLookup::addTable(std::function<void(Table&)> builder) {
     s.builders.push_back(std::move(builder));
 }
 
-void ClassLookup::reset() { state().table.reset(); }
+void ClassLookup::reset() {
+    registered.cleared();
+    state().table.reset();
+}
 
 }  // namespace core

@@ -4,6 +4,7 @@
 #include <exception>
 #include <map>
 
+#include "core/ClassState.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/view/loaders/URLLoaderExt.h"
 #include "runtime/core/Log.h"
@@ -33,6 +34,10 @@ Index& index() {
     static Index i;
     return i;
 }
+
+// The index is listed from the content folders on first use; a test's root
+// drops it, and the next use lists the folders again.
+ClassState indexState{"CacheLoader index", &CacheLoader::resetIndex};
 
 std::string& dataBaseName() {
     static std::string name;
@@ -85,6 +90,7 @@ void ensureIndex() {
     auto& i = index();
     if (i.built) return;
     i.built = true;
+    indexState.set();
     listInto(FileUrlInfo::BUNDLE);
     listInto(FileUrlInfo::APP_STORAGE);
 }
@@ -148,7 +154,10 @@ std::optional<File> CacheLoader::mediaFile(const FileUrlInfo& info) {
     }
 }
 
-void CacheLoader::resetIndex() { index() = Index{}; }
+void CacheLoader::resetIndex() {
+    indexState.cleared();
+    index() = Index{};
+}
 
 std::optional<FileUrlInfo> CacheLoader::indexEntry(const std::string& key) {
     ensureIndex();

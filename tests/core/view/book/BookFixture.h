@@ -79,7 +79,6 @@ class BookTest : public ::testing::Test {
 protected:
     void SetUp() override {
         core::CoreEventDispatcher::init();
-        core::AnxEventSender::resetClassState();
         links = std::make_unique<FakeBookRoles>();
         scope = std::make_unique<core::FakeRolesScope>(links->roles());
         // The book's catalogue answers the screen manager too.
@@ -126,6 +125,9 @@ protected:
     }
 
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    // The senders' shared screen description, the open book and the class
+    // state the test sets go when it ends, while the app is still there.
+    testsupport::AttachedSince made;
     std::unique_ptr<FakeBookRoles> links;
     std::unique_ptr<core::FakeRolesScope> scope;
     std::unique_ptr<ViewFakesScope> viewFakes;

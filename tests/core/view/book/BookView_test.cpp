@@ -21,7 +21,7 @@
 #include "story/model/PveConfig.h"
 #include "story/utils/AnalyticsUtils.h"
 #include "story/utils/FileUtils.h"
-#include "runtime/fs/DeviceFolders.h"
+#include "support/DeviceFoldersUnder.h"
 #include "support/TempFolder.h"
 
 using core::BookView;
@@ -54,11 +54,8 @@ protected:
     }
     void TearDown() override {
         story::CentralEventDispatcher::getInstance().removeEventListener(StoryEvent::EXIT_STORY, exitListener());
-        BookView::destroySingleton();
-        core::PagesView::resetClassState();
-        story::AnalyticsUtils::reset();
-        story::FileUtils::reset();
-        runtime::DeviceFolders::reset();
+        // The open book, the pages' class state and the analytics reading go
+        // with the root.
         BookTest::TearDown();
     }
     void setMode(const std::string& mode) {
@@ -276,10 +273,7 @@ TEST_F(Book, StoryLoadErrorsBecomeDialogs) {
     };
     links->catalogue.restricted = {"tortoise"};
     testsupport::TempFolder folder;
-    const auto root = folder.path() / "device";
-    runtime::DeviceFolders::setRoots({root / "app", root / "storage", root / "cache", root / "docs", root / "pics"});
-    story::FileUtils::reset();
-    story::FileUtils::init();
+    testsupport::DeviceFoldersUnder device(folder.path() / "device");
     setMode(ViewManager::MODE_STORY);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.event) + " " + c.info.dump());

@@ -11,6 +11,7 @@
 #include "runtime/display/Stage.h"
 #include "runtime/events/KeyboardEvent.h"
 #include "story/utils/SystemUtils.h"
+#include "support/AttachedSince.h"
 
 using core::CoreEventDispatcher;
 using core::ModalEvents;
@@ -23,6 +24,7 @@ constexpr std::uint32_t BLUR = 0x808080;
 
 class Overlays : public ::testing::Test {
 protected:
+    testsupport::AttachedSince made;
     void SetUp() override {
         CoreEventDispatcher::init();
         form = runtime::Sprite::create();

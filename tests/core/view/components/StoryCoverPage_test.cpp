@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../StoryScreenFixture.h"
+#include "support/AttachedSince.h"
 #include "support/RunLoop.h"
 #include "core/controller/sequence/CoverPageSoundController.h"
 #include "core/view/ViewManager.h"
@@ -217,6 +218,7 @@ TEST_F(CoverPage, DestroyCompletesARunningRevealAndLeavesNoListener) {
 }  // namespace
 
 TEST(CoverPageIcon, TheIconFitsBetweenThePagesTopEdgeAndTheTitleAndIsNeverEnlarged) {
+    testsupport::AttachedSince made;
     struct Case {
         const char* icon;
         double width, height;

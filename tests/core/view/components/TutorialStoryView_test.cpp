@@ -30,7 +30,6 @@ protected:
     void TearDown() override {
         TutorialStoryView::stop();
         test::StoryScreenTest::TearDown();
-        dropDeviceFolders();
     }
     // The packaged description as the build writes it: the service's reply.
     static void writeStory(const fs::path& dir, const std::string& text) {

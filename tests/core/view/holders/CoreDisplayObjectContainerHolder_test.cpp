@@ -10,6 +10,7 @@
 #include "runtime/core/Application.h"
 #include "runtime/display/Stage.h"
 #include "runtime/tween/TweenEngine.h"
+#include "support/AttachedSince.h"
 
 using core::ClickInfo;
 using core::CoreDisplayObjectHolder;
@@ -46,6 +47,8 @@ protected:
     void TearDown() override { CoreEventDispatcher::destroy(); }
 
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    // What a test registers with the class lookup goes with it.
+    testsupport::AttachedSince made;
     runtime::MovieClipPtr clip = test::fixtureClip();
 };
 
@@ -328,7 +331,6 @@ TEST_F(Holders, ParameterRecordsReadTheirOptionalValue) {
         EXPECT_EQ(c.params.clss.name(), c.clss) << c.what;
         EXPECT_EQ(c.params.info.value_or(nullptr), c.info) << c.what;
     }
-    core::ClassLookup::reset();
 }
 
 TEST_F(Holders, NamedOperationsReachTheChildrenThatDeclareEnoughParameters) {

@@ -69,8 +69,6 @@ class HomeExtras : public listingstest::ListingsTest {
 protected:
     void SetUp() override {
         ListingsTest::SetUp();
-        Billboard::resetClassState();
-        CharacterNavBar::resetClassState();
         fs::create_directories(root / "friend");
         std::ofstream(root / "friend" / "library.json") << friendLibrary().dump();
         runtime::LibraryPacker::pack((root / "friend").string(), (cacheContent() / "icons" / "friend.clip").string());
@@ -86,8 +84,6 @@ protected:
         if (bar) bar->destroy();
         if (billboard) billboard->destroy();
         if (manager) manager->destroy();
-        Billboard::resetClassState();
-        CharacterNavBar::resetClassState();
         ListingsTest::TearDown();
     }
     // `friends` characters c0, c1, ... and `promos` promotions of the stories s0, s1, ...
@@ -279,10 +275,12 @@ TEST_F(HomeExtras, TheIndexOutlivesTheBoardAndRestartsWhenThePromotionsChange) {
 }
 
 TEST_F(HomeExtras, NoMoreThanSixDotsForAnyNumberOfPromotions) {
+    // Each count gets its own catalogue and board state: a case's go when the
+    // next begins, the last one's stay for the dots below.
+    std::optional<testsupport::AttachedSince> thisCase;
     for (const int count : {1, 5, 6, 7, 12}) {
         SCOPED_TRACE(count);
-        Billboard::resetClassState();
-        core::PivvoraService::destroySingleton();
+        thisCase.emplace();
         catalogue(0, count);
         makeBillboard();
         step(0.5);

@@ -66,32 +66,26 @@ protected:
     void SetUp() override {
         runtime::setLogSink(&quiet);
         folders.emplace(root.path());
-        core::CacheLoader::resetIndex();
-        core::CoreEventDispatcher::init();
-        core::ViewManager::resetClassState();
-        core::PagesView::resetClassState();
-        core::AnxEventSender::resetClassState();
-        core::AppController::setInOfflineMode(false);
         ownAnalytics = std::make_unique<Analytics>();
         analytics = ownAnalytics.get();
         core::Roles fakes;
         fakes.analytics = analytics;
+        // Before anything the test makes: the content index, the class state
+        // of the screens and senders and the catalogue all go with it.
         testRoot = std::make_unique<testsupport::TestRoot>(fakes);
+        core::CoreEventDispatcher::init();
         core::PivvoraService::setShuffler([](std::vector<std::string>&) {});
         core::InterfaceLibrary::ensureLoaded(app);
         putMedia();
     }
     void TearDown() override {
-        // The catalogue and the players the listings made go with the root.
+        // The catalogue, the players and the class state the listings made go
+        // with the root.
         testRoot.reset();
         core::PivvoraService::setShuffler(nullptr);
         core::CacheDataService::destroyStatic();
         core::BGLoaderBase::destroy();
         core::CoreEventDispatcher::destroy();
-        core::ViewManager::resetClassState();
-        core::PagesView::resetClassState();
-        core::AppController::setInOfflineMode(false);
-        core::CacheLoader::resetIndex();
         folders.reset();
         runtime::setLogSink(nullptr);
     }

@@ -60,7 +60,6 @@ protected:
 
     void SetUp() override {
         folders.emplace(root.path());
-        CacheLoader::resetIndex();
         core::CoreEventDispatcher::init();
         runtime::setLogSink(&quiet);
         for (const char* name : {CacheLoader::MEDIA_PRELOADED, CacheLoader::MEDIA_LOAD_ERROR})
@@ -80,12 +79,11 @@ protected:
         http.start();
     }
     void TearDown() override {
+        // The content index, listed from the test's folders, goes with the rest.
         testRoot.tearDown();
         http.stop();
         runtime::setLogSink(nullptr);
         core::CoreEventDispatcher::destroy();
-        CacheLoader::resetIndex();
-        story::SystemUtils::resetHostTexts();
         folders.reset();
     }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/AppRoot.h"
+#include "core/ClassState.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/GenericDataEvent.h"
@@ -31,6 +32,11 @@ bool Billboard::_hasHitRect = false;
 runtime::Rectangle Billboard::_hitRect;
 
 namespace {
+// Set by the first billboard, with the promotion it shows; a test's root puts it back.
+ClassState classState{"Billboard class state", &Billboard::resetClassState};
+}  // namespace
+
+namespace {
 
 runtime::TweenEngine* tweens() {
     auto* app = runtime::Application::current();
@@ -50,6 +56,7 @@ void playFrom(const runtime::MovieClipPtr& clip, const char* label) {
 Billboard::~Billboard() = default;
 
 void Billboard::resetClassState() {
+    classState.cleared();
     _promos.clear();
     _promoSlugs.clear();
     _promoIndex = 0;
@@ -68,6 +75,7 @@ std::optional<PromoDO> Billboard::getCurrentPromo() const {
 }
 
 void Billboard::dohInit() {
+    classState.set();
     AnxEventSender::dohInit();
     if (!doc) return;
     if (auto promo = doc->getChildByName("promo")) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/AppRoot.h"
+#include "core/ClassState.h"
 #include "core/anx/AnxTypes.h"
 #include "core/anx/couchbase/CouchbaseTracker.h"
 #include "core/anx/enumerators/AnxEvents.h"
@@ -33,6 +34,11 @@ namespace core {
 
 runtime::Rectangle CharacterNavBar::_hitRect;
 bool CharacterNavBar::_hasHitRect = false;
+
+namespace {
+// Set by the first character bar; a test's root puts it back.
+ClassState classState{"CharacterNavBar class state", &CharacterNavBar::resetClassState};
+}  // namespace
 
 namespace {
 
@@ -80,6 +86,7 @@ bool CharacterNavBar::isSwipeWithin(double stageX, double stageY) {
 }
 
 void CharacterNavBar::resetClassState() {
+    classState.cleared();
     _hitRect = {};
     _hasHitRect = false;
 }
@@ -91,6 +98,7 @@ int CharacterNavBar::slotCount() const {
 }
 
 void CharacterNavBar::dohInit() {
+    classState.set();
     AnxEventSender::dohInit();
     if (!doc) return;
     _positionList = slotPositions(AppConfig::formFactorIsSmall());

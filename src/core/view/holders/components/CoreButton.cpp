@@ -4,6 +4,7 @@
 #include "core/utils/HtmlTextUtil.h"
 #include "core/view/ViewManager.h"
 #include "core/AppRoot.h"
+#include "core/ClassState.h"
 #include "story/utils/InterfaceSounds.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/Stage.h"
@@ -16,6 +17,11 @@ using runtime::MouseEvent;
 double CoreButton::_maxSlideDistSquared = 0;
 
 namespace {
+// The slide limit, worked out by the first button; a test's root puts it back.
+ClassState classState{"CoreButton class state", &CoreButton::resetSlideLimit};
+}  // namespace
+
+namespace {
 
 runtime::Stage* screenStage() {
     if (Main::mainstage) return Main::mainstage;
@@ -24,6 +30,11 @@ runtime::Stage* screenStage() {
 }
 
 }  // namespace
+
+void CoreButton::resetSlideLimit() {
+    classState.cleared();
+    _maxSlideDistSquared = 0;
+}
 
 CoreButton::~CoreButton() {
     if (_relisten) _relisten->kill();
@@ -36,6 +47,7 @@ void CoreButton::dohInit() {
         auto* stage = screenStage();
         const double dpi = stage && stage->screenDPI() > 0 ? stage->screenDPI() : 160;
         _maxSlideDistSquared = (dpi * 0.5) * (dpi * 0.5);
+        classState.set();
     }
 }
 

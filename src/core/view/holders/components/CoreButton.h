@@ -46,7 +46,7 @@ public:
     // Squared distance in stage pixels a finger may travel before the click.
     static double maxSlideDistSquared() { return _maxSlideDistSquared; }
     // Back to "no button built yet" (tests).
-    static void resetSlideLimit() { _maxSlideDistSquared = 0; }
+    static void resetSlideLimit();
 
     const HolderOperations& operations() const override;
 

@@ -5,6 +5,7 @@
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/LoginEvents.h"
 #include "core/AppRoot.h"
+#include "core/ClassState.h"
 #include "core/roles/Catalogue.h"
 #include "core/roles/UserSession.h"
 #include "core/view/ViewManager.h"
@@ -32,6 +33,9 @@ std::weak_ptr<runtime::DisplayObject> PagesView::_charNav;
 PagesView* PagesView::_current = nullptr;
 
 namespace {
+
+// Set by the first pages view or shown page; a test's root puts it back.
+ClassState classState{"PagesView class state", &PagesView::resetClassState};
 
 constexpr const char* LOG_TAG = "[PagesView] ";
 
@@ -61,7 +65,14 @@ void PagesView::setStoryViewFactory(StoryViewFactory factory) { storyViewFactory
 
 bool PagesView::hasStoryViewFactory() { return static_cast<bool>(storyViewFactory()); }
 
+void PagesView::setPages(int pageIndex, int totalPages) {
+    classState.set();
+    _pageIndex = pageIndex;
+    _totalPages = totalPages;
+}
+
 void PagesView::resetClassState() {
+    classState.cleared();
     _pageIndex = 0;
     _totalPages = 1;
     _charNav.reset();
@@ -73,6 +84,7 @@ PagesView::~PagesView() {
 }
 
 void PagesView::dohInit() {
+    classState.set();
     CoreDisplayObjectContainerHolder::dohInit();
     if (!doc) return;
     view->setMouseEnabled(false);

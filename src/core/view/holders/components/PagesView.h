@@ -73,10 +73,7 @@ public:
     // Back to the state of a fresh process (tests, full reset).
     static void resetClassState();
     // The page shown and the page count, as a shown view sets them.
-    static void setPages(int pageIndex, int totalPages) {
-        _pageIndex = pageIndex;
-        _totalPages = totalPages;
-    }
+    static void setPages(int pageIndex, int totalPages);
 
 protected:
     void dohInit() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ClassState.h"
 #include "core/view/ViewManager.h"
 
 namespace core {
@@ -13,9 +14,20 @@ double TouchGrid::_stageCenterH = 0;
 int TouchGrid::_stageCenterLeft = 0;
 int TouchGrid::_stageCenterTop = 0;
 
+namespace {
+// The screen centre, measured on first use; a test's root puts it back.
+ClassState classState{"TouchGrid measure", &TouchGrid::reset};
+}  // namespace
+
+void TouchGrid::reset() {
+    classState.cleared();
+    _measured = false;
+}
+
 int TouchGrid::convertLoc(double x, double y) {
     if (!_measured) {
         _measured = true;
+        classState.set();
         _stageCenterW = CENTER_WIDTH * ViewManager::stageScale();
         _stageCenterH = CENTER_HEIGHT * ViewManager::stageScale();
         _stageCenterLeft = static_cast<int>((ViewManager::deviceWidth() - _stageCenterW) / 2);

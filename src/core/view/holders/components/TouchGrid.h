@@ -23,7 +23,7 @@ public:
     static int stageCenterLeft() { return _stageCenterLeft; }
     static int stageCenterTop() { return _stageCenterTop; }
     // Forgets the box (tests).
-    static void reset() { _measured = false; }
+    static void reset();
 
 private:
     static bool _measured;

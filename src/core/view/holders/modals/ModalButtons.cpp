@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/ClassState.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
 #include "core/utils/BitmapUtils.h"
@@ -347,6 +348,16 @@ std::vector<std::pair<std::string, SelectionGroupInfo>>& SelectItem::registry() 
     return groups;
 }
 
+namespace {
+// The selection groups, filled as items join them; a test's root empties them.
+ClassState registryState{"SelectItem groups", &SelectItem::resetRegistry};
+}  // namespace
+
+void SelectItem::resetRegistry() {
+    registryState.cleared();
+    registry().clear();
+}
+
 void SelectItem::setInfo(const Json& info) {
     ModalBttn::setInfo(info);
     _itemId = textOf(info, "itemId");
@@ -359,6 +370,7 @@ void SelectItem::setInfo(const Json& info) {
     for (auto& [key, g] : groups)
         if (key == group) found = &g;
     if (!found) {
+        registryState.set();
         groups.emplace_back(group, SelectionGroupInfo{});
         found = &groups.back().second;
     }

@@ -154,7 +154,7 @@ public:
     // The class-level click handler records give as "func".
     static void bttnClicked(const ClickInfo& info);
     static std::vector<std::pair<std::string, SelectionGroupInfo>>& registry();
-    static void resetRegistry() { registry().clear(); }
+    static void resetRegistry();
 
 private:
     std::string _itemId;

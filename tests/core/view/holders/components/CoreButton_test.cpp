@@ -12,6 +12,7 @@
 #include "runtime/core/Application.h"
 #include "runtime/display/Stage.h"
 #include "runtime/loader/Library.h"
+#include "support/AttachedSince.h"
 
 using core::ClickInfo;
 using core::CoreButton;
@@ -50,9 +51,11 @@ public:
 
 class Buttons : public ::testing::Test {
 protected:
+    // The slide limit, the copy's substitutions and the screen manager's
+    // class state the test sets go when it ends.
+    testsupport::AttachedSince made;
     void SetUp() override {
         CoreEventDispatcher::init();
-        CoreButton::resetSlideLimit();
         core::Roles fakes;
         fakes.sounds = &soundLog;
         soundScope = std::make_unique<core::FakeRolesScope>(fakes);
@@ -62,7 +65,6 @@ protected:
         if (screen) screen->destroy();
         CoreEventDispatcher::destroy();
         soundScope.reset();
-        core::ViewManager::resetClassState();
     }
 
     // Puts a button of the class over the art symbol on the stage at (0, 0).
@@ -262,14 +264,12 @@ TEST_F(Buttons, TheLabelIsTheTextFieldInsideText) {
 }
 
 TEST_F(Buttons, LabelsFillPlaceholdersAndKeepUserValuesPlain) {
-    core::HtmlTextUtil::resetForTesting();
     core::HtmlTextUtil::textSubstitutions({{"story_name", "<b>Fox</b>"}, {"saved_story_count", 2}});
     auto button = makeButton();
     button->setText("Delete #story_name#");
     EXPECT_EQ(button->text(), "Delete <b>Fox</b>");
     button->setText("<b>#saved_story_count# |story|stories|</b>");
     EXPECT_EQ(button->text(), "2 stories");
-    core::HtmlTextUtil::resetForTesting();
 }
 
 TEST_F(Buttons, AnMCButtonTintsItsClipWhitewhilePressed) {

@@ -6,6 +6,7 @@
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/Timeline.h"
+#include "support/AttachedSince.h"
 
 using core::CoreEventDispatcher;
 using core::ProgressBar;
@@ -32,6 +33,7 @@ runtime::MovieClipPtr barClip(bool withFields = true) {
 
 class Bars : public ::testing::Test {
 protected:
+    testsupport::AttachedSince made;
     void SetUp() override { CoreEventDispatcher::init(); }
     void TearDown() override {
         if (bar) bar->destroy();

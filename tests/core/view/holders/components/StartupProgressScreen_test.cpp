@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/AttachedSince.h"
 #include "support/PixelProbe.h"
 
 #include <cstdlib>
@@ -32,6 +33,7 @@ TEST(StartupProgressScreen, TheBarOverTheBackground) {
     o.windowHeight = 900;
     runtime::Application app(o, std::make_unique<runtime::ManualClock>());
     runtime::Window window(app);
+    testsupport::AttachedSince made;
     CoreEventDispatcher::init();
     ASSERT_TRUE(core::InterfaceLibrary::ensureLoaded(app));
 

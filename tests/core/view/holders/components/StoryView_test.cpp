@@ -42,12 +42,11 @@ protected:
             screen->destroy();
             screen.reset();
         }
-        core::BookView::destroySingleton();
+        // The open book goes with the root, after the book's roles.
         bookScope.reset();
         links.reset();
         test::StoryScreenTest::TearDown();
         core::Settings::clear(core::CoreService::HOST_SETTING);
-        dropDeviceFolders();
     }
     void open(std::vector<std::string> modes) {
         story = makeStory(std::move(modes));
@@ -67,6 +66,7 @@ protected:
 };
 
 TEST(StoryScreenLookup, ThePageSwitcherMakesTheStoryScreenByName) {
+    testsupport::AttachedSince attached;
     auto made = core::ClassLookup::lookupHolder("StoryView").construct();
     EXPECT_NE(std::dynamic_pointer_cast<StoryView>(made), nullptr);
 }

@@ -9,14 +9,15 @@
 #include "runtime/core/Application.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/display/Stage.h"
+#include "support/AttachedSince.h"
 
 using core::TouchGrid;
 
 TEST(TouchGrid, NineZonesAroundTheCentreBoxMeasuredOnce) {
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    // The measure and the screen manager's class state go with the test.
+    testsupport::AttachedSince made;
     core::CoreEventDispatcher::init();
-    core::ViewManager::resetClassState();
-    TouchGrid::reset();
     // A 16:9 screen at stage scale 1.2.
     app.stage()->setStageSize(1920, 1080);
     auto manager = core::ViewManager::create();
@@ -47,8 +48,6 @@ TEST(TouchGrid, NineZonesAroundTheCentreBoxMeasuredOnce) {
 
     manager->destroy();
     core::CoreEventDispatcher::destroy();
-    core::ViewManager::resetClassState();
-    TouchGrid::reset();
 }
 
 namespace {
@@ -67,6 +66,7 @@ protected:
 }  // namespace
 
 TEST(ScrollingItem, BuildsItsContentAtTheFirstShowingOnly) {
+    testsupport::AttachedSince made;
     auto item = core::CoreDisplayObjectHolder::create<CountingItem>(runtime::Sprite::create());
     item->setListIndex(3);
     item->setData(std::string("the-owl"));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -15,6 +16,7 @@
 #include "runtime/fs/DeviceFolders.h"
 #include "story/utils/FileUtils.h"
 #include "story/utils/SystemUtils.h"
+#include "support/DeviceFoldersUnder.h"
 #include "support/FakeRoles.h"
 #include "support/TempFolder.h"
 
@@ -53,16 +55,8 @@ std::shared_ptr<core::Story> story(const std::string& slug, const std::string& t
 class SavedStories : public ::testing::Test {
 protected:
     void SetUp() override {
-        runtime::FolderRoots roots;
-        roots.application = tmp.path() / "app";
-        roots.storage = tmp.path() / "storage";
-        roots.cache = tmp.path() / "cache";
-        roots.documents = tmp.path() / "documents";
-        roots.pictures = tmp.path() / "pictures";
-        runtime::DeviceFolders::setRoots(roots);
         story::SystemUtils::setHostTexts("AND 1,0,0,0", "Linux 6.1");
-        story::FileUtils::reset();
-        story::FileUtils::init();
+        folders.emplace(tmp.path());
         cache = tmp.path() / "storage/Library/Caches";
         for (const char* slug : {"ant", "bee", "cat"}) put(cache / "stories" / slug / "story.json");
         put(cache / "data/datacache.bin");
@@ -95,9 +89,6 @@ protected:
     void TearDown() override {
         panel->destroy();
         CoreEventDispatcher::destroy();
-        story::FileUtils::reset();
-        runtime::DeviceFolders::reset();
-        story::SystemUtils::resetHostTexts();
     }
     static void put(const fs::path& file) {
         fs::create_directories(file.parent_path());
@@ -115,8 +106,12 @@ protected:
     }
 
     testsupport::TempFolder tmp;
+    // The device folders under tmp; back to the process's own after the test.
+    std::optional<testsupport::DeviceFoldersUnder> folders;
     fs::path cache;
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    // The host the test pretends to be and the text tables go after it.
+    testsupport::AttachedSince made;
     std::shared_ptr<ManageStoriesPanel> panel;
     std::vector<std::string> bus;
 };

@@ -103,6 +103,12 @@ private:
 class ControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // First: the text tables and whatever else the dialogs make go with it.
+        core::Roles fakes;
+        fakes.user = &links->user;
+        fakes.catalogue = &links->catalogue;
+        fakes.analytics = &recordingAnalytics;
+        analyticsScope = std::make_unique<testsupport::TestRoot>(fakes);
         core::CoreEventDispatcher::init();
         core::CacheDataService::destroyStatic();
         core::ModalAndCopyDTO::clear();
@@ -112,14 +118,8 @@ protected:
              {"MODAL_IDS", {{core::ModalIds::PARENTAL_GATE_NUMPAD_ID,
                              Json::array({nullptr, nullptr, "Grown-ups",
                                           Json::array({"Ask", "#PG_ITEM_0# #PG_ITEM_1# #PG_ITEM_2#"})})}}}});
-        core::Roles fakes;
-        fakes.user = &links->user;
-        fakes.catalogue = &links->catalogue;
-        fakes.analytics = &recordingAnalytics;
-        analyticsScope = std::make_unique<testsupport::TestRoot>(fakes);
         core::CoreModalController::parentalGatePassed = false;
         core::FormEntries::typed() = {};
-        core::HtmlTextUtil::resetForTesting();
         app.stage()->setStageSize(1600, 900);
         runtime::ApplicationDomain::current().addLibrary(uiLibrary());
         controller = core::CoreDisplayObjectHolder::create<TestController>(runtime::Sprite::create());

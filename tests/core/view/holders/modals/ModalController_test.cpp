@@ -10,6 +10,7 @@
 #include "core/view/holders/modals/ModalDialog.h"
 #include "core/settings/Settings.h"
 #include "core/settings/UserSettings.h"
+#include "support/DataRootUnder.h"
 #include "support/FakeExtension.h"
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/store/SharedObject.h"
@@ -200,8 +201,9 @@ TEST_F(Dispatch, ButtonsThatLeaveTheApp) {
 // The grown-up pages open in the web view with the session, one page each;
 // offline, the connection message shows instead and nothing is opened.
 TEST_F(Dispatch, GrownUpPagesOpenInTheWebViewWithTheSession) {
-    ane::WebViewANE::destroySingleton();
     testsupport::FakeExtension web(ane::WebViewANE::EXTENSION_ID);
+    // The web view bridge made over the fake goes before it.
+    testsupport::AttachedSince bridgeMade;
     links->user.session = "sess-9";
     struct Case {
         const char* bttn;
@@ -230,7 +232,6 @@ TEST_F(Dispatch, GrownUpPagesOpenInTheWebViewWithTheSession) {
         EXPECT_EQ(web.context()->calls().size() - before, 2u) << "offline opens nothing";
         EXPECT_NE(std::find(bus.begin(), bus.end(), "SHOW_MODAL {\"id\":\"NEED_CONNECTION_ID\"}"), bus.end());
     }
-    ane::WebViewANE::destroySingleton();
 }
 
 // The rating prompt: offered after account completion's congratulations, at
@@ -240,7 +241,6 @@ class RatingPrompt : public Dispatch {
 protected:
     void SetUp() override {
         Dispatch::SetUp();
-        runtime::DeviceFolders::setDataRoot(tmp.path());
         runtime::SharedObject::closeAll();
         core::UserSettings::setNow([this] { return now; });
         links->complete = true;
@@ -249,7 +249,6 @@ protected:
         core::UserSettings::setNow(nullptr);
         core::Settings::clearAll();
         runtime::SharedObject::closeAll();
-        runtime::DeviceFolders::reset();
         Dispatch::TearDown();
     }
     // OK on the congratulations; whether the prompt was asked for.
@@ -260,6 +259,8 @@ protected:
         return std::find(bus.begin(), bus.end(), "SHOW_MODAL {\"id\":\"RATINGS_PROMPT\"}") != bus.end();
     }
     testsupport::TempFolder tmp;
+    // The settings store under tmp, for the whole test.
+    testsupport::DataRootUnder dataRoot{tmp.path()};
     double now = 1.7e12;
 };
 

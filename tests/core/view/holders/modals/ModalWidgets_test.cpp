@@ -144,8 +144,9 @@ TEST_F(DialogSetUp, ALogWindowGivesTheDataOfItsEntries) {
 // --- buttons and selections ---------------------------------------------------------------
 
 TEST(Selection, RegistryRules) {
+    // The selection groups the items join go with the test.
+    testsupport::AttachedSince made;
     core::ModalClasses::ensureRegistered();
-    core::SelectItem::resetRegistry();
     auto make = [](const Json& entry) {
         auto clip = runtime::MovieClip::create();
         auto item = core::CoreDisplayObjectHolder::create<core::SelectItem>(clip);
@@ -168,7 +169,6 @@ TEST(Selection, RegistryRules) {
     EXPECT_EQ(core::SelectItem::selections()["gender"], Json::array());
     EXPECT_TRUE(three->selected());
     EXPECT_FALSE(two->selected());
-    core::SelectItem::resetRegistry();
 }
 
 // --- forms ---------------------------------------------------------------
@@ -220,7 +220,8 @@ core::ModalData gateRecord(const std::string& second) {
 }
 
 TEST(Gate, AnswerIsTheSortedDrawnNumbers) {
-    core::HtmlTextUtil::resetForTesting();
+    // The number words the gate puts into the text tables go with the test.
+    testsupport::AttachedSince made;
     core::HtmlTextUtil::init();
     struct Case {
         std::string second;
@@ -247,7 +248,6 @@ TEST(Gate, AnswerIsTheSortedDrawnNumbers) {
     // The words fill the placeholders, in the order drawn.
     core::ParentalGateNumpad::prepare(gateRecord("#PG_ITEM_0# #PG_ITEM_1#"), [](int) { return 1; });
     EXPECT_EQ(core::HtmlTextUtil::replaceText("#PG_ITEM_0# #PG_ITEM_1#"), "2 3");
-    core::HtmlTextUtil::resetForTesting();
 }
 
 class GateDialog : public ControllerTest {

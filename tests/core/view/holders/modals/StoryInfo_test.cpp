@@ -11,6 +11,7 @@
 #include "runtime/core/Clock.h"
 #include "runtime/display/Stage.h"
 #include "runtime/text/TextField.h"
+#include "support/AttachedSince.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ class StoryInfoLayout : public ::testing::Test {
 protected:
     void SetUp() override {
         core::CoreEventDispatcher::init();
-        core::HtmlTextUtil::resetForTesting();
         core::ModalAndCopyDTO::clear();
         auto clip = runtime::Sprite::create();
         auto scroller = runtime::Sprite::create();
@@ -54,6 +54,8 @@ protected:
     }
 
     runtime::Application app{{}, std::make_unique<runtime::ManualClock>()};
+    // The text tables the body fills go with the test.
+    testsupport::AttachedSince made;
     std::shared_ptr<StoryInfo> body;
 };
 
