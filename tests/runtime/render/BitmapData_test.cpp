@@ -198,12 +198,18 @@ TEST(BitmapData, ColourMatrixGivesEachPixelItsOwnValuesResult) {
     BitmapData all(5, 3, true, 0);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) all.setPixel32(x, y, rows[y][x]);
+    // Into another bitmap, and in place (the whole bitmap filtered where it lies).
+    BitmapData into(5, 3, true, 0);
+    into.applyFilter(all, all.rect(), {0, 0}, matrix);
     all.applyFilter(all, all.rect(), {0, 0}, matrix);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) {
-            BitmapData one(1, 1, true, rows[y][x]);
-            one.applyFilter(one, one.rect(), {0, 0}, matrix);
-            EXPECT_EQ(all.getPixel32(x, y), one.getPixel32(0, 0)) << "pixel " << x << "," << y;
+            BitmapData one(1, 1, true, 0);
+            one.setPixel32(0, 0, rows[y][x]);
+            BitmapData oneInto(1, 1, true, 0);
+            oneInto.applyFilter(one, one.rect(), {0, 0}, matrix);
+            EXPECT_EQ(into.getPixel32(x, y), oneInto.getPixel32(0, 0)) << "pixel " << x << "," << y;
+            EXPECT_EQ(all.getPixel32(x, y), oneInto.getPixel32(0, 0)) << "in place, pixel " << x << "," << y;
         }
 }
 
