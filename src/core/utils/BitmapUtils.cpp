@@ -361,9 +361,13 @@ runtime::SpritePtr BitmapUtils::cutBitmap(const runtime::BitmapData& data, const
     return container;
 }
 
+namespace {
+runtime::ColorMatrixFilter titleTint(std::uint32_t color) { return {runtime::ColorEffects::colorize(color, 1)}; }
+}  // namespace
+
 std::shared_ptr<runtime::BitmapData> BitmapUtils::colorize(const runtime::BitmapData& source, std::uint32_t color) {
     auto out = runtime::BitmapData::create(source.width(), source.height(), true, 0);
-    out->applyFilter(source, source.rect(), {0, 0}, runtime::ColorMatrixFilter{runtime::ColorEffects::colorize(color, 1)});
+    out->applyFilter(source, source.rect(), {0, 0}, titleTint(color));
     return out;
 }
 
@@ -376,9 +380,12 @@ std::shared_ptr<runtime::BitmapData> BitmapUtils::getColoredTitleBgBitmaData(std
     runtime::Rectangle b = art->getBounds(art.get());
     int w = std::clamp(static_cast<int>(std::ceil(b.right())), 1, runtime::BitmapData::MAX_SIDE);
     int h = std::clamp(static_cast<int>(std::ceil(b.bottom())), 1, runtime::BitmapData::MAX_SIDE);
-    runtime::BitmapData drawn(w, h, true, 0);
-    drawn.draw(*art);
-    return colorize(drawn, color);
+    auto drawn = runtime::BitmapData::create(w, h, true, 0);
+    drawn->draw(*art);
+    // The drawing is this call's own: it is coloured where it lies rather
+    // than copied into another bitmap of the same size.
+    drawn->applyFilter(*drawn, drawn->rect(), {0, 0}, titleTint(color));
+    return drawn;
 }
 
 }  // namespace core

@@ -398,6 +398,16 @@ void BitmapData::applyFilter(const BitmapData& source, const Rectangle& sourceRe
     // Filter a padded copy of the source rectangle, then write back the
     // part that lines up with the rectangle.
     FilterRenderer::Padding pad = FilterRenderer::padding(std::vector<BitmapFilter>{filter});
+    // A colour matrix over the whole of a transparent bitmap, in place:
+    // each pixel is its own input, so the working copy would hold the same
+    // pixels and be written back unchanged around them.
+    if (&source == this && _transparent && std::holds_alternative<ColorMatrixFilter>(filter) && want.x0 == 0 &&
+        want.y0 == 0 && want.width() == _width && want.height() == _height && toInt(destPoint.x) == 0 &&
+        toInt(destPoint.y) == 0) {
+        FilterRenderer::apply(pixels::viewOf(_surface), filter);
+        changed();
+        return;
+    }
     int w = want.width() + pad.left + pad.right, h = want.height() + pad.top + pad.bottom;
     if (static_cast<long long>(w) * h > MAX_PIXELS * 4) return;
     std::vector<std::uint32_t> work(static_cast<std::size_t>(w) * h, 0);

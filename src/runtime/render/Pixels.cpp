@@ -116,16 +116,27 @@ void applyColorTransform(const View& v, const ColorTransform& ct) {
 }
 
 void applyColorMatrix(const View& v, const std::array<double, 20>& m) {
+    // Each pixel's result depends on its value alone, and art holds long
+    // runs of one value (a tinted background is mostly flat colour and
+    // clear margins): a run is worked out once.
+    bool known = false;
+    std::uint32_t lastIn = 0, lastOut = 0;
     for (int y = 0; y < v.height; ++y) {
         std::uint32_t* row = v.row(y);
         for (int x = 0; x < v.width; ++x) {
+            if (known && row[x] == lastIn) {
+                row[x] = lastOut;
+                continue;
+            }
+            lastIn = row[x];
             std::uint32_t p = unpremultiply(row[x]);
             double a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
             std::uint32_t nr = clampByte(m[0] * r + m[1] * g + m[2] * b + m[3] * a + m[4]);
             std::uint32_t ng = clampByte(m[5] * r + m[6] * g + m[7] * b + m[8] * a + m[9]);
             std::uint32_t nb = clampByte(m[10] * r + m[11] * g + m[12] * b + m[13] * a + m[14]);
             std::uint32_t na = clampByte(m[15] * r + m[16] * g + m[17] * b + m[18] * a + m[19]);
-            row[x] = premultiply(pack(na, nr, ng, nb));
+            lastOut = row[x] = premultiply(pack(na, nr, ng, nb));
+            known = true;
         }
     }
 }

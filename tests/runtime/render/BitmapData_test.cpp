@@ -184,6 +184,35 @@ TEST(BitmapData, ColourTransformAndColourMatrix) {
     EXPECT_TRUE(nearPixel(c.getPixel32(0, 0), 0x80332211u));
 }
 
+// Each pixel gets the result of its own value, whatever came before it:
+// runs, a value coming back after another, a row starting with the value
+// the last row ended on, and a clear first pixel that the matrix colours.
+TEST(BitmapData, ColourMatrixGivesEachPixelItsOwnValuesResult) {
+    const std::vector<std::vector<std::uint32_t>> rows = {
+        {0x00000000, 0x00000000, 0xFF204080, 0xFF204080, 0x80102030},
+        {0x80102030, 0xFF204080, 0x00000000, 0xFF204080, 0xFF204081},
+        {0xFF204081, 0xFF204081, 0xFF204081, 0x00000000, 0x40000000},
+    };
+    // Red from blue, green kept, blue from red, alpha halved plus a quarter.
+    const ColorMatrixFilter matrix{{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0.5, 64}};
+    BitmapData all(5, 3, true, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) all.setPixel32(x, y, rows[y][x]);
+    // Into another bitmap, and in place (the whole bitmap filtered where it lies).
+    BitmapData into(5, 3, true, 0);
+    into.applyFilter(all, all.rect(), {0, 0}, matrix);
+    all.applyFilter(all, all.rect(), {0, 0}, matrix);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            BitmapData one(1, 1, true, 0);
+            one.setPixel32(0, 0, rows[y][x]);
+            BitmapData oneInto(1, 1, true, 0);
+            oneInto.applyFilter(one, one.rect(), {0, 0}, matrix);
+            EXPECT_EQ(into.getPixel32(x, y), oneInto.getPixel32(0, 0)) << "pixel " << x << "," << y;
+            EXPECT_EQ(all.getPixel32(x, y), oneInto.getPixel32(0, 0)) << "in place, pixel " << x << "," << y;
+        }
+}
+
 TEST(BitmapData, BlurFilterSpreadsIntoTheDestination) {
     BitmapData src(5, 1, true, 0);
     src.setPixel32(2, 0, 0xFFFFFFFF);

@@ -11,6 +11,7 @@
 #include "core/view/BackgroundView.h"
 #include "core/view/InterfaceLibrary.h"
 #include "core/view/holders/components/PvProgressBar.h"
+#include "core/view/loaders/BookPagesBgLoader.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/Stage.h"
 #include "runtime/render/Window.h"
@@ -41,6 +42,17 @@ TEST(StartupProgressScreen, TheBarOverTheBackground) {
     app.stage()->addChild(background->view);
     auto bg = core::BitmapUtils::getColoredTitleBgBitmaData(0x6A3FA0);
     ASSERT_TRUE(bg);
+    // The drawn art coloured where it was drawn: the same pixels as the
+    // plain drawing coloured into a new bitmap.
+    auto plain = core::BookPagesBgLoader::templateBitmap();
+    ASSERT_TRUE(plain);
+    auto coloured = core::BitmapUtils::colorize(*plain, 0x6A3FA0);
+    ASSERT_EQ(bg->width(), coloured->width());
+    ASSERT_EQ(bg->height(), coloured->height());
+    int differing = 0;
+    for (int y = 0; y < bg->height(); ++y)
+        for (int x = 0; x < bg->width(); ++x) differing += bg->getPixel32(x, y) != coloured->getPixel32(x, y);
+    EXPECT_EQ(differing, 0);
     background->setBgImage(runtime::Bitmap::create(bg), false);
 
     auto bar = PvProgressBar::create();
