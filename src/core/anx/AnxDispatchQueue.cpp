@@ -56,7 +56,11 @@ void AnxDispatchQueue::destroySingleton() {
     if (!s) return;
     runtime::Attachments::detach(s.get());
     auto queue = std::move(s);
-    if (queue->_dbReady) queue->archive();
+    if (queue->_dbReady) {
+        queue->archive();
+        if (!queue->_failedWhileLoading.empty()) mobile::AnxDao().addListToQueueSynch(queue->_failedWhileLoading);
+    }
+    queue->_failedWhileLoading.clear();
     queue->_list.clear();
     queue->stopTimer();
 }
@@ -97,6 +101,7 @@ void AnxDispatchQueue::onDatabase(bool ok) {
     _dbReady = true;
     archive();
     resume();
+    _loadingUnsent = true;
     auto alive = _alive.watch();
     // Rows already sent (or given up) are of no further use: the table would
     // otherwise grow with every hit the app ever sent.
@@ -111,10 +116,13 @@ void AnxDispatchQueue::loadUnsent() {
         if (!alive.lock()) return;
         mobile::AnxDao().retrieveFromQueue(
             [this, alive](std::optional<mobile::AnxDao::ItemList> items) {
-                if (!alive.lock() || !items || items->empty()) return;
-                std::vector<std::shared_ptr<IAnxHit>> hits(items->begin(), items->end());
-                addToList(hits);
-                mobile::AnxDao().setState(hits, nullptr, AnxQueueState::QUEUED);
+                if (!alive.lock()) return;
+                if (items && !items->empty()) {
+                    std::vector<std::shared_ptr<IAnxHit>> hits(items->begin(), items->end());
+                    addToList(hits);
+                    mobile::AnxDao().setState(hits, nullptr, AnxQueueState::QUEUED);
+                }
+                loadEnded();
             },
             0, true);
     });
@@ -161,8 +169,19 @@ void AnxDispatchQueue::addToList(const std::vector<std::shared_ptr<IAnxHit>>& hi
     resume();
 }
 
+void AnxDispatchQueue::loadEnded() {
+    _loadingUnsent = false;
+    auto failed = std::move(_failedWhileLoading);
+    _failedWhileLoading.clear();
+    if (!failed.empty()) mobile::AnxDao().addListToQueueSynch(failed);
+}
+
 void AnxDispatchQueue::storeFailed(const std::shared_ptr<IAnxHit>& hit) {
     if (!_dbReady) return;
+    if (_loadingUnsent) {
+        _failedWhileLoading.push_back(hit);
+        return;
+    }
     // Stored as the archive stores: a failed transaction loses it.
     mobile::AnxDao().addListToQueueSynch({hit});
 }

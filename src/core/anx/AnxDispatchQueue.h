@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <vector>
 #include <memory>
 
 #include "core/anx/AnxDispatchMode.h"
@@ -75,6 +76,8 @@ private:
     void dispatch(const std::shared_ptr<IAnxHit>& hit);
     // Stores the hits without a row and takes them out of the list.
     void archive();
+    // The start's load of earlier rows is over: what failed meanwhile is stored.
+    void loadEnded();
     void startTimer();
     void stopTimer();
 
@@ -82,6 +85,10 @@ private:
     static bool _forceQueue;
 
     bool _dbReady = false;
+    // While the start loads the rows of earlier runs, a hit that fails now
+    // waits here: stored at once, the load would take it into this run.
+    bool _loadingUnsent = false;
+    std::vector<std::shared_ptr<IAnxHit>> _failedWhileLoading;
     std::deque<std::shared_ptr<IAnxHit>> _list;
     std::unique_ptr<runtime::Timer> _timer;
     int _mode = AnxDispatchMode::NORMAL;

@@ -263,7 +263,9 @@ TEST_F(QueueTest, ALiveHitWhoseSendFailsGoesToTheTableForTheNextStartAndHoldsNot
     EXPECT_FALSE(queue.timerRunning());
     for (int tick = 0; tick < 4; ++tick) advance(250);
     EXPECT_EQ(received().size(), 1u) << "a failed hit is not sent again at every tick";
-    EXPECT_EQ(states(), (std::vector<std::int64_t>{0})) << "it waits in the table";
+    // Stored once the start has loaded the earlier runs' rows, which it may
+    // still be doing.
+    ASSERT_TRUE(wait([&] { return states() == std::vector<std::int64_t>{0}; })) << "it waits in the table";
 
     // Later hits are not held back behind it.
     failing = false;
