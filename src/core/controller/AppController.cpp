@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "core/AppRoot.h"
-#include "core/ClassState.h"
+#include "runtime/core/ClassState.h"
 #include "core/controller/LoginController.h"
 #include "core/controller/SessionFlowController.h"
 #include "core/Main.h"
@@ -88,7 +88,7 @@ std::optional<AppController::LoaderContext> AppController::_loaderContext;
 namespace {
 // Set from the controller's first start or a test's offline flags; a test's
 // root puts it back.
-ClassState classState{"AppController class state", &AppController::resetClassState};
+runtime::ClassState classState{"AppController class state", &AppController::resetClassState};
 }  // namespace
 
 void AppController::setInOfflineMode(bool offline) {

@@ -1,6 +1,6 @@
 #include "core/controller/DeepLinkController.h"
 
-#include "core/ClassState.h"
+#include "runtime/core/ClassState.h"
 #include "core/Main.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
@@ -44,7 +44,7 @@ bool DeepLinkController::_pending = false;
 
 namespace {
 // Set by the first deep-link controller; a test's root puts it back.
-ClassState classState{"DeepLinkController class state", &DeepLinkController::resetClassState};
+runtime::ClassState classState{"DeepLinkController class state", &DeepLinkController::resetClassState};
 }  // namespace
 
 void DeepLinkController::resetClassState() {

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "core/AppRoot.h"
-#include "core/ClassState.h"
+#include "runtime/core/ClassState.h"
 #include "core/roles/ScreenState.h"
 #include "core/roles/UserSession.h"
 #include "runtime/core/Clock.h"
@@ -85,7 +85,7 @@ bool StartupController::_updateAvailable = false;
 
 namespace {
 // Set by the controller from when it is made; a test's root puts it back.
-ClassState classState{"StartupController class state", &StartupController::resetClassState};
+runtime::ClassState classState{"StartupController class state", &StartupController::resetClassState};
 }  // namespace
 
 const std::vector<std::string>& StartupController::stepIds() {

@@ -12,7 +12,7 @@
 #include "core/models/services/enum/LoginModes.h"
 #include "core/settings/AppConfig.h"
 #include "core/settings/Settings.h"
-#include "runtime/core/Attachments.h"
+#include "runtime/core/ClassState.h"
 #include "runtime/core/Log.h"
 #include "runtime/ext/ExtensionContext.h"
 #include "runtime/ext/StatusEvent.h"
@@ -35,17 +35,15 @@ struct State {
     bool tried = false;
     bool initialised = false;
     bool loginGuard = false;
-    bool attached = false;
 };
 
 // The extension and flags of the run: a test's guard ends them with
 // SocialUtils::reset; the app keeps them.
+runtime::ClassState classState{"SocialUtils", &SocialUtils::reset};
+
 State& state() {
     static State s;
-    if (!s.attached) {
-        s.attached = true;
-        runtime::Attachments::attach(&s, "SocialUtils", SocialUtils::reset, runtime::Attachments::Ends::withItsOwner);
-    }
+    classState.set();
     return s;
 }
 
@@ -284,8 +282,8 @@ void SocialUtils::showEmailComposer(const std::string& subject, const std::strin
 void SocialUtils::reset() {
     auto& s = state();
     if (s.extension) s.extension->removeEventListenersOf(&state());
-    runtime::Attachments::detach(&s);
     s = State();
+    classState.cleared();
     FB_ID.reset();
     FB_APP_ID = AppConfig::FACEBOOK_APP_ID;
     FB_URL_SCHEME_SUFFIX.clear();

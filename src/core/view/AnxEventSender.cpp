@@ -1,7 +1,7 @@
 #include "core/view/AnxEventSender.h"
 
 #include "core/AppRoot.h"
-#include "core/ClassState.h"
+#include "runtime/core/ClassState.h"
 #include "core/roles/Analytics.h"
 #include "story/events/AnalyticsEventVO.h"
 
@@ -13,7 +13,7 @@ std::vector<std::string> AnxEventSender::_itemLabelParts{"", "", "of", ""};
 
 namespace {
 // The screen description every sender shares, set from the first sender made or send; a test's root puts it back.
-ClassState classState{"AnxEventSender class state", &AnxEventSender::resetClassState};
+runtime::ClassState classState{"AnxEventSender class state", &AnxEventSender::resetClassState};
 }  // namespace
 
 AnxEventSender::AnxEventSender() { classState.set(); }

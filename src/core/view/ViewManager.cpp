@@ -19,7 +19,7 @@
 #include "core/service/IService.h"
 #include "core/settings/AppConfig.h"
 #include "core/AppRoot.h"
-#include "core/ClassState.h"
+#include "runtime/core/ClassState.h"
 #include "core/controller/DeepLinkController.h"
 #include "core/models/impl/ModalAndCopyDTO.h"
 #include "core/models/services/PreloadService.h"
@@ -77,7 +77,7 @@ ViewManager* ViewManager::_sleepRelayOwner = nullptr;
 namespace {
 
 // Set by the first screen manager or view mode; a test's root puts it back.
-ClassState classState{"ViewManager class state", &ViewManager::resetClassState};
+runtime::ClassState classState{"ViewManager class state", &ViewManager::resetClassState};
 
 constexpr const char* LOG_TAG = "[ ViewManager ] ";
 constexpr const char* LAUNCH_IMAGE_SYMBOL = "LaunchImageBitmap";

@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "runtime/core/AppIdentity.h"
-#include "runtime/core/Attachments.h"
+#include "runtime/core/ClassState.h"
 #include "runtime/core/Application.h"
 
 namespace runtime {
@@ -22,6 +22,9 @@ namespace {
 std::mutex g_mutex;
 bool g_resolved = false;
 FolderRoots g_roots;
+// Overridden roots are class state a test's guard puts back; the app keeps
+// its own for the process.
+ClassState overridden{"DeviceFolders", &DeviceFolders::reset};
 
 std::string envOr(const char* name, const std::string& fallback) {
     const char* v = std::getenv(name);
@@ -140,16 +143,14 @@ void DeviceFolders::setRoots(const FolderRoots& roots) {
                    &FolderRoots::pictures})
         if (!(roots.*m).empty()) abs.*m = fsys::absolute(roots.*m);
     mergeInto(g_roots, abs);
-    // Overridden roots are class state a test's guard puts back; the app
-    // keeps its own for the process.
-    Attachments::attach(&g_roots, "DeviceFolders", DeviceFolders::reset, Attachments::Ends::withItsOwner);
+    overridden.set();
 }
 
 void DeviceFolders::setDataRoot(const fsys::path& root) { setRoots(dataRootLayout(fsys::absolute(root))); }
 
 void DeviceFolders::reset() {
     std::lock_guard lock(g_mutex);
-    Attachments::detach(&g_roots);
+    overridden.cleared();
     g_roots = FolderRoots{};
     g_resolved = false;
 }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "runtime/core/Attachments.h"
+#include "runtime/core/ClassState.h"
 #include "story/events/AnalyticsEvent.h"
 #include "story/events/CentralEventDispatcher.h"
 #include "story/model/PveConfig.h"
@@ -23,17 +23,15 @@ struct State {
     std::string screen;
     std::optional<AnalyticsUtils::WordCounts> wordCounts;
     bool active = true;
-    bool attached = false;
 };
 
 // What the reading so far has set: a test's guard forgets it, the app keeps
 // it (its own reset is AnalyticsUtils::reset).
+runtime::ClassState classState{"AnalyticsUtils", &AnalyticsUtils::reset};
+
 State& state() {
     static State s;
-    if (!s.attached) {
-        s.attached = true;
-        runtime::Attachments::attach(&s, "AnalyticsUtils", AnalyticsUtils::reset, runtime::Attachments::Ends::withItsOwner);
-    }
+    classState.set();
     return s;
 }
 
@@ -193,9 +191,8 @@ void AnalyticsUtils::DispatchPivvoraTimerAnalytic(const std::string& label, cons
 }
 
 void AnalyticsUtils::reset() {
-    State& s = state();
-    runtime::Attachments::detach(&s);
-    s = State{};
+    state() = State{};
+    classState.cleared();
 }
 
 }  // namespace story

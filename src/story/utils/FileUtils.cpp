@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "runtime/core/Attachments.h"
+#include "runtime/core/ClassState.h"
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/fs/FileError.h"
 #include "runtime/fs/PathError.h"
@@ -32,9 +32,7 @@ Folders& state() {
 
 // The roots resolved from the device folders of the time: a test's guard
 // forgets them with the folders; the app keeps them for the process.
-void remember(Folders& s) {
-    runtime::Attachments::attach(&s, "FileUtils", FileUtils::reset, runtime::Attachments::Ends::withItsOwner);
-}
+runtime::ClassState resolved{"FileUtils", &FileUtils::reset};
 
 AppDebugger& log() { return AppDebugger::getInstance(); }
 
@@ -42,7 +40,7 @@ const File& resolveBundleDir() {
     auto& s = state();
     if (!s.bundleDir) {
         s.bundleDir = runtime::DeviceFolders::applicationDirectory().resolvePath("Library/Caches");
-        remember(s);
+        resolved.set();
         log().debug("resolveBundleDir " + s.bundleDir->url(), FileUtils::ORIGIN);
     }
     return *s.bundleDir;
@@ -58,7 +56,7 @@ const File& resolveCacheDir() {
         } else {
             s.cacheDir = runtime::DeviceFolders::applicationStorageDirectory().resolvePath("Library/Caches");
         }
-        remember(s);
+        resolved.set();
         log().debug("createCacheDir " + s.cacheDir->url(), FileUtils::ORIGIN);
     }
     return *s.cacheDir;
@@ -220,7 +218,7 @@ bool FileUtils::writeByteArray(const File& file, std::string_view bytes) {
 }
 
 void FileUtils::reset() {
-    runtime::Attachments::detach(&state());
+    resolved.cleared();
     state() = Folders{};
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "runtime/core/Attachments.h"
+#include "runtime/core/ClassState.h"
 #include "runtime/core/Capabilities.h"
 
 namespace story {
@@ -68,17 +68,21 @@ unsigned long long partValue(std::string_view part) {
 const std::string& SystemUtils::platformWord() { return hostWords().platform; }
 const std::string& SystemUtils::systemWord() { return hostWords().system; }
 
+namespace {
+// A host a test pretends to be goes with the test's guard.
+runtime::ClassState hostTexts{"SystemUtils.hostTexts", &SystemUtils::resetHostTexts};
+}  // namespace
+
 void SystemUtils::setHostTexts(std::string_view versionText, std::string_view osName) {
     auto& w = words();
     w.platform = firstWord(versionText);
     w.system = firstWord(osName);
     w.read = true;
-    // A host a test pretends to be goes with the test's guard.
-    runtime::Attachments::attach(&w, "SystemUtils.hostTexts", resetHostTexts, runtime::Attachments::Ends::withItsOwner);
+    hostTexts.set();
 }
 
 void SystemUtils::resetHostTexts() {
-    runtime::Attachments::detach(&words());
+    hostTexts.cleared();
     words() = HostWords{};
 }
 

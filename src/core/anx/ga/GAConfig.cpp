@@ -6,7 +6,7 @@
 #include "core/models/services/CoreService.h"
 #include "core/settings/Settings.h"
 #include "core/utils/EncryptionUtils.h"
-#include "runtime/core/Attachments.h"
+#include "runtime/core/ClassState.h"
 #include "story/utils/FileUtils.h"
 
 namespace core {
@@ -18,10 +18,12 @@ std::optional<std::string>& cached() {
 }
 
 // The id kept for the run: a test's guard forgets it, the app keeps it.
+runtime::ClassState clientId{"GAConfig.clientId", &GAConfig::reset};
+
 const std::string& keep(std::string id) {
     auto& kept = cached();
     kept = std::move(id);
-    runtime::Attachments::attach(&kept, "GAConfig.clientId", GAConfig::reset, runtime::Attachments::Ends::withItsOwner);
+    clientId.set();
     return *kept;
 }
 
@@ -54,7 +56,7 @@ std::string GAConfig::getClientID() {
 }
 
 void GAConfig::reset() {
-    runtime::Attachments::detach(&cached());
+    clientId.cleared();
     cached().reset();
 }
 

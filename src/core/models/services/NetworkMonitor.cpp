@@ -8,6 +8,7 @@
 #include "story/events/CentralEventDispatcher.h"
 #include "story/events/StoryEvent.h"
 #include "runtime/core/Attachments.h"
+#include "runtime/core/ClassState.h"
 
 namespace core {
 
@@ -49,8 +50,13 @@ void NetworkMonitor::destroySingleton() {
 
 bool NetworkMonitor::isOnline() { return onlineFlag(); }
 
+namespace {
+// The status outlives the instance: a test's guard forgets it, the app keeps it.
+runtime::ClassState status{"NetworkMonitor.status", &NetworkMonitor::resetClassState};
+}  // namespace
+
 void NetworkMonitor::resetClassState() {
-    runtime::Attachments::detach(&onlineFlag());
+    status.cleared();
     onlineFlag() = false;
 }
 
@@ -109,9 +115,7 @@ void NetworkMonitor::onStatus(runtime::Event&) {
     }
     _answered = true;
     onlineFlag() = _monitor->available();
-    // The status outlives the instance: a test's guard forgets it, the app keeps it.
-    runtime::Attachments::attach(&onlineFlag(), "NetworkMonitor.status", resetClassState,
-                                 runtime::Attachments::Ends::withItsOwner);
+    status.set();
     const nlohmann::ordered_json data = {{"isOnline", onlineFlag()}};
     if (_storyActive) {
         story::StoryEvent event(story::StoryEvent::NETWORK_STATUS, data);

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/ClassState.h"
+#include "runtime/core/ClassState.h"
 #include "core/view/holders/CoreDisplayObjectContainerHolder.h"
 #include "core/view/holders/CoreDisplayObjectHolder.h"
 #include "core/view/holders/SpriteHolder.h"
@@ -30,7 +30,7 @@ State& state() {
 
 // What is registered by hand, beyond the tables' builders; a test's root
 // drops it, and the next lookup builds the tables again.
-ClassState registered{"ClassLookup registrations", &ClassLookup::reset};
+runtime::ClassState registered{"ClassLookup registrations", &ClassLookup::reset};
 
 void addBuiltIns(ClassLookup::Table& t) {
     t["CoreDisplayObjectHolder"].holder = HolderClass::of<CoreDisplayObjectHolder>("CoreDisplayObjectHolder");

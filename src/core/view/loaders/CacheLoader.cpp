@@ -4,7 +4,7 @@
 #include <exception>
 #include <map>
 
-#include "core/ClassState.h"
+#include "runtime/core/ClassState.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/view/loaders/URLLoaderExt.h"
 #include "runtime/core/Log.h"
@@ -37,7 +37,7 @@ Index& index() {
 
 // The index is listed from the content folders on first use; a test's root
 // drops it, and the next use lists the folders again.
-ClassState indexState{"CacheLoader index", &CacheLoader::resetIndex};
+runtime::ClassState indexState{"CacheLoader index", &CacheLoader::resetIndex};
 
 std::string& dataBaseName() {
     static std::string name;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/AppRoot.h"
-#include "core/ClassState.h"
+#include "runtime/core/ClassState.h"
 #include "core/events/AppEvents.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/GenericDataEvent.h"
@@ -33,7 +33,7 @@ runtime::Rectangle Billboard::_hitRect;
 
 namespace {
 // Set by the first billboard, with the promotion it shows; a test's root puts it back.
-ClassState classState{"Billboard class state", &Billboard::resetClassState};
+runtime::ClassState classState{"Billboard class state", &Billboard::resetClassState};
 }  // namespace
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/AppRoot.h"
-#include "core/ClassState.h"
+#include "runtime/core/ClassState.h"
 #include "core/anx/AnxTypes.h"
 #include "core/anx/couchbase/CouchbaseTracker.h"
 #include "core/anx/enumerators/AnxEvents.h"
@@ -37,7 +37,7 @@ bool CharacterNavBar::_hasHitRect = false;
 
 namespace {
 // Set by the first character bar; a test's root puts it back.
-ClassState classState{"CharacterNavBar class state", &CharacterNavBar::resetClassState};
+runtime::ClassState classState{"CharacterNavBar class state", &CharacterNavBar::resetClassState};
 }  // namespace
 
 namespace {

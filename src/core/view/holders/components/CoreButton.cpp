@@ -4,7 +4,7 @@
 #include "core/utils/HtmlTextUtil.h"
 #include "core/view/ViewManager.h"
 #include "core/AppRoot.h"
-#include "core/ClassState.h"
+#include "runtime/core/ClassState.h"
 #include "story/utils/InterfaceSounds.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/Stage.h"
@@ -18,7 +18,7 @@ double CoreButton::_maxSlideDistSquared = 0;
 
 namespace {
 // The slide limit, worked out by the first button; a test's root puts it back.
-ClassState classState{"CoreButton class state", &CoreButton::resetSlideLimit};
+runtime::ClassState classState{"CoreButton class state", &CoreButton::resetSlideLimit};
 }  // namespace
 
 namespace {

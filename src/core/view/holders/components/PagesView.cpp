@@ -5,7 +5,7 @@
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/LoginEvents.h"
 #include "core/AppRoot.h"
-#include "core/ClassState.h"
+#include "runtime/core/ClassState.h"
 #include "core/roles/Catalogue.h"
 #include "core/roles/UserSession.h"
 #include "core/view/ViewManager.h"
@@ -35,7 +35,7 @@ PagesView* PagesView::_current = nullptr;
 namespace {
 
 // Set by the first pages view or shown page; a test's root puts it back.
-ClassState classState{"PagesView class state", &PagesView::resetClassState};
+runtime::ClassState classState{"PagesView class state", &PagesView::resetClassState};
 
 constexpr const char* LOG_TAG = "[PagesView] ";
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ClassState.h"
+#include "runtime/core/ClassState.h"
 #include "core/view/ViewManager.h"
 
 namespace core {
@@ -16,7 +16,7 @@ int TouchGrid::_stageCenterTop = 0;
 
 namespace {
 // The screen centre, measured on first use; a test's root puts it back.
-ClassState classState{"TouchGrid measure", &TouchGrid::reset};
+runtime::ClassState classState{"TouchGrid measure", &TouchGrid::reset};
 }  // namespace
 
 void TouchGrid::reset() {

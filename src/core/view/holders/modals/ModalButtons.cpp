@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/ClassState.h"
+#include "runtime/core/ClassState.h"
 #include "core/events/CoreEventDispatcher.h"
 #include "core/events/ModalEvents.h"
 #include "core/utils/BitmapUtils.h"
@@ -350,7 +350,7 @@ std::vector<std::pair<std::string, SelectionGroupInfo>>& SelectItem::registry() 
 
 namespace {
 // The selection groups, filled as items join them; a test's root empties them.
-ClassState registryState{"SelectItem groups", &SelectItem::resetRegistry};
+runtime::ClassState registryState{"SelectItem groups", &SelectItem::resetRegistry};
 }  // namespace
 
 void SelectItem::resetRegistry() {

@@ -6,7 +6,7 @@
 // not change, and the app never calls the reset.
 #include "runtime/core/Attachments.h"
 
-namespace core {
+namespace runtime {
 
 class ClassState {
 public:
@@ -22,13 +22,13 @@ public:
     void set() {
         if (_attached) return;
         _attached = true;
-        runtime::Attachments::attach(this, _name, _reset, runtime::Attachments::Ends::withItsOwner);
+        Attachments::attach(this, _name, _reset, Attachments::Ends::withItsOwner);
     }
     // From the reset: the state is at its defaults again.
     void cleared() {
         if (!_attached) return;
         _attached = false;
-        runtime::Attachments::detach(this);
+        Attachments::detach(this);
     }
 
 private:
@@ -37,4 +37,4 @@ private:
     bool _attached = false;
 };
 
-}  // namespace core
+}  // namespace runtime
