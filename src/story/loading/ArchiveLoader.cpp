@@ -110,6 +110,7 @@ void ArchiveLoader::prepareToLoad(bool isNewVersion) {
     _isNonProgressiveVideo = false;
     _saveInProgress = true;
     _isNewVersion = isNewVersion;
+    _storyFolder.reset();
     const StoryModel& model = StoryModel::getInstance();
     _assetsLocation = model.assetsDir();
     _storyDirectoryName = model.storyName();
@@ -138,6 +139,8 @@ std::vector<std::string> ArchiveLoader::pageFetchList(std::size_t pageIndex) {
 
 void ArchiveLoader::loadAssetsArray(const std::vector<std::string>& fileNames, std::int32_t pageIndex) {
     _currentPageLoading = pageIndex;
+    // Looked up afresh for every page, and once for all the files under way then.
+    _storyFolder.reset();
     // A file the page names twice (a sound that is also a word's) is fetched
     // once: two transfers at once into one file would spoil it.
     // A file already in (fetched ahead while an earlier page came) is not
@@ -249,7 +252,8 @@ void ArchiveLoader::fetch(const std::string& url, const std::string& fileName, b
         // The name becomes a file of the story folder: a path from the
         // description is refused before anything is read.
         File::checkPlainName(fileName);
-        auto loader = std::make_unique<StreamLoader>(url, _storyDirectoryName);
+        if (!_storyFolder) _storyFolder = StreamLoader::openFolder(_storyDirectoryName);
+        auto loader = std::make_unique<StreamLoader>(url, *_storyFolder);
         StreamLoader* raw = loader.get();
         // Each callback takes its own loader out of the ones under way first;
         // the loader ends right after, so dropping it there is safe.
@@ -445,6 +449,7 @@ void ArchiveLoader::destroy() {
     _aheadFailures.clear();
     stopListeningForVideoSave();
     _assetsLocation.clear();
+    _storyFolder.reset();
     if (_saveInProgress && _isNewVersion) {
         auto current = cacheStoryFolder(_storyDirectoryName);
         auto prev = cacheStoryFolder(_storyDirectoryName + PREV_SUFFIX);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/events/EventDispatcher.h"
+#include "runtime/fs/File.h"
 
 namespace story {
 
@@ -118,6 +119,8 @@ private:
     std::string _storyDirectoryName;
     std::string _prevDirectoryName;
     std::string _assetsLocation;
+    // The story's folder, looked up and created for the files under way.
+    std::optional<runtime::File> _storyFolder;
     bool _saveInProgress = false;
     bool _isNewVersion = false;
     std::vector<Fetch> _inFlight;

@@ -61,21 +61,35 @@ std::optional<double> retryAfterSeconds(const std::string& value) {
 
 StreamLoader::StreamLoader(std::string url, std::string_view storyDirectoryName, CompleteCallback complete,
                            ProgressCallback progress, ErrorCallback error)
+    : StreamLoader(std::move(url), File(), std::move(complete), std::move(progress), std::move(error)) {
+    placeIn(openFolder(storyDirectoryName));
+}
+
+StreamLoader::StreamLoader(std::string url, File storyFolder, CompleteCallback complete, ProgressCallback progress,
+                           ErrorCallback error)
     : _assetLocation(std::move(url)),
       _completeCallBack(std::move(complete)),
       _progressCallBack(std::move(progress)),
       _errorCallBack(std::move(error)) {
     if (_assetLocation.empty()) throw std::runtime_error("No asset location passed.");
     _assetName = std::string(AssetUtils::fileNameOf(_assetLocation));
+    if (!storyFolder.path().empty()) placeIn(storyFolder);
+}
+
+void StreamLoader::placeIn(const File& storyFolder) {
+    // The file name comes from the description: the checked join keeps it inside the folder.
+    _file = storyFolder.resolveName(_assetName);
+}
+
+File StreamLoader::openFolder(std::string_view storyDirectoryName) {
     // A story folder is one plain name (getStoryDir would also look up paths below it).
     File::checkPlainName(storyDirectoryName);
     // The lookup makes it the current story folder; but when that is the
     // package's read-only copy, the download still goes to the cache.
     FileUtils::getStoryDir(storyDirectoryName, true);
-    _directory = FileUtils::getStoriesDir().resolveName(storyDirectoryName);
-    _directory.createDirectory();
-    // The file name comes from the description: the checked join keeps it inside the folder.
-    _file = _directory.resolveName(_assetName);
+    File folder = FileUtils::getStoriesDir().resolveName(storyDirectoryName);
+    folder.createDirectory();
+    return folder;
 }
 
 StreamLoader::~StreamLoader() { destroy(); }

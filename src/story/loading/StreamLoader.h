@@ -55,6 +55,14 @@ public:
     // plain name. The story folder is looked up with creation.
     StreamLoader(std::string url, std::string_view storyDirectoryName, CompleteCallback complete = nullptr,
                  ProgressCallback progress = nullptr, ErrorCallback error = nullptr);
+    // Into a story folder that openFolder() gave: a story's many files look
+    // it up once.
+    StreamLoader(std::string url, runtime::File storyFolder, CompleteCallback complete = nullptr,
+                 ProgressCallback progress = nullptr, ErrorCallback error = nullptr);
+    // The story folder downloads go to, looked up (which makes it the
+    // current story folder) and created; runtime::PathError for a name that
+    // is not plain.
+    static runtime::File openFolder(std::string_view storyDirectoryName);
     ~StreamLoader();
     StreamLoader(const StreamLoader&) = delete;
     StreamLoader& operator=(const StreamLoader&) = delete;
@@ -98,8 +106,8 @@ private:
     runtime::LifeToken::Watch _schedulerAlive;
     std::string _assetLocation;
     std::string _assetName;
-    runtime::File _directory;
     runtime::File _file;
+    void placeIn(const runtime::File& storyFolder);
     CompleteCallback _completeCallBack;
     ProgressCallback _progressCallBack;
     ErrorCallback _errorCallBack;
