@@ -300,6 +300,9 @@ void Application::runFrame() {
     runPhase(FramePhase::EnterFrame);
     runPhase(FramePhase::Timeline);
     runPhase(FramePhase::Tweens);
+    // A transfer that ended while this frame's work ran (a long one: a page
+    // turn's set-up) starts what follows it now, not after the drawing.
+    if (hurried()) runCompletions();
     runPhase(FramePhase::Render);
     guarded("exitFrame", [] { EventDispatcher::broadcast(exitFrame); });
     runPhase(FramePhase::ExitFrame);
@@ -319,6 +322,11 @@ void Application::runIdleTick() {
     guarded("timer", [this] { _scheduler.runDue(); });
     runPhase(FramePhase::Timers);
     runCompletions();
+}
+
+bool Application::hurried() const {
+    std::lock_guard lock(_postMutex);
+    return _hurried;
 }
 
 void Application::runCompletions() {

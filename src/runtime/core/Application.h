@@ -148,7 +148,8 @@ public:
     void wake();
     // Thread-safe: also ends the wait between two frames of a moving loop,
     // which then runs posted work and the Completions phase at once; input,
-    // timers and drawing keep the frame's pace. For work whose end starts
+    // timers and drawing keep the frame's pace. Hurried during a frame's
+    // work, they run again before its drawing. For work whose end starts
     // more work (a file of many), so the chain never waits for frames.
     void hurry();
     // The sleeper between frames when nothing moves; nullptr restores the
@@ -200,6 +201,7 @@ private:
     void runIdleTick();
     // Posted work and the Completions phase; clears a hurry first.
     void runCompletions();
+    bool hurried() const;
     // Waits until the clock reads `untilMs`; true when hurry() ended it early.
     bool waitBetweenFrames(double untilMs);
     // Nothing moves: sleeps until work comes and handles it between frames.

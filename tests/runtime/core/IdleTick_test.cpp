@@ -123,3 +123,41 @@ TEST(ApplicationLoop, HurriedWorkRunsBetweenFramesOfAMovingLoop) {
         EXPECT_EQ(*ranInFrame, !c.betweenFrames);
     }
 }
+
+// A transfer that ends while a long frame's work runs (a page turn's
+// set-up) starts what follows it before that frame's drawing; work posted
+// without a hurry keeps to the next frame.
+TEST(ApplicationLoop, HurriedWorkRunsBeforeTheDrawingOfTheFrameItCameIn) {
+    struct Case {
+        const char* name;
+        bool hurry;
+        bool beforeDrawing;
+    };
+    const Case cases[] = {{"posted alone", false, false}, {"posted and hurried", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application app;
+        app.setFrameRate(20);
+        std::uint64_t postedIn = 0;
+        std::optional<bool> ranBeforeDrawing;
+        bool drawn = false;
+        app.addFrameHook(FramePhase::Input, [&] { drawn = false; });
+        app.addFrameHook(FramePhase::Tweens, [&] {
+            if (app.frameCount() != 1) return;
+            postedIn = app.frameCount();
+            // From another thread, as the network thread does, while the frame still works.
+            std::thread([&, handle = app.postHandle()] {
+                handle.post([&] {
+                    ranBeforeDrawing = app.frameCount() == postedIn && !drawn;
+                    app.quit();
+                });
+                if (c.hurry) handle.hurry();
+            }).join();
+        });
+        app.addFrameHook(FramePhase::Render, [&] { drawn = true; });
+        app.scheduler().delayedCall(5, [&] { app.quit(); });
+        app.run();
+        ASSERT_TRUE(ranBeforeDrawing.has_value());
+        EXPECT_EQ(*ranBeforeDrawing, c.beforeDrawing);
+    }
+}
