@@ -243,6 +243,10 @@ private:
     // fresh buffer on every draw (smoothed, or crossing the target's edge)
     // is stretched once into a kept texture of the drawn size, which is then
     // drawn unscaled; nullptr when the quad is drawn as it is.
+    // On the software renderer, draws an unscaled modulated or additive copy
+    // onto the window with softblit rather than SDL's generic blitter, to
+    // the same pixels; false when it is left to SDL.
+    bool softCopy(const DrawCmd& c, const SDL_Rect& clip);
     SDL_Texture* scaledCopy(TextureEntry& e, int w, int h, SDL_ScaleMode scale, bool crossesEdge, TexState*& state);
     // Adds to _damage, merging rectangles that touch.
     void addDamage(const SDL_Rect& r);

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/render/SoftBlit.h"
+
+using namespace runtime;
+
+namespace {
+
+// Every colour value against every alpha, over a background that runs
+// through every value too: what the software renderer draws of it and what
+// softblit draws must be the same bytes.
+constexpr int W = 256, H = 256;
+
+std::uint32_t sourcePixel(int x, int y) {
+    const auto v = static_cast<std::uint32_t>(x), a = static_cast<std::uint32_t>(y);
+    return a << 24 | v << 16 | (255 - v) << 8 | ((v * 7 + a) & 0xFF);
+}
+std::uint32_t backgroundPixel(int x, int y) {
+    const auto v = static_cast<std::uint32_t>((x * 3 + y * 5) & 0xFF);
+    return v << 16 | (255 - v) << 8 | static_cast<std::uint32_t>(y);
+}
+
+// SDL's own pixels: the copy drawn by its software renderer on an RGB888 surface.
+std::vector<std::uint32_t> drawnBySdl(SDL_BlendMode blend, SDL_Color mod) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, W, H);
+    std::vector<std::uint32_t> src(W * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) src[y * W + x] = sourcePixel(x, y);
+    SDL_UpdateTexture(texture, nullptr, src.data(), W * 4);
+    auto* px = static_cast<std::uint32_t*>(target->pixels);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) px[y * (target->pitch / 4) + x] = backgroundPixel(x, y);
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureColorMod(texture, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(texture, mod.a);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderFlush(renderer);
+    std::vector<std::uint32_t> out(W * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) out[y * W + x] = px[y * (target->pitch / 4) + x];
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    return out;
+}
+
+std::vector<std::uint32_t> drawnBySoftblit(SDL_BlendMode blend, SDL_Color mod) {
+    std::vector<std::uint32_t> src(W * H), dst(W * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            src[y * W + x] = sourcePixel(x, y);
+            dst[y * W + x] = backgroundPixel(x, y);
+        }
+    softblit::copy(src.data(), W, dst.data(), W, W, H, mod,
+                   blend == SDL_BLENDMODE_ADD ? softblit::Mode::Add : softblit::Mode::Blend);
+    return dst;
+}
+
+}  // namespace
+
+TEST(SoftBlit, DrawsWhatSdlsSoftwareRendererDraws) {
+    struct Case {
+        const char* name;
+        SDL_BlendMode blend;
+        SDL_Color mod;
+    };
+    const Case cases[] = {
+        {"blend, colour", SDL_BLENDMODE_BLEND, {200, 90, 17, 255}},
+        {"blend, alpha", SDL_BLENDMODE_BLEND, {255, 255, 255, 128}},
+        {"blend, both", SDL_BLENDMODE_BLEND, {37, 200, 255, 77}},
+        {"blend, black", SDL_BLENDMODE_BLEND, {0, 0, 0, 255}},
+        {"blend, black faded", SDL_BLENDMODE_BLEND, {0, 0, 0, 1}},
+        {"blend, alpha 0", SDL_BLENDMODE_BLEND, {255, 0, 255, 0}},
+        {"add", SDL_BLENDMODE_ADD, {255, 255, 255, 255}},
+        {"add, colour", SDL_BLENDMODE_ADD, {255, 128, 0, 255}},
+        {"add, alpha", SDL_BLENDMODE_ADD, {255, 255, 255, 254}},
+        {"add, both", SDL_BLENDMODE_ADD, {12, 250, 99, 200}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(softblit::handles(c.blend, c.mod)) << c.name;
+        const auto sdl = drawnBySdl(c.blend, c.mod), ours = drawnBySoftblit(c.blend, c.mod);
+        int differing = 0, firstAt = -1;
+        for (int i = 0; i < W * H; ++i)
+            if (sdl[i] != ours[i] && differing++ == 0) firstAt = i;
+        EXPECT_EQ(differing, 0) << c.name << ": first at " << firstAt % W << "," << firstAt / W << " SDL " << std::hex
+                                << (firstAt >= 0 ? sdl[firstAt] : 0) << " ours " << (firstAt >= 0 ? ours[firstAt] : 0);
+    }
+}
+
+TEST(SoftBlit, LeavesSdlTheCopiesItRoundsOtherwise) {
+    EXPECT_FALSE(softblit::handles(SDL_BLENDMODE_BLEND, {255, 255, 255, 255}));
+    EXPECT_FALSE(softblit::handles(SDL_BLENDMODE_NONE, {10, 20, 30, 40}));
+    EXPECT_FALSE(softblit::handles(SDL_BLENDMODE_MOD, {10, 20, 30, 40}));
+}
