@@ -11,18 +11,20 @@ using namespace runtime;
 
 namespace {
 
-// Every colour value against every alpha, over a background that runs
-// through every value too: what the software renderer draws of it and what
-// softblit draws must be the same bytes.
-constexpr int W = 256, H = 256;
+// Every colour value against every alpha (the first row all clear), over a
+// background that runs through every value too, some of it with its unused
+// top byte set: what the software renderer draws of it and what softblit
+// draws must be the same bytes. The width leaves pixels over after the
+// groups of four.
+constexpr int W = 259, H = 256;
 
 std::uint32_t sourcePixel(int x, int y) {
-    const auto v = static_cast<std::uint32_t>(x), a = static_cast<std::uint32_t>(y);
+    const auto v = static_cast<std::uint32_t>(x & 0xFF), a = static_cast<std::uint32_t>(y);
     return a << 24 | v << 16 | (255 - v) << 8 | ((v * 7 + a) & 0xFF);
 }
 std::uint32_t backgroundPixel(int x, int y) {
     const auto v = static_cast<std::uint32_t>((x * 3 + y * 5) & 0xFF);
-    return v << 16 | (255 - v) << 8 | static_cast<std::uint32_t>(y);
+    return (x % 5 == 0 ? 0xFF000000u : 0u) | v << 16 | (255 - v) << 8 | static_cast<std::uint32_t>(y);
 }
 
 // SDL's own pixels: the copy drawn by its software renderer on an RGB888 surface.
