@@ -182,6 +182,13 @@ constexpr long long kDropPixelsAbove = 64 * 64;
 constexpr long long kKeepIdleTargetPixels = 512 * 512;
 // Pixels converted per texture update.
 constexpr int kStagingPixels = 64 * 1024;
+// Textures from this size are searched for an opaque box, which may hide
+// what is drawn under them.
+constexpr std::size_t kOpaqueBoxPixels = 256 * 256;
+
+bool contains(const SDL_Rect& outer, const SDL_Rect& r) {
+    return outer.x <= r.x && outer.y <= r.y && outer.x + outer.w >= r.x + r.w && outer.y + outer.h >= r.y + r.h;
+}
 
 }  // namespace
 
@@ -799,7 +806,14 @@ bool Compositor::upload(TextureEntry& e, cairo_surface_t* s, bool silhouette) {
         SDL_UpdateTexture(tex, &r, _staging.data(), v.width * 4);
     }
     if (!silhouette) {
-        e.opaque = pixels::isOpaque(v);
+        if (n >= kOpaqueBoxPixels) {
+            const pixels::Box box = pixels::opaqueBox(v);
+            e.opaqueBox = {box.x, box.y, box.w, box.h};
+            e.opaque = box.w == v.width && box.h == v.height;
+        } else {
+            e.opaque = pixels::isOpaque(v);
+            e.opaqueBox = e.opaque ? SDL_Rect{0, 0, v.width, v.height} : SDL_Rect{0, 0, 0, 0};
+        }
         e.width = v.width;
         e.height = v.height;
     }
@@ -897,6 +911,15 @@ void Compositor::emitQuad(TextureEntry& e, bool silhouette, const Rectangle& loc
     int bx0 = clampCoord(std::floor(x0)) - 1, by0 = clampCoord(std::floor(y0)) - 1;
     int bx1 = clampCoord(std::ceil(x1)) + 1, by1 = clampCoord(std::ceil(y1)) + 1;
     c.bounds = intersect(clip, {bx0, by0, bx1 - bx0, by1 - by0});
+    // Unscaled, unturned and opaque where its texture is: it replaces those
+    // pixels, blended or not (a silhouette has its texture's alpha).
+    if (_software && c.key.kind == DrawCmd::Kind::Copy && c.key.angle == 0 && c.key.flip == 0 && color.a == 255 &&
+        (blend == SDL_BLENDMODE_NONE || blend == SDL_BLENDMODE_BLEND) && !emptyRect(e.opaqueBox) &&
+        static_cast<int>(c.key.x[2]) == e.width && static_cast<int>(c.key.x[3]) == e.height) {
+        const SDL_Rect box{static_cast<int>(c.key.x[0]) + e.opaqueBox.x, static_cast<int>(c.key.x[1]) + e.opaqueBox.y,
+                           e.opaqueBox.w, e.opaqueBox.h};
+        c.cover = intersect(clip, box);
+    }
     if (_collecting && _layerDepth == 0) _cmds.push_back(c);
     else execute(c, clip);
 }
@@ -1144,15 +1167,17 @@ bool Compositor::endFrame() {
         const SDL_Rect all{0, 0, _frameW, _frameH};
         _damage.assign(1, all);
         SDL_RenderSetClipRect(_renderer, nullptr);
-        SDL_RenderClear(_renderer);
         _clipDirty = true;
-        for (const auto& c : _cmds) execute(c, all);
+        const std::size_t from = firstShown(all);
+        if (from == 0) SDL_RenderClear(_renderer);
+        for (std::size_t i = from; i < _cmds.size(); ++i) execute(_cmds[i], all);
     } else {
         for (const auto& d : _damage) {
             SDL_RenderSetClipRect(_renderer, &d);
             _clipDirty = true;
-            SDL_RenderFillRect(_renderer, &d);
-            for (const auto& c : _cmds) execute(c, d);
+            const std::size_t from = firstShown(d);
+            if (from == 0) SDL_RenderFillRect(_renderer, &d);
+            for (std::size_t i = from; i < _cmds.size(); ++i) execute(_cmds[i], d);
         }
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
@@ -1165,6 +1190,12 @@ bool Compositor::endFrame() {
     _lastClearRgb = _clearRgb;
     sweep(false);
     return !_damage.empty();
+}
+
+std::size_t Compositor::firstShown(const SDL_Rect& area) const {
+    for (std::size_t i = _cmds.size(); i-- > 0;)
+        if (contains(_cmds[i].cover, area)) return i;
+    return 0;
 }
 
 void Compositor::fillQuad(const Rectangle& local, const Matrix& m, const SDL_Rect& clip) {
