@@ -101,3 +101,62 @@ TEST(SoftBlit, LeavesSdlTheCopiesItRoundsOtherwise) {
     EXPECT_FALSE(softblit::handles(SDL_BLENDMODE_NONE, {10, 20, 30, 40}));
     EXPECT_FALSE(softblit::handles(SDL_BLENDMODE_MOD, {10, 20, 30, 40}));
 }
+
+// The compositor draws a flat colour (colour multipliers 0, offsets added)
+// as one blend of the white silhouette tinted with the offsets, where it
+// used to blacken the raster and add the offsets through the silhouette: the
+// same bytes, with SDL's blitter and with softblit.
+TEST(SoftBlit, AFlatColourInOnePassIsTheBlackenedRasterPlusTheOffsets) {
+    const SDL_Color offsets[] = {{255, 248, 234, 187}, {0, 128, 255, 255}, {17, 0, 200, 3}, {90, 90, 90, 128}};
+    for (const SDL_Color& o : offsets) {
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+        std::vector<std::uint32_t> raster(W * H), silhouette(W * H), background(W * H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                raster[y * W + x] = sourcePixel(x, y);
+                silhouette[y * W + x] = (sourcePixel(x, y) & 0xFF000000u) | 0x00FFFFFFu;
+                background[y * W + x] = backgroundPixel(x, y);
+            }
+        auto texture = [&](const std::vector<std::uint32_t>& px) {
+            SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, W, H);
+            SDL_UpdateTexture(t, nullptr, px.data(), W * 4);
+            return t;
+        };
+        auto draw = [&](SDL_Texture* t, SDL_BlendMode blend, SDL_Color mod) {
+            SDL_SetTextureBlendMode(t, blend);
+            SDL_SetTextureColorMod(t, mod.r, mod.g, mod.b);
+            SDL_SetTextureAlphaMod(t, mod.a);
+            SDL_RenderCopy(renderer, t, nullptr, nullptr);
+            SDL_RenderFlush(renderer);
+        };
+        auto surface = [&] {
+            std::vector<std::uint32_t> out(W * H);
+            auto* px = static_cast<std::uint32_t*>(target->pixels);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) out[y * W + x] = px[y * (target->pitch / 4) + x];
+            return out;
+        };
+        auto reset = [&] {
+            auto* px = static_cast<std::uint32_t*>(target->pixels);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) px[y * (target->pitch / 4) + x] = background[y * W + x];
+        };
+        SDL_Texture* r = texture(raster);
+        SDL_Texture* s = texture(silhouette);
+        reset();
+        draw(r, SDL_BLENDMODE_BLEND, {0, 0, 0, o.a});
+        draw(s, SDL_BLENDMODE_ADD, o);
+        const auto twoPasses = surface();
+        reset();
+        draw(s, SDL_BLENDMODE_BLEND, o);
+        EXPECT_TRUE(surface() == twoPasses) << "SDL, offsets " << int(o.r) << "," << int(o.g) << "," << int(o.b);
+        std::vector<std::uint32_t> ours = background;
+        softblit::copy(silhouette.data(), W, ours.data(), W, W, H, o, softblit::Mode::Blend);
+        EXPECT_TRUE(ours == twoPasses) << "softblit, offsets " << int(o.r) << "," << int(o.g) << "," << int(o.b);
+        SDL_DestroyTexture(r);
+        SDL_DestroyTexture(s);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(target);
+    }
+}
