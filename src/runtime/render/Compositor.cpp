@@ -985,6 +985,9 @@ bool Compositor::softCopy(const DrawCmd& c, const SDL_Rect& clip) {
     // Only the window: a render target's pixels cannot be reached.
     SDL_Window* window = SDL_RenderGetWindow(_renderer);
     if (!window || SDL_GetRenderTarget(_renderer)) return false;
+    // What SDL still holds queued lands first, on the surface it draws on
+    // (after a resize, the one it makes anew).
+    SDL_RenderFlush(_renderer);
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (!target || target->format->format != SDL_PIXELFORMAT_RGB888) return false;
     SDL_Rect viewport;
@@ -1004,8 +1007,6 @@ bool Compositor::softCopy(const DrawCmd& c, const SDL_Rect& clip) {
     if (dst.w != tw || dst.h != th) return false;
     const SDL_Rect area = intersect(intersect(dst, clip), SDL_Rect{0, 0, target->w, target->h});
     if (emptyRect(area)) return true;
-    // What SDL still holds queued lands first.
-    SDL_RenderFlush(_renderer);
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) != 0) return false;
