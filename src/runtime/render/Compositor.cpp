@@ -11,6 +11,7 @@
 #include "runtime/display/Sprite.h"
 #include "runtime/render/FilterRenderer.h"
 #include "runtime/render/Pixels.h"
+#include "runtime/render/SoftBlit.h"
 #include "runtime/video/Video.h"
 
 namespace runtime {
@@ -181,6 +182,13 @@ constexpr long long kDropPixelsAbove = 64 * 64;
 constexpr long long kKeepIdleTargetPixels = 512 * 512;
 // Pixels converted per texture update.
 constexpr int kStagingPixels = 64 * 1024;
+// Textures from this size are searched for an opaque box, which may hide
+// what is drawn under them.
+constexpr std::size_t kOpaqueBoxPixels = 256 * 256;
+
+bool contains(const SDL_Rect& outer, const SDL_Rect& r) {
+    return outer.x <= r.x && outer.y <= r.y && outer.x + outer.w >= r.x + r.w && outer.y + outer.h >= r.y + r.h;
+}
 
 }  // namespace
 
@@ -683,8 +691,16 @@ void Compositor::drawRaster(DisplayObject& o, const RasterContent& rc, const Mat
                     unitByte(use.alphaMultiplier)};
     if (color.a == 0) return;
     SDL_BlendMode blend = (e->opaque && color.a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    emitQuad(*e, false, src->localRect, m, color, blend, scale, ctx.clip);
-    if (use.redOffset > 0 || use.greenOffset > 0 || use.blueOffset > 0) {
+    const bool offsets = use.redOffset > 0 || use.greenOffset > 0 || use.blueOffset > 0;
+    const SDL_Color offset{offsetByte(use.redOffset), offsetByte(use.greenOffset), offsetByte(use.blueOffset), color.a};
+    // A flat colour (multipliers 0): the blackened raster plus the offsets
+    // added through its silhouette is the silhouette blended in the offset
+    // colour, to the same rounding, in one pass. Not for white, which SDL
+    // blends unmodulated through a blitter that rounds otherwise.
+    const bool flat = offsets && color.r == 0 && color.g == 0 && color.b == 0 &&
+                      !(offset.r == 255 && offset.g == 255 && offset.b == 255);
+    if (!flat) emitQuad(*e, false, src->localRect, m, color, blend, scale, ctx.clip);
+    if (offsets) {
         // Offsets are added through a white copy of the raster's alpha.
         if (!e->silhouette || e->silhouetteVersion != e->version) {
             pixelsUsed = true;
@@ -692,8 +708,7 @@ void Compositor::drawRaster(DisplayObject& o, const RasterContent& rc, const Mat
             if (!pixels || !upload(*e, pixels, true)) return;
             e->silhouetteVersion = e->version;
         }
-        SDL_Color offset{offsetByte(use.redOffset), offsetByte(use.greenOffset), offsetByte(use.blueOffset), color.a};
-        emitQuad(*e, true, src->localRect, m, offset, SDL_BLENDMODE_ADD, scale, ctx.clip);
+        emitQuad(*e, true, src->localRect, m, offset, flat ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD, scale, ctx.clip);
     }
     // The texture holds the pixels now. A raster drawn again unchanged drops
     // them; one that changes or is baked every frame keeps its surface to
@@ -759,7 +774,10 @@ bool Compositor::upload(TextureEntry& e, cairo_surface_t* s, bool silhouette) {
     if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     if (!tex || tw != v.width || th != v.height) {
         if (tex) SDL_DestroyTexture(tex);
-        tex = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, v.width, v.height);
+        // Streaming on the software renderer, the same memory there, so that
+        // softCopy can read the pixels.
+        tex = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                _software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, v.width, v.height);
         st = TexState{};
         if (!tex) {
             if (scaled) cairo_surface_destroy(scaled);
@@ -788,7 +806,14 @@ bool Compositor::upload(TextureEntry& e, cairo_surface_t* s, bool silhouette) {
         SDL_UpdateTexture(tex, &r, _staging.data(), v.width * 4);
     }
     if (!silhouette) {
-        e.opaque = pixels::isOpaque(v);
+        if (n >= kOpaqueBoxPixels) {
+            const pixels::Box box = pixels::opaqueBox(v);
+            e.opaqueBox = {box.x, box.y, box.w, box.h};
+            e.opaque = box.w == v.width && box.h == v.height;
+        } else {
+            e.opaque = pixels::isOpaque(v);
+            e.opaqueBox = e.opaque ? SDL_Rect{0, 0, v.width, v.height} : SDL_Rect{0, 0, 0, 0};
+        }
         e.width = v.width;
         e.height = v.height;
     }
@@ -886,6 +911,15 @@ void Compositor::emitQuad(TextureEntry& e, bool silhouette, const Rectangle& loc
     int bx0 = clampCoord(std::floor(x0)) - 1, by0 = clampCoord(std::floor(y0)) - 1;
     int bx1 = clampCoord(std::ceil(x1)) + 1, by1 = clampCoord(std::ceil(y1)) + 1;
     c.bounds = intersect(clip, {bx0, by0, bx1 - bx0, by1 - by0});
+    // Unscaled, unturned and opaque where its texture is: it replaces those
+    // pixels, blended or not (a silhouette has its texture's alpha).
+    if (_software && c.key.kind == DrawCmd::Kind::Copy && c.key.angle == 0 && c.key.flip == 0 && color.a == 255 &&
+        (blend == SDL_BLENDMODE_NONE || blend == SDL_BLENDMODE_BLEND) && !emptyRect(e.opaqueBox) &&
+        static_cast<int>(c.key.x[2]) == e.width && static_cast<int>(c.key.x[3]) == e.height) {
+        const SDL_Rect box{static_cast<int>(c.key.x[0]) + e.opaqueBox.x, static_cast<int>(c.key.x[1]) + e.opaqueBox.y,
+                           e.opaqueBox.w, e.opaqueBox.h};
+        c.cover = intersect(clip, box);
+    }
     if (_collecting && _layerDepth == 0) _cmds.push_back(c);
     else execute(c, clip);
 }
@@ -914,6 +948,7 @@ void Compositor::execute(const DrawCmd& c, const SDL_Rect& within) {
                     applyClip(clip);
                 }
             }
+            if (tex == c.texture && c.key.angle == 0 && c.key.flip == 0 && softCopy(c, clip)) break;
             setState(tex, *st, blend, scale, c.color);
             // An unturned, unflipped copy takes the plain path: the software
             // renderer's turning one works through a copy of the whole
@@ -943,6 +978,51 @@ void Compositor::execute(const DrawCmd& c, const SDL_Rect& within) {
             break;
         }
     }
+}
+
+bool Compositor::softCopy(const DrawCmd& c, const SDL_Rect& clip) {
+    if (!_software || !softblit::handles(static_cast<SDL_BlendMode>(c.key.blend), c.color)) return false;
+    // Only the window: a render target's pixels cannot be reached.
+    SDL_Window* window = SDL_RenderGetWindow(_renderer);
+    if (!window || SDL_GetRenderTarget(_renderer)) return false;
+    // What SDL still holds queued lands first, on the surface it draws on
+    // (after a resize, the one it makes anew).
+    SDL_RenderFlush(_renderer);
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target || target->format->format != SDL_PIXELFORMAT_RGB888) return false;
+    SDL_Rect viewport;
+    float sx = 1, sy = 1;
+    SDL_RenderGetViewport(_renderer, &viewport);
+    SDL_RenderGetScale(_renderer, &sx, &sy);
+    if (viewport.x != 0 || viewport.y != 0 || sx != 1 || sy != 1) return false;
+    Uint32 format = 0;
+    int access = 0, tw = 0, th = 0;
+    if (SDL_QueryTexture(c.texture, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    // Whole pixels, the coordinates cut off, as the software renderer does;
+    // only unscaled copies.
+    const SDL_Rect dst{static_cast<int>(c.key.x[0]), static_cast<int>(c.key.x[1]), static_cast<int>(c.key.x[2]),
+                       static_cast<int>(c.key.x[3])};
+    if (dst.w != tw || dst.h != th) return false;
+    const SDL_Rect area = intersect(intersect(dst, clip), SDL_Rect{0, 0, target->w, target->h});
+    if (emptyRect(area)) return true;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) != 0) return false;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+        SDL_UnlockTexture(c.texture);
+        return false;
+    }
+    const int srcPitch = pitch / 4, dstPitch = target->pitch / 4;
+    const auto* from = static_cast<const std::uint32_t*>(pixels) + static_cast<std::ptrdiff_t>(area.y - dst.y) * srcPitch +
+                       (area.x - dst.x);
+    auto* to = static_cast<std::uint32_t*>(target->pixels) + static_cast<std::ptrdiff_t>(area.y) * dstPitch + area.x;
+    softblit::copy(from, srcPitch, to, dstPitch, area.w, area.h, c.color,
+                   c.key.blend == SDL_BLENDMODE_ADD ? softblit::Mode::Add : softblit::Mode::Blend);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    SDL_UnlockTexture(c.texture);
+    return true;
 }
 
 SDL_Texture* Compositor::scaledCopy(TextureEntry& e, int w, int h, SDL_ScaleMode scale, bool crossesEdge,
@@ -1088,15 +1168,17 @@ bool Compositor::endFrame() {
         const SDL_Rect all{0, 0, _frameW, _frameH};
         _damage.assign(1, all);
         SDL_RenderSetClipRect(_renderer, nullptr);
-        SDL_RenderClear(_renderer);
         _clipDirty = true;
-        for (const auto& c : _cmds) execute(c, all);
+        const std::size_t from = firstShown(all);
+        if (from == 0) SDL_RenderClear(_renderer);
+        for (std::size_t i = from; i < _cmds.size(); ++i) execute(_cmds[i], all);
     } else {
         for (const auto& d : _damage) {
             SDL_RenderSetClipRect(_renderer, &d);
             _clipDirty = true;
-            SDL_RenderFillRect(_renderer, &d);
-            for (const auto& c : _cmds) execute(c, d);
+            const std::size_t from = firstShown(d);
+            if (from == 0) SDL_RenderFillRect(_renderer, &d);
+            for (std::size_t i = from; i < _cmds.size(); ++i) execute(_cmds[i], d);
         }
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
@@ -1109,6 +1191,12 @@ bool Compositor::endFrame() {
     _lastClearRgb = _clearRgb;
     sweep(false);
     return !_damage.empty();
+}
+
+std::size_t Compositor::firstShown(const SDL_Rect& area) const {
+    for (std::size_t i = _cmds.size(); i-- > 0;)
+        if (contains(_cmds[i].cover, area)) return i;
+    return 0;
 }
 
 void Compositor::fillQuad(const Rectangle& local, const Matrix& m, const SDL_Rect& clip) {

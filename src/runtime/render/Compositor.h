@@ -122,6 +122,9 @@ private:
         std::uint64_t version = 0, silhouetteVersion = 0;
         int width = 0, height = 0;
         bool opaque = false;
+        // Texture pixels all fully opaque (the whole texture when `opaque`);
+        // found for large textures only.
+        SDL_Rect opaqueBox{0, 0, 0, 0};
         std::uint64_t lastUsed = 0;
         // The software renderer's scaled copy of `texture` at the size it is
         // drawn (see scaledCopy), kept while that size and the pixels stay.
@@ -202,6 +205,9 @@ private:
         TexState* state = nullptr;  // null for a plane
         TextureEntry* entry = nullptr;  // whose texture it is; null for a plane
         SDL_Rect bounds{0, 0, 0, 0};  // the pixels it may touch
+        // The pixels it paints over whatever was there, on the software
+        // renderer: the quads before it cannot show through there.
+        SDL_Rect cover{0, 0, 0, 0};
         void setClip(const SDL_Rect& r) {
             clip = r;
             key.clipX = r.x; key.clipY = r.y; key.clipW = r.w; key.clipH = r.h;
@@ -243,10 +249,17 @@ private:
     // fresh buffer on every draw (smoothed, or crossing the target's edge)
     // is stretched once into a kept texture of the drawn size, which is then
     // drawn unscaled; nullptr when the quad is drawn as it is.
+    // On the software renderer, draws an unscaled modulated or additive copy
+    // onto the window with softblit rather than SDL's generic blitter, to
+    // the same pixels; false when it is left to SDL.
+    bool softCopy(const DrawCmd& c, const SDL_Rect& clip);
     SDL_Texture* scaledCopy(TextureEntry& e, int w, int h, SDL_ScaleMode scale, bool crossesEdge, TexState*& state);
     // Adds to _damage, merging rectangles that touch.
     void addDamage(const SDL_Rect& r);
     void collectDamage();
+    // The first of this frame's quads that shows in `area`: the last one
+    // covering all of it, else the first (0), under which the area is cleared.
+    std::size_t firstShown(const SDL_Rect& area) const;
     void drawVideo(class Video& video, const Matrix& m, const ColorTransform& ct, const Ctx& ctx);
 
     // `pixelsUsed` is set when the raster's pixels had to be read.

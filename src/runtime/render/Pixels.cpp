@@ -99,6 +99,27 @@ bool isOpaque(const View& v) {
     return true;
 }
 
+Box opaqueBox(const View& v) {
+    int top = -1, bottom = -1, left = 0, right = v.width;
+    for (int y = 0; y < v.height; ++y) {
+        const std::uint32_t* s = v.row(y);
+        int l = 0;
+        while (l < v.width && (s[l] >> 24) != 255) ++l;
+        int r = l;
+        while (r < v.width && (s[r] >> 24) == 255) ++r;
+        if (r == l || (top >= 0 && (r <= left || l >= right))) {
+            if (top >= 0) break;
+            continue;
+        }
+        if (top < 0) top = y;
+        bottom = y + 1;
+        left = std::max(left, l);
+        right = std::min(right, r);
+    }
+    if (top < 0) return {};
+    return {left, top, right - left, bottom - top};
+}
+
 void applyColorTransform(const View& v, const ColorTransform& ct) {
     if (ct.isIdentity()) return;
     for (int y = 0; y < v.height; ++y) {

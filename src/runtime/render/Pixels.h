@@ -39,6 +39,13 @@ void clear(const View& v);
 // bilinear filtering does not pull dark fringes into soft edges.
 void toStraightAlpha(const View& src, std::uint32_t* dst, int dstStride);
 bool isOpaque(const View& v);
+// A rectangle of pixels, all of them fully opaque: from the first row with
+// any, down while each row has some, across what the rows' first opaque runs
+// share. Empty when there is none; the whole view when it is opaque.
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+Box opaqueBox(const View& v);
 
 // out = in * multiplier + offset on the unpremultiplied channels, clamped.
 void applyColorTransform(const View& v, const ColorTransform& ct);

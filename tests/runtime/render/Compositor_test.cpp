@@ -538,7 +538,7 @@ TEST(Compositor, AFrameWhereNothingChangedUploadsNothing) {
         canvas.render(*root);
         EXPECT_EQ(canvas.compositor().stats().uploads, 0u);
         EXPECT_EQ(canvas.compositor().stats().layers, 0u);
-        EXPECT_GT(canvas.compositor().stats().quads, 8u);
+        EXPECT_EQ(canvas.compositor().stats().quads, 8u) << "six bitmaps, the flat-coloured shape, the cached circle";
     }
     // Moving things is not a change of pixels either.
     root->getChildAt(0)->setX(30);
