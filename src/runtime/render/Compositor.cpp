@@ -319,9 +319,11 @@ cairo_surface_t* Compositor::renderToSurface(DisplayObject& root, const RenderPa
     return s;
 }
 
-void Compositor::freeLargeIdleTargets() {
+void Compositor::freeLargeIdleTargets() { freeIdleTargets(kKeepIdleTargetPixels); }
+
+void Compositor::freeIdleTargets(long long abovePixels) {
     for (auto it = _targets.begin(); it != _targets.end();) {
-        if (!it->inUse && static_cast<long long>(it->w) * it->h > kKeepIdleTargetPixels) {
+        if (!it->inUse && static_cast<long long>(it->w) * it->h > abovePixels) {
             SDL_DestroyTexture(it->texture);
             it = _targets.erase(it);
         } else {
