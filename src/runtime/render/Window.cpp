@@ -80,7 +80,7 @@ Window::Window(Application& app) : _app(app), _headless(app.options().headless) 
     }, [this] { return needsDraw(); });
     // At rest the pool of offscreen targets the last frames drew through
     // waits for the next movement; it is made again then.
-    _settleHook = _app.addSettleHook([this] { _compositor->freeIdleTargets(); });
+    _settleHook = _app.addSettleHook([this] { _compositor->releaseIdle(); });
     // Headless there is no input to wait for: the application's own waiter
     // (woken by posted work) serves.
     if (!_headless && _ownsVideo && _window) {
