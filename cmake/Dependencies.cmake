@@ -3,8 +3,10 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(PV_PKG REQUIRED IMPORTED_TARGET
   sdl2 SDL2_image SDL2_mixer
   cairo pangocairo pango fontconfig
-  sqlite3 libcurl libzip libturbojpeg libpng
-  libavformat libavcodec libavutil libswscale libswresample)
+  sqlite3 libcurl libzip libturbojpeg libpng)
+# The film libraries are opened when a film first plays (runtime/video/
+# FfmpegLibs): their headers are used, the libraries are not linked.
+pkg_check_modules(PV_FFMPEG REQUIRED libavformat libavcodec libavutil libswscale libswresample)
 find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
@@ -13,7 +15,9 @@ find_package(benchmark REQUIRED)
 
 add_library(pivvora_deps INTERFACE)
 target_link_libraries(pivvora_deps INTERFACE
-  PkgConfig::PV_PKG OpenSSL::Crypto OpenSSL::SSL nlohmann_json::nlohmann_json Threads::Threads)
+  PkgConfig::PV_PKG OpenSSL::Crypto OpenSSL::SSL nlohmann_json::nlohmann_json Threads::Threads ${CMAKE_DL_LIBS})
+target_include_directories(pivvora_deps SYSTEM INTERFACE ${PV_FFMPEG_INCLUDE_DIRS})
+target_compile_options(pivvora_deps INTERFACE ${PV_FFMPEG_CFLAGS_OTHER})
 
 # cpp-httplib: only tests and benchmarks use it (local servers). Debian ships
 # it as a compiled library whose pkg-config file carries the feature macros

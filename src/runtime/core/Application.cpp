@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <stdexcept>
 
 #include "runtime/core/Log.h"
@@ -347,7 +350,31 @@ constexpr double kMaxIdleMs = 60000;
 // handled between frames, at most kIdleSliceMs apart, so that coming back
 // to the foreground is noticed at once.
 constexpr double kIdleSliceMs = 50;
+// A sleep at least this long counts as the loop settling.
+constexpr double kSettleMs = 1000;
 }  // namespace
+
+HookId Application::addSettleHook(std::function<void()> fn) {
+    const HookId id = _nextHook++;
+    _settleHooks.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void Application::removeSettleHook(HookId id) {
+    std::erase_if(_settleHooks, [id](const auto& h) { return h.first == id; });
+}
+
+void Application::settle() {
+    if (_settledAt == _frameCount) return;
+    _settledAt = _frameCount;
+    for (std::size_t i = 0; i < _settleHooks.size(); ++i) guarded("settle", _settleHooks[i].second);
+#if defined(__GLIBC__)
+    // glibc keeps freed heap pages and gives back only the top of the heap:
+    // after a page turn or a slide the room the frames used would stay
+    // resident for as long as the book rests.
+    malloc_trim(0);
+#endif
+}
 
 bool Application::rest(double frameStart) {
     double until = msUntilWork();
@@ -355,6 +382,7 @@ bool Application::rest(double frameStart) {
     for (;;) {
         // Due before the frame's turn: the frame at its turn runs it.
         if (until > 0 && _clock->nowMs() + until <= frameStart + 1000.0 / _frameRate) return false;
+        if (until < 0 || until >= kSettleMs) settle();
         idleWait(until < 0 ? kMaxIdleMs : std::min(until, kMaxIdleMs));
         if (_quit) return true;
         // Whatever ended the wait (input, posted work, a due timer) is

@@ -133,6 +133,11 @@ public:
     static constexpr struct DueTag {} due{};
     HookId addFrameHook(FramePhase phase, std::function<void()> fn, DueTag, std::function<double()> msUntilBusy);
     void removeFrameHook(HookId id);
+    // fn runs each time the loop settles: about to sleep a while after it
+    // drew frames. What is kept only to keep moving fast can go then; after
+    // these hooks the heap's free pages go back to the system.
+    HookId addSettleHook(std::function<void()> fn);
+    void removeSettleHook(HookId id);
 
     // Thread-safe: fn runs on the loop thread in the Completions phase, in
     // the order posted.
@@ -208,6 +213,8 @@ private:
     // False when the work needs a frame (at the frame's turn); true when
     // the loop is quitting.
     bool rest(double frameStart);
+    // Runs the settle hooks once after each stretch of frames.
+    void settle();
     void drainPosted();
 
     AppOptions _options;
@@ -217,6 +224,8 @@ private:
     double _frameRate;
     std::uint64_t _frameCount = 0;
     std::vector<std::shared_ptr<Hook>> _hooks;
+    std::vector<std::pair<HookId, std::function<void()>>> _settleHooks;
+    std::uint64_t _settledAt = 0;  // the frame count when the loop last settled
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _services;
     HookId _nextHook = 1;
     mutable std::mutex _postMutex;

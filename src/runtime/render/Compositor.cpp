@@ -327,9 +327,25 @@ cairo_surface_t* Compositor::renderToSurface(DisplayObject& root, const RenderPa
     return s;
 }
 
-void Compositor::freeLargeIdleTargets() {
+void Compositor::freeLargeIdleTargets() { freeIdleTargets(kKeepIdleTargetPixels); }
+
+void Compositor::releaseIdle() {
+    // A scaled copy kept in a target that had room to spare for a size met
+    // on the way (a zoom) is made again in a fitting one when next drawn.
+    for (auto& [key, e] : _textures) {
+        if (!e.scaled) continue;
+        const long long fitting = static_cast<long long>((e.scaledW + 63) / 64 * 64) * ((e.scaledH + 63) / 64 * 64);
+        if (static_cast<long long>(e.scaledCapW) * e.scaledCapH > fitting) {
+            releaseTarget(e.scaled);
+            e.scaled = nullptr;
+        }
+    }
+    freeIdleTargets();
+}
+
+void Compositor::freeIdleTargets(long long abovePixels) {
     for (auto it = _targets.begin(); it != _targets.end();) {
-        if (!it->inUse && static_cast<long long>(it->w) * it->h > kKeepIdleTargetPixels) {
+        if (!it->inUse && static_cast<long long>(it->w) * it->h > abovePixels) {
             SDL_DestroyTexture(it->texture);
             it = _targets.erase(it);
         } else {

@@ -85,6 +85,12 @@ public:
     // Frees the idle render targets larger than a small layer's: a
     // capture's, as much memory as the picture itself.
     void freeLargeIdleTargets();
+    // Frees every idle render target larger than that: the pool a moving
+    // picture draws its layers and scaled copies from, idle at rest.
+    void freeIdleTargets(long long abovePixels = 0);
+    // At rest: the same, after letting go of scaled copies held in targets
+    // larger than they need.
+    void releaseIdle();
 
     // A compositor whose renders are one-offs (bitmap draws) keeps no
     // cacheAsBitmap layer of plain content: it draws that content directly.

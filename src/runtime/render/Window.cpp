@@ -78,6 +78,9 @@ Window::Window(Application& app) : _app(app), _headless(app.options().headless) 
             renderFrame();
         }
     }, [this] { return needsDraw(); });
+    // At rest the pool of offscreen targets the last frames drew through
+    // waits for the next movement; it is made again then.
+    _settleHook = _app.addSettleHook([this] { _compositor->releaseIdle(); });
     // Headless there is no input to wait for: the application's own waiter
     // (woken by posted work) serves.
     if (!_headless && _ownsVideo && _window) {
@@ -113,6 +116,7 @@ Window::~Window() {
     if (_waiterInstalled) _app.setIdleWaiter(nullptr);
     _app.removeFrameHook(_inputHook);
     _app.removeFrameHook(_renderHook);
+    _app.removeSettleHook(_settleHook);
     if (_app.stage()) _app.stage()->setStageVideos({});
     _planeTexture.release();
     _compositor.reset();

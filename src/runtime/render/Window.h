@@ -67,7 +67,7 @@ private:
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<Compositor> _compositor;
     input::SdlInput _input;  // SDL events to input records, in stage pixels
-    HookId _inputHook = 0, _renderHook = 0;
+    HookId _inputHook = 0, _renderHook = 0, _settleHook = 0;
     int _pixelW = 0, _pixelH = 0;
     std::uint64_t _drawnVersion = 0;
     int _drawnW = -1, _drawnH = -1;

@@ -8,15 +8,12 @@
 #include <filesystem>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include "runtime/core/Log.h"
+#include "runtime/video/FfmpegLibs.h"
 
 namespace runtime {
 
@@ -52,15 +49,16 @@ struct VideoDecoder::Ffmpeg {
     std::vector<std::uint8_t> pcm;
 
     ~Ffmpeg() {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        swr_free(&swr);
-        sws_freeContext(sws);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
-        avformat_close_input(&format);
-        if (io) av_freep(&io->buffer);
-        avio_context_free(&io);
+        if (!ff::api()) return;  // nothing was made
+        ff::av_frame_free(&frame);
+        ff::av_packet_free(&packet);
+        ff::swr_free(&swr);
+        ff::sws_freeContext(sws);
+        ff::avcodec_free_context(&video);
+        ff::avcodec_free_context(&audio);
+        ff::avformat_close_input(&format);
+        if (io) ff::av_freep(&io->buffer);
+        ff::avio_context_free(&io);
     }
 };
 
@@ -213,8 +211,12 @@ std::int64_t VideoDecoder::seekFile(void* opaque, std::int64_t offset, int whenc
 }
 
 bool VideoDecoder::open(Ffmpeg& ff) {
+    if (!ff::api()) {
+        report(Report::Invalid);
+        return false;
+    }
     // ffmpeg's own lines would repeat what the reports say.
-    av_log_set_level(AV_LOG_FATAL);
+    ff::av_log_set_level(AV_LOG_FATAL);
     std::error_code ec;
     FILE* file = std::filesystem::is_regular_file(_path, ec) ? std::fopen(_path.c_str(), "rb") : nullptr;
     if (!file) {
@@ -226,11 +228,11 @@ bool VideoDecoder::open(Ffmpeg& ff) {
         _bytesTotal.store(std::ftell(file));
         std::fseek(file, 0, SEEK_SET);
     }
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(IO_BUFFER));
-    ff.io = avio_alloc_context(buffer, IO_BUFFER, 0, this, &VideoDecoder::readPacket, nullptr, &VideoDecoder::seekFile);
-    ff.format = avformat_alloc_context();
+    auto* buffer = static_cast<std::uint8_t*>(ff::av_malloc(IO_BUFFER));
+    ff.io = ff::avio_alloc_context(buffer, IO_BUFFER, 0, this, &VideoDecoder::readPacket, nullptr, &VideoDecoder::seekFile);
+    ff.format = ff::avformat_alloc_context();
     if (!ff.io || !ff.format) {
-        if (!ff.io) av_free(buffer);
+        if (!ff.io) ff::av_free(buffer);
         report(Report::Invalid);
         return false;
     }
@@ -240,17 +242,17 @@ bool VideoDecoder::open(Ffmpeg& ff) {
     // file still being downloaded would wait for bytes not yet there.
     ff.format->probesize = 512 * 1024;
     ff.format->max_analyze_duration = AV_TIME_BASE / 2;
-    if (avformat_open_input(&ff.format, nullptr, nullptr, nullptr) < 0) {
+    if (ff::avformat_open_input(&ff.format, nullptr, nullptr, nullptr) < 0) {
         ff.format = nullptr;  // freed by the failed open
         report(Report::Invalid);
         return false;
     }
-    if (avformat_find_stream_info(ff.format, nullptr) < 0) {
+    if (ff::avformat_find_stream_info(ff.format, nullptr) < 0) {
         report(Report::Invalid);
         return false;
     }
     const AVCodec* videoCodec = nullptr;
-    ff.videoIndex = av_find_best_stream(ff.format, AVMEDIA_TYPE_VIDEO, -1, -1, &videoCodec, 0);
+    ff.videoIndex = ff::av_find_best_stream(ff.format, AVMEDIA_TYPE_VIDEO, -1, -1, &videoCodec, 0);
     if (ff.videoIndex < 0 || !videoCodec) {
         report(Report::Invalid);
         return false;
@@ -261,13 +263,13 @@ bool VideoDecoder::open(Ffmpeg& ff) {
         report(Report::Invalid);
         return false;
     }
-    ff.video = avcodec_alloc_context3(videoCodec);
-    if (!ff.video || avcodec_parameters_to_context(ff.video, vs->codecpar) < 0) {
+    ff.video = ff::avcodec_alloc_context3(videoCodec);
+    if (!ff.video || ff::avcodec_parameters_to_context(ff.video, vs->codecpar) < 0) {
         report(Report::Invalid);
         return false;
     }
     ff.video->thread_count = pictureThreads();
-    if (avcodec_open2(ff.video, videoCodec, nullptr) < 0) {
+    if (ff::avcodec_open2(ff.video, videoCodec, nullptr) < 0) {
         report(Report::Invalid);
         return false;
     }
@@ -276,36 +278,36 @@ bool VideoDecoder::open(Ffmpeg& ff) {
     // the offset the file gives them.
     ff.videoStart = ff.format->start_time == AV_NOPTS_VALUE
                         ? AV_NOPTS_VALUE
-                        : av_rescale_q(ff.format->start_time, AVRational{1, AV_TIME_BASE}, vs->time_base);
-    AVRational rate = av_guess_frame_rate(ff.format, vs, nullptr);
+                        : ff::av_rescale_q(ff.format->start_time, AVRational{1, AV_TIME_BASE}, vs->time_base);
+    AVRational rate = ff::av_guess_frame_rate(ff.format, vs, nullptr);
     double fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
     if (fps > 0) ff.frameDuration = 1.0 / fps;
 
     if (_wantAudio) {
         const AVCodec* audioCodec = nullptr;
-        ff.audioIndex = av_find_best_stream(ff.format, AVMEDIA_TYPE_AUDIO, -1, ff.videoIndex, &audioCodec, 0);
+        ff.audioIndex = ff::av_find_best_stream(ff.format, AVMEDIA_TYPE_AUDIO, -1, ff.videoIndex, &audioCodec, 0);
         if (ff.audioIndex >= 0 && audioCodec) {
             AVStream* as = ff.format->streams[ff.audioIndex];
-            ff.audio = avcodec_alloc_context3(audioCodec);
+            ff.audio = ff::avcodec_alloc_context3(audioCodec);
             AVChannelLayout outLayout;
-            av_channel_layout_default(&outLayout, _audioFormat.channels);
-            bool ok = ff.audio && avcodec_parameters_to_context(ff.audio, as->codecpar) >= 0 &&
-                      avcodec_open2(ff.audio, audioCodec, nullptr) >= 0 &&
-                      swr_alloc_set_opts2(&ff.swr, &outLayout, AV_SAMPLE_FMT_S16, _audioFormat.rate,
+            ff::av_channel_layout_default(&outLayout, _audioFormat.channels);
+            bool ok = ff.audio && ff::avcodec_parameters_to_context(ff.audio, as->codecpar) >= 0 &&
+                      ff::avcodec_open2(ff.audio, audioCodec, nullptr) >= 0 &&
+                      ff::swr_alloc_set_opts2(&ff.swr, &outLayout, AV_SAMPLE_FMT_S16, _audioFormat.rate,
                                           &ff.audio->ch_layout, ff.audio->sample_fmt, ff.audio->sample_rate, 0,
                                           nullptr) >= 0 &&
-                      swr_init(ff.swr) >= 0;
-            av_channel_layout_uninit(&outLayout);
+                      ff::swr_init(ff.swr) >= 0;
+            ff::av_channel_layout_uninit(&outLayout);
             if (ok) {
                 ff.audioBase = as->time_base;
                 ff.audioStart = ff.format->start_time == AV_NOPTS_VALUE
                                     ? AV_NOPTS_VALUE
-                                    : av_rescale_q(ff.format->start_time, AVRational{1, AV_TIME_BASE}, as->time_base);
+                                    : ff::av_rescale_q(ff.format->start_time, AVRational{1, AV_TIME_BASE}, as->time_base);
             } else {
                 // A film whose sound cannot be decoded still shows its pictures.
                 logLine("[ VideoDecoder ] the sound of " + _path + " cannot be decoded; playing it silent");
-                avcodec_free_context(&ff.audio);
-                swr_free(&ff.swr);
+                ff::avcodec_free_context(&ff.audio);
+                ff::swr_free(&ff.swr);
                 ff.audioIndex = -1;
             }
         } else {
@@ -316,8 +318,8 @@ bool VideoDecoder::open(Ffmpeg& ff) {
     for (unsigned i = 0; i < ff.format->nb_streams; ++i)
         if (int(i) != ff.videoIndex && int(i) != ff.audioIndex) ff.format->streams[i]->discard = AVDISCARD_ALL;
 
-    ff.packet = av_packet_alloc();
-    ff.frame = av_frame_alloc();
+    ff.packet = ff::av_packet_alloc();
+    ff.frame = ff::av_frame_alloc();
     if (!ff.packet || !ff.frame) {
         report(Report::Invalid);
         return false;
@@ -367,24 +369,24 @@ void VideoDecoder::decodeLoop(Ffmpeg& ff) {
                 lock.unlock();
                 const std::int64_t ts = static_cast<std::int64_t>(ff.seekTarget * AV_TIME_BASE) +
                                         (ff.format->start_time != AV_NOPTS_VALUE ? ff.format->start_time : 0);
-                av_seek_frame(ff.format, -1, ts, AVSEEK_FLAG_BACKWARD);
-                avcodec_flush_buffers(ff.video);
-                if (ff.audio) avcodec_flush_buffers(ff.audio);
+                ff::av_seek_frame(ff.format, -1, ts, AVSEEK_FLAG_BACKWARD);
+                ff::avcodec_flush_buffers(ff.video);
+                if (ff.audio) ff::avcodec_flush_buffers(ff.audio);
                 continue;
             }
         }
-        int rc = av_read_frame(ff.format, ff.packet);
+        int rc = ff::av_read_frame(ff.format, ff.packet);
         if (rc < 0) {
             // The end, or a file cut short: decode what the decoders still
             // hold, then stop at the last picture.
-            avcodec_send_packet(ff.video, nullptr);
+            ff::avcodec_send_packet(ff.video, nullptr);
             receiveVideo(ff);
             if (ff.audio) {
-                avcodec_send_packet(ff.audio, nullptr);
+                ff::avcodec_send_packet(ff.audio, nullptr);
                 receiveAudio(ff);
             }
-            avcodec_flush_buffers(ff.video);
-            if (ff.audio) avcodec_flush_buffers(ff.audio);
+            ff::avcodec_flush_buffers(ff.video);
+            if (ff.audio) ff::avcodec_flush_buffers(ff.audio);
             if (ff.afterSeek) {
                 // A seek past the last key frame lands on the end.
                 ff.afterSeek = false;
@@ -398,19 +400,19 @@ void VideoDecoder::decodeLoop(Ffmpeg& ff) {
         }
         if (ff.packet->stream_index == ff.videoIndex) {
             // A damaged packet is skipped; the decoder goes on with the next.
-            avcodec_send_packet(ff.video, ff.packet);
+            ff::avcodec_send_packet(ff.video, ff.packet);
             receiveVideo(ff);
         } else if (ff.packet->stream_index == ff.audioIndex && ff.audio) {
-            if (avcodec_send_packet(ff.audio, ff.packet) >= 0) receiveAudio(ff);
+            if (ff::avcodec_send_packet(ff.audio, ff.packet) >= 0) receiveAudio(ff);
         }
-        av_packet_unref(ff.packet);
+        ff::av_packet_unref(ff.packet);
     }
 }
 
 void VideoDecoder::receiveVideo(Ffmpeg& ff) {
-    while (avcodec_receive_frame(ff.video, ff.frame) >= 0) {
+    while (ff::avcodec_receive_frame(ff.video, ff.frame) >= 0) {
         pushFrame(ff);
-        av_frame_unref(ff.frame);
+        ff::av_frame_unref(ff.frame);
     }
 }
 
@@ -441,11 +443,11 @@ void VideoDecoder::pushFrame(Ffmpeg& ff) {
         src->linesize[1] > 0 && src->linesize[1] == src->linesize[2]) {
         // The renderer takes these planes as they are: the frame holds a
         // reference to the decoder's picture instead of a copy.
-        AVFrame* held = av_frame_clone(src);
+        AVFrame* held = ff::av_frame_clone(src);
         if (!held) return;
         out->picture = std::shared_ptr<void>(held, [](void* f) {
             auto* frame = static_cast<AVFrame*>(f);
-            av_frame_free(&frame);
+            ff::av_frame_free(&frame);
         });
         out->yPitch = held->linesize[0];
         out->uvPitch = held->linesize[1];
@@ -456,12 +458,12 @@ void VideoDecoder::pushFrame(Ffmpeg& ff) {
         out->y.resize(static_cast<std::size_t>(out->yPitch) * h);
         out->u.resize(static_cast<std::size_t>(out->uvPitch) * ch);
         out->v.resize(static_cast<std::size_t>(out->uvPitch) * ch);
-        ff.sws = sws_getCachedContext(ff.sws, w, h, fmt, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
+        ff.sws = ff::sws_getCachedContext(ff.sws, w, h, fmt, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
                                       nullptr);
         if (!ff.sws) return;
         std::uint8_t* planes[4] = {out->y.data(), out->u.data(), out->v.data(), nullptr};
         int pitches[4] = {out->yPitch, out->uvPitch, out->uvPitch, 0};
-        sws_scale(ff.sws, src->data, src->linesize, 0, h, planes, pitches);
+        ff::sws_scale(ff.sws, src->data, src->linesize, 0, h, planes, pitches);
     }
     ++ff.decoded;
     {
@@ -476,13 +478,13 @@ void VideoDecoder::pushFrame(Ffmpeg& ff) {
 
 void VideoDecoder::receiveAudio(Ffmpeg& ff) {
     const int channels = _audioFormat.channels;
-    while (avcodec_receive_frame(ff.audio, ff.frame) >= 0) {
+    while (ff::avcodec_receive_frame(ff.audio, ff.frame) >= 0) {
         double pts = seconds(ff.frame->best_effort_timestamp, ff.audioBase, ff.audioStart);
-        const int outMax = swr_get_out_samples(ff.swr, ff.frame->nb_samples);
+        const int outMax = ff::swr_get_out_samples(ff.swr, ff.frame->nb_samples);
         if (outMax > 0) {
             ff.pcm.resize(static_cast<std::size_t>(outMax) * channels * 2);
             std::uint8_t* outPlanes[1] = {ff.pcm.data()};
-            const int got = swr_convert(ff.swr, outPlanes, outMax, const_cast<const std::uint8_t**>(ff.frame->extended_data),
+            const int got = ff::swr_convert(ff.swr, outPlanes, outMax, const_cast<const std::uint8_t**>(ff.frame->extended_data),
                                         ff.frame->nb_samples);
             if (got > 0) {
                 const double length = double(got) / _audioFormat.rate;
@@ -491,7 +493,7 @@ void VideoDecoder::receiveAudio(Ffmpeg& ff) {
                 // Sound before a seek's target is cut off, to the sample.
                 if (ff.seekTarget > pts && (ff.afterSeek || pts < ff.seekTarget)) {
                     if (pts + length <= ff.seekTarget) {
-                        av_frame_unref(ff.frame);
+                        ff::av_frame_unref(ff.frame);
                         continue;
                     }
                     skip = static_cast<std::size_t>((ff.seekTarget - pts) * _audioFormat.rate) * channels * 2;
@@ -507,7 +509,7 @@ void VideoDecoder::receiveAudio(Ffmpeg& ff) {
                 }
             }
         }
-        av_frame_unref(ff.frame);
+        ff::av_frame_unref(ff.frame);
     }
 }
 

@@ -161,3 +161,26 @@ TEST(ApplicationLoop, HurriedWorkRunsBeforeTheDrawingOfTheFrameItCameIn) {
         EXPECT_EQ(*ranBeforeDrawing, c.beforeDrawing);
     }
 }
+
+// What is kept only to keep moving fast goes when the loop settles: once
+// after each stretch of frames, when the sleep ahead is a long one, never
+// while frames follow closely or for a wake-up that drew nothing.
+TEST(ApplicationLoop, SettlesOnceAfterEachStretchOfFramesBeforeALongSleep) {
+    AppOptions options;
+    options.frames = -1;
+    Application app(options, std::make_unique<ManualClock>());
+    app.setFrameRate(24);
+    int framesToGo = 3;
+    app.addFrameHook(FramePhase::Render, [&] { if (framesToGo > 0) --framesToGo; }, [&] { return framesToGo > 0; });
+    std::vector<double> settledAt;
+    app.addSettleHook([&] { settledAt.push_back(app.clock().nowMs()); });
+    app.scheduler().delayedCall(3.0, [&] { framesToGo = 2; });  // frames again, then a short wait only
+    app.scheduler().delayedCall(3.5, [] {});                    // a wake-up that draws nothing
+    app.scheduler().delayedCall(6.0, [] {});                    // nothing drawn since the last settling
+    app.scheduler().delayedCall(8.0, [&] { app.quit(); });
+    app.run();
+    ASSERT_EQ(settledAt.size(), 2u);
+    EXPECT_LT(settledAt[0], 1000);                            // after the first three frames
+    EXPECT_GE(settledAt[1], 3500);                            // not before the short wait ended
+    EXPECT_LT(settledAt[1], 3600);
+}
