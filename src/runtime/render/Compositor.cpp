@@ -179,6 +179,8 @@ bool hasPixels(const RasterContent& rc) { return rc.surface || !rc.source.expire
 constexpr long long kDropPixelsAbove = 64 * 64;
 // Larger idle offscreen targets are freed after a capture.
 constexpr long long kKeepIdleTargetPixels = 512 * 512;
+// Textures of dead pictures larger than this are handed to new pictures of their size.
+constexpr long long kRecyclePixelsAbove = 256 * 256;
 // Pixels converted per texture update.
 constexpr int kStagingPixels = 64 * 1024;
 
@@ -210,6 +212,28 @@ void Compositor::destroyTextures(TextureEntry& e) {
     e.surface = nullptr;
 }
 
+bool Compositor::ownerGone(const TextureEntry& e) {
+    // A surface only we still reference has no owner left to show it.
+    return e.surface ? cairo_surface_get_reference_count(e.surface) <= 1 : e.source.expired();
+}
+
+SDL_Texture* Compositor::takeDeadTexture(const TextureEntry& forEntry, int w, int h) {
+    if (static_cast<long long>(w) * h <= kRecyclePixelsAbove) return nullptr;
+    for (auto& [key, e] : _textures) {
+        // Not one drawn in this pass: a window frame's quads are drawn at
+        // its end, from the textures as they are then.
+        if (&e == &forEntry || !e.texture || e.lastUsed == _frame || !ownerGone(e)) continue;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(e.texture, nullptr, nullptr, &tw, &th);
+        if (tw != w || th != h) continue;
+        SDL_Texture* t = e.texture;
+        e.texture = nullptr;
+        e.state = TexState{};
+        return t;
+    }
+    return nullptr;
+}
+
 void Compositor::freeCache(ObjectCache& oc) {
     dropSurface(oc.layer);
     dropSurface(oc.masked.content);
@@ -228,11 +252,9 @@ void Compositor::sweep(bool everything) {
             ++it;
         }
     }
-    // A surface only we still reference has no owner left to show it.
     for (auto it = _textures.begin(); it != _textures.end();) {
         TextureEntry& e = it->second;
-        const bool ownerGone = e.surface ? cairo_surface_get_reference_count(e.surface) <= 1 : e.source.expired();
-        if (everything || ownerGone ||
+        if (everything || ownerGone(e) ||
             _frame - e.lastUsed > static_cast<std::uint64_t>(_idleFrames)) {
             destroyTextures(e);
             it = _textures.erase(it);
@@ -759,7 +781,11 @@ bool Compositor::upload(TextureEntry& e, cairo_surface_t* s, bool silhouette) {
     if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     if (!tex || tw != v.width || th != v.height) {
         if (tex) SDL_DestroyTexture(tex);
-        tex = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, v.width, v.height);
+        // A picture that replaces one gone at the same size, such as the
+        // next page's art, takes over its texture instead of making one;
+        // the upload below writes every pixel of it.
+        tex = silhouette ? nullptr : takeDeadTexture(e, v.width, v.height);
+        if (!tex) tex = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, v.width, v.height);
         st = TexState{};
         if (!tex) {
             if (scaled) cairo_surface_destroy(scaled);

@@ -262,6 +262,10 @@ private:
     void applyClip(const SDL_Rect& r);
     void freeCache(ObjectCache& oc);
     void destroyTextures(TextureEntry& e);
+    static bool ownerGone(const TextureEntry& e);
+    // The texture, w x h, of an entry whose picture is gone and that was not
+    // drawn in this pass, taken from it; nullptr when there is none.
+    SDL_Texture* takeDeadTexture(const TextureEntry& forEntry, int w, int h);
 
     // Runs draw(ctx) into a render target of w x h and reads it back into
     // `into` (reused when it has that size) or a new surface.
