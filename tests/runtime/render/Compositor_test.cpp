@@ -666,6 +666,38 @@ TEST(Compositor, TexturesOfDroppedRastersAreFreed) {
     EXPECT_EQ(canvas.compositor().textureCount(), 0u);
 }
 
+TEST(Compositor, APictureTakingOverTheTextureOfOneGoneShowsOnlyItsOwnPixels) {
+    // Large enough to take over a texture; the same size as the one it replaces.
+    constexpr int W = 300, H = 260;
+    auto banded = [](std::uint32_t top, std::uint32_t bottom) {
+        auto data = BitmapData::create(W, H, false, top);
+        data->fillRect(Rectangle{0, H / 2, W, H - H / 2}, 0xFF000000u | bottom);
+        return data;
+    };
+    Canvas canvas(W + 20, H + 20);
+    auto root = Sprite::create();
+    auto place = [&](const std::shared_ptr<BitmapData>& data) {
+        auto b = Bitmap::create(data);
+        b->setX(10);
+        b->setY(10);
+        root->addChild(b);
+        return b;
+    };
+    auto old = place(banded(0xFF0000, 0x0000FF));
+    canvas.frame(*root, 0xFFFFFF, true);
+    // Swapped within one frame, the old picture's texture still there; the
+    // frame after it draws only what changed.
+    root->removeChild(old.get());
+    old.reset();
+    place(banded(0x00FF00, 0xFFFF00));
+    canvas.frame(*root, 0xFFFFFF, false);
+    const std::vector<Px> want = {{10, 10, 0x00FF00}, {W + 9, 10, 0x00FF00},   {160, 100, 0x00FF00},
+                                  {10, H + 9, 0xFFFF00}, {W + 9, H + 9, 0xFFFF00}, {160, 200, 0xFFFF00},
+                                  {5, 5, 0xFFFFFF}};
+    for (const auto& p : want) EXPECT_TRUE(near(canvas.at(p.x, p.y), 0xFF000000u | p.rgb)) << p.x << "," << p.y;
+    EXPECT_EQ(canvas.compositor().textureCount(), 1u);
+}
+
 TEST(Compositor, FiltersDrawAroundCachedRasters) {
     auto scene = [](BitmapFilter f, Canvas& canvas) {
         auto root = Sprite::create();
