@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/core/Application.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/DisplayObjectContainer.h"
 #include "runtime/display/Sprite.h"
@@ -181,6 +182,9 @@ constexpr long long kDropPixelsAbove = 64 * 64;
 constexpr long long kKeepIdleTargetPixels = 512 * 512;
 // Textures of dead pictures larger than this are handed to new pictures of their size.
 constexpr long long kRecyclePixelsAbove = 256 * 256;
+// ...and from this size on (a full stage) kept a while for one.
+constexpr long long kSparePixelsFrom = 1024 * 1024;
+constexpr double kSpareSeconds = 3.0;
 // Pixels converted per texture update.
 constexpr int kStagingPixels = 64 * 1024;
 
@@ -217,8 +221,38 @@ bool Compositor::ownerGone(const TextureEntry& e) {
     return e.surface ? cairo_surface_get_reference_count(e.surface) <= 1 : e.source.expired();
 }
 
+void Compositor::keepSpare(SDL_Texture* t) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    auto* app = Application::current();
+    if (!app || static_cast<long long>(w) * h < kSparePixelsFrom) {
+        SDL_DestroyTexture(t);
+        return;
+    }
+    const std::uint64_t serial = ++_spareSerial;
+    _spares.push_back({t, w, h, serial});
+    // Freed on time even when no frame is drawn after it.
+    app->scheduler().delayedCall(kSpareSeconds, [this, alive = _alive.watch(), serial] {
+        if (alive.alive()) freeSpares(serial);
+    });
+}
+
+void Compositor::freeSpares(std::uint64_t upTo) {
+    std::erase_if(_spares, [&](const Spare& s) {
+        if (s.serial > upTo) return false;
+        SDL_DestroyTexture(s.texture);
+        return true;
+    });
+}
+
 SDL_Texture* Compositor::takeDeadTexture(const TextureEntry& forEntry, int w, int h) {
     if (static_cast<long long>(w) * h <= kRecyclePixelsAbove) return nullptr;
+    for (auto it = _spares.begin(); it != _spares.end(); ++it)
+        if (it->w == w && it->h == h) {
+            SDL_Texture* t = it->texture;
+            _spares.erase(it);
+            return t;
+        }
     for (auto& [key, e] : _textures) {
         // Not one drawn in this pass: a window frame's quads are drawn at
         // its end, from the textures as they are then.
@@ -254,8 +288,12 @@ void Compositor::sweep(bool everything) {
     }
     for (auto it = _textures.begin(); it != _textures.end();) {
         TextureEntry& e = it->second;
-        if (everything || ownerGone(e) ||
-            _frame - e.lastUsed > static_cast<std::uint64_t>(_idleFrames)) {
+        const bool gone = ownerGone(e);
+        if (everything || gone || _frame - e.lastUsed > static_cast<std::uint64_t>(_idleFrames)) {
+            if (gone && !everything && e.texture) {
+                keepSpare(e.texture);
+                e.texture = nullptr;
+            }
             destroyTextures(e);
             it = _textures.erase(it);
         } else {
@@ -271,6 +309,7 @@ void Compositor::sweep(bool everything) {
             ++it;
         }
     }
+    if (everything) freeSpares(_spareSerial);
     for (auto it = _targets.begin(); it != _targets.end();) {
         if (!it->inUse && (everything || _frame - it->lastUsed > static_cast<std::uint64_t>(_idleFrames))) {
             SDL_DestroyTexture(it->texture);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/display/DisplayObject.h"
 #include "runtime/display/GraphicsRaster.h"
 #include "runtime/display/Stage.h"
@@ -95,6 +96,7 @@ public:
     const RenderStats& stats() const { return _stats; }
     void resetStats() { _stats = {}; }
     std::size_t textureCount() const { return _textures.size(); }
+    std::size_t spareCount() const { return _spares.size(); }
     // Frees every texture and cached layer.
     void releaseAll();
 
@@ -296,6 +298,19 @@ private:
     std::unordered_map<const DisplayObject*, std::unique_ptr<VideoEntry>> _videos;
     std::vector<Target> _targets;
     std::vector<std::uint32_t> _staging;
+    // Textures of full-stage pictures that went, kept a few seconds for the
+    // next of their size: a page's art gives way to the next page's only
+    // once the slide between them is over.
+    struct Spare {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t serial = 0;
+    };
+    std::vector<Spare> _spares;
+    std::uint64_t _spareSerial = 0;
+    LifeToken _alive;
+    void keepSpare(SDL_Texture* t);
+    void freeSpares(std::uint64_t upTo);
     std::vector<DrawRecord>* _recorder = nullptr;
     // Frame collection: this frame's quads and the last drawn frame's.
     bool _collecting = false;

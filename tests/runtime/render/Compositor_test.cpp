@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "runtime/core/Application.h"
 
 using namespace runtime;
 using rtest::Canvas;
@@ -696,6 +697,38 @@ TEST(Compositor, APictureTakingOverTheTextureOfOneGoneShowsOnlyItsOwnPixels) {
                                   {5, 5, 0xFFFFFF}};
     for (const auto& p : want) EXPECT_TRUE(near(canvas.at(p.x, p.y), 0xFF000000u | p.rgb)) << p.x << "," << p.y;
     EXPECT_EQ(canvas.compositor().textureCount(), 1u);
+}
+
+TEST(Compositor, AFullStagePictureThatWentLeavesItsTextureAFewSecondsForTheNext) {
+    Application app({}, std::make_unique<ManualClock>());
+    constexpr int SIDE = 1024;
+    Canvas canvas(8, 8);
+    auto root = Sprite::create();
+    auto show = [&](std::uint32_t rgb) {
+        auto b = Bitmap::create(rtest::solid(SIDE, SIDE, rgb));
+        b->setX(-SIDE / 2);
+        b->setY(-SIDE / 2);
+        root->addChild(b);
+        canvas.frame(*root, 0xFFFFFF, true);
+        return b;
+    };
+    auto gone = [&](std::shared_ptr<Bitmap>& b) {
+        root->removeChild(b.get());
+        b.reset();
+        canvas.frame(*root, 0xFFFFFF, true);
+    };
+    auto page = show(0xFF0000);
+    gone(page);
+    EXPECT_EQ(canvas.compositor().spareCount(), 1u);
+    app.step(1000);
+    page = show(0x00FF00);  // a slide later, the next page's picture
+    EXPECT_EQ(canvas.compositor().spareCount(), 0u);
+    EXPECT_TRUE(near(canvas.at(4, 4), 0xFF00FF00u)) << std::hex << canvas.at(4, 4);
+    gone(page);
+    EXPECT_EQ(canvas.compositor().spareCount(), 1u);
+    // Nothing drawn after: it goes all the same.
+    for (int i = 0; i < 4; ++i) app.step(1000);
+    EXPECT_EQ(canvas.compositor().spareCount(), 0u);
 }
 
 TEST(Compositor, FiltersDrawAroundCachedRasters) {
