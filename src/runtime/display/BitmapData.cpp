@@ -451,9 +451,19 @@ void BitmapData::drawWithQuality(DisplayObject& source, const Matrix& matrix, co
     params.quality = quality;
     params.smoothing = smoothing;
     params.ownTransform = false;
+    pixels::View dst = pixels::viewOf(_surface);
+    if (area.x0 == 0 && area.y0 == 0 && area.width() == _width && area.height() == _height)
+        if (const auto under = pixels::uniformColor(dst)) {
+            // Over a plain fill, such as a new capture's, the draw is read
+            // straight into these pixels and laid over that colour here: no
+            // picture-size surface in between.
+            if (!OffscreenRenderer::getInstance().renderInto(source, params, _surface)) return;
+            pixels::blendOverColor(dst, *under);
+            changed();
+            return;
+        }
     cairo_surface_t* drawn = OffscreenRenderer::getInstance().render(source, params, area.width(), area.height());
     if (!drawn) return;
-    pixels::View dst = pixels::viewOf(_surface);
     pixels::View sub{dst.row(area.y0) + area.x0, area.width(), area.height(), dst.stride};
     pixels::blendOver(sub, pixels::viewOf(drawn));
     changed();

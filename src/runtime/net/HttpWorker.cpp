@@ -18,7 +18,10 @@ namespace runtime {
 
 namespace {
 
+// Curl makes its receive buffer afresh for every transfer: the large one
+// only for a story's files and downloads, where it speeds them along.
 constexpr long RECEIVE_BUFFER_BYTES = 512 * 1024;
+constexpr long SMALL_RECEIVE_BUFFER_BYTES = 16 * 1024;
 constexpr long MAX_REDIRECTS = 10;
 constexpr int IDLE_CHECK_MS = 50;
 
@@ -311,7 +314,6 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
         // copies each string it is given.
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
-        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_BYTES);
         curl_easy_setopt(e, CURLOPT_USERAGENT, AppIdentity::get().userAgent.c_str());
         curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
         // Every encoding this curl decodes is offered; text replies (descriptions,
@@ -350,6 +352,8 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
         if (URLSchemes::isHttps(url)) pipeWait = 1;
     }
     curl_easy_setopt(e, CURLOPT_PIPEWAIT, pipeWait);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE,
+                     request.bulk || sink == BodySink::File ? RECEIVE_BUFFER_BYTES : SMALL_RECEIVE_BUFFER_BYTES);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, request.timeout > 0 ? static_cast<long>(std::ceil(request.timeout)) : 0L);
     // The idle limit is watched by the network thread itself: curl's own
     // low-speed check averages over several seconds and would let a dead

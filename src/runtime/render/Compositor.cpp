@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/core/Application.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/DisplayObjectContainer.h"
 #include "runtime/display/Sprite.h"
@@ -180,6 +181,11 @@ bool hasPixels(const RasterContent& rc) { return rc.surface || !rc.source.expire
 constexpr long long kDropPixelsAbove = 64 * 64;
 // Larger idle offscreen targets are freed after a capture.
 constexpr long long kKeepIdleTargetPixels = 512 * 512;
+// Textures of dead pictures larger than this are handed to new pictures of their size.
+constexpr long long kRecyclePixelsAbove = 256 * 256;
+// ...and from this size on (a full stage) kept a while for one.
+constexpr long long kSparePixelsFrom = 1024 * 1024;
+constexpr double kSpareSeconds = 3.0;
 // Pixels converted per texture update.
 constexpr int kStagingPixels = 64 * 1024;
 // Textures from this size are searched for an opaque box, which may hide
@@ -218,6 +224,58 @@ void Compositor::destroyTextures(TextureEntry& e) {
     e.surface = nullptr;
 }
 
+bool Compositor::ownerGone(const TextureEntry& e) {
+    // A surface only we still reference has no owner left to show it.
+    return e.surface ? cairo_surface_get_reference_count(e.surface) <= 1 : e.source.expired();
+}
+
+void Compositor::keepSpare(SDL_Texture* t) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    auto* app = Application::current();
+    if (!app || static_cast<long long>(w) * h < kSparePixelsFrom) {
+        SDL_DestroyTexture(t);
+        return;
+    }
+    const std::uint64_t serial = ++_spareSerial;
+    _spares.push_back({t, w, h, serial});
+    // Freed on time even when no frame is drawn after it.
+    app->scheduler().delayedCall(kSpareSeconds, [this, alive = _alive.watch(), serial] {
+        if (alive.alive()) freeSpares(serial);
+    });
+}
+
+void Compositor::freeSpares(std::uint64_t upTo) {
+    std::erase_if(_spares, [&](const Spare& s) {
+        if (s.serial > upTo) return false;
+        SDL_DestroyTexture(s.texture);
+        return true;
+    });
+}
+
+SDL_Texture* Compositor::takeDeadTexture(const TextureEntry& forEntry, int w, int h) {
+    if (static_cast<long long>(w) * h <= kRecyclePixelsAbove) return nullptr;
+    for (auto it = _spares.begin(); it != _spares.end(); ++it)
+        if (it->w == w && it->h == h) {
+            SDL_Texture* t = it->texture;
+            _spares.erase(it);
+            return t;
+        }
+    for (auto& [key, e] : _textures) {
+        // Not one drawn in this pass: a window frame's quads are drawn at
+        // its end, from the textures as they are then.
+        if (&e == &forEntry || !e.texture || e.lastUsed == _frame || !ownerGone(e)) continue;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(e.texture, nullptr, nullptr, &tw, &th);
+        if (tw != w || th != h) continue;
+        SDL_Texture* t = e.texture;
+        e.texture = nullptr;
+        e.state = TexState{};
+        return t;
+    }
+    return nullptr;
+}
+
 void Compositor::freeCache(ObjectCache& oc) {
     dropSurface(oc.layer);
     dropSurface(oc.masked.content);
@@ -236,12 +294,14 @@ void Compositor::sweep(bool everything) {
             ++it;
         }
     }
-    // A surface only we still reference has no owner left to show it.
     for (auto it = _textures.begin(); it != _textures.end();) {
         TextureEntry& e = it->second;
-        const bool ownerGone = e.surface ? cairo_surface_get_reference_count(e.surface) <= 1 : e.source.expired();
-        if (everything || ownerGone ||
-            _frame - e.lastUsed > static_cast<std::uint64_t>(_idleFrames)) {
+        const bool gone = ownerGone(e);
+        if (everything || gone || _frame - e.lastUsed > static_cast<std::uint64_t>(_idleFrames)) {
+            if (gone && !everything && e.texture) {
+                keepSpare(e.texture);
+                e.texture = nullptr;
+            }
             destroyTextures(e);
             it = _textures.erase(it);
         } else {
@@ -257,6 +317,7 @@ void Compositor::sweep(bool everything) {
             ++it;
         }
     }
+    if (everything) freeSpares(_spareSerial);
     for (auto it = _targets.begin(); it != _targets.end();) {
         if (!it->inUse && (everything || _frame - it->lastUsed > static_cast<std::uint64_t>(_idleFrames))) {
             SDL_DestroyTexture(it->texture);
@@ -790,10 +851,15 @@ bool Compositor::upload(TextureEntry& e, cairo_surface_t* s, bool silhouette) {
     if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     if (!tex || tw != v.width || th != v.height) {
         if (tex) SDL_DestroyTexture(tex);
-        // Streaming on the software renderer, the same memory there, so that
-        // softCopy can read the pixels.
-        tex = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                _software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, v.width, v.height);
+        // A picture that replaces one gone at the same size, such as the
+        // next page's art, takes over its texture instead of making one;
+        // the upload below writes every pixel of it. Streaming on the
+        // software renderer, the same memory there, so that softCopy can
+        // read the pixels.
+        tex = silhouette ? nullptr : takeDeadTexture(e, v.width, v.height);
+        if (!tex)
+            tex = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    _software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, v.width, v.height);
         st = TexState{};
         if (!tex) {
             if (scaled) cairo_surface_destroy(scaled);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/core/LifeToken.h"
 #include "runtime/display/DisplayObject.h"
 #include "runtime/display/GraphicsRaster.h"
 #include "runtime/display/Stage.h"
@@ -101,6 +102,7 @@ public:
     const RenderStats& stats() const { return _stats; }
     void resetStats() { _stats = {}; }
     std::size_t textureCount() const { return _textures.size(); }
+    std::size_t spareCount() const { return _spares.size(); }
     // Frees every texture and cached layer.
     void releaseAll();
 
@@ -281,6 +283,10 @@ private:
     void applyClip(const SDL_Rect& r);
     void freeCache(ObjectCache& oc);
     void destroyTextures(TextureEntry& e);
+    static bool ownerGone(const TextureEntry& e);
+    // The texture, w x h, of an entry whose picture is gone and that was not
+    // drawn in this pass, taken from it; nullptr when there is none.
+    SDL_Texture* takeDeadTexture(const TextureEntry& forEntry, int w, int h);
 
     // Runs draw(ctx) into a render target of w x h and reads it back into
     // `into` (reused when it has that size) or a new surface.
@@ -311,6 +317,19 @@ private:
     std::unordered_map<const DisplayObject*, std::unique_ptr<VideoEntry>> _videos;
     std::vector<Target> _targets;
     std::vector<std::uint32_t> _staging;
+    // Textures of full-stage pictures that went, kept a few seconds for the
+    // next of their size: a page's art gives way to the next page's only
+    // once the slide between them is over.
+    struct Spare {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t serial = 0;
+    };
+    std::vector<Spare> _spares;
+    std::uint64_t _spareSerial = 0;
+    LifeToken _alive;
+    void keepSpare(SDL_Texture* t);
+    void freeSpares(std::uint64_t upTo);
     std::vector<DrawRecord>* _recorder = nullptr;
     // Frame collection: this frame's quads and the last drawn frame's.
     bool _collecting = false;

@@ -53,6 +53,19 @@ cairo_surface_t* OffscreenRenderer::render(DisplayObject& root, const RenderPara
         if (_drawn) cairo_surface_destroy(_drawn);
         _drawn = drawn;
     }
+    holdForNextDraw();
+    return drawn;
+}
+
+bool OffscreenRenderer::renderInto(DisplayObject& root, const RenderParams& params, cairo_surface_t* into) {
+    if (!_renderer || !into) return false;
+    cairo_surface_t* drawn = _compositor->renderToSurface(root, params, cairo_image_surface_get_width(into),
+                                                          cairo_image_surface_get_height(into), into);
+    holdForNextDraw();
+    return drawn == into;
+}
+
+void OffscreenRenderer::holdForNextDraw() {
     // The caller reads the returned surface after this, so it can only be
     // trimmed later; with no application (a command-line tool) nothing runs
     // later, and what was drawn stays for the next draw to reuse.
@@ -61,7 +74,6 @@ cairo_surface_t* OffscreenRenderer::render(DisplayObject& root, const RenderPara
         app->scheduler().delayedCall(kHoldSeconds, [request] {
             if (auto& p = instance(); p && p->_trimRequest == request) p->trim();
         });
-    return drawn;
 }
 
 void OffscreenRenderer::trim() {

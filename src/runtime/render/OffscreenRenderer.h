@@ -23,6 +23,10 @@ public:
     // another: their full-size render target and this surface are kept for
     // a moment to serve the next, then freed.
     cairo_surface_t* render(DisplayObject& root, const RenderParams& params, int width, int height);
+    // Draws root into the caller's own surface, whatever it held before
+    // replaced, at that surface's size: no surface of the renderer's in
+    // between. False when nothing could be drawn (`into` then untouched).
+    bool renderInto(DisplayObject& root, const RenderParams& params, cairo_surface_t* into);
     Compositor& compositor() { return *_compositor; }
     // Frees what the draws keep between them (at once where no app runs).
     void trim();
@@ -31,6 +35,8 @@ public:
 
 private:
     OffscreenRenderer();
+    // Frees the kept target and surface a moment after the latest draw.
+    void holdForNextDraw();
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<Compositor> _compositor;

@@ -178,21 +178,45 @@ void multiplyByAlpha(const View& dst, const View& mask) {
     }
 }
 
+namespace {
+
+// One stored pixel drawn over another.
+inline std::uint32_t over(std::uint32_t p, std::uint32_t q) {
+    std::uint32_t sa = p >> 24;
+    if (sa == 255) return p;
+    if (sa == 0) return q;
+    std::uint32_t k = 255 - sa;
+    return pack(sa + mul255(q >> 24, k), ((p >> 16) & 0xff) + mul255((q >> 16) & 0xff, k),
+                ((p >> 8) & 0xff) + mul255((q >> 8) & 0xff, k), (p & 0xff) + mul255(q & 0xff, k));
+}
+
+}  // namespace
+
 void blendOver(const View& dst, const View& src) {
     int w = std::min(dst.width, src.width), h = std::min(dst.height, src.height);
     for (int y = 0; y < h; ++y) {
         std::uint32_t* d = dst.row(y);
         const std::uint32_t* s = src.row(y);
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t p = s[x];
-            std::uint32_t sa = p >> 24;
-            if (sa == 255) { d[x] = p; continue; }
-            if (sa == 0) continue;
-            std::uint32_t q = d[x], k = 255 - sa;
-            d[x] = pack(sa + mul255(q >> 24, k), ((p >> 16) & 0xff) + mul255((q >> 16) & 0xff, k),
-                        ((p >> 8) & 0xff) + mul255((q >> 8) & 0xff, k), (p & 0xff) + mul255(q & 0xff, k));
-        }
+        for (int x = 0; x < w; ++x) d[x] = over(s[x], d[x]);
     }
+}
+
+void blendOverColor(const View& v, std::uint32_t under) {
+    for (int y = 0; y < v.height; ++y) {
+        std::uint32_t* row = v.row(y);
+        for (int x = 0; x < v.width; ++x) row[x] = over(row[x], under);
+    }
+}
+
+std::optional<std::uint32_t> uniformColor(const View& v) {
+    if (!v.data || v.width <= 0 || v.height <= 0) return std::nullopt;
+    const std::uint32_t first = v.at(0, 0);
+    for (int y = 0; y < v.height; ++y) {
+        const std::uint32_t* row = v.row(y);
+        for (int x = 0; x < v.width; ++x)
+            if (row[x] != first) return std::nullopt;
+    }
+    return first;
 }
 
 }  // namespace runtime::pixels

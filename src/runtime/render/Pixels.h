@@ -5,6 +5,7 @@
 // 0xAARRGGBB, so the conversions live here, in one place.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "runtime/geom/Geom.h"
 
@@ -55,5 +56,10 @@ void applyColorMatrix(const View& v, const std::array<double, 20>& m);
 void multiplyByAlpha(const View& dst, const View& mask);
 // Source-over of src onto dst (both stored form, same size).
 void blendOver(const View& dst, const View& src);
+// Each pixel of v drawn over `under`, in place: what blendOver gives for v
+// drawn onto a view filled with that one colour.
+void blendOverColor(const View& v, std::uint32_t under);
+// The one colour every pixel of v has, if they all have the same.
+std::optional<std::uint32_t> uniformColor(const View& v);
 
 }  // namespace runtime::pixels

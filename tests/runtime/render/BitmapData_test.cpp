@@ -401,6 +401,39 @@ TEST(Bitmap, SettingPixelsOnAPendingBitmapDropsThePendingOnes) {
 
 // A command-line tool draws with no application running: what a large draw
 // gives back must still be there when it is blended in, twice in a row.
+TEST(BitmapData, ADrawOverAPlainFillGivesWhatItGivesOverAnyOther) {
+    // A translucent, soft-edged drawing; over a plain fill the draw is laid
+    // over that colour in place, over anything else through a surface of its
+    // own: where the two bitmaps held the same pixel they must agree.
+    auto art = Sprite::create();
+    art->graphics().beginFill(0x3366CC, 0.6);
+    art->graphics().drawCircle(10, 8, 6.5);
+    art->graphics().endFill();
+    art->graphics().beginFill(0xFF0000, 1);
+    art->graphics().drawRect(2, 2, 3, 3);
+    art->graphics().endFill();
+    struct Case {
+        const char* name;
+        bool transparent;
+        std::uint32_t fill;
+    } cases[] = {{"opaque white", false, 0xFFFFFF}, {"transparent", true, 0}, {"half-clear green", true, 0x8000FF00}};
+    for (const auto& c : cases) {
+        auto plain = BitmapData::create(20, 16, c.transparent, c.fill);
+        auto marked = BitmapData::create(20, 16, c.transparent, c.fill);
+        marked->setPixel32(19, 15, 0xFF123456u);
+        plain->draw(*art);
+        marked->draw(*art);
+        int differing = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 20; ++x)
+                if (x != 19 || y != 15) differing += plain->getPixel32(x, y) != marked->getPixel32(x, y);
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_EQ(plain->getPixel32(3, 3), 0xFFFF0000u) << c.name;
+        EXPECT_EQ(plain->getPixel32(19, 0), c.transparent ? c.fill : (0xFF000000u | c.fill)) << c.name;
+        EXPECT_NE(plain->getPixel32(10, 8), plain->getPixel32(19, 0)) << c.name;
+    }
+}
+
 TEST(BitmapData, LargeDrawsWithoutAnApplicationKeepTheirPixels) {
     for (int round = 0; round < 2; ++round) {
         auto src = std::make_shared<BitmapData>(700, 600, true, 0xFF2040C0u);

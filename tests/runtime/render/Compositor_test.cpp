@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "runtime/core/Application.h"
 
 using namespace runtime;
 using rtest::Canvas;
@@ -664,6 +665,70 @@ TEST(Compositor, TexturesOfDroppedRastersAreFreed) {
     b.reset();
     canvas.render(*root);
     EXPECT_EQ(canvas.compositor().textureCount(), 0u);
+}
+
+TEST(Compositor, APictureTakingOverTheTextureOfOneGoneShowsOnlyItsOwnPixels) {
+    // Large enough to take over a texture; the same size as the one it replaces.
+    constexpr int W = 300, H = 260;
+    auto banded = [](std::uint32_t top, std::uint32_t bottom) {
+        auto data = BitmapData::create(W, H, false, top);
+        data->fillRect(Rectangle{0, H / 2, W, H - H / 2}, 0xFF000000u | bottom);
+        return data;
+    };
+    Canvas canvas(W + 20, H + 20);
+    auto root = Sprite::create();
+    auto place = [&](const std::shared_ptr<BitmapData>& data) {
+        auto b = Bitmap::create(data);
+        b->setX(10);
+        b->setY(10);
+        root->addChild(b);
+        return b;
+    };
+    auto old = place(banded(0xFF0000, 0x0000FF));
+    canvas.frame(*root, 0xFFFFFF, true);
+    // Swapped within one frame, the old picture's texture still there; the
+    // frame after it draws only what changed.
+    root->removeChild(old.get());
+    old.reset();
+    place(banded(0x00FF00, 0xFFFF00));
+    canvas.frame(*root, 0xFFFFFF, false);
+    const std::vector<Px> want = {{10, 10, 0x00FF00}, {W + 9, 10, 0x00FF00},   {160, 100, 0x00FF00},
+                                  {10, H + 9, 0xFFFF00}, {W + 9, H + 9, 0xFFFF00}, {160, 200, 0xFFFF00},
+                                  {5, 5, 0xFFFFFF}};
+    for (const auto& p : want) EXPECT_TRUE(near(canvas.at(p.x, p.y), 0xFF000000u | p.rgb)) << p.x << "," << p.y;
+    EXPECT_EQ(canvas.compositor().textureCount(), 1u);
+}
+
+TEST(Compositor, AFullStagePictureThatWentLeavesItsTextureAFewSecondsForTheNext) {
+    Application app({}, std::make_unique<ManualClock>());
+    constexpr int SIDE = 1024;
+    Canvas canvas(8, 8);
+    auto root = Sprite::create();
+    auto show = [&](std::uint32_t rgb) {
+        auto b = Bitmap::create(rtest::solid(SIDE, SIDE, rgb));
+        b->setX(-SIDE / 2);
+        b->setY(-SIDE / 2);
+        root->addChild(b);
+        canvas.frame(*root, 0xFFFFFF, true);
+        return b;
+    };
+    auto gone = [&](std::shared_ptr<Bitmap>& b) {
+        root->removeChild(b.get());
+        b.reset();
+        canvas.frame(*root, 0xFFFFFF, true);
+    };
+    auto page = show(0xFF0000);
+    gone(page);
+    EXPECT_EQ(canvas.compositor().spareCount(), 1u);
+    app.step(1000);
+    page = show(0x00FF00);  // a slide later, the next page's picture
+    EXPECT_EQ(canvas.compositor().spareCount(), 0u);
+    EXPECT_TRUE(near(canvas.at(4, 4), 0xFF00FF00u)) << std::hex << canvas.at(4, 4);
+    gone(page);
+    EXPECT_EQ(canvas.compositor().spareCount(), 1u);
+    // Nothing drawn after: it goes all the same.
+    for (int i = 0; i < 4; ++i) app.step(1000);
+    EXPECT_EQ(canvas.compositor().spareCount(), 0u);
 }
 
 TEST(Compositor, FiltersDrawAroundCachedRasters) {
