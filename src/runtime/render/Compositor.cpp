@@ -181,6 +181,7 @@ bool hasPixels(const RasterContent& rc) { return rc.surface || !rc.source.expire
 constexpr long long kDropPixelsAbove = 64 * 64;
 // Larger idle offscreen targets are freed after a capture.
 constexpr long long kKeepIdleTargetPixels = 512 * 512;
+constexpr long long kKeepSettledTargetPixels = 256 * 256;
 // Textures of dead pictures larger than this are handed to new pictures of their size.
 constexpr long long kRecyclePixelsAbove = 256 * 256;
 // ...and from this size on (a full stage) kept a while for one.
@@ -401,7 +402,9 @@ void Compositor::releaseIdle() {
             e.scaled = nullptr;
         }
     }
-    freeIdleTargets();
+    // Small targets stay: the billboard's slides would make them again
+    // every few seconds, and together they hold little.
+    freeIdleTargets(kKeepSettledTargetPixels);
 }
 
 void Compositor::freeIdleTargets(long long abovePixels) {
