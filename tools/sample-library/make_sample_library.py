@@ -983,12 +983,13 @@ def main():
     write(os.path.join(SAMPLE, "art", "cover-" + v["slug"], "library.json"),
           cover_library(v, "sea", ("boat",), [sun(1300, 150)]))
     # The film: the boat sails across the sea under the sun, bobbing on the
-    # waves, while the clouds drift; rendered frame by frame at build time.
+    # waves, while the clouds drift (none behind the white title); rendered
+    # frame by frame at build time.
     frames = FILM_SECONDS * 24
     write(os.path.join(SAMPLE, "art", "film-" + v["slug"], "library.json"), {
         "format": "clip-library", "version": 1, "frameRate": 24, "main": "Film", "symbols": {
             "Sky": scene_shapes("sea", [sun(1300, 150)]),
-            "Clouds": shape(cloud(0, 150) + cloud(700, 110, 1.3) + cloud(1400, 170, 0.9)),
+            "Clouds": shape(cloud(0, 150) + cloud(640, 290, 1.2) + cloud(1400, 170, 0.9)),
             "Boat": boat(),
             "Title": {"type": "text", "text": v["title"], "font": "Comic Neue", "size": 96, "bold": True,
                       "color": "#FFFFFF", "align": "center", "width": 1500, "height": 140},
