@@ -13,12 +13,13 @@ KNOB = 15
 
 def video_symbols():
     s = {}
-    # A soft dark band behind the times and the bar, 1600 wide.
+    # A light band behind the times and the bar, 1600 wide: the times are
+    # grey, which a dark band would swallow.
     s["videoControlsBGArt"] = {"type": "shape", "graphics": [
-        fill("#0B2540", 0.45), rrect(0, -20, 1600, 70, 20), END]}
+        fill(CREAM, 0.9), rrect(0, -20, 1600, 70, 20), END]}
     s["videoControlsBG"] = {"type": "clip", "frames": 1, "children": [{"symbol": "videoControlsBGArt", "name": "art"}]}
     s["videoSrubberBackgroundArt"] = {"type": "shape", "graphics": [
-        fill("#FFFFFF", 0.55), rrect(0, 0, 100, H, H / 2), END]}
+        fill("#0B2540", 0.2), rrect(0, 0, 100, H, H / 2), END]}
     s["videoSrubberBackground"] = {"type": "clip", "frames": 1,
                                    "children": [{"symbol": "videoSrubberBackgroundArt", "name": "art"}]}
     s["playedBarArt"] = {"type": "shape", "graphics": [fill(SUN), {"op": "drawRect", "x": 0, "y": 0, "width": 100,
