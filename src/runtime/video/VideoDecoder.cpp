@@ -71,6 +71,11 @@ VideoDecoder::~VideoDecoder() { stop(); }
 
 void VideoDecoder::start() {
     if (_thread.joinable()) return;
+    // The file is held from here, not from when the worker gets to it (the
+    // film libraries may still be opening): a download that ends meanwhile
+    // renames its partial file, and the handle still reads it.
+    std::error_code ec;
+    if (!_file && std::filesystem::is_regular_file(_path, ec)) _file = std::fopen(_path.c_str(), "rb");
     _thread = std::thread([this] { run(); });
 }
 
@@ -217,13 +222,11 @@ bool VideoDecoder::open(Ffmpeg& ff) {
     }
     // ffmpeg's own lines would repeat what the reports say.
     ff::av_log_set_level(AV_LOG_FATAL);
-    std::error_code ec;
-    FILE* file = std::filesystem::is_regular_file(_path, ec) ? std::fopen(_path.c_str(), "rb") : nullptr;
+    auto* file = static_cast<FILE*>(_file);
     if (!file) {
         report(Report::NotFound);
         return false;
     }
-    _file = file;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         _bytesTotal.store(std::ftell(file));
         std::fseek(file, 0, SEEK_SET);

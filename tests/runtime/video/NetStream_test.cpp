@@ -222,6 +222,20 @@ TEST_F(NetStreamTest, AGrowingFileWaitsForTheRestOfItsBytes) {
     EXPECT_EQ(stream->stats().framesShown, 72u);
 }
 
+// A streamed film's download renames its partial file once it ends, which
+// can come before the decoder's thread has begun (the film libraries may
+// still be opening): the film plays on from the file it was given.
+TEST_F(NetStreamTest, AGrowingFileRenamedAsItsDownloadEndsPlaysToItsEnd) {
+    const auto partial = write("film.mp4.part", bytesOf(CLIP));
+    stream->play(partial, VideoDecoder::Source::Growing);
+    fs::rename(partial, dir / "film.mp4");
+    stream->sourceComplete();
+    ASSERT_TRUE(runUntil([&] { return !playStatus.empty() || saw("NetStream.Play.StreamNotFound"); }))
+        << ::testing::PrintToString(codes);
+    EXPECT_FALSE(saw("NetStream.Play.StreamNotFound")) << ::testing::PrintToString(codes);
+    EXPECT_EQ(stream->stats().framesShown, 72u);
+}
+
 TEST_F(NetStreamTest, CloseForgetsTheStream) {
     stream->play(CLIP);
     ASSERT_TRUE(runUntil([&] { return stream->currentFrame() != nullptr; }));
