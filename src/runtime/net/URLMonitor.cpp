@@ -79,6 +79,8 @@ void URLMonitor::probe() {
     _request.timeout = _probeTimeout;
     _request.idleTimeout = _probeTimeout;
     _request.maxBodyBytes = 64 * 1024;
+    // Only the status decides.
+    _request.replyDetails = false;
     _loader->load(_request);
 }
 
