@@ -13,6 +13,8 @@ namespace runtime {
 URLMonitor::URLMonitor(URLRequest request) : _request(std::move(request)) {
     if (std::holds_alternative<std::monostate>(_request.data) && _request.method == URLRequestMethod::GET)
         _request.method = URLRequestMethod::HEAD;
+    // Only the status decides.
+    _request.replyDetails = false;
 }
 
 URLMonitor::~URLMonitor() { stop(); }
@@ -79,8 +81,6 @@ void URLMonitor::probe() {
     _request.timeout = _probeTimeout;
     _request.idleTimeout = _probeTimeout;
     _request.maxBodyBytes = 64 * 1024;
-    // Only the status decides.
-    _request.replyDetails = false;
     _loader->load(_request);
 }
 
