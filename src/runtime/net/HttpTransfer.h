@@ -32,6 +32,7 @@ struct HttpTransfer : std::enable_shared_from_this<HttpTransfer> {
     double idleTimeoutMs = 0;
     bool followRedirects = true;
     bool head = false;
+    bool replyDetails = true;  // the headers and final URL are kept
     int fd = -1;
     std::weak_ptr<HttpMailbox> mailbox;
     void* easy = nullptr;        // CURL*
@@ -66,6 +67,8 @@ struct HttpTransfer : std::enable_shared_from_this<HttpTransfer> {
     // Network thread only.
     int pendingStatus = 0;
     HttpHeaders pendingHeaders;
+    bool pendingLocation = false;  // the response under way names a Location
+    bool pendingEncoded = false;   // and comes compressed
     int writeErrno = 0;
     bool tooLarge = false;
     bool discardBody = false;

@@ -12,6 +12,7 @@
 
 #include "runtime/fs/DeviceFolders.h"
 #include "runtime/net/HttpMailbox.h"
+#include "runtime/net/RecyclingHeap.h"
 #include "runtime/net/URLSchemes.h"
 
 namespace runtime {
@@ -34,10 +35,8 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-bool hasHeader(const HttpHeaders& headers, std::string_view name) {
-    for (const auto& [n, v] : headers)
-        if (n.size() == name.size() && strncasecmp(n.data(), name.data(), n.size()) == 0) return true;
-    return false;
+bool sameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 bool safeHeaderText(std::string_view s) {
@@ -60,13 +59,11 @@ void finalizeHeaders(HttpTransfer& t, bool notify) {
     t.status = t.pendingStatus;
     t.headers = std::move(t.pendingHeaders);
     t.pendingHeaders.clear();
-    t.responseURL = url ? url : "";
+    if (t.replyDetails) t.responseURL = url ? url : "";
     t.redirected = redirects > 0;
     // A compressed reply announces its size on the wire, not the size of
     // what curl hands over decoded: its total stays unknown.
-    t.encoded = std::any_of(t.headers.begin(), t.headers.end(), [](const auto& h) {
-        return strcasecmp(h.first.c_str(), "content-encoding") == 0 && strcasecmp(h.second.c_str(), "identity") != 0;
-    });
+    t.encoded = t.pendingEncoded;
     if (t.head) t.total = 0;
     else if (length >= 0 && !t.discardBody && !t.encoded) t.total = length;
     if (notify) t.notifyLocked();
@@ -81,16 +78,16 @@ size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
     if (line.rfind("HTTP/", 0) == 0) {
         // A new response begins (after a redirect or an interim 100).
         t.pendingHeaders.clear();
+        t.pendingLocation = t.pendingEncoded = false;
         // Room for a usual reply's headers at once, not grown line by line.
-        if (t.pendingHeaders.capacity() == 0) t.pendingHeaders.reserve(16);
+        if (t.replyDetails && t.pendingHeaders.capacity() == 0) t.pendingHeaders.reserve(16);
         auto space = line.find(' ');
         t.pendingStatus = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
         return length;
     }
     if (line.empty()) {
         bool interim = t.pendingStatus >= 100 && t.pendingStatus < 200;
-        bool redirecting = t.followRedirects && t.pendingStatus >= 300 && t.pendingStatus < 400 &&
-                           hasHeader(t.pendingHeaders, "location");
+        bool redirecting = t.followRedirects && t.pendingStatus >= 300 && t.pendingStatus < 400 && t.pendingLocation;
         if (!interim && !redirecting && t.pendingStatus > 0) {
             // A HEAD reply ends with its headers: the completion, a moment
             // later, brings them to the loop in the same wake-up.
@@ -105,8 +102,12 @@ size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
         return length;
     }
     auto colon = line.find(':');
-    if (colon != std::string_view::npos)
-        t.pendingHeaders.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+    if (colon != std::string_view::npos) {
+        const std::string_view name = trim(line.substr(0, colon)), value = trim(line.substr(colon + 1));
+        if (sameText(name, "location")) t.pendingLocation = true;
+        if (sameText(name, "content-encoding") && !sameText(value, "identity")) t.pendingEncoded = true;
+        if (t.replyDetails) t.pendingHeaders.emplace_back(name, value);
+    }
     return length;
 }
 
@@ -188,6 +189,12 @@ void failNow(HttpTransfer& t, IOErrorKind kind, std::string text, int id) {
     t.errorID = id;
 }
 
+void* curlMalloc(size_t bytes) { return HttpWorker::heap().allocate(bytes); }
+void curlFree(void* block) { HttpWorker::heap().release(block); }
+void* curlRealloc(void* block, size_t bytes) { return HttpWorker::heap().resize(block, bytes); }
+char* curlStrdup(const char* text) { return HttpWorker::heap().duplicate(text); }
+void* curlCalloc(size_t count, size_t size) { return HttpWorker::heap().allocateZeroed(count, size); }
+
 }  // namespace
 
 void HttpTransfer::notifyLocked() {
@@ -221,8 +228,13 @@ HttpWorker& HttpWorker::instance() {
     return *worker;
 }
 
+RecyclingHeap& HttpWorker::heap() {
+    static RecyclingHeap& heap = *new RecyclingHeap;
+    return heap;
+}
+
 HttpWorker::HttpWorker() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    curl_global_init_mem(CURL_GLOBAL_DEFAULT, curlMalloc, curlFree, curlRealloc, curlStrdup, curlCalloc);
     _multi = curl_multi_init();
     curl_multi_setopt(static_cast<CURLM*>(_multi), CURLMOPT_MAX_HOST_CONNECTIONS, MAX_HOST_CONNECTIONS);
     // Several transfers share one HTTP/2 connection where the server speaks it.
@@ -261,7 +273,7 @@ void HttpWorker::wake() {
 
 std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodySink sink, const std::string& filePath,
                                                 std::shared_ptr<HttpMailbox> mailbox) {
-    auto t = std::make_shared<HttpTransfer>();
+    auto t = std::allocate_shared<HttpTransfer>(RecyclingAllocator<HttpTransfer>(heap()));
     t->sink = sink;
     t->maxBodyBytes = request.maxBodyBytes;
     t->timeoutMs = request.timeout;
@@ -270,6 +282,7 @@ std::shared_ptr<HttpTransfer> HttpWorker::start(const URLRequest& request, BodyS
     t->head = request.method == URLRequestMethod::HEAD;
     t->mailbox = mailbox;
     t->bulk = request.bulk;
+    t->replyDetails = request.replyDetails;
 
     auto failEarly = [&](IOErrorKind kind, std::string text, int id) {
         failNow(*t, kind, std::move(text), id);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/net/HttpTransfer.h"
+#include "runtime/net/RecyclingHeap.h"
 #include "runtime/net/URLRequest.h"
 
 namespace runtime {
@@ -35,6 +36,11 @@ public:
     // lets go of its request from an exit handler after that (a singleton
     // made before the worker) finds it stopped, not gone.
     static HttpWorker& instance();
+    // The heap every block of curl comes from, and the worker's own
+    // per-transfer objects: a probe every few seconds would otherwise reach
+    // malloc some forty times per request. Never freed, as curl may free its
+    // last blocks late at exit.
+    static RecyclingHeap& heap();
 
     // Builds and queues a transfer. Problems found before any network work
     // (bad URL, unsafe header, unwritable file, a worker that has stopped)
@@ -86,7 +92,10 @@ private:
     std::vector<std::shared_ptr<HttpTransfer>> _cancels;
     std::vector<Spare> _spares;
     // Network thread only.
-    std::unordered_map<HttpTransfer*, std::shared_ptr<HttpTransfer>> _active;
+    using Active = std::pair<HttpTransfer* const, std::shared_ptr<HttpTransfer>>;
+    std::unordered_map<HttpTransfer*, std::shared_ptr<HttpTransfer>, std::hash<HttpTransfer*>, std::equal_to<>,
+                       RecyclingAllocator<Active>>
+        _active{0, std::hash<HttpTransfer*>{}, std::equal_to<>{}, RecyclingAllocator<Active>(heap())};
     struct HostLine {
         std::size_t running = 0;
         std::deque<std::shared_ptr<HttpTransfer>> waiting;

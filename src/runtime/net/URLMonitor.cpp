@@ -13,6 +13,8 @@ namespace runtime {
 URLMonitor::URLMonitor(URLRequest request) : _request(std::move(request)) {
     if (std::holds_alternative<std::monostate>(_request.data) && _request.method == URLRequestMethod::GET)
         _request.method = URLRequestMethod::HEAD;
+    // Only the status decides.
+    _request.replyDetails = false;
 }
 
 URLMonitor::~URLMonitor() { stop(); }

@@ -59,6 +59,11 @@ struct URLRequest {
     // the order they were asked for. Requests that are not bulk never wait
     // behind them.
     bool bulk = false;
+    // The reply's headers and final URL are kept for responseHeaders(),
+    // responseURL() and the "httpStatus" event. A caller that reads only the
+    // status (a periodic probe) turns this off and spares their copies: they
+    // stay empty.
+    bool replyDetails = true;
 
     // The URL with GET/HEAD data appended to the query string.
     std::string effectiveURL() const;

@@ -300,6 +300,31 @@ TEST_F(NetTest, CompressedRepliesAreAskedForAndArriveDecodedWithTheirSizeUnknown
     }
 }
 
+TEST_F(NetTest, WithoutReplyDetailsRedirectsAndCompressionAreStillRecognised) {
+    const std::string body = pattern(300000);
+    http.server().Get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/text"); });
+    http.server().Get("/text", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "application/json");
+    });
+    http.start();
+    for (bool details : {true, false}) {
+        SCOPED_TRACE(details ? "details kept" : "details left out");
+        URLRequest req(http.url("/old"));
+        req.replyDetails = details;
+        auto f = fetch(req);
+        ASSERT_TRUE(f->log.ended);
+        EXPECT_EQ(f->log.events.back(), "complete");
+        EXPECT_EQ(f->log.status, 200) << "the redirect is followed, not taken for the reply";
+        EXPECT_TRUE(f->log.redirected);
+        EXPECT_EQ(f->loader.data(), body);
+        ASSERT_FALSE(f->log.progress.empty());
+        for (std::size_t i = 0; i + 1 < f->log.progress.size(); ++i)
+            EXPECT_EQ(f->log.progress[i].second, -1) << "a compressed reply's total is unknown until its end";
+        EXPECT_EQ(f->loader.responseHeader("Content-Encoding").has_value(), details);
+        EXPECT_EQ(f->log.responseURL, details ? http.url("/text") : "");
+    }
+}
+
 TEST_F(NetTest, CloseAndDestroyInsideAListenerStopEveryLaterEvent) {
     http.server().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
         http.pause(3000);
