@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "Canvas.h"
 #include "runtime/core/Application.h"
+#include "runtime/render/Pixels.h"
+#include "runtime/render/RasterPool.h"
 #include "runtime/render/Window.h"
 
 using namespace runtime;
@@ -83,4 +87,20 @@ TEST(Window, QuitEventEndsTheLoop) {
     SDL_PushEvent(&quit);
     EXPECT_EQ(app.run(), 0);
     EXPECT_TRUE(app.quitting());
+}
+
+// Raster buffers kept for reuse are memory a resting book does not need:
+// the window lets go of them when the loop settles.
+TEST(Window, SettlingEmptiesTheRasterPool) {
+    AppOptions o = headless(20, 20);
+    o.frames = -1;
+    Application app(o, std::make_unique<ManualClock>());
+    Window window(app);
+    pixels::RasterPool& pool = pixels::RasterPool::shared();
+    pool.clear();
+    cairo_surface_destroy(pixels::createSurface(1024, 600));
+    ASSERT_EQ(pool.keptCount(), 1u);
+    app.scheduler().delayedCall(3.0, [&] { app.quit(); });
+    app.run();
+    EXPECT_EQ(pool.keptCount(), 0u);
 }
