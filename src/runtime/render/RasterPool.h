@@ -3,7 +3,7 @@
 // A page turn makes and drops several stage-sized rasters (captures, art
 // drawn again); each fresh one costs the heap an mmap and the kernel a page
 // fault per 4 KiB. A buffer freed moments ago of the same size serves
-// instead. Only a few are kept, and none for long: at rest the pool is
+// instead. Only a few are kept, and not for long: at rest the pool is
 // emptied (see Window's settle hook), so memory at rest does not grow.
 #include <chrono>
 #include <cstddef>
@@ -19,7 +19,9 @@ public:
     struct Limits {
         std::size_t minBytes = 1u << 20;  // smaller ones are cheap to make
         std::size_t maxBuffers = 4;
-        Clock::duration maxAge = std::chrono::seconds(3);
+        // Long enough to carry one page turn's rasters to the next while a
+        // page is read aloud (frames run all along, so the loop never settles).
+        Clock::duration maxAge = std::chrono::seconds(15);
     };
 
     RasterPool() = default;
