@@ -18,7 +18,9 @@ public:
 
     struct Limits {
         std::size_t minBytes = 1u << 20;  // smaller ones are cheap to make
-        std::size_t maxBuffers = 4;
+        // What one page turn drops: two page captures, the art of both
+        // pages and a picture or two of theirs.
+        std::size_t maxBuffers = 8;
         // Long enough to carry one page turn's rasters to the next while a
         // page is read aloud (frames run all along, so the loop never settles).
         Clock::duration maxAge = std::chrono::seconds(15);

@@ -67,7 +67,9 @@ TEST(RasterPool, KeepsFewLargeBuffersAndNotForLong) {
 
     for (std::size_t i = 0; i < lim.maxBuffers + 2; ++i) pool.release(pool.acquire(kBig + i * 4096, t), kBig + i * 4096, t);
     EXPECT_EQ(pool.keptCount(), lim.maxBuffers);
-    EXPECT_EQ(pool.keptBytes(), lim.maxBuffers * kBig + (2 + 3 + 4 + 5) * 4096u) << "the oldest went first";
+    std::size_t newest = 0;  // all but the first two
+    for (std::size_t i = 2; i < lim.maxBuffers + 2; ++i) newest += kBig + i * 4096;
+    EXPECT_EQ(pool.keptBytes(), newest) << "the oldest went first";
 
     pool.expire(t + lim.maxAge - 1ms);
     EXPECT_EQ(pool.keptCount(), lim.maxBuffers) << "not before their time";
