@@ -99,6 +99,14 @@ cairo_surface_t* createSurface(int width, int height) {
         returnToPool(owner);
         return nullptr;
     }
+    // Cairo draws the first shapes on a surface it made itself, known to be
+    // clear, by another path than over pixels it knows nothing of, and the
+    // edges come out a shade apart: a clearing paint makes this one known
+    // clear too (the pixels are zero already).
+    cairo_t* cr = cairo_create(s);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_destroy(cr);
     return s;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "runtime/render/Pixels.h"
 #include "runtime/render/RasterPool.h"
@@ -109,5 +110,35 @@ TEST(RasterPool, SurfacesReturnTheirPixelsAndStartClear) {
     cairo_surface_t* tiny = pixels::createSurface(16, 16);  // below the size kept
     cairo_surface_destroy(tiny);
     EXPECT_EQ(pool.keptCount(), 1u);
+    pool.clear();
+}
+
+// Shapes drawn on a surface from the pool come out exactly as on one cairo
+// made itself, the first time and on a kept buffer that held other pixels.
+TEST(RasterPool, ShapesOnPooledSurfacesMatchCairosOwn) {
+    RasterPool& pool = RasterPool::shared();
+    pool.clear();
+    const int w = 1024, h = 600;
+    auto drawn = [&](cairo_surface_t* s) {
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgba(cr, 0.9, 0.5, 0.2, 0.7);
+        cairo_arc(cr, 300.3, 200.7, 150.2, 0, 6.2832);
+        cairo_fill(cr);
+        cairo_set_source_rgba(cr, 0.1, 0.3, 0.8, 0.45);
+        cairo_move_to(cr, 10.5, 580.2);
+        cairo_curve_to(cr, 400.1, 20.3, 700.7, 590.9, 1010.4, 33.3);
+        cairo_set_line_width(cr, 7.3);
+        cairo_stroke(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        const auto* p = cairo_image_surface_get_data(s);
+        std::vector<unsigned char> px(p, p + static_cast<std::size_t>(cairo_image_surface_get_stride(s)) * h);
+        cairo_surface_destroy(s);
+        return px;
+    };
+    const auto want = drawn(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    EXPECT_TRUE(drawn(pixels::createSurface(w, h)) == want) << "a fresh buffer";
+    ASSERT_EQ(pool.keptCount(), 1u);
+    EXPECT_TRUE(drawn(pixels::createSurface(w, h)) == want) << "a kept one";
     pool.clear();
 }
