@@ -1,10 +1,11 @@
 #pragma once
-// Large pixel buffers kept a short while after their surface is gone.
+// Large pixel buffers kept a while after their surface is gone.
 // A page turn makes and drops several stage-sized rasters (captures, art
 // drawn again); each fresh one costs the heap an mmap and the kernel a page
-// fault per 4 KiB. A buffer freed moments ago of the same size serves
-// instead. Only a few are kept, and not for long: at rest the pool is
-// emptied (see Window's settle hook), so memory at rest does not grow.
+// fault per 4 KiB. A buffer freed by the last turn, of the same size, serves
+// instead. Only a few are kept, no longer than from one narrated page's turn
+// to the next: at rest the pool is emptied (see Window's settle hook), so
+// memory at rest does not grow.
 #include <chrono>
 #include <cstddef>
 #include <mutex>
