@@ -184,9 +184,11 @@ constexpr long long kKeepIdleTargetPixels = 512 * 512;
 constexpr long long kKeepSettledTargetPixels = 256 * 256;
 // Textures of dead pictures larger than this are handed to new pictures of their size.
 constexpr long long kRecyclePixelsAbove = 256 * 256;
-// ...and from this size on (a full stage) kept a while for one.
+// ...and from this size on (a full stage) kept a while for one: long enough
+// for a page turn's captures to serve the next turn's while a page is read
+// aloud; at rest they go at once (releaseIdle).
 constexpr long long kSparePixelsFrom = 1024 * 1024;
-constexpr double kSpareSeconds = 3.0;
+constexpr double kSpareSeconds = 15.0;
 // Pixels converted per texture update.
 constexpr int kStagingPixels = 64 * 1024;
 // Textures from this size are searched for an opaque box, which may hide
@@ -391,6 +393,12 @@ cairo_surface_t* Compositor::renderToSurface(DisplayObject& root, const RenderPa
 
 void Compositor::freeLargeIdleTargets() { freeIdleTargets(kKeepIdleTargetPixels); }
 
+std::size_t Compositor::largeTargetCount() const {
+    return static_cast<std::size_t>(std::count_if(_targets.begin(), _targets.end(), [](const Target& t) {
+        return static_cast<long long>(t.w) * t.h > kKeepIdleTargetPixels;
+    }));
+}
+
 void Compositor::releaseIdle() {
     // A scaled copy kept in a target that had room to spare for a size met
     // on the way (a zoom) is made again in a fitting one when next drawn.
@@ -405,6 +413,7 @@ void Compositor::releaseIdle() {
     // Small targets stay: the billboard's slides would make them again
     // every few seconds, and together they hold little.
     freeIdleTargets(kKeepSettledTargetPixels);
+    freeSpares(_spareSerial);
 }
 
 void Compositor::freeIdleTargets(long long abovePixels) {

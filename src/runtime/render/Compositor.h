@@ -90,7 +90,8 @@ public:
     // picture draws its layers and scaled copies from, idle at rest.
     void freeIdleTargets(long long abovePixels = 0);
     // At rest: the same, after letting go of scaled copies held in targets
-    // larger than they need.
+    // larger than they need, and the textures of gone pictures kept for new
+    // ones.
     void releaseIdle();
 
     // A compositor whose renders are one-offs (bitmap draws) keeps no
@@ -103,6 +104,8 @@ public:
     void resetStats() { _stats = {}; }
     std::size_t textureCount() const { return _textures.size(); }
     std::size_t spareCount() const { return _spares.size(); }
+    // Render targets larger than freeLargeIdleTargets keeps.
+    std::size_t largeTargetCount() const;
     // Frees every texture and cached layer.
     void releaseAll();
 

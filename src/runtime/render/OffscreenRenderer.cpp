@@ -11,8 +11,10 @@
 namespace runtime {
 
 namespace {
-// How long the draws' target and surface wait for the next draw.
-constexpr double kHoldSeconds = 1.0;
+// How long the draws' target and surface wait for the next draw: a page
+// turn's captures serve the next turn's while a page is read aloud (frames
+// run all along then); at rest they go at once (trimKept).
+constexpr double kHoldSeconds = 15.0;
 constexpr long long kKeepDrawnPixels = 512 * 512;
 
 std::unique_ptr<OffscreenRenderer>& instance() {
@@ -28,6 +30,10 @@ OffscreenRenderer& OffscreenRenderer::getInstance() {
 }
 
 void OffscreenRenderer::destroySingleton() { instance().reset(); }
+
+void OffscreenRenderer::trimKept() {
+    if (auto& p = instance()) p->trim();
+}
 
 OffscreenRenderer::OffscreenRenderer() {
     // Draws always go to render targets; the surface only anchors the renderer.

@@ -16,12 +16,14 @@ class OffscreenRenderer {
 public:
     static OffscreenRenderer& getInstance();
     static void destroySingleton();
+    // trim() on the renderer if there is one: at rest nothing waits for a draw.
+    static void trimKept();
 
     // Draws root as `params` say into a premultiplied ARGB32 surface of
     // width x height, the renderer's own, good until its next render; nullptr
     // when that cannot be done. The captures of a page turn come one after
-    // another: their full-size render target and this surface are kept for
-    // a moment to serve the next, then freed.
+    // another: their full-size render target and this surface are kept a
+    // while to serve the next (and the next turn's), then freed.
     cairo_surface_t* render(DisplayObject& root, const RenderParams& params, int width, int height);
     // Draws root into the caller's own surface, whatever it held before
     // replaced, at that surface's size: no surface of the renderer's in

@@ -1,5 +1,7 @@
 #include "runtime/render/Pixels.h"
 
+#include "runtime/render/RasterPool.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -56,14 +58,56 @@ View viewOf(cairo_surface_t* surface) {
     return v;
 }
 
+namespace {
+
+struct PooledPixels {
+    void* buffer;
+    std::size_t bytes;
+};
+
+const cairo_user_data_key_t kPooledKey{};
+
+// Runs once cairo has let go of the pixels (the surface finished).
+void returnToPool(void* data) {
+    auto* p = static_cast<PooledPixels*>(data);
+    RasterPool::shared().release(p->buffer, p->bytes);
+    delete p;
+}
+
+cairo_surface_t* checked(cairo_surface_t* s) {
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) return s;
+    cairo_surface_destroy(s);
+    return nullptr;
+}
+
+}  // namespace
+
 cairo_surface_t* createSurface(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    const std::size_t bytes = stride > 0 ? static_cast<std::size_t>(stride) * static_cast<std::size_t>(height) : 0;
+    RasterPool& pool = RasterPool::shared();
+    if (bytes < pool.limits().minBytes)
+        return checked(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));  // cleared by cairo
+    void* buffer = pool.acquire(bytes);  // zero-filled
+    if (!buffer) return nullptr;
+    cairo_surface_t* s = checked(cairo_image_surface_create_for_data(static_cast<unsigned char*>(buffer),
+                                                                     CAIRO_FORMAT_ARGB32, width, height, stride));
+    auto* owner = new PooledPixels{buffer, bytes};
+    if (!s || cairo_surface_set_user_data(s, &kPooledKey, owner, returnToPool) != CAIRO_STATUS_SUCCESS) {
+        if (s) cairo_surface_destroy(s);
+        returnToPool(owner);
         return nullptr;
     }
-    return s;  // cairo clears new image surfaces
+    // Cairo draws the first shapes on a surface it made itself, known to be
+    // clear, by another path than over pixels it knows nothing of, and the
+    // edges come out a shade apart: a clearing paint makes this one known
+    // clear too (the pixels are zero already).
+    cairo_t* cr = cairo_create(s);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return s;
 }
 
 void clear(const View& v) {

@@ -11,6 +11,8 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/display/Stage.h"
+#include "runtime/render/OffscreenRenderer.h"
+#include "runtime/render/RasterPool.h"
 
 namespace runtime {
 
@@ -79,8 +81,13 @@ Window::Window(Application& app) : _app(app), _headless(app.options().headless) 
         }
     }, [this] { return needsDraw(); });
     // At rest the pool of offscreen targets the last frames drew through
-    // waits for the next movement; it is made again then.
-    _settleHook = _app.addSettleHook([this] { _compositor->releaseIdle(); });
+    // waits for the next movement; it is made again then. So do the raster
+    // buffers and the bitmap draws' target kept for reuse.
+    _settleHook = _app.addSettleHook([this] {
+        _compositor->releaseIdle();
+        pixels::RasterPool::shared().clear();
+        OffscreenRenderer::trimKept();
+    });
     // Headless there is no input to wait for: the application's own waiter
     // (woken by posted work) serves.
     if (!_headless && _ownsVideo && _window) {
@@ -155,6 +162,8 @@ void Window::pollInput() {
 }
 
 void Window::renderFrame(bool force) {
+    // Kept raster buffers age out while frames run too, not only at rest.
+    pixels::RasterPool::shared().expire();
     if (draw(force)) SDL_RenderPresent(_renderer);
 }
 

@@ -699,7 +699,9 @@ TEST(Compositor, APictureTakingOverTheTextureOfOneGoneShowsOnlyItsOwnPixels) {
     EXPECT_EQ(canvas.compositor().textureCount(), 1u);
 }
 
-TEST(Compositor, AFullStagePictureThatWentLeavesItsTextureAFewSecondsForTheNext) {
+// While a page is read aloud the next turn comes some seconds later: the
+// last turn's full-stage textures wait for it, but not at rest.
+TEST(Compositor, AFullStagePictureThatWentLeavesItsTextureAWhileForTheNext) {
     Application app({}, std::make_unique<ManualClock>());
     constexpr int SIDE = 1024;
     Canvas canvas(8, 8);
@@ -720,14 +722,20 @@ TEST(Compositor, AFullStagePictureThatWentLeavesItsTextureAFewSecondsForTheNext)
     auto page = show(0xFF0000);
     gone(page);
     EXPECT_EQ(canvas.compositor().spareCount(), 1u);
-    app.step(1000);
-    page = show(0x00FF00);  // a slide later, the next page's picture
+    for (int i = 0; i < 10; ++i) app.step(1000);
+    page = show(0x00FF00);  // a narrated page later, the next page's picture
     EXPECT_EQ(canvas.compositor().spareCount(), 0u);
     EXPECT_TRUE(near(canvas.at(4, 4), 0xFF00FF00u)) << std::hex << canvas.at(4, 4);
     gone(page);
     EXPECT_EQ(canvas.compositor().spareCount(), 1u);
     // Nothing drawn after: it goes all the same.
-    for (int i = 0; i < 4; ++i) app.step(1000);
+    for (int i = 0; i < 16; ++i) app.step(1000);
+    EXPECT_EQ(canvas.compositor().spareCount(), 0u);
+    // At rest it goes at once.
+    page = show(0x0000FF);
+    gone(page);
+    ASSERT_EQ(canvas.compositor().spareCount(), 1u);
+    canvas.compositor().releaseIdle();
     EXPECT_EQ(canvas.compositor().spareCount(), 0u);
 }
 

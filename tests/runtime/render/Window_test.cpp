@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "Canvas.h"
 #include "runtime/core/Application.h"
+#include "runtime/display/BitmapData.h"
+#include "runtime/display/Sprite.h"
+#include "runtime/render/OffscreenRenderer.h"
+#include "runtime/render/Pixels.h"
+#include "runtime/render/RasterPool.h"
 #include "runtime/render/Window.h"
 
 using namespace runtime;
@@ -83,4 +90,29 @@ TEST(Window, QuitEventEndsTheLoop) {
     SDL_PushEvent(&quit);
     EXPECT_EQ(app.run(), 0);
     EXPECT_TRUE(app.quitting());
+}
+
+// What waits for the next page turn (raster buffers, the bitmap draws'
+// full-page target) is memory a resting book does not need: the window lets
+// go of it when the loop settles.
+TEST(Window, SettlingLetsGoOfWhatWaitsForTheNextPageTurn) {
+    AppOptions o = headless(20, 20);
+    o.frames = -1;
+    Application app(o, std::make_unique<ManualClock>());
+    Window window(app);
+    pixels::RasterPool& pool = pixels::RasterPool::shared();
+    pool.clear();
+    cairo_surface_destroy(pixels::createSurface(1024, 600));
+    ASSERT_EQ(pool.keptCount(), 1u);
+    auto page = Sprite::create();
+    page->graphics().beginFill(0x336699);
+    page->graphics().drawRect(0, 0, 1024, 600);
+    auto capture = BitmapData::create(1024, 600, false, 0xFFFFFFFF);
+    capture->draw(*page);
+    Compositor& draws = OffscreenRenderer::getInstance().compositor();
+    ASSERT_GT(draws.largeTargetCount(), 0u);
+    app.scheduler().delayedCall(3.0, [&] { app.quit(); });
+    app.run();
+    EXPECT_EQ(pool.keptCount(), 0u);
+    EXPECT_EQ(draws.largeTargetCount(), 0u);
 }
