@@ -22,6 +22,13 @@ protected:
         settle(30);
         return calls;
     }
+    // Begins reading the description ahead and lets it come in whole while
+    // no frame runs, as during a page turn's set-up.
+    void readAheadWhileTheLoopIsBusy(const std::string& name) {
+        StoryModelLoader::readAhead(url(name));
+        for (int i = 0; i < 400 && hits(name) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 };
 
 TEST_F(StoryModelLoaderTest, EveryReplyEndsInOneCallbackAndTheRightModelState) {
@@ -48,72 +55,36 @@ TEST_F(StoryModelLoaderTest, EveryReplyEndsInOneCallbackAndTheRightModelState) {
         {"not found", {ok, 404}, false, false, true, ""},
         {"server error", {ok, 500}, false, false, true, ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        testsupport::AttachedSince oneCase;
-        BusRecorder recorder;
-        put("getStory", c.served);
-        StoryModelLoader loader;
-        EXPECT_EQ(read(loader, url("getStory")), 1);
-        EXPECT_EQ(!StoryModel::getInstance().serviceFailure(), c.filled);
-        EXPECT_EQ(StoryModel::getInstance().storyName(), c.storyName);
-        // The text as served, never an error page.
-        EXPECT_EQ(loader.rawData, c.keepsText ? c.served.body : "");
-        EXPECT_EQ(recorder.others(), c.serviceError ? std::vector<std::string>{StoryEvent::SERVICE_ERROR}
-                                                    : std::vector<std::string>{});
-        loader.destroy();
-        EXPECT_EQ(loader.rawData, "");
+    // Read ahead, from the one request, the description ends the same way;
+    // a story's description that is in whole by then is read at once,
+    // inside getStoryModel, and any other ending keeps the reply's usual turn.
+    for (const bool ahead : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (ahead ? ", read ahead" : ""));
+            testsupport::AttachedSince oneCase;
+            const std::string name = std::string(ahead ? "ahead-" : "plain-") + std::to_string(&c - cases);
+            put(name, c.served);
+            if (ahead) readAheadWhileTheLoopIsBusy(name);
+            BusRecorder recorder;
+            StoryModelLoader loader;
+            int calls = 0;
+            loader.getStoryModel(url(name), [&calls] { ++calls; });
+            EXPECT_EQ(calls, ahead && c.filled ? 1 : 0);
+            runUntil([&] { return calls > 0; });
+            settle(30);
+            EXPECT_EQ(calls, 1);
+            EXPECT_EQ(hits(name), 1);
+            EXPECT_EQ(!StoryModel::getInstance().serviceFailure(), c.filled);
+            EXPECT_EQ(StoryModel::getInstance().storyName(), c.storyName);
+            // The text as served, never an error page.
+            EXPECT_EQ(loader.rawData, c.keepsText ? c.served.body : "");
+            EXPECT_EQ(recorder.others(), c.serviceError ? std::vector<std::string>{StoryEvent::SERVICE_ERROR}
+                                                        : std::vector<std::string>{});
+            loader.destroy();
+            EXPECT_EQ(loader.rawData, "");
+        }
     }
     EXPECT_TRUE(logged("contains invalid JSON data.Possible causes for this error are:"));
-}
-
-// A description read ahead ends the same way as one read when asked for,
-// from the one request: a story's description that is in whole by then is
-// read at once, inside getStoryModel; any other ending keeps the reply's
-// usual turn.
-TEST_F(StoryModelLoaderTest, AReadAheadEndsLikeAPlainReadFromOneRequest) {
-    const std::string ok = R"({"response": {"status": "ok", "name": "owl", "book": []}})";
-    struct Case {
-        const char* name;
-        Served served;
-        bool atOnce;
-        bool filled;
-        bool keepsText;
-        bool serviceError;
-    };
-    const Case cases[] = {
-        {"a story", {ok}, true, true, true, false},
-        {"a reply the service marks failed", {R"({"response": {"status": "error", "error": "nope"}})"}, false, false,
-         true, false},
-        {"invalid JSON", {R"({"response": {"status": "ok",, }})"}, false, false, true, false},
-        {"not found", {ok, 404}, false, false, false, true},
-        {"server error", {ok, 500}, false, false, false, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        testsupport::AttachedSince oneCase;
-        const std::string name = std::string("ahead-") + std::to_string(&c - cases);
-        put(name, c.served);
-        StoryModelLoader::readAhead(url(name));
-        // The loop is busy meanwhile: no frames, the reply comes in whole.
-        for (int i = 0; i < 200 && hits(name) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        BusRecorder recorder;
-        StoryModelLoader loader;
-        int calls = 0;
-        loader.getStoryModel(url(name), [&calls] { ++calls; });
-        EXPECT_EQ(calls, c.atOnce ? 1 : 0);
-        runUntil([&] { return calls > 0; });
-        settle(30);
-        EXPECT_EQ(calls, 1);
-        EXPECT_EQ(hits(name), 1);
-        EXPECT_EQ(!StoryModel::getInstance().serviceFailure(), c.filled);
-        EXPECT_EQ(StoryModel::getInstance().storyName(), c.filled ? "owl" : "");
-        EXPECT_EQ(loader.rawData, c.keepsText ? c.served.body : "");
-        EXPECT_EQ(recorder.others(), c.serviceError ? std::vector<std::string>{StoryEvent::SERVICE_ERROR}
-                                                    : std::vector<std::string>{});
-        loader.destroy();
-    }
 }
 
 TEST_F(StoryModelLoaderTest, AReadAheadOfAnotherAddressIsDroppedAndTheAddressAskedForIsRead) {
