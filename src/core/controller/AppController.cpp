@@ -30,6 +30,7 @@
 #include "core/settings/AppConfig.h"
 #include "core/settings/UserSettings.h"
 #include "core/view/ViewManager.h"
+#include "core/view/holders/components/StoryView.h"
 #include "mobile/notifications/PushNotificationsController.h"
 #include "runtime/core/Application.h"
 #include "runtime/loader/Loader.h"
@@ -383,6 +384,7 @@ void AppController::onLoadStory() {
     if (!screen) return;
     if (active) {
         CoreEventDispatcher::dispatch(ModalEvents::CLOSE_ALL_MODALS);
+        StoryView::readAhead(*story);
         screen->showStory();
     } else if (screen->mode() == ViewManager::MODE_STORY) {
         screen->releaseStory();

@@ -22,6 +22,11 @@ namespace {
 std::mutex g_mutex;
 bool g_resolved = false;
 FolderRoots g_roots;
+// The application folder's canonical form, and the folder it was made for:
+// the read-only check runs for every file opened for writing, and the
+// folder does not move while the app runs.
+fsys::path g_canonicalApp;
+fsys::path g_canonicalAppOf;
 // Overridden roots are class state a test's guard puts back; the app keeps
 // its own for the process.
 ClassState overridden{"DeviceFolders", &DeviceFolders::reset};
@@ -143,6 +148,7 @@ void DeviceFolders::setRoots(const FolderRoots& roots) {
                    &FolderRoots::pictures})
         if (!(roots.*m).empty()) abs.*m = fsys::absolute(roots.*m);
     mergeInto(g_roots, abs);
+    g_canonicalAppOf.clear();
     overridden.set();
 }
 
@@ -153,21 +159,27 @@ void DeviceFolders::reset() {
     overridden.cleared();
     g_roots = FolderRoots{};
     g_resolved = false;
+    g_canonicalAppOf.clear();
 }
 
 void DeviceFolders::configureFromArgs(const std::vector<std::string>& args) { setRoots(parseArgs(args)); }
 
 bool DeviceFolders::isReadOnly(const fsys::path& path) {
-    fsys::path app;
+    fsys::path a;
+    std::error_code ec;
     {
         std::lock_guard lock(g_mutex);
         resolveLocked();
-        app = g_roots.application;
+        const fsys::path& app = g_roots.application;
+        if (app.empty()) return false;
+        if (app != g_canonicalAppOf || g_canonicalApp.empty()) {
+            fsys::path canonical = fsys::weakly_canonical(app, ec);
+            if (ec) return false;
+            g_canonicalApp = std::move(canonical);
+            g_canonicalAppOf = app;
+        }
+        a = g_canonicalApp;
     }
-    if (app.empty()) return false;
-    std::error_code ec;
-    fsys::path a = fsys::weakly_canonical(app, ec);
-    if (ec) return false;
     fsys::path p = fsys::weakly_canonical(fsys::absolute(path), ec);
     if (ec) return false;
     auto mismatch = std::mismatch(a.begin(), a.end(), p.begin(), p.end());

@@ -47,6 +47,18 @@ void URLTransfer::begin(const URLRequest& request, BodySink sink, const std::str
     _transfer = std::move(transfer);
 }
 
+bool URLTransfer::deliverIfComplete() {
+    if (!_transfer) return false;
+    {
+        std::lock_guard lock(_transfer->mutex);
+        if (!_transfer->done || _transfer->failed) return false;
+    }
+    // The mailbox's entry for it finds no client afterwards and is skipped.
+    auto transfer = _transfer;
+    pump(transfer);
+    return true;
+}
+
 void URLTransfer::pump(const std::shared_ptr<HttpTransfer>& t) {
     if (t != _transfer) return;
     std::string bytes;

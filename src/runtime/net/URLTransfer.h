@@ -45,6 +45,12 @@ public:
 
     // Loop thread: dispatches what the network thread reported.
     void pump(const std::shared_ptr<HttpTransfer>& transfer);
+    // Loop thread: when the reply under way has already come in whole and
+    // well, dispatches its events now rather than in the next Completions
+    // phase, and says so; for a caller that wants a reply that arrived while
+    // the loop was busy. A reply still arriving, or one that failed, keeps
+    // its usual turn.
+    bool deliverIfComplete();
 
 protected:
     URLTransfer() = default;

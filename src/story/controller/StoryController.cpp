@@ -157,15 +157,27 @@ void StoryController::onStoryRequest(const StoryRequestVO& request, RequestCallb
     getStoryModelFromReqObj(request, [this](StoryModel& model) { finishRequest(model); });
 }
 
-void StoryController::getStoryModelFromReqObj(const StoryRequestVO& request, ModelCallback callback) {
-    auto& model = StoryModel::getInstance();
+namespace {
+// The story document already describes the story asked for.
+bool modelHolds(const StoryRequestVO& request) {
+    const auto& model = StoryModel::getInstance();
     // Only a filled document is reused: an empty one would match an empty slug.
     const bool filled = !model.storyName().empty() && !model.serviceFailure();
-    if (filled && model.storyName() == request.slug && model.version() == request.version) {
-        if (callback) callback(model);
+    return filled && model.storyName() == request.slug && model.version() == request.version;
+}
+}  // namespace
+
+void StoryController::getStoryModelFromReqObj(const StoryRequestVO& request, ModelCallback callback) {
+    if (modelHolds(request)) {
+        if (callback) callback(StoryModel::getInstance());
         return;
     }
     getStoryModel(request.dataLocation, std::move(callback));
+}
+
+void StoryController::readAhead(const StoryRequestVO& request) const {
+    if (request.saved || modelHolds(request)) return;
+    StoryModelLoader::readAhead(request.dataLocation);
 }
 
 void StoryController::getStoryModel(const std::string& url, ModelCallback callback) {

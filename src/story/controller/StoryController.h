@@ -66,6 +66,10 @@ public:
     void onStartStory(const std::string& mode = "");
     bool requestSucceeded() const { return _requestSucceeded; }
     void getStoryModelFromReqObj(const StoryRequestVO& request, ModelCallback callback);
+    // Begins reading the description that a request just like this one
+    // will ask for (none for a saved story, or one whose description is in
+    // already), so that it may be in when the request comes.
+    void readAhead(const StoryRequestVO& request) const;
     void getStoryModel(const std::string& url, ModelCallback callback);
 
     // Whether the files of the page are on the device; -1 means the page

@@ -39,7 +39,9 @@ public:
     static constexpr const char* ORIGIN = "[ ArchiveLoader ]";
     // Files handed to the network layer at once (each holds an open file
     // while it waits); the network thread bounds how many run per host.
-    static constexpr std::size_t MAX_FILES_AHEAD = 48;
+    // Enough for a whole story of the usual size: a file handed over later
+    // waits for the loop, which may be busy with a page turn's drawing.
+    static constexpr std::size_t MAX_FILES_AHEAD = 96;
 
     // Called after every page whose files are all in; it asks for the next
     // page or, after the last, for saveManifestFile(). The story controller

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/core/Application.h"
+#include "runtime/core/ClassState.h"
 #include "runtime/events/Listener.h"
 #include "runtime/net/IOErrorEvent.h"
 #include "runtime/net/URLRequest.h"
@@ -24,7 +26,63 @@ void markFailed() {
     StoryModel::getInstance().init(nlohmann::ordered_json());
 }
 
+// The description comes from the app's own service (or a saved copy),
+// with the service's private authority when one is set.
+runtime::URLRequest descriptionRequest(const std::string& url) {
+    runtime::URLRequest request(url);
+    request.caFile = RemoteFilePolicy::caFile();
+    // A reply beyond what the parser accepts is refused while it arrives.
+    request.maxBodyBytes = ObjectUtils::ParseLimits().maxBytes;
+    return request;
+}
+
+void resetReadAhead();
+runtime::ClassState readAheadState{"StoryModelLoader read ahead", &resetReadAhead};
+
+struct ReadAhead {
+    std::string url;
+    std::unique_ptr<runtime::URLLoader> loader;
+    // A read belongs to the loop that began it.
+    runtime::Application* app = nullptr;
+};
+
+ReadAhead& readAheadSlot() {
+    static ReadAhead slot;
+    return slot;
+}
+
+void resetReadAhead() {
+    readAheadState.cleared();
+    auto& slot = readAheadSlot();
+    if (slot.loader) slot.loader->destroy();
+    slot = {};
+}
+
+// The read begun ahead for url, if one was and is still good to wait for.
+std::unique_ptr<runtime::URLLoader> takeReadAhead(const std::string& url) {
+    auto& slot = readAheadSlot();
+    if (!slot.loader) return nullptr;
+    auto loader = std::move(slot.loader);
+    const bool mine = slot.url == url && slot.app == runtime::Application::current();
+    slot = {};
+    if (mine && loader->connected()) return loader;
+    loader->destroy();
+    return nullptr;
+}
+
 }  // namespace
+
+void StoryModelLoader::readAhead(const std::string& url) {
+    auto* app = runtime::Application::current();
+    if (url.empty() || !app) return;
+    readAheadState.set();
+    auto& slot = readAheadSlot();
+    if (slot.loader) slot.loader->destroy();
+    slot.url = url;
+    slot.app = app;
+    slot.loader = std::make_unique<runtime::URLLoader>();
+    slot.loader->load(descriptionRequest(url));
+}
 
 void StoryModelLoader::getStoryModel(const std::string& url, std::function<void()> callback,
                                      const std::string& filePathFromPreview, const std::vector<std::string>& modes) {
@@ -33,20 +91,45 @@ void StoryModelLoader::getStoryModel(const std::string& url, std::function<void(
     _callback = std::move(callback);
     _filePathFromPreview = filePathFromPreview;
     _modes = modes;
+    stopListeningEarly();
+    _early = takeReadAhead(url);
+    if (_early) {
+        _early->addEventListener(Event::COMPLETE, Listener::member(this, &StoryModelLoader::onEarlyComplete));
+        _early->addEventListener(runtime::IOErrorEvent::IO_ERROR,
+                                 Listener::member(this, &StoryModelLoader::onEarlyFailure));
+        // In already (the loop was busy while it came): read now, so that
+        // the story's files need not wait for the loop's next turn.
+        _catchingUp = true;
+        _early->deliverIfComplete();
+        _catchingUp = false;
+        return;
+    }
     addEventListener(Event::COMPLETE, Listener::member(this, &StoryModelLoader::onComplete));
     addEventListener(runtime::IOErrorEvent::IO_ERROR, Listener::member(this, &StoryModelLoader::onFailure));
-    // The description comes from the app's own service (or a saved copy),
-    // with the service's private authority when one is set.
-    runtime::URLRequest request(url);
-    request.caFile = RemoteFilePolicy::caFile();
-    // A reply beyond what the parser accepts is refused while it arrives.
-    request.maxBodyBytes = ObjectUtils::ParseLimits().maxBytes;
-    load(request);
+    load(descriptionRequest(url));
 }
 
-void StoryModelLoader::onComplete(Event&) {
+void StoryModelLoader::onEarlyComplete(Event&) {
+    stopListeningEarly();
+    complete(_early->data());
+}
+
+void StoryModelLoader::onEarlyFailure(runtime::IOErrorEvent& event) {
+    stopListeningEarly();
+    onFailure(event);
+}
+
+void StoryModelLoader::stopListeningEarly() {
+    if (!_early) return;
+    _early->removeEventListener(Event::COMPLETE, Listener::member(this, &StoryModelLoader::onEarlyComplete));
+    _early->removeEventListener(runtime::IOErrorEvent::IO_ERROR, Listener::member(this, &StoryModelLoader::onEarlyFailure));
+}
+
+void StoryModelLoader::onComplete(Event&) { complete(data()); }
+
+void StoryModelLoader::complete(const std::string& received) {
     stopListening();
-    rawData = data();
+    rawData = received;
     // Raw line breaks inside string values would fail the parse; carriage returns are white space.
     std::string text = rawData;
     std::erase(text, '\n');
@@ -78,6 +161,19 @@ void StoryModelLoader::onFailure(runtime::IOErrorEvent& event) {
 }
 
 void StoryModelLoader::finish() {
+    if (_catchingUp && StoryModel::getInstance().serviceFailure()) {
+        // A description that makes no story is told at the reply's usual
+        // turn, as if it had not been read ahead: what it sets off (a
+        // dialog, the screens behind it hidden) must not come in the middle
+        // of the work that held the loop.
+        if (auto* app = runtime::Application::current()) {
+            app->post([this, alive = lifeWatch()] {
+                if (!alive.expired()) finish();
+            });
+            app->hurry();
+            return;
+        }
+    }
     // The callback usually destroys this loader.
     auto callback = std::move(_callback);
     _callback = nullptr;
@@ -91,6 +187,8 @@ void StoryModelLoader::stopListening() {
 
 void StoryModelLoader::destroy() {
     runtime::URLLoader::destroy();
+    // Kept, not freed: this may run from inside its events.
+    if (_early) _early->destroy();
     _callback = nullptr;
     _filePathFromPreview.clear();
     _modes.clear();

@@ -556,3 +556,50 @@ TEST_F(NetTest, AReusedHandleCarriesNothingOfTheLastRequest) {
         EXPECT_EQ(plain->log.responseURL, http.url("/echo"));
     }
 }
+
+// A reply that came in while the loop was busy may be taken at once; one
+// that failed or is still arriving keeps its turn in the Completions phase,
+// and nothing is ever dispatched twice.
+TEST_F(NetTest, AReplyInWholeIsDeliveredAtOnceOnlyWhenItCameWell) {
+    http.server().Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("whole", "text/plain"); });
+    http.server().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("not here", "text/plain");
+    });
+    http.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        res.set_content("late", "text/plain");
+    });
+    http.start();
+    struct Case {
+        const char* path;
+        bool atOnce;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"/ok", true, {"open", "httpStatus", "progress", "complete"}},
+        {"/missing", false, {"open", "httpStatus", "progress", "ioError"}},
+        {"/slow", false, {"open", "httpStatus", "progress", "complete"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        URLLoader loader;
+        TransferLog log;
+        log.attach(loader);
+        loader.load(URLRequest(http.url(c.path)));
+        // No frames: the network thread alone has the reply, or part of it.
+        bool delivered = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+        while (!delivered && std::chrono::steady_clock::now() < end) {
+            delivered = loader.deliverIfComplete();
+            if (!delivered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(delivered, c.atOnce);
+        EXPECT_EQ(log.ended, c.atOnce);
+        if (!c.atOnce) EXPECT_TRUE(log.events.empty());
+        EXPECT_TRUE(waitFor(log));
+        settle(100);
+        EXPECT_EQ(log.events, c.events);
+        EXPECT_FALSE(loader.deliverIfComplete()) << "nothing is left to deliver";
+    }
+}

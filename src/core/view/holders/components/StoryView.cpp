@@ -93,6 +93,12 @@ void StoryView::dohInit() {
     beginRequest();
 }
 
+void StoryView::readAhead(const Story& story) {
+    auto* manager = ViewManager::current();
+    auto controller = manager ? std::dynamic_pointer_cast<story::StoryController>(manager->getStoryController()) : nullptr;
+    if (controller) controller->readAhead(StoryFileUtils::getStoryRequestVO(story));
+}
+
 void StoryView::addListeners() {
     if (_listening) return;
     _listening = true;

@@ -63,6 +63,9 @@ public:
     const std::shared_ptr<SparklingBookLoadingBar>& loadingBar() const { return _loadingBar; }
     const std::shared_ptr<StoryEndPage>& endPage() const { return _endPage; }
     // The end page of the end-screen test arm named by alias (any other text: "emphasize YMAL").
+    // Begins reading the story's description, which the screen made for it
+    // will ask for, before the page turn's set-up holds the loop.
+    static void readAhead(const Story& story);
     static std::shared_ptr<StoryEndPage> makeEndPage(std::shared_ptr<Story> story, const std::string& alias);
     const std::vector<std::string>& loadingQueue() const { return _loadingQueue; }
     std::int32_t filesToLoad() const { return _filesToLoad; }
