@@ -1,6 +1,7 @@
 #include "runtime/core/Scheduler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <string>
 
@@ -9,8 +10,18 @@
 
 namespace runtime {
 
+namespace {
+// Ids are unique in the process, not only in their scheduler: a part that
+// keeps one may cancel it after its application made way for another, and
+// must not cancel that one's call by chance.
+CallId nextCallId() {
+    static std::atomic<CallId> next{1};
+    return next++;
+}
+}  // namespace
+
 CallId Scheduler::delayedCall(double seconds, std::function<void()> fn) {
-    CallId id = _nextId++;
+    CallId id = nextCallId();
     if (!(seconds > 0)) seconds = 0;  // also for NaN
     auto call = std::make_shared<std::function<void(int)>>([f = std::move(fn)](int) { f(); });
     _items.push_back({id, _clock.nowMs() + seconds * 1000.0, 0, 1, 0, std::move(call), false});
@@ -18,7 +29,7 @@ CallId Scheduler::delayedCall(double seconds, std::function<void()> fn) {
 }
 
 CallId Scheduler::every(double intervalMs, int repeatCount, std::function<void(int)> fn) {
-    CallId id = _nextId++;
+    CallId id = nextCallId();
     if (!(intervalMs >= 1)) intervalMs = 1;
     auto call = std::make_shared<std::function<void(int)>>(std::move(fn));
     _items.push_back({id, _clock.nowMs() + intervalMs, intervalMs, std::max(0, repeatCount), 0, std::move(call), false});

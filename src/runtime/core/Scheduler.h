@@ -64,7 +64,6 @@ private:
     const Clock& _clock;
     std::vector<Item> _items;
     std::vector<std::pair<double, CallId>> _due;  // reused by runDue
-    CallId _nextId = 1;
     LifeToken _life;
 };
 

@@ -242,8 +242,10 @@ void Compositor::keepSpare(SDL_Texture* t) {
     }
     const std::uint64_t serial = ++_spareSerial;
     _spares.push_back({t, w, h, serial});
-    // Freed on time even when no frame is drawn after it.
-    app->scheduler().delayedCall(kSpareSeconds, [this, alive = _alive.watch(), serial] {
+    // Freed on time even when no frame is drawn after it; one call waits,
+    // for the last one kept, so a resting loop is not woken once per spare.
+    app->scheduler().cancel(_spareCall);
+    _spareCall = app->scheduler().delayedCall(kSpareSeconds, [this, alive = _alive.watch(), serial] {
         if (alive.alive()) freeSpares(serial);
     });
 }
@@ -414,6 +416,8 @@ void Compositor::releaseIdle() {
     // every few seconds, and together they hold little.
     freeIdleTargets(kKeepSettledTargetPixels);
     freeSpares(_spareSerial);
+    if (auto* app = Application::current()) app->scheduler().cancel(_spareCall);
+    _spareCall = 0;
 }
 
 void Compositor::freeIdleTargets(long long abovePixels) {

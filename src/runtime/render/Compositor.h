@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/core/LifeToken.h"
+#include "runtime/core/Scheduler.h"
 #include "runtime/display/DisplayObject.h"
 #include "runtime/display/GraphicsRaster.h"
 #include "runtime/display/Stage.h"
@@ -330,6 +331,7 @@ private:
     };
     std::vector<Spare> _spares;
     std::uint64_t _spareSerial = 0;
+    CallId _spareCall = 0;
     LifeToken _alive;
     void keepSpare(SDL_Texture* t);
     void freeSpares(std::uint64_t upTo);

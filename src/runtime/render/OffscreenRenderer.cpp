@@ -32,7 +32,11 @@ OffscreenRenderer& OffscreenRenderer::getInstance() {
 void OffscreenRenderer::destroySingleton() { instance().reset(); }
 
 void OffscreenRenderer::trimKept() {
-    if (auto& p = instance()) p->trim();
+    if (auto& p = instance()) {
+        p->trim();
+        if (auto* app = Application::current()) app->scheduler().cancel(p->_trimCall);
+        p->_trimCall = 0;
+    }
 }
 
 OffscreenRenderer::OffscreenRenderer() {
@@ -75,11 +79,15 @@ void OffscreenRenderer::holdForNextDraw() {
     // The caller reads the returned surface after this, so it can only be
     // trimmed later; with no application (a command-line tool) nothing runs
     // later, and what was drawn stays for the next draw to reuse.
+    // One trim waits, after the last draw: a call per draw would wake the
+    // resting loop once for each of the draws of the frames before it.
     const std::uint64_t request = ++_trimRequest;
-    if (auto* app = Application::current())
-        app->scheduler().delayedCall(kHoldSeconds, [request] {
+    if (auto* app = Application::current()) {
+        app->scheduler().cancel(_trimCall);
+        _trimCall = app->scheduler().delayedCall(kHoldSeconds, [request] {
             if (auto& p = instance(); p && p->_trimRequest == request) p->trim();
         });
+    }
 }
 
 void OffscreenRenderer::trim() {

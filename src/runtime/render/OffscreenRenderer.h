@@ -45,6 +45,7 @@ private:
     cairo_surface_t* _drawn = nullptr;
     // The latest trim asked for; an earlier one due after a newer draw does nothing.
     std::uint64_t _trimRequest = 0;
+    CallId _trimCall = 0;
 };
 
 }  // namespace runtime

@@ -731,12 +731,15 @@ TEST(Compositor, AFullStagePictureThatWentLeavesItsTextureAWhileForTheNext) {
     // Nothing drawn after: it goes all the same.
     for (int i = 0; i < 16; ++i) app.step(1000);
     EXPECT_EQ(canvas.compositor().spareCount(), 0u);
-    // At rest it goes at once.
+    // At rest it goes at once, and so does its timer: a resting loop is
+    // not woken for it later.
+    const std::size_t calls = app.scheduler().pendingCount();
     page = show(0x0000FF);
     gone(page);
     ASSERT_EQ(canvas.compositor().spareCount(), 1u);
     canvas.compositor().releaseIdle();
     EXPECT_EQ(canvas.compositor().spareCount(), 0u);
+    EXPECT_EQ(app.scheduler().pendingCount(), calls);
 }
 
 TEST(Compositor, FiltersDrawAroundCachedRasters) {

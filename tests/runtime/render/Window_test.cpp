@@ -115,4 +115,6 @@ TEST(Window, SettlingLetsGoOfWhatWaitsForTheNextPageTurn) {
     app.run();
     EXPECT_EQ(pool.keptCount(), 0u);
     EXPECT_EQ(draws.largeTargetCount(), 0u);
+    // Nothing is left to wake the resting loop for them later.
+    EXPECT_EQ(app.scheduler().pendingCount(), 0u);
 }
