@@ -268,8 +268,11 @@ SDL_Texture* Compositor::takeDeadTexture(const TextureEntry& forEntry, int w, in
         }
     for (auto& [key, e] : _textures) {
         // Not one drawn in this pass: a window frame's quads are drawn at
-        // its end, from the textures as they are then.
-        if (&e == &forEntry || !e.texture || e.lastUsed == _frame || !ownerGone(e)) continue;
+        // its end, from the textures as they are then. One-off draws share
+        // nothing between them, so any picture's texture will do there: the
+        // next page's capture takes the page before's while that still
+        // stands in the book, and the page before uploads again if drawn.
+        if (&e == &forEntry || !e.texture || e.lastUsed == _frame || (!_oneOff && !ownerGone(e))) continue;
         int tw = 0, th = 0;
         SDL_QueryTexture(e.texture, nullptr, nullptr, &tw, &th);
         if (tw != w || th != h) continue;
@@ -303,7 +306,9 @@ void Compositor::sweep(bool everything) {
         TextureEntry& e = it->second;
         const bool gone = ownerGone(e);
         if (everything || gone || _frame - e.lastUsed > static_cast<std::uint64_t>(_idleFrames)) {
-            if (gone && !everything && e.texture) {
+            // One-off draws keep a full-stage texture for the next picture
+            // of its size even while its own picture lives on.
+            if ((gone || _oneOff) && !everything && e.texture) {
                 keepSpare(e.texture);
                 e.texture = nullptr;
             }
@@ -324,7 +329,12 @@ void Compositor::sweep(bool everything) {
     }
     if (everything) freeSpares(_spareSerial);
     for (auto it = _targets.begin(); it != _targets.end();) {
-        if (!it->inUse && (everything || _frame - it->lastUsed > static_cast<std::uint64_t>(_idleFrames))) {
+        // A one-off compositor's capture-sized targets wait on its owner's
+        // timer (freeLargeIdleTargets), not on a count of draws: a few small
+        // draws between two page turns would otherwise free the one the
+        // next turn's captures need.
+        const bool waitsOnTime = _oneOff && !everything && static_cast<long long>(it->w) * it->h > kKeepIdleTargetPixels;
+        if (!it->inUse && !waitsOnTime && (everything || _frame - it->lastUsed > static_cast<std::uint64_t>(_idleFrames))) {
             SDL_DestroyTexture(it->texture);
             it = _targets.erase(it);
         } else {
@@ -415,6 +425,10 @@ void Compositor::releaseIdle() {
     // Small targets stay: the billboard's slides would make them again
     // every few seconds, and together they hold little.
     freeIdleTargets(kKeepSettledTargetPixels);
+    freeSpareTextures();
+}
+
+void Compositor::freeSpareTextures() {
     freeSpares(_spareSerial);
     if (auto* app = Application::current()) app->scheduler().cancel(_spareCall);
     _spareCall = 0;
@@ -774,6 +788,7 @@ void Compositor::drawRaster(DisplayObject& o, const RasterContent& rc, const Mat
         src = &oc.tinted;
         use = ColorTransform{};
     }
+    if (src == &rc && writeOntoFreshTarget(rc, m, use, ctx)) return;
     TextureEntry* e = textureFor(*src, pixelsUsed);
     if (!e) return;
     SDL_ScaleMode scale;
@@ -1022,7 +1037,41 @@ void Compositor::emitQuad(TextureEntry& e, bool silhouette, const Rectangle& loc
     else execute(c, clip);
 }
 
+bool Compositor::writeOntoFreshTarget(const RasterContent& rc, const Matrix& m, const ColorTransform& ct,
+                                      const Ctx& ctx) {
+    if (!_oneOff || !_software || _recorder || ctx.coverage || !_freshTarget ||
+        SDL_GetRenderTarget(_renderer) != _freshTarget)
+        return false;
+    if (!ct.isIdentity() || !axisAligned(m) || m.a <= 0 || m.d <= 0) return false;
+    cairo_surface_t* pixels = pixelsOf(rc);
+    const pixels::View v = pixels::viewOf(pixels);
+    if (!v.data || static_cast<long long>(v.width) * v.height <= kRecyclePixelsAbove) return false;
+    // Where emitQuad would put it on this renderer; one texture pixel to one
+    // target pixel only.
+    const Point p0 = m.transformPoint({rc.localRect.x, rc.localRect.y});
+    const Point p1 = m.transformPoint({rc.localRect.right(), rc.localRect.bottom()});
+    const double x0 = std::round(p0.x), y0 = std::round(p0.y), x1 = std::round(p1.x), y1 = std::round(p1.y);
+    if (!(std::abs(x0) < 1e7 && std::abs(y0) < 1e7) || x1 - x0 != v.width || y1 - y0 != v.height) return false;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(_freshTarget, nullptr, nullptr, &tw, &th);
+    const SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), v.width, v.height};
+    const SDL_Rect area = intersect(intersect(dst, ctx.clip), SDL_Rect{0, 0, tw, th});
+    if (emptyRect(area)) return false;
+    // Opaque where it lands (art bleeds past the page with soft edges):
+    // there its premultiplied pixels are the straight ones a texture would
+    // hold, and a copy of them replaces what is under them.
+    const pixels::View shown{v.row(area.y - dst.y) + (area.x - dst.x), area.w, area.h, v.stride};
+    if (!pixels::isOpaque(shown)) return false;
+    // The target's clear is still queued: it lands first.
+    SDL_RenderFlush(_renderer);
+    if (SDL_UpdateTexture(_freshTarget, &area, shown.data, v.stride * 4) != 0) return false;
+    _freshTarget = nullptr;
+    ++_stats.quads;
+    return true;
+}
+
 void Compositor::execute(const DrawCmd& c, const SDL_Rect& within) {
+    _freshTarget = nullptr;
     SDL_Rect clip = intersect(c.clip, within);
     if (emptyRect(clip) || !SDL_HasIntersection(&c.bounds, &clip)) return;
     applyClip(clip);
@@ -1298,6 +1347,7 @@ std::size_t Compositor::firstShown(const SDL_Rect& area) const {
 }
 
 void Compositor::fillQuad(const Rectangle& local, const Matrix& m, const SDL_Rect& clip) {
+    _freshTarget = nullptr;
     applyClip(clip);
     Point p[4] = {m.transformPoint({local.x, local.y}), m.transformPoint({local.right(), local.y}),
                   m.transformPoint({local.right(), local.bottom()}), m.transformPoint({local.x, local.bottom()})};
@@ -1353,6 +1403,7 @@ cairo_surface_t* Compositor::layer(int w, int h, cairo_surface_t* into, const Ct
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
     SDL_RenderClear(_renderer);
+    _freshTarget = target;
     Ctx inner;
     inner.rootToTarget = rootToLayer;
     inner.clip = {0, 0, w, h};
@@ -1360,6 +1411,8 @@ cairo_surface_t* Compositor::layer(int w, int h, cairo_surface_t* into, const Ct
     ++_layerDepth;  // quads of a layer are drawn at once, never collected
     draw(static_cast<const Ctx&>(inner));
     --_layerDepth;
+    // The target this layer is drawn on next, if it is one, holds more than its clear now.
+    _freshTarget = nullptr;
     cairo_surface_t* s = sameSize(into, w, h) ? into : pixels::createSurface(w, h);
     if (s) {
         cairo_surface_flush(s);

@@ -94,9 +94,13 @@ public:
     // larger than they need, and the textures of gone pictures kept for new
     // ones.
     void releaseIdle();
+    // Frees the textures of gone pictures kept for new ones (and their timer).
+    void freeSpareTextures();
 
     // A compositor whose renders are one-offs (bitmap draws) keeps no
     // cacheAsBitmap layer of plain content: it draws that content directly.
+    // Its full-stage textures serve the next picture of their size, and its
+    // capture-sized targets stay until freeLargeIdleTargets.
     void setOneOff(bool oneOff) { _oneOff = oneOff; }
 
     SDL_Renderer* renderer() const { return _renderer; }
@@ -291,6 +295,11 @@ private:
     // The texture, w x h, of an entry whose picture is gone and that was not
     // drawn in this pass, taken from it; nullptr when there is none.
     SDL_Texture* takeDeadTexture(const TextureEntry& forEntry, int w, int h);
+    // A one-off draw's picture at the bottom of its target (a page's art
+    // under the rest of its capture), opaque and one pixel to one pixel:
+    // written straight into the target just cleared, with no texture made
+    // for the one draw. False when it must go through a texture.
+    bool writeOntoFreshTarget(const RasterContent& rc, const Matrix& m, const ColorTransform& ct, const Ctx& ctx);
 
     // Runs draw(ctx) into a render target of w x h and reads it back into
     // `into` (reused when it has that size) or a new surface.
@@ -320,6 +329,8 @@ private:
     };
     std::unordered_map<const DisplayObject*, std::unique_ptr<VideoEntry>> _videos;
     std::vector<Target> _targets;
+    // The layer target cleared and not drawn on since, if any.
+    SDL_Texture* _freshTarget = nullptr;
     std::vector<std::uint32_t> _staging;
     // Textures of full-stage pictures that went, kept a few seconds for the
     // next of their size: a page's art gives way to the next page's only

@@ -92,6 +92,7 @@ void OffscreenRenderer::holdForNextDraw() {
 
 void OffscreenRenderer::trim() {
     _compositor->freeLargeIdleTargets();
+    _compositor->freeSpareTextures();
     // A small surface stays: it costs less than making it again.
     if (_drawn && cairo_image_surface_get_width(_drawn) * cairo_image_surface_get_height(_drawn) > kKeepDrawnPixels) {
         cairo_surface_destroy(_drawn);

@@ -1,3 +1,4 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,6 +7,7 @@
 
 #include "Canvas.h"
 #include "runtime/core/Application.h"
+#include "runtime/render/Pixels.h"
 
 using namespace runtime;
 using rtest::Canvas;
@@ -740,6 +742,136 @@ TEST(Compositor, AFullStagePictureThatWentLeavesItsTextureAWhileForTheNext) {
     canvas.compositor().releaseIdle();
     EXPECT_EQ(canvas.compositor().spareCount(), 0u);
     EXPECT_EQ(app.scheduler().pendingCount(), calls);
+}
+
+namespace {
+
+// A picture of bands, every pixel its own: any pixel out of place shows.
+std::shared_ptr<BitmapData> banded(int w, int h, bool softEdge) {
+    auto data = BitmapData::create(w, h, softEdge, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool edge = softEdge && (x == 0 || y == 0 || x == w - 1 || y == h - 1);
+            data->setPixel32(x, y, (edge ? 0x80000000u : 0xFF000000u) | ((x * 7 & 0xFF) << 16) | ((y * 5 & 0xFF) << 8) | 0x40);
+        }
+    return data;
+}
+
+std::vector<std::uint32_t> pixelsIn(cairo_surface_t* s) {
+    pixels::View v = pixels::viewOf(s);
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < v.height; ++y) out.insert(out.end(), v.row(y), v.row(y) + v.width);
+    return out;
+}
+
+}  // namespace
+
+// A one-off draw's bottom picture, opaque where it lands and one pixel to
+// one pixel, goes into the target as it is, with no texture made; the
+// picture comes out as the texture's copy makes it, with what is drawn over it.
+TEST(Compositor, AOneOffDrawWritesItsOpaqueBottomPictureWithoutATexture) {
+    constexpr int W = 320, H = 300;
+    struct Case {
+        const char* name;
+        int x, y, w, h;
+        double scale;
+        bool softEdge;    // a border of half-transparent pixels
+        bool under;       // something drawn before it
+        bool clipped;     // the draw's clip rectangle
+        bool written;     // no texture for it
+    };
+    const Case cases[] = {
+        {"inside the target", 7, 5, 300, 280, 1, false, false, false, true},
+        {"bleeding past it with soft edges", -1, -1, W + 2, H + 2, 1, true, false, false, true},
+        {"clipped", 7, 5, 300, 280, 1, false, false, true, true},
+        {"soft edges on show", 3, 3, 300, 280, 1, true, false, false, false},
+        {"scaled", 2, 2, 150, 140, 2, false, false, false, false},
+        {"over something else", 4, 4, 300, 280, 1, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto art = banded(c.w, c.h, c.softEdge);
+        auto draw = [&](bool oneOff, std::size_t& textures) {
+            Canvas canvas(8, 8);
+            canvas.compositor().setOneOff(oneOff);
+            auto root = Sprite::create();
+            if (c.under) {
+                auto fill = Shape::create();
+                fill->graphics().beginFill(0x00FF00);
+                fill->graphics().drawRect(0, 0, 20, 20);
+                root->addChild(fill);
+            }
+            auto picture = Bitmap::create(art);
+            picture->setX(c.x);
+            picture->setY(c.y);
+            picture->setScaleX(c.scale);
+            picture->setScaleY(c.scale);
+            root->addChild(picture);
+            auto over = Shape::create();
+            over->graphics().beginFill(0xFF0000, 0.5);
+            over->graphics().drawRect(40, 30, 50, 40);
+            root->addChild(over);
+            RenderParams params;
+            if (c.clipped) params.clip = Rectangle{10, 12, 200, 150};
+            cairo_surface_t* s = canvas.compositor().renderToSurface(*root, params, W, H);
+            EXPECT_NE(s, nullptr);
+            textures = canvas.compositor().textureCount();
+            auto px = s ? pixelsIn(s) : std::vector<std::uint32_t>{};
+            if (s) cairo_surface_destroy(s);
+            return px;
+        };
+        std::size_t oneOffTextures = 0, textures = 0;
+        const auto written = draw(true, oneOffTextures);
+        const auto copied = draw(false, textures);
+        ASSERT_EQ(written.size(), copied.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < written.size(); ++i) differ += written[i] != copied[i];
+        EXPECT_EQ(differ, 0u);
+        EXPECT_EQ(oneOffTextures + (c.written ? 1 : 0), textures);
+    }
+}
+
+// A page turn's captures come one after another, some seconds and a few
+// small draws apart: the full-stage target and texture of one serve the
+// next, though the page before still stands in the book; they go on time.
+TEST(Compositor, OneOffDrawsPassTheirFullStageTargetAndTextureOn) {
+    Application app({}, std::make_unique<ManualClock>());
+    constexpr int W = 1100, H = 1000;
+    // As the bitmap draws' own compositor is made: textures kept for two draws.
+    SDL_Surface* anchor = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(anchor);
+    ASSERT_NE(renderer, nullptr);
+    auto owned = std::make_unique<Compositor>(renderer, 2);
+    Compositor& draws = *owned;
+    draws.setOneOff(true);
+    // Soft-edged all over, so that each needs a texture.
+    auto page = [&](std::uint32_t rgb) { return Bitmap::create(BitmapData::create(W, H, true, 0x80000000u | rgb)); };
+    auto capture = [&](DisplayObject& o, int w, int h) {
+        cairo_surface_t* s = draws.renderToSurface(o, {}, w, h);
+        const std::uint32_t centre = s ? pixels::viewOf(s).at(w / 2, h / 2) : 0;
+        if (s) cairo_surface_destroy(s);
+        return centre;
+    };
+    auto first = page(0xFF0000), second = page(0x0000FF);
+    EXPECT_TRUE(near(capture(*first, W, H), 0x80800000u, 1));
+    const std::uint64_t uploads = draws.stats().uploads;
+    EXPECT_TRUE(near(capture(*second, W, H), 0x80000080u, 1));
+    // The first page's texture went to the second: drawn again, it uploads again, its own pixels.
+    EXPECT_TRUE(near(capture(*first, W, H), 0x80800000u, 1));
+    EXPECT_EQ(draws.stats().uploads, uploads + 2);
+    auto dot = Bitmap::create(rtest::solid(4, 4, 0x00FF00));
+    for (int i = 0; i < 5; ++i) capture(*dot, 4, 4);
+    EXPECT_EQ(draws.largeTargetCount(), 1u);
+    EXPECT_GE(draws.spareCount(), 1u);
+    EXPECT_TRUE(near(capture(*second, W, H), 0x80000080u, 1));
+    for (int i = 0; i < 5; ++i) capture(*dot, 4, 4);
+    draws.freeLargeIdleTargets();
+    draws.freeSpareTextures();
+    EXPECT_EQ(draws.largeTargetCount(), 0u);
+    EXPECT_EQ(draws.spareCount(), 0u);
+    owned.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(anchor);
 }
 
 TEST(Compositor, FiltersDrawAroundCachedRasters) {
