@@ -11,6 +11,7 @@
 #include "runtime/display/DisplayObjectContainer.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/render/FilterRenderer.h"
+#include "runtime/render/PageTurnHold.h"
 #include "runtime/render/Pixels.h"
 #include "runtime/render/SoftBlit.h"
 #include "runtime/video/Video.h"
@@ -184,11 +185,9 @@ constexpr long long kKeepIdleTargetPixels = 512 * 512;
 constexpr long long kKeepSettledTargetPixels = 256 * 256;
 // Textures of dead pictures larger than this are handed to new pictures of their size.
 constexpr long long kRecyclePixelsAbove = 256 * 256;
-// ...and from this size on (a full stage) kept a while for one: long enough
-// for a page turn's captures to serve the next turn's while a page is read
-// aloud; at rest they go at once (releaseIdle).
+// ...and from this size on (a full stage) kept a while for one, the page
+// turn's hold; at rest they go at once (releaseIdle).
 constexpr long long kSparePixelsFrom = 1024 * 1024;
-constexpr double kSpareSeconds = 15.0;
 // Pixels converted per texture update.
 constexpr int kStagingPixels = 64 * 1024;
 // Textures from this size are searched for an opaque box, which may hide
@@ -245,7 +244,7 @@ void Compositor::keepSpare(SDL_Texture* t) {
     // Freed on time even when no frame is drawn after it; one call waits,
     // for the last one kept, so a resting loop is not woken once per spare.
     app->scheduler().cancel(_spareCall);
-    _spareCall = app->scheduler().delayedCall(kSpareSeconds, [this, alive = _alive.watch(), serial] {
+    _spareCall = app->scheduler().delayedCall(kPageTurnHoldSeconds, [this, alive = _alive.watch(), serial] {
         if (alive.alive()) freeSpares(serial);
     });
 }

@@ -7,14 +7,11 @@
 
 #include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
+#include "runtime/render/PageTurnHold.h"
 
 namespace runtime {
 
 namespace {
-// How long the draws' target and surface wait for the next draw: a page
-// turn's captures serve the next turn's while a page is read aloud (frames
-// run all along then); at rest they go at once (trimKept).
-constexpr double kHoldSeconds = 15.0;
 constexpr long long kKeepDrawnPixels = 512 * 512;
 
 std::unique_ptr<OffscreenRenderer>& instance() {
@@ -84,7 +81,7 @@ void OffscreenRenderer::holdForNextDraw() {
     const std::uint64_t request = ++_trimRequest;
     if (auto* app = Application::current()) {
         app->scheduler().cancel(_trimCall);
-        _trimCall = app->scheduler().delayedCall(kHoldSeconds, [request] {
+        _trimCall = app->scheduler().delayedCall(kPageTurnHoldSeconds, [request] {
             if (auto& p = instance(); p && p->_trimRequest == request) p->trim();
         });
     }

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "runtime/render/PageTurnHold.h"
+
 namespace runtime::pixels {
 
 class RasterPool {
@@ -22,9 +24,7 @@ public:
         // What one page turn drops: two page captures, the art of both
         // pages and a picture or two of theirs.
         std::size_t maxBuffers = 8;
-        // Long enough to carry one page turn's rasters to the next while a
-        // page is read aloud (frames run all along, so the loop never settles).
-        Clock::duration maxAge = std::chrono::seconds(15);
+        Clock::duration maxAge = kPageTurnHold;
     };
 
     RasterPool() = default;
