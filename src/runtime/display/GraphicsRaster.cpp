@@ -144,18 +144,21 @@ void GraphicsRaster::dropRoom() {
 }
 
 cairo_surface_t* GraphicsRaster::roomPart(int w, int h) {
-    int rw = _room ? cairo_image_surface_get_width(_room) : 0, rh = _room ? cairo_image_surface_get_height(_room) : 0;
-    const bool fits = rw >= w && rh >= h;
-    if (!fits || static_cast<long long>(rw) * rh > 2LL * std::max(w * h, 64 * 64)) {
+    // Laid out as a surface of its own (the same stride), so that pixman
+    // paints the same pixels: its per-row work depends on where rows start.
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    const long long bytes = static_cast<long long>(stride) * h;
+    const long long held = _room ? static_cast<long long>(cairo_image_surface_get_stride(_room)) *
+                                       cairo_image_surface_get_height(_room)
+                                 : 0;
+    if (held < bytes || held > 2 * std::max(bytes, 64LL * 64 * 4)) {
         dropRoom();
-        rw = static_cast<int>(std::ceil(w * kRoomGrowth)) + 2;
-        rh = static_cast<int>(std::ceil(h * kRoomGrowth)) + 2;
-        _room = pixels::createSurface(rw, rh);
+        _room = pixels::createSurface(static_cast<int>(std::ceil(w * kRoomGrowth)) + 2,
+                                      static_cast<int>(std::ceil(h * kRoomGrowth)) + 2);
         if (!_room) return pixels::createSurface(w, h);
         g_withRoom.push_back(this);
     }
     cairo_surface_flush(_room);
-    const int stride = cairo_image_surface_get_stride(_room);
     cairo_surface_t* part =
         cairo_image_surface_create_for_data(cairo_image_surface_get_data(_room), CAIRO_FORMAT_ARGB32, w, h, stride);
     if (cairo_surface_status(part) != CAIRO_STATUS_SUCCESS ||
@@ -304,13 +307,15 @@ const RasterContent* GraphicsRaster::update(const Graphics& g, double pixelScale
     int w = std::clamp(static_cast<int>(x1 - x0), 1, MAX_SIDE), h = std::clamp(static_cast<int>(y1 - y0), 1, MAX_SIDE);
     _graphics = &g;
 
-    // A scale tween: the sizes to come are painted into one room.
+    // A scale tween: the sizes to come are painted into one room, except
+    // into a new raster beside a kept one (small drawings: their pixels
+    // came out a level apart at some edges).
     const bool rescaled = sameDrawing && _current && _current->scale != wanted;
     const bool roomy = static_cast<long long>(w) * h <= ROOM_PIXELS_UP_TO;
     // The same drawing at a new scale: a small raster of the old one stays
     // for when the drawing comes back to it; otherwise it is painted over.
-    if (rescaled && static_cast<long long>(w) * h <= KEEP_PIXELS_UP_TO && keepable(*_current))
-        keep(std::move(_current));
+    const bool keepOld = rescaled && static_cast<long long>(w) * h <= KEEP_PIXELS_UP_TO && keepable(*_current);
+    if (keepOld) keep(std::move(_current));
     if (!_current) {
         _current = std::make_shared<Source>();
         _current->raster = this;
@@ -332,7 +337,7 @@ const RasterContent* GraphicsRaster::update(const Graphics& g, double pixelScale
     } else {
         if (s) cairo_surface_destroy(s);
         if (!roomy) dropRoom();
-        s = roomy && (rescaled || _room) ? roomPart(w, h) : pixels::createSurface(w, h);
+        s = roomy && !keepOld && (rescaled || _room) ? roomPart(w, h) : pixels::createSurface(w, h);
         r.content.surface = s;
         if (!s) {
             _nothingVisible = true;

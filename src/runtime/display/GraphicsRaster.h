@@ -81,7 +81,7 @@ private:
     // going past KEPT_SCALES.
     void keep(std::shared_ptr<Source> r);
     static bool keepable(const Source& r);
-    // A cleared w x h surface in the top-left of the room, made larger
+    // A cleared w x h surface at the start of the room, made larger
     // first when it does not fit or would waste most of it.
     cairo_surface_t* roomPart(int w, int h);
     void dropRoom();

@@ -67,34 +67,33 @@ TEST(GraphicsRaster, AScaleComeBackToShowsItsRasterAgainUntilTheDrawingChanges) 
 // it shows its own pixels after the room was painted for other scales.
 TEST(GraphicsRaster, ARoomServesAScaleTweenUntilTheLoopSettles) {
     Graphics g;
-    square(g, 0xFF0000);
+    g.beginFill(0x00FF00);
+    g.drawRect(0, 0, 200, 200);
+    g.endFill();
+    g.beginFill(0xFF0000);
+    g.drawRect(0, 0, 100, 100);
+    g.endFill();
     GraphicsRaster raster;
-    ASSERT_NE(raster.update(g, 1), nullptr);
-    ASSERT_NE(raster.update(g, 1), nullptr);
+    ASSERT_NE(raster.update(g, 1.4), nullptr);
+    ASSERT_NE(raster.update(g, 1.4), nullptr);
     EXPECT_FALSE(raster.holdsRoom()) << "at rest";
-    ASSERT_NE(raster.update(g, 1.2), nullptr);
+    ASSERT_NE(raster.update(g, 1.6), nullptr);
     EXPECT_TRUE(raster.holdsRoom()) << "in a tween";
     GraphicsRaster::releaseRooms();
     EXPECT_FALSE(raster.holdsRoom()) << "settled";
 
-    // The raster of scale 1.2, kept while 1.1 is painted into the room,
-    // shows its own pixels when it is back on show: its red corner reaches
-    // further than the smaller scale's.
-    Graphics big;
-    big.beginFill(0x00FF00);
-    big.drawRect(0, 0, 200, 200);
-    big.endFill();
-    big.beginFill(0xFF0000);
-    big.drawRect(0, 0, 100, 100);
-    big.endFill();
+    // Scale 1.2 is painted into the room, kept while 1.1 is shown and 1.4
+    // painted into the room again; back on show it has its own pixels: green
+    // where 1.4's red corner reaches further.
     GraphicsRaster tween;
-    tween.update(big, 1);
-    const RasterContent* at12 = tween.update(big, 1.2);
+    tween.update(g, 1.4);
+    const RasterContent* at12 = tween.update(g, 1.2);
     ASSERT_NE(at12, nullptr);
     const auto v12 = at12->version;
-    tween.update(big, 1.1);
     EXPECT_TRUE(tween.holdsRoom());
-    const RasterContent* back = tween.update(big, 1.2);
+    tween.update(g, 1.1);
+    tween.update(g, 1.4);
+    const RasterContent* back = tween.update(g, 1.2);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->version, v12);
     cairo_surface_t* s = back->surface ? back->surface : back->source.lock()->repaint();
@@ -102,8 +101,8 @@ TEST(GraphicsRaster, ARoomServesAScaleTweenUntilTheLoopSettles) {
     ASSERT_EQ(cairo_image_surface_get_width(s), 240);
     cairo_surface_flush(s);
     std::uint32_t px;
-    std::memcpy(&px, cairo_image_surface_get_data(s) + cairo_image_surface_get_stride(s) * 115 + 4 * 115, 4);
-    EXPECT_EQ(px, 0xFFFF0000u);
+    std::memcpy(&px, cairo_image_surface_get_data(s) + cairo_image_surface_get_stride(s) * 130 + 4 * 130, 4);
+    EXPECT_EQ(px, 0xFF00FF00u);
 
     Graphics empty;
     tween.update(empty, 1);

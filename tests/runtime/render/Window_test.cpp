@@ -114,8 +114,8 @@ TEST(Window, SettlingLetsGoOfWhatWaitsForTheNextPageTurn) {
     Compositor& draws = OffscreenRenderer::getInstance().compositor();
     ASSERT_GT(draws.largeTargetCount(), 0u);
     GraphicsRaster popping;
-    ASSERT_NE(popping.update(page->graphics(), 0.1), nullptr);
-    ASSERT_NE(popping.update(page->graphics(), 0.12), nullptr);
+    ASSERT_NE(popping.update(page->graphics(), 0.3), nullptr);
+    ASSERT_NE(popping.update(page->graphics(), 0.4), nullptr);
     ASSERT_TRUE(popping.holdsRoom());
     app.scheduler().delayedCall(3.0, [&] { app.quit(); });
     app.run();
