@@ -15,6 +15,15 @@ namespace {
 
 StageQuality g_quality = StageQuality::High;
 const Rectangle* g_visible = nullptr;
+// Rasters holding a room, for releaseRooms(); the loop thread's only.
+std::vector<GraphicsRaster*> g_withRoom;
+// A part of a room holds a reference to it.
+const cairo_user_data_key_t kRoomKey{};
+
+// Two steps of quantizeScale.
+constexpr double kRoomGrowth = 1.189207115;  // 2^(1/4)
+
+bool isRoomPart(cairo_surface_t* s) { return s && cairo_surface_get_user_data(s, &kRoomKey); }
 
 // The platform's gradient box: the unit gradient spans -819.2..819.2.
 constexpr double kGradientHalf = 819.2;
@@ -118,11 +127,57 @@ GraphicsRaster::~GraphicsRaster() {
     if (_current) _current->raster = nullptr;
 }
 
+void GraphicsRaster::releaseRooms() {
+    auto holders = std::move(g_withRoom);
+    g_withRoom.clear();
+    for (GraphicsRaster* r : holders) {
+        cairo_surface_destroy(r->_room);
+        r->_room = nullptr;
+    }
+}
+
+void GraphicsRaster::dropRoom() {
+    if (!_room) return;
+    cairo_surface_destroy(_room);
+    _room = nullptr;
+    std::erase(g_withRoom, this);
+}
+
+cairo_surface_t* GraphicsRaster::roomPart(int w, int h) {
+    // Laid out as a surface of its own (the same stride), so that pixman
+    // paints the same pixels: its per-row work depends on where rows start.
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    const long long bytes = static_cast<long long>(stride) * h;
+    const long long held = _room ? static_cast<long long>(cairo_image_surface_get_stride(_room)) *
+                                       cairo_image_surface_get_height(_room)
+                                 : 0;
+    if (held < bytes || held > 2 * std::max(bytes, 64LL * 64 * 4)) {
+        dropRoom();
+        _room = pixels::createSurface(static_cast<int>(std::ceil(w * kRoomGrowth)) + 2,
+                                      static_cast<int>(std::ceil(h * kRoomGrowth)) + 2);
+        if (!_room) return pixels::createSurface(w, h);
+        g_withRoom.push_back(this);
+    }
+    cairo_surface_flush(_room);
+    cairo_surface_t* part =
+        cairo_image_surface_create_for_data(cairo_image_surface_get_data(_room), CAIRO_FORMAT_ARGB32, w, h, stride);
+    if (cairo_surface_status(part) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(part, &kRoomKey, cairo_surface_reference(_room),
+                                    [](void* room) { cairo_surface_destroy(static_cast<cairo_surface_t*>(room)); }) !=
+            CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(part);
+        return pixels::createSurface(w, h);
+    }
+    pixels::clear(pixels::viewOf(part));
+    cairo_surface_mark_dirty(part);
+    return part;
+}
+
 cairo_surface_t* GraphicsRaster::repaint(Source& r) {
     if (r.content.surface) return r.content.surface;
     if (!_graphics || _nothingVisible || _graphicsVersion != _graphics->version() || r.w <= 0 || r.h <= 0) return nullptr;
     if (_hasBitmapFills && fillBitmapsKey(*_graphics) != _fillKey) return nullptr;
-    r.content.surface = pixels::createSurface(r.w, r.h);
+    r.content.surface = _room && &r == _current.get() ? roomPart(r.w, r.h) : pixels::createSurface(r.w, r.h);
     if (!r.content.surface) return nullptr;
     // Painted as update() painted this version: same quality, same placement.
     StageQuality saved = g_quality;
@@ -141,6 +196,9 @@ bool GraphicsRaster::keepable(const Source& r) { return static_cast<long long>(r
 
 void GraphicsRaster::keep(std::shared_ptr<Source> r) {
     if (!r) return;
+    // The room serves the raster on show; a kept one paints its own pixels
+    // again when they are needed.
+    if (isRoomPart(r->content.surface)) r->dropPixels();
     if (!keepable(*r)) {
         r->raster = nullptr;
         return;
@@ -155,6 +213,7 @@ void GraphicsRaster::keep(std::shared_ptr<Source> r) {
 void GraphicsRaster::release() {
     dropKept();
     if (_current) _current->dropPixels();
+    dropRoom();
     _graphicsVersion = 0;
     _nothingVisible = false;
 }
@@ -248,11 +307,15 @@ const RasterContent* GraphicsRaster::update(const Graphics& g, double pixelScale
     int w = std::clamp(static_cast<int>(x1 - x0), 1, MAX_SIDE), h = std::clamp(static_cast<int>(y1 - y0), 1, MAX_SIDE);
     _graphics = &g;
 
+    // A scale tween: the sizes to come are painted into one room, except
+    // into a new raster beside a kept one (small drawings: their pixels
+    // came out a level apart at some edges).
+    const bool rescaled = sameDrawing && _current && _current->scale != wanted;
+    const bool roomy = static_cast<long long>(w) * h <= ROOM_PIXELS_UP_TO;
     // The same drawing at a new scale: a small raster of the old one stays
     // for when the drawing comes back to it; otherwise it is painted over.
-    if (sameDrawing && _current && _current->scale != wanted && static_cast<long long>(w) * h <= KEEP_PIXELS_UP_TO &&
-        keepable(*_current))
-        keep(std::move(_current));
+    const bool keepOld = rescaled && static_cast<long long>(w) * h <= KEEP_PIXELS_UP_TO && keepable(*_current);
+    if (keepOld) keep(std::move(_current));
     if (!_current) {
         _current = std::make_shared<Source>();
         _current->raster = this;
@@ -273,7 +336,8 @@ const RasterContent* GraphicsRaster::update(const Graphics& g, double pixelScale
         cairo_surface_mark_dirty(s);
     } else {
         if (s) cairo_surface_destroy(s);
-        s = pixels::createSurface(w, h);
+        if (!roomy) dropRoom();
+        s = roomy && !keepOld && (rescaled || _room) ? roomPart(w, h) : pixels::createSurface(w, h);
         r.content.surface = s;
         if (!s) {
             _nothingVisible = true;

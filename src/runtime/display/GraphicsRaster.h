@@ -55,6 +55,15 @@ public:
     // otherwise hold a texture per step).
     static constexpr std::size_t KEPT_SCALES = 3;
     static constexpr long long KEEP_PIXELS_UP_TO = 256 * 256;
+    // A drawing rasterised again at a new scale paints into a buffer with
+    // room for two more steps, which serves the next sizes of the tween;
+    // each raster shown is a part of it, its pixels as they would be alone.
+    // Rooms are kept until the loop settles (or the raster goes); a large
+    // drawing's zoom makes none, its room would hold a stage's worth.
+    static constexpr long long ROOM_PIXELS_UP_TO = 512 * 512;
+    static void releaseRooms();
+    // Whether a room is held, for tests.
+    bool holdsRoom() const { return _room != nullptr; }
 
 private:
     // One rasterisation of the drawing at one scale.
@@ -72,6 +81,10 @@ private:
     // going past KEPT_SCALES.
     void keep(std::shared_ptr<Source> r);
     static bool keepable(const Source& r);
+    // A cleared w x h surface at the start of the room, made larger
+    // first when it does not fit or would waste most of it.
+    cairo_surface_t* roomPart(int w, int h);
+    void dropRoom();
 
     // The raster on show, and those of other scales, oldest first.
     std::shared_ptr<Source> _current;
@@ -86,6 +99,8 @@ private:
     bool _nothingVisible = false;
     std::uint64_t _nextVersion = 1;
     Paint _paint;
+    // The buffer the raster on show is painted into while its scale changes.
+    cairo_surface_t* _room = nullptr;
 };
 
 }  // namespace runtime

@@ -188,6 +188,10 @@ constexpr long long kRecyclePixelsAbove = 256 * 256;
 // ...and from this size on (a full stage) kept a while for one, the page
 // turn's hold; at rest they go at once (releaseIdle).
 constexpr long long kSparePixelsFrom = 1024 * 1024;
+// A raster whose size changes from upload to upload gets a texture with
+// room for three more steps of a scale tween, up to this size.
+constexpr long long kRoomPixelsUpTo = 512 * 512;
+constexpr double kRoomGrowth = 1.296839555;  // 2^(3/8)
 // Pixels converted per texture update.
 constexpr int kStagingPixels = 64 * 1024;
 // Textures from this size are searched for an opaque box, which may hide
@@ -414,6 +418,12 @@ void Compositor::releaseIdle() {
     // A scaled copy kept in a target that had room to spare for a size met
     // on the way (a zoom) is made again in a fitting one when next drawn.
     for (auto& [key, e] : _textures) {
+        // So is a texture a scale tween left with room to spare.
+        if (e.texture && e.roomy()) {
+            SDL_DestroyTexture(e.texture);
+            e.texture = nullptr;
+            e.state = TexState{};
+        }
         if (!e.scaled) continue;
         const long long fitting = static_cast<long long>((e.scaledW + 63) / 64 * 64) * ((e.scaledH + 63) / 64 * 64);
         if (static_cast<long long>(e.scaledCapW) * e.scaledCapH > fitting) {
@@ -879,17 +889,27 @@ bool Compositor::upload(TextureEntry& e, cairo_surface_t* s, bool silhouette) {
     TexState& st = silhouette ? e.silhouetteState : e.state;
     int tw = 0, th = 0;
     if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    if (!tex || tw != v.width || th != v.height) {
+    // A size met before serves while it has room and does not waste most of it.
+    const bool resized = tex && (tw != v.width || th != v.height);
+    const bool room = !silhouette && resized && tw >= v.width && th >= v.height &&
+                      static_cast<long long>(tw) * th <= 2LL * std::max(v.width * v.height, 64 * 64);
+    if (!tex || (resized && !room)) {
         if (tex) SDL_DestroyTexture(tex);
+        tw = v.width;
+        th = v.height;
+        if (!silhouette && resized && static_cast<long long>(v.width) * v.height <= kRoomPixelsUpTo) {
+            tw = static_cast<int>(std::ceil(v.width * kRoomGrowth)) + 2;
+            th = static_cast<int>(std::ceil(v.height * kRoomGrowth)) + 2;
+        }
         // A picture that replaces one gone at the same size, such as the
         // next page's art, takes over its texture instead of making one;
         // the upload below writes every pixel of it. Streaming on the
         // software renderer, the same memory there, so that softCopy can
         // read the pixels.
-        tex = silhouette ? nullptr : takeDeadTexture(e, v.width, v.height);
+        tex = silhouette ? nullptr : takeDeadTexture(e, tw, th);
         if (!tex)
             tex = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                    _software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, v.width, v.height);
+                                    _software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, tw, th);
         st = TexState{};
         if (!tex) {
             if (scaled) cairo_surface_destroy(scaled);
@@ -917,6 +937,21 @@ bool Compositor::upload(TextureEntry& e, cairo_surface_t* s, bool silhouette) {
         SDL_Rect r{0, y0, v.width, rows};
         SDL_UpdateTexture(tex, &r, _staging.data(), v.width * 4);
     }
+    if (tw != v.width || th != v.height) {
+        // Filtering at the raster's edge may reach the pixel beyond it:
+        // transparent, as past a texture's edge, not a larger size's.
+        const std::size_t edge = static_cast<std::size_t>(std::max(v.width, v.height)) + 1;
+        if (_staging.size() < edge) _staging.resize(edge);
+        std::fill_n(_staging.begin(), edge, 0u);
+        if (tw > v.width) {
+            SDL_Rect column{v.width, 0, 1, std::min(th, v.height + 1)};
+            SDL_UpdateTexture(tex, &column, _staging.data(), 4);
+        }
+        if (th > v.height) {
+            SDL_Rect row{0, v.height, std::min(tw, v.width + 1), 1};
+            SDL_UpdateTexture(tex, &row, _staging.data(), row.w * 4);
+        }
+    }
     if (!silhouette) {
         if (n >= kOpaqueBoxPixels) {
             const pixels::Box box = pixels::opaqueBox(v);
@@ -928,6 +963,8 @@ bool Compositor::upload(TextureEntry& e, cairo_surface_t* s, bool silhouette) {
         }
         e.width = v.width;
         e.height = v.height;
+        e.texW = tw;
+        e.texH = th;
     }
     (silhouette ? e.silhouetteSerial : e.serial) = ++_uploadSerial;
     ++_stats.uploads;
@@ -978,7 +1015,8 @@ void Compositor::emitQuad(TextureEntry& e, bool silhouette, const Rectangle& loc
     ++_stats.quads;
     if (_recorder) {
         DrawRecord r{tex, {}};
-        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const SDL_FPoint u = silhouette ? SDL_FPoint{1, 1} : e.usedUV();
+        const float uv[4][2] = {{0, 0}, {u.x, 0}, {u.x, u.y}, {0, u.y}};
         for (int i = 0; i < 4; ++i)
             r.vertices[i] = {{float(p[i].x), float(p[i].y)}, color, {uv[i][0], uv[i][1]}};
         _recorder->push_back(r);
@@ -1099,17 +1137,22 @@ void Compositor::execute(const DrawCmd& c, const SDL_Rect& within) {
             // An unturned, unflipped copy takes the plain path: the software
             // renderer's turning one works through a copy of the whole
             // picture, however little of it the clip lets through.
-            const SDL_Rect copyArea{0, 0, c.entry ? c.entry->scaledW : 0, c.entry ? c.entry->scaledH : 0};
+            const bool own = c.entry && tex == c.entry->texture;
+            const SDL_Rect copyArea = own ? SDL_Rect{0, 0, c.entry->width, c.entry->height}
+                                          : SDL_Rect{0, 0, c.entry ? c.entry->scaledW : 0, c.entry ? c.entry->scaledH : 0};
+            // The whole texture unless only a part of it is the picture.
+            const SDL_Rect* area = tex != c.texture || (own && c.entry->roomy()) ? &copyArea : nullptr;
             if (c.key.angle == 0 && c.key.flip == 0)
-                SDL_RenderCopyF(_renderer, tex, tex == c.texture ? nullptr : &copyArea, &dst);
+                SDL_RenderCopyF(_renderer, tex, area, &dst);
             else
-                SDL_RenderCopyExF(_renderer, tex, nullptr, &dst, c.key.angle, nullptr,
+                SDL_RenderCopyExF(_renderer, tex, own ? area : nullptr, &dst, c.key.angle, nullptr,
                                   static_cast<SDL_RendererFlip>(c.key.flip));
             break;
         }
         case DrawCmd::Kind::Geometry: {
             setState(c.texture, *c.state, blend, scale, SDL_Color{255, 255, 255, 255});
-            const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            const SDL_FPoint u = c.entry && c.texture == c.entry->texture ? c.entry->usedUV() : SDL_FPoint{1, 1};
+            const float uv[4][2] = {{0, 0}, {u.x, 0}, {u.x, u.y}, {0, u.y}};
             SDL_Vertex v[4];
             for (int i = 0; i < 4; ++i) v[i] = {{c.key.x[i], c.key.y[i]}, c.color, {uv[i][0], uv[i][1]}};
             static const int indices[6] = {0, 1, 2, 0, 2, 3};
@@ -1146,6 +1189,11 @@ bool Compositor::softCopy(const DrawCmd& c, const SDL_Rect& clip) {
     if (SDL_QueryTexture(c.texture, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
         access != SDL_TEXTUREACCESS_STREAMING)
         return false;
+    // The picture, in the top-left of a texture with room to spare.
+    if (c.entry && c.texture == c.entry->texture) {
+        tw = c.entry->width;
+        th = c.entry->height;
+    }
     // Whole pixels, the coordinates cut off, as the software renderer does;
     // only unscaled copies.
     const SDL_Rect dst{static_cast<int>(c.key.x[0]), static_cast<int>(c.key.x[1]), static_cast<int>(c.key.x[2]),
@@ -1209,8 +1257,8 @@ SDL_Texture* Compositor::scaledCopy(TextureEntry& e, int w, int h, SDL_ScaleMode
         // Stretched as the renderer stretches into its own buffer: no
         // blending, no tint; those apply when the copy is drawn.
         setState(e.texture, e.state, SDL_BLENDMODE_NONE, scale, SDL_Color{255, 255, 255, 255});
-        const SDL_Rect all{0, 0, w, h};
-        SDL_RenderCopy(_renderer, e.texture, nullptr, &all);
+        const SDL_Rect all{0, 0, w, h}, picture{0, 0, e.width, e.height};
+        SDL_RenderCopy(_renderer, e.texture, e.roomy() ? &picture : nullptr, &all);
         SDL_SetRenderTarget(_renderer, previous);
         _clipDirty = true;
         e.scaledW = w;

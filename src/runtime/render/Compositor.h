@@ -137,6 +137,14 @@ private:
         TexState state, silhouetteState;
         std::uint64_t version = 0, silhouetteVersion = 0;
         int width = 0, height = 0;
+        // The texture, larger than width x height (its top-left) while the
+        // raster's size changes from upload to upload (a scale tween).
+        int texW = 0, texH = 0;
+        bool roomy() const { return texW != width || texH != height; }
+        // The texture coordinates of the picture's bottom-right corner.
+        SDL_FPoint usedUV() const {
+            return roomy() ? SDL_FPoint{float(width) / texW, float(height) / texH} : SDL_FPoint{1, 1};
+        }
         bool opaque = false;
         // Texture pixels all fully opaque (the whole texture when `opaque`);
         // found for large textures only.

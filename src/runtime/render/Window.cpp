@@ -11,6 +11,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/display/Stage.h"
+#include "runtime/display/GraphicsRaster.h"
 #include "runtime/render/OffscreenRenderer.h"
 #include "runtime/render/RasterPool.h"
 
@@ -82,11 +83,13 @@ Window::Window(Application& app) : _app(app), _headless(app.options().headless) 
     }, [this] { return needsDraw(); });
     // At rest the pool of offscreen targets the last frames drew through
     // waits for the next movement; it is made again then. So do the raster
-    // buffers and the bitmap draws' target kept for reuse.
+    // buffers, the bitmap draws' target and the scale tweens' rooms kept
+    // for reuse.
     _settleHook = _app.addSettleHook([this] {
         _compositor->releaseIdle();
         pixels::RasterPool::shared().clear();
         OffscreenRenderer::trimKept();
+        GraphicsRaster::releaseRooms();
     });
     // Headless there is no input to wait for: the application's own waiter
     // (woken by posted work) serves.

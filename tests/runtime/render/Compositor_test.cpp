@@ -7,6 +7,7 @@
 
 #include "Canvas.h"
 #include "runtime/core/Application.h"
+#include "runtime/display/GraphicsRaster.h"
 #include "runtime/render/Pixels.h"
 
 using namespace runtime;
@@ -1126,5 +1127,75 @@ TEST(Compositor, LargeArtIsRasterisedWhereItShows) {
             for (int x = 0; x < W; ++x)
                 ASSERT_EQ(canvas.at(x, y), whole.at(int(x - step.x) + 301, int(y - step.y) + 201))
                     << "at " << step.x << ": " << x << "," << y;
+    }
+}
+
+// A shape popping through a scale tween (up past its resting size and back,
+// at scales that are raster steps and between them, so drawn both as it is
+// and stretched) shows at every step what the same shape shows drawn afresh
+// at that scale: nothing of a larger step stays in a texture or raster
+// reused for a smaller one. After the loop settles the shape is drawn as
+// before, its texture made again to fit.
+TEST(Compositor, AShapeInAScaleTweenShowsWhatItShowsDrawnAfreshAtEachStep) {
+    auto shape = [] {
+        auto s = Shape::create();
+        auto& g = s->graphics();
+        g.beginFill(0xE04020);
+        g.drawEllipse(0, 0, 260, 200);
+        g.endFill();
+        g.beginFill(0x2060C0, 0.7);
+        g.drawCircle(180, 70, 60);
+        g.endFill();
+        g.lineStyle(3, 0x104010);
+        g.moveTo(10, 185);
+        g.lineTo(250, 20);
+        return s;
+    };
+    struct Case { const char* name; double rotation; bool mirrored; };
+    const Case cases[] = {{"upright", 0, false}, {"mirrored", 0, true}, {"turned", 20, false}};
+    constexpr int W = 480, H = 380;
+    const double k = std::exp2(1.0 / 8);
+    // Large enough for the steps past the first two to paint over one raster.
+    const double scales[] = {1, k, 1.1, k * k, 1.33, k * k * k * k, 1.6, k * k * k * k * k * k, 1.55, 1.4};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto place = [&](Shape& s, double scale) {
+            s.setScaleX(c.mirrored ? -scale : scale);
+            s.setScaleY(scale);
+            s.setRotation(c.rotation);
+            s.setX(c.mirrored ? W - 20 : 20);
+            s.setY(10);
+        };
+        Canvas canvas(W, H);
+        auto root = Sprite::create();
+        auto tweened = shape();
+        root->addChild(tweened);
+        for (double scale : scales) {
+            SCOPED_TRACE(scale);
+            place(*tweened, scale);
+            // Twice: the second draw lets the raster drop its pixels.
+            canvas.frame(*root, 0xFFFFFF, true);
+            canvas.frame(*root, 0xFFFFFF, true);
+            Canvas fresh(W, H);
+            auto freshRoot = Sprite::create();
+            auto alone = shape();
+            place(*alone, scale);
+            freshRoot->addChild(alone);
+            fresh.frame(*freshRoot, 0xFFFFFF, true);
+            int differing = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) differing += canvas.at(x, y) != fresh.at(x, y);
+            ASSERT_EQ(differing, 0) << canvas.picture() << "\nafresh:\n" << fresh.picture();
+        }
+        std::vector<std::uint32_t> before;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) before.push_back(canvas.at(x, y));
+        canvas.compositor().releaseIdle();
+        GraphicsRaster::releaseRooms();
+        canvas.compositor().resetStats();
+        canvas.frame(*root, 0xFFFFFF, true);
+        EXPECT_GT(canvas.compositor().stats().uploads, 0u) << "the texture made again";
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) ASSERT_EQ(canvas.at(x, y), before[y * W + x]) << x << "," << y;
     }
 }

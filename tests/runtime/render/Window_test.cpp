@@ -9,6 +9,7 @@
 #include "Canvas.h"
 #include "runtime/core/Application.h"
 #include "runtime/display/BitmapData.h"
+#include "runtime/display/GraphicsRaster.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/render/OffscreenRenderer.h"
 #include "runtime/render/Pixels.h"
@@ -93,8 +94,9 @@ TEST(Window, QuitEventEndsTheLoop) {
 }
 
 // What waits for the next page turn (raster buffers, the bitmap draws'
-// full-page target) is memory a resting book does not need: the window lets
-// go of it when the loop settles.
+// full-page target) or for a scale tween's next step (a shape's room) is
+// memory a resting book does not need: the window lets go of it when the
+// loop settles.
 TEST(Window, SettlingLetsGoOfWhatWaitsForTheNextPageTurn) {
     AppOptions o = headless(20, 20);
     o.frames = -1;
@@ -111,9 +113,14 @@ TEST(Window, SettlingLetsGoOfWhatWaitsForTheNextPageTurn) {
     capture->draw(*page);
     Compositor& draws = OffscreenRenderer::getInstance().compositor();
     ASSERT_GT(draws.largeTargetCount(), 0u);
+    GraphicsRaster popping;
+    ASSERT_NE(popping.update(page->graphics(), 0.3), nullptr);
+    ASSERT_NE(popping.update(page->graphics(), 0.4), nullptr);
+    ASSERT_TRUE(popping.holdsRoom());
     app.scheduler().delayedCall(3.0, [&] { app.quit(); });
     app.run();
     EXPECT_EQ(pool.keptCount(), 0u);
+    EXPECT_FALSE(popping.holdsRoom());
     EXPECT_EQ(draws.largeTargetCount(), 0u);
     // Nothing is left to wake the resting loop for them later.
     EXPECT_EQ(app.scheduler().pendingCount(), 0u);
