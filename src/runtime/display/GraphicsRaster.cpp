@@ -151,10 +151,9 @@ cairo_surface_t* GraphicsRaster::roomPart(int w, int h) {
     const long long held = _room ? static_cast<long long>(cairo_image_surface_get_stride(_room)) *
                                        cairo_image_surface_get_height(_room)
                                  : 0;
-    if (held < bytes || held > 2 * std::max(bytes, 64LL * 64 * 4)) {
+    if (held < bytes || !pixels::roomNotWasted(held / 4, bytes / 4)) {
         dropRoom();
-        _room = pixels::createSurface(static_cast<int>(std::ceil(w * kRoomGrowth)) + 2,
-                                      static_cast<int>(std::ceil(h * kRoomGrowth)) + 2);
+        _room = pixels::createSurface(pixels::sideWithRoom(w, kRoomGrowth), pixels::sideWithRoom(h, kRoomGrowth));
         if (!_room) return pixels::createSurface(w, h);
         g_withRoom.push_back(this);
     }

@@ -892,14 +892,14 @@ bool Compositor::upload(TextureEntry& e, cairo_surface_t* s, bool silhouette) {
     // A size met before serves while it has room and does not waste most of it.
     const bool resized = tex && (tw != v.width || th != v.height);
     const bool room = !silhouette && resized && tw >= v.width && th >= v.height &&
-                      static_cast<long long>(tw) * th <= 2LL * std::max(v.width * v.height, 64 * 64);
+                      pixels::roomNotWasted(static_cast<long long>(tw) * th, static_cast<long long>(v.width) * v.height);
     if (!tex || (resized && !room)) {
         if (tex) SDL_DestroyTexture(tex);
         tw = v.width;
         th = v.height;
         if (!silhouette && resized && static_cast<long long>(v.width) * v.height <= kRoomPixelsUpTo) {
-            tw = static_cast<int>(std::ceil(v.width * kRoomGrowth)) + 2;
-            th = static_cast<int>(std::ceil(v.height * kRoomGrowth)) + 2;
+            tw = pixels::sideWithRoom(v.width, kRoomGrowth);
+            th = pixels::sideWithRoom(v.height, kRoomGrowth);
         }
         // A picture that replaces one gone at the same size, such as the
         // next page's art, takes over its texture instead of making one;
@@ -1231,8 +1231,8 @@ SDL_Texture* Compositor::scaledCopy(TextureEntry& e, int w, int h, SDL_ScaleMode
         // A picture whose drawn size changes every frame (a zoom) reuses a
         // texture with room to spare rather than making one each frame.
         const bool fits = e.scaled && e.scaledCapW >= w && e.scaledCapH >= h;
-        const bool wasteful = fits && static_cast<long long>(e.scaledCapW) * e.scaledCapH >
-                                          2LL * std::max(w * h, 64 * 64);
+        const bool wasteful = fits && !pixels::roomNotWasted(static_cast<long long>(e.scaledCapW) * e.scaledCapH,
+                                                             static_cast<long long>(w) * h);
         if (e.scaled && (!fits || wasteful)) {
             releaseTarget(e.scaled);
             e.scaled = nullptr;

@@ -3,7 +3,9 @@
 // Stored pixels are cairo's ARGB32: native-endian 0xAARRGGBB words with the
 // colour premultiplied by alpha. The platform's API speaks unpremultiplied
 // 0xAARRGGBB, so the conversions live here, in one place.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -34,6 +36,15 @@ View viewOf(cairo_surface_t* surface);
 // cannot make one (bad size, out of memory).
 cairo_surface_t* createSurface(int width, int height);
 void clear(const View& v);
+
+// A buffer for a size that changes from use to use (a scale tween) is made
+// with room to spare, `growth` times each side and a pixel beyond either edge
+// for filtering, and serves a smaller size while that wastes no more than
+// half of it; below 64 x 64 pixels a size counts as that much.
+inline int sideWithRoom(int side, double growth) { return static_cast<int>(std::ceil(side * growth)) + 2; }
+inline bool roomNotWasted(long long heldPixels, long long neededPixels) {
+    return heldPixels <= 2 * std::max(neededPixels, 64LL * 64);
+}
 
 // Converts stored pixels to straight (unpremultiplied) alpha for upload.
 // Fully transparent pixels take the colour of a visible neighbour, so that
