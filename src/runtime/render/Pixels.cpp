@@ -89,7 +89,7 @@ cairo_surface_t* createSurface(int width, int height) {
     RasterPool& pool = RasterPool::shared();
     if (bytes < pool.limits().minBytes)
         return checked(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));  // cleared by cairo
-    void* buffer = pool.acquire(bytes);  // zero-filled
+    void* buffer = pool.acquire(bytes);  // cleared below
     if (!buffer) return nullptr;
     cairo_surface_t* s = checked(cairo_image_surface_create_for_data(static_cast<unsigned char*>(buffer),
                                                                      CAIRO_FORMAT_ARGB32, width, height, stride));
@@ -99,10 +99,11 @@ cairo_surface_t* createSurface(int width, int height) {
         returnToPool(owner);
         return nullptr;
     }
-    // Cairo draws the first shapes on a surface it made itself, known to be
-    // clear, by another path than over pixels it knows nothing of, and the
-    // edges come out a shade apart: a clearing paint makes this one known
-    // clear too (the pixels are zero already).
+    // The buffer may hold an earlier raster's pixels. Cairo draws the first
+    // shapes on a surface it made itself, known to be clear, by another path
+    // than over pixels it knows nothing of, and the edges come out a shade
+    // apart: a clearing paint both zeroes the pixels and makes this one
+    // known clear too.
     cairo_t* cr = cairo_create(s);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace runtime::pixels {
 
@@ -32,10 +31,9 @@ void* RasterPool::acquire(std::size_t bytes, Clock::time_point now) {
         }
     }
     freeAll(drop);
-    if (!found) return std::calloc(1, bytes);
-    // A warm buffer holds the last raster's pixels; callers expect zeros.
-    std::memset(found, 0, bytes);
-    return found;
+    // A warm buffer holds the last raster's pixels: the surface made on it
+    // clears them with the paint that tells cairo it is clear.
+    return found ? found : std::malloc(bytes);
 }
 
 void RasterPool::release(void* buffer, std::size_t bytes, Clock::time_point now) {

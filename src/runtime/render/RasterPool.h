@@ -33,8 +33,9 @@ public:
     RasterPool(const RasterPool&) = delete;
     RasterPool& operator=(const RasterPool&) = delete;
 
-    // A zero-filled buffer of exactly `bytes`, a kept one when there is one
-    // of that size; nullptr when the heap has none.
+    // A buffer of exactly `bytes`, a kept one when there is one of that
+    // size, holding whatever was last written to it; nullptr when the heap
+    // has none.
     void* acquire(std::size_t bytes, Clock::time_point now = Clock::now());
     // Takes back a buffer from acquire(); kept when large enough, else freed.
     void release(void* buffer, std::size_t bytes, Clock::time_point now = Clock::now());

@@ -17,13 +17,6 @@ namespace {
 
 constexpr std::size_t kBig = 2u << 20;
 
-bool allZero(const void* p, std::size_t bytes) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < bytes; ++i)
-        if (b[i]) return false;
-    return true;
-}
-
 // A buffer from the pool, written all over as a raster would be.
 void* dirtied(RasterPool& pool, std::size_t bytes, RasterPool::Clock::time_point at) {
     void* b = pool.acquire(bytes, at);
@@ -33,9 +26,9 @@ void* dirtied(RasterPool& pool, std::size_t bytes, RasterPool::Clock::time_point
 
 }  // namespace
 
-// A kept buffer serves the next raster of its size only, and never shows the
-// last raster's pixels: callers expect a cleared surface.
-TEST(RasterPool, ReusesAFreedBufferOfTheSameSizeCleared) {
+// A kept buffer serves the next raster of its size only. (The surface made
+// on it clears it: see SurfacesReturnTheirPixelsAndStartClear.)
+TEST(RasterPool, ReusesAFreedBufferOfTheSameSizeOnly) {
     RasterPool pool;
     const auto t = RasterPool::Clock::time_point{} + 100s;
     void* first = dirtied(pool, kBig, t);
@@ -45,12 +38,10 @@ TEST(RasterPool, ReusesAFreedBufferOfTheSameSizeCleared) {
     void* other = pool.acquire(kBig + 4096, t);  // another size: a fresh one
     EXPECT_NE(other, first);
     EXPECT_EQ(pool.keptCount(), 1u);
-    EXPECT_TRUE(allZero(other, kBig + 4096));
 
     void* again = pool.acquire(kBig, t + 10ms);
     EXPECT_EQ(again, first);
     EXPECT_EQ(pool.keptCount(), 0u);
-    EXPECT_TRUE(allZero(again, kBig));
     pool.release(other, kBig + 4096, t);
     pool.release(again, kBig, t);
 }
