@@ -147,11 +147,11 @@ cairo_surface_t* GraphicsRaster::roomPart(int w, int h) {
     // Laid out as a surface of its own (the same stride), so that pixman
     // paints the same pixels: its per-row work depends on where rows start.
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
-    const long long bytes = static_cast<long long>(stride) * h;
-    const long long held = _room ? static_cast<long long>(cairo_image_surface_get_stride(_room)) *
+    const long long needed = static_cast<long long>(stride / 4) * h;
+    const long long held = _room ? static_cast<long long>(cairo_image_surface_get_stride(_room) / 4) *
                                        cairo_image_surface_get_height(_room)
                                  : 0;
-    if (held < bytes || !pixels::roomNotWasted(held / 4, bytes / 4)) {
+    if (held < needed || !pixels::roomNotWasted(held, needed)) {
         dropRoom();
         _room = pixels::createSurface(pixels::sideWithRoom(w, kRoomGrowth), pixels::sideWithRoom(h, kRoomGrowth));
         if (!_room) return pixels::createSurface(w, h);

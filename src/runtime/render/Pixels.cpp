@@ -111,6 +111,12 @@ cairo_surface_t* createSurface(int width, int height) {
     return s;
 }
 
+int sideWithRoom(int side, double growth) { return static_cast<int>(std::ceil(side * growth)) + 2; }
+
+bool roomNotWasted(long long heldPixels, long long neededPixels) {
+    return heldPixels <= 2 * std::max(neededPixels, 64LL * 64);
+}
+
 void clear(const View& v) {
     for (int y = 0; y < v.height; ++y) std::memset(v.row(y), 0, static_cast<std::size_t>(v.width) * 4);
 }

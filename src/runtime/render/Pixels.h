@@ -3,9 +3,7 @@
 // Stored pixels are cairo's ARGB32: native-endian 0xAARRGGBB words with the
 // colour premultiplied by alpha. The platform's API speaks unpremultiplied
 // 0xAARRGGBB, so the conversions live here, in one place.
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -41,10 +39,8 @@ void clear(const View& v);
 // with room to spare, `growth` times each side and a pixel beyond either edge
 // for filtering, and serves a smaller size while that wastes no more than
 // half of it; below 64 x 64 pixels a size counts as that much.
-inline int sideWithRoom(int side, double growth) { return static_cast<int>(std::ceil(side * growth)) + 2; }
-inline bool roomNotWasted(long long heldPixels, long long neededPixels) {
-    return heldPixels <= 2 * std::max(neededPixels, 64LL * 64);
-}
+int sideWithRoom(int side, double growth);
+bool roomNotWasted(long long heldPixels, long long neededPixels);
 
 // Converts stored pixels to straight (unpremultiplied) alpha for upload.
 // Fully transparent pixels take the colour of a visible neighbour, so that
